@@ -62,6 +62,21 @@ std::uint8_t Get_IndicadorPagamentoNFCe(const TLinhaNFCe& l) {
     return inteiroOuZero(l, "id_condicao_pagamento") == 1 ? 1 : 0;
 }
 
+std::int32_t Get_SerieNFCe(const QString& serieVenda, const QString& serieNumeracao) {
+    const QString serie = serieVenda.trimmed();
+    if (serie != QLatin1String("--")) return LC::InteiroEstrito(serie);
+    // Without the series switch the sale keeps "--" in its key: the note goes out in the series its
+    // number was reserved in, never in another one where that number may already be taken.
+    const QString reservada = serieNumeracao.trimmed();
+    bool numero = false;
+    const int valor = reservada.toInt(&numero);
+    if (!numero || valor < 0 || valor > 999)
+        throw Exception(QStringLiteral("A venda foi gravada sem série e a série em que o número da NFC-e "
+                                       "foi reservado (\"%1\") não é uma série válida de 0 a 999.")
+                            .arg(reservada));
+    return valor;
+}
+
 void Preencher_IDNFCe(const TLinhaNFCe& l, const TContextoCabecalho& c, TReg_IDNFCe& r) {
     Limpa_Registro_IDNFCe(r);
     r.UF = LC::InteiroEstrito(v(l, "id_codigo_uf"));
@@ -69,9 +84,7 @@ void Preencher_IDNFCe(const TLinhaNFCe& l, const TContextoCabecalho& c, TReg_IDN
     r.NaturezaOperacao = v(l, "id_natureza_operacao");
     r.IndicadorPagamento = Get_IndicadorPagamentoNFCe(l);
     r.Modelo = 65;
-    // A sale stored without series ("--", series switch off) is issued in the single series 0.
-    const QString serie = v(l, "id_serie").trimmed();
-    r.Serie = serie == QLatin1String("--") ? 0 : LC::InteiroEstrito(serie);
+    r.Serie = Get_SerieNFCe(v(l, "id_serie"), c.serieNumeracao);
     const QDateTime venda = dataHora(v(l, "id_data_emissao"), v(l, "id_hora_emissao"));
     // A homologation note forced offline is dated an hour back, as SEFAZ wants a contingency
     // note issued before it reaches it.
@@ -445,9 +458,8 @@ void Preencher_ISSNFCe(const TLinhaNFCe& l, const TContextoItem& c, TReg_Item& r
     r.CodigoMunicipioFG = c.ibgeEmitente;
     r.CodigoAtividadeISS = v(l, "item_atividade_iss");
     r.CodigoTributacaoMunicipal = v(l, "item_codigo_tributacao_municipal");
-    static const std::uint8_t situacoes[] = {1, 1, 4, 4, 2, 2};
-    const int natureza = LC::InteiroOuPadrao(v(l, "item_natureza_operacao"), -1);
-    r.SituacaoTributariaISSQN = natureza >= 0 && natureza <= 5 ? situacoes[natureza] : 0;
+    r.SituacaoTributariaISSQN =
+        Get_SituacaoTributariaISSQN(LC::InteiroOuPadrao(v(l, "item_natureza_operacao"), -1));
 }
 
 }  // namespace

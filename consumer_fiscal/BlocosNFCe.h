@@ -27,7 +27,12 @@ struct TContextoCabecalho {
     std::uint8_t presenca = 1;
     std::uint8_t dispositivo = 2;
     QString matriculaConsumidor;  // host parameter 37: the unidentified consumer
+    QString serieNumeracao;       // the series the note's number was reserved in
 };
+
+// The series of the note: the sale's, or for a sale stored without series ("--") the series its
+// number was reserved in. Raises Exception when neither is a series.
+std::int32_t Get_SerieNFCe(const QString& serieVenda, const QString& serieNumeracao);
 
 // 1 when the sale's payment condition is 1 (credit), else 0.
 std::uint8_t Get_IndicadorPagamentoNFCe(const TLinhaNFCe& l);

@@ -105,6 +105,8 @@ struct TOpcoesGerarNota {
     bool IndicadorPagamento2 = false;  // every payment with indicator 2
     bool Assinar = true;
     QString PathXML;  // for the first XML only
+    // A sale stored without series ("--") is issued in the series its number was reserved in.
+    QString SerieNumeracao;
 };
 
 // The cancellation request of an NFC-e (event 110111).

@@ -1,6 +1,7 @@
 #include "consumer_fiscal/uClass_HomologacaoECF.h"
 
 #include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilCompactacao.h"
 #include "framework/UtilDLL.h"
@@ -11,8 +12,31 @@ namespace {
 namespace LC = LeituraCampos;
 
 QString decifrado(int canal, const char* coluna, std::uint8_t semente) {
-    return Criptografa_Condicional(Ret_Parametro(canal, QString::fromLatin1(coluna)), semente, false);
+    return Criptografa_Condicional(LC::Texto(canal, QString::fromLatin1(coluna)), semente, false);
 }
+
+// The columns read as they are; the enciphered ones and the printer's kind are read apart.
+using Forma = MapaLinha::Forma;
+using R = TReg_MAPECF;
+const MapaLinha::Tabela<R> kMAPECF{
+    "mapecf",
+    {{"ecf_marca_ecf", "marca", Forma::Texto, &R::Marca},
+     {"ecf_modelo_ecf", "modelo", Forma::Texto, &R::Modelo},
+     {"ecf_versao_sb", "versaosb", Forma::Texto, &R::VersaoSB},
+     {"ecf_data_sb", "datasb", Forma::Data, &R::DataSB},
+     {"ecf_hora_sb", "horasb", Forma::Texto, &R::HoraSB},
+     {"ecf_letra_leitura_mf", "letra", Forma::Texto, &R::LetraLeituraMF},
+     {"ecf_codigo_ecf_nacional", "codigo", Forma::Texto, &R::CodigoECFNacional},
+     {"ecf_numero_sequencial_ecf", "sequencial", Forma::Inteiro, &R::NumeroSequencialECF,
+      MapaLinha::SeNaoNumero{1}},
+     {"ecf_ativa", "ativa", Forma::Flag01, &R::Ativa},
+     {"ecf_coo_ultimo_cupom_fiscal", "coo", Forma::Inteiro, &R::COOUltimoCupomFiscal, MapaLinha::SeNaoNumero{0}},
+     {"ecf_cro_atual", "cro", Forma::Inteiro, &R::CROAtual, MapaLinha::SeNaoNumero{0}},
+     {"ecf_dia_aberto", "diaaberto", Forma::Flag01, &R::DiaAberto},
+     {"ecf_idx_driver", "driver", Forma::Inteiro, &R::IdxDriver},
+     {"ecf_porta_com", "porta", Forma::Inteiro, &R::PortaCOM},
+     {"ecf_fg", "fg", Forma::Inteiro, &R::Filial},
+     {"ecf_num_credenciado", "credenciado", Forma::Texto, &R::NumCredenciado}}};
 
 std::uint8_t tipoECF(const QString& texto) {
     const QString t = texto.toUpper();
@@ -33,29 +57,14 @@ void TClass_HomologacaoECF::lerLinha(TReg_MAPECF& r) const {
     r = TReg_MAPECF{};
     r.SerieECF = decifrado(c, "ecf_serie_ecf", kSementeSerieECF);
     if (ParametrosHost::Ligado(ParametroHost::LeSeriePAF))
-        r.NumSeriePAF = Ret_Parametro(c, QStringLiteral("ecf_num_serie_paf"));
-    r.TipoECF = tipoECF(Ret_Parametro(c, QStringLiteral("ecf_tipo_ecf")));
-    r.Marca = Ret_Parametro(c, QStringLiteral("ecf_marca_ecf"));
-    r.Modelo = Ret_Parametro(c, QStringLiteral("ecf_modelo_ecf"));
-    r.VersaoSB = Ret_Parametro(c, QStringLiteral("ecf_versao_sb"));
-    r.DataSB = LC::DataOuNula(c, QStringLiteral("ecf_data_sb"));
-    r.HoraSB = Ret_Parametro(c, QStringLiteral("ecf_hora_sb"));
-    r.LetraLeituraMF = Ret_Parametro(c, QStringLiteral("ecf_letra_leitura_mf"));
-    r.CodigoECFNacional = Ret_Parametro(c, QStringLiteral("ecf_codigo_ecf_nacional"));
-    r.NumeroSequencialECF = LC::InteiroPadrao(c, QStringLiteral("ecf_numero_sequencial_ecf"), 1);
-    r.Ativa = LC::Flag(c, QStringLiteral("ecf_ativa"));
+        r.NumSeriePAF = LC::Texto(c, QStringLiteral("ecf_num_serie_paf"));
+    r.TipoECF = tipoECF(LC::Texto(c, QStringLiteral("ecf_tipo_ecf")));
+    MapaLinha::le(c, kMAPECF, r, MapaLinha::Leitura::Estrita);
     r.AutenticacaoSoft = decifrado(c, "ecf_autenticacao_soft", kSementeAutenticacaoECF);
     r.SeqImportFile = LC::InteiroOuPadrao(decifrado(c, "ecf_seq_import_file", kSementeSeqImportECF), 0);
     r.SomaDiario = LC::MoedaEstrita(decifrado(c, "ecf_soma_diario", kSementeSomaDiarioECF));
-    r.COOUltimoCupomFiscal = LC::InteiroPadrao(c, QStringLiteral("ecf_coo_ultimo_cupom_fiscal"), 0);
-    r.CROAtual = LC::InteiroPadrao(c, QStringLiteral("ecf_cro_atual"), 0);
-    r.DiaAberto = LC::Flag(c, QStringLiteral("ecf_dia_aberto"));
-    r.IdxDriver = LC::Inteiro(c, QStringLiteral("ecf_idx_driver"));
-    if (!Ret_Parametro(c, QStringLiteral("ecf_terminal_liberado")).trimmed().isEmpty())
+    if (!LC::Texto(c, QStringLiteral("ecf_terminal_liberado")).trimmed().isEmpty())
         r.TerminalLiberado = decifrado(c, "ecf_terminal_liberado", kSementeTerminalECF);
-    r.PortaCOM = LC::Inteiro(c, QStringLiteral("ecf_porta_com"));
-    r.Filial = LC::Inteiro(c, QStringLiteral("ecf_fg"));
-    r.NumCredenciado = Ret_Parametro(c, QStringLiteral("ecf_num_credenciado"));
 }
 
 void TClass_HomologacaoECF::CarregaLista_MAPECF(QString& status) {
@@ -63,8 +72,9 @@ void TClass_HomologacaoECF::CarregaLista_MAPECF(QString& status) {
         status = Status::kErroDefault;
         lista_.clear();
         const int c = Canal();
-        Envia_SQL(QStringLiteral("select * from mapecf"));
-        Instr_SQL(c, 1, SQL_SEM_PARAMETROS, QString());
+        const QString sql = QStringLiteral("select * from mapecf");
+        Envia_SQL(sql);
+        MapaLinha::ValoresNomeados().liga(c, sql);
         Exec_SQL(c, EXEC_ABRIR);
         if (Exec_SQL(c, EXEC_EOF)) {
             status = Status::kEof;
@@ -84,7 +94,7 @@ void TClass_HomologacaoECF::Consultar_MAPECF(const QString& serie, QString& stat
         atual_ = TReg_MAPECF{};
         const int c = Canal();
         Envia_SQL(QStringLiteral("select * from mapecf where ecf_serie_ecf=:serie"));
-        Instr_SQL(c, 1, SQL_TEXTO, Criptografa_Condicional(serie, kSementeSerieECF, true));
+        MapaLinha::Valores(c).texto(Criptografa_Condicional(serie, kSementeSerieECF, true));
         Exec_SQL(c, EXEC_ABRIR);
         if (Exec_SQL(c, EXEC_EOF)) {
             status = Status::kEof;

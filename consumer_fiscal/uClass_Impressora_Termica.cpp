@@ -2,7 +2,10 @@
 
 #include <QThread>
 
+#include "framework/GenericException.h"
+#include "framework/MapaLinha.h"
 #include "framework/ParametrosHost.h"
+#include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
@@ -25,8 +28,8 @@ TEsperaImpressora& esperaAtual() {
 }
 
 void sqlEndereco(const QString& sql, const QString& endereco) {
-    Envia_Parametro(sql, 1);
-    Instr_SQL(kCanalImpressora, 1, SQL_TEXTO, endereco);
+    Envia_SQL(sql);
+    MapaLinha::Valores(kCanalImpressora).texto(endereco);
 }
 
 void avisar(const QString& texto) {
@@ -94,14 +97,16 @@ TClass_Impressora_Termica::TClass_Impressora_Termica(int numeroDll, bool trace, 
 }
 
 bool TClass_Impressora_Termica::CarregarDLL() {
+    // Whatever escapes climbs as a plain failure with its own message; the maker's library that does
+    // not load is the printer that does not answer.
     try {
         return LoadDLL(false);
     } catch (const Exception& e) {
         if (e.Message() == QLatin1String("Erro em TClass_IMP.Create Carregando DLL do Fabricante"))
-            throw Exception(MensagemComunicacao());
-        throw Exception(e.Message());
+            Reergue(FormaErro::Prefixo, MensagemComunicacao(), Exception(QString()));
+        Reergue(FormaErro::Prefixo, QString(), e);
     } catch (const std::exception& e) {
-        throw Exception(QString::fromUtf8(e.what()));
+        Reergue(FormaErro::Prefixo, QString(), e);
     }
 }
 

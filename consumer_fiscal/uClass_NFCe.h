@@ -120,6 +120,9 @@ public:
     // 4 (home delivery) when the note's linked requisition charged a freight that the note type's
     // freight taxation leaves untaxed and host parameter 260 allows it; else 1 (in person).
     std::uint8_t GetPresencaComprador(const TReg_ChaveVenda& chave);
+    // Whether the issuer's state asks for the effective-ICMS group (paricm6.icms_efetivo); the
+    // item block takes the group's values from the item's row when it does.
+    bool Get_ICMSEfetivo(const QString& uf);
     // The note has a card payment without a registered brand.
     bool IsVendaCartaoLancarOutros99(const TReg_ChaveNotaTipo& chave);
     // The header blocks are kept for the last run (the identification's environment and exit,
@@ -142,7 +145,6 @@ private:
     void Inserir_NFCELCT(const TReg_NFCELCT& reg, const QString& xml);
     void Alterar_NFCELCT(const TReg_NFCELCT& reg, const QString& xml);
     void Acrescentar_XML(const TReg_NFCELCT& reg, const QString& xml);
-    void Enviar_Alteracoes(const TReg_NFCELCT& reg);
     // The address of `coluna` in nfceparuf, then the engine's (`comando`).
     void GetURL(TReg_URL_Consulta& consulta, const char* coluna, const QString& comando, bool ignorarFalha);
     // The four values of a note key, in order, on the object's channel.

@@ -8,6 +8,7 @@
 #include "framework/GenericException.h"
 #include "framework/LeituraCampos.h"
 #include "framework/ListaRegistros.h"
+#include "framework/MapaLinha.h"
 #include "framework/UtilCompactacao.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Texto.h"
@@ -21,6 +22,46 @@ namespace LC = LeituraCampos;
 QString Decifra(const QString& armazenado, const char* coluna) {
     return Decifra_Segredo(armazenado, kSementeSenha, QString::fromLatin1(coluna));
 }
+
+// The columns read as they are, strictly but for those given a default; the environment, the
+// certificate and the contingency kind (a column older databases lack) are read apart, the e-mail
+// password as stored, enciphered.
+using Forma = MapaLinha::Forma;
+using R = TReg_PARNFCE;
+constexpr MapaLinha::SeNaoNumero kZero{0};
+const MapaLinha::Tabela<R> kPARNFCE{
+    "parnfce",
+    {{"nfce_fg", "fg", Forma::Texto, &R::Filial},
+     {"nfce_versao", "versao", Forma::Inteiro, &R::Versao},
+     {"nfce_timeout", "timeout", Forma::Inteiro, &R::Timeout},
+     {"nfce_ident_token", "identtoken", Forma::Texto, &R::IdentToken},
+     {"nfce_token", "token", Forma::Texto, &R::Token},
+     {"nfce_servidor_email", "servidor", Forma::Texto, &R::ServidorEmail},
+     {"nfce_porta_email", "porta", Forma::Inteiro, &R::PortaEmail},
+     {"nfce_tipo_conexao_email", "conexao", Forma::Inteiro, &R::TipoConexaoEmail},
+     {"nfce_usuario_email", "usuario", Forma::Texto, &R::UsuarioEmail},
+     {"nfce_senha_email", "senha", Forma::Texto, &R::SenhaEmail},
+     {"nfce_assunto_email", "assunto", Forma::Texto, &R::AssuntoEmail},
+     {"nfce_mensagem_email", "mensagem", Forma::TextoLongo, &R::MensagemEmail},
+     {"nfce_terminal_email", "terminal", Forma::Texto, &R::TerminalEmail},
+     {"nfce_contingencia_automatica", "contingencia", Forma::Logico, &R::ContingenciaAutomatica},
+     {"nfce_justificativa", "justificativa", Forma::TextoLongo, &R::Justificativa},
+     {"nfce_envio_automatico", "envio", Forma::Logico, &R::EnvioAutomatico},
+     {"nfce_tempo_contingencia_automatica", "tempo", Forma::Inteiro, &R::TempoContingenciaAutomatica},
+     {"nfce_mensagem_danfe", "mensagemdanfe", Forma::TextoLongo, &R::MensagemDanfe},
+     {"nfce_somente_viacliente", "viacliente", Forma::Logico, &R::SomenteViaCliente},
+     {"nfce_danfe_imprime_email", "imprimeemail", Forma::Logico, &R::DanfeImprimeEmail},
+     {"nfce_permitir_conjugada_icms_iss", "conjugada", Forma::Logico, &R::PermitirConjugadaICMSISS},
+     {"nfce_permitir_puramente_iss", "puramenteiss", Forma::Logico, &R::PermitirPuramenteISS},
+     {"nfce_transportadora", "transportadora", Forma::Inteiro, &R::Transportadora, kZero},
+     {"nfce_versao_qrcode", "versaoqrcode", Forma::Inteiro, &R::VersaoQRCode, kZero},
+     {"nfce_ssllib", "ssllib", Forma::Inteiro, &R::SSLLib, kZero},
+     {"nfce_sslcryptlib", "sslcryptlib", Forma::Inteiro, &R::SSLCryptLib, kZero},
+     {"nfce_sslhttplib", "sslhttplib", Forma::Inteiro, &R::SSLHttpLib, kZero},
+     {"nfce_sslxmlsignlib", "sslxmlsignlib", Forma::Inteiro, &R::SSLXmlSignLib, kZero},
+     {"nfce_ssltype", "ssltype", Forma::Inteiro, &R::SSLType, kZero},
+     {"nfce_justificativa_manual", "justificativamanual", Forma::TextoLongo, &R::JustificativaManual},
+     {"nfce_venda_nao_presencial", "naopresencial", Forma::Logico, &R::VendaNaoPresencial}}};
 
 }  // namespace
 
@@ -51,7 +92,7 @@ void TClass_NFCeConfig::Consultar(const QString& filial, bool comTerminal, QStri
         Limpa_Registro_PARNFCE(reg_);
         const int c = Canal();
         Envia_SQL(QStringLiteral("select * from parnfce where nfce_fg = :fg"));
-        Instr_SQL(c, 1, SQL_INTEIRO, filial);
+        MapaLinha::Valores(c).add(SQL_INTEIRO, filial);
         Exec_SQL(c, EXEC_ABRIR);
         if (Exec_SQL(c, EXEC_EOF)) {
             status = Status::kEof;
@@ -59,51 +100,22 @@ void TClass_NFCeConfig::Consultar(const QString& filial, bool comTerminal, QStri
             return;
         }
         TReg_PARNFCE& r = reg_;
-        r.Filial = Ret_Parametro(c, "nfce_fg");
+        MapaLinha::le(c, kPARNFCE, r, MapaLinha::Leitura::Estrita);
         const int n = LC::Inteiro(c, "nfce_fg");
-        r.Ambiente = DescriptografaAmbiente(Ret_Parametro(c, "nfce_ambiente"), n);
-        r.Versao = static_cast<std::uint8_t>(LC::Inteiro(c, "nfce_versao"));
-        r.Timeout = LC::Inteiro(c, "nfce_timeout");
+        r.Ambiente = DescriptografaAmbiente(LC::Texto(c, "nfce_ambiente"), n);
         r.Certificado.Tipo = LC::BytePadrao(c, "nfce_tipo_certificado");
-        r.Certificado.NumeroSerie = Ret_Parametro(c, "nfce_nserie_certificado");
-        r.Certificado.Senha = Decifra(Ret_Parametro(c, "nfce_senha_certificado"), "nfce_senha_certificado");
+        r.Certificado.NumeroSerie = LC::Texto(c, "nfce_nserie_certificado");
+        r.Certificado.Senha = Decifra(LC::Texto(c, "nfce_senha_certificado"), "nfce_senha_certificado");
         r.Certificado.DataEmissao = DateUtil::diasDeData(LC::DataOuNula(c, "nfce_emissao_certificado"));
         r.Certificado.DataValidade = DateUtil::diasDeData(LC::DataOuNula(c, "nfce_validade_certificado"));
-        r.IdentToken = Ret_Parametro(c, "nfce_ident_token");
-        r.Token = Ret_Parametro(c, "nfce_token");
         TReg_ProxyFilial proxy;
         filial_->Get_ProxyFilial(n, proxy);
         r.ProxyHost = proxy.Host;
         r.ProxyPorta = proxy.Porta;
         r.ProxyUsuario = proxy.Usuario;
         r.ProxySenha = proxy.Senha;
-        r.ServidorEmail = Ret_Parametro(c, "nfce_servidor_email");
-        r.PortaEmail = LC::Inteiro(c, "nfce_porta_email");
-        r.TipoConexaoEmail = static_cast<std::uint8_t>(LC::Inteiro(c, "nfce_tipo_conexao_email"));
-        r.UsuarioEmail = Ret_Parametro(c, "nfce_usuario_email");
-        r.SenhaEmail = Decifra(Ret_Parametro(c, "nfce_senha_email"), "nfce_senha_email");
-        r.AssuntoEmail = Ret_Parametro(c, "nfce_assunto_email");
-        r.MensagemEmail = LC::TextoLongo(c, "nfce_mensagem_email");
-        r.TerminalEmail = Ret_Parametro(c, "nfce_terminal_email");
-        r.ContingenciaAutomatica = LC::FlagEstrita(c, "nfce_contingencia_automatica");
-        r.Justificativa = LC::TextoLongo(c, "nfce_justificativa");
-        r.EnvioAutomatico = LC::FlagEstrita(c, "nfce_envio_automatico");
-        r.TempoContingenciaAutomatica = LC::Inteiro(c, "nfce_tempo_contingencia_automatica");
+        r.SenhaEmail = Decifra(r.SenhaEmail, "nfce_senha_email");
         if (temTipoContingencia) r.TipoContingencia = LC::BytePadrao(c, "nfce_tipo_contingencia");
-        r.MensagemDanfe = LC::TextoLongo(c, "nfce_mensagem_danfe");
-        r.SomenteViaCliente = LC::FlagEstrita(c, "nfce_somente_viacliente");
-        r.DanfeImprimeEmail = LC::FlagEstrita(c, "nfce_danfe_imprime_email");
-        r.PermitirConjugadaICMSISS = LC::FlagEstrita(c, "nfce_permitir_conjugada_icms_iss");
-        r.PermitirPuramenteISS = LC::FlagEstrita(c, "nfce_permitir_puramente_iss");
-        r.Transportadora = LeituraCampos::InteiroPadrao(c, QStringLiteral("nfce_transportadora"), 0);
-        r.VersaoQRCode = LC::BytePadrao(c, "nfce_versao_qrcode");
-        r.SSLLib = LC::BytePadrao(c, "nfce_ssllib");
-        r.SSLCryptLib = LC::BytePadrao(c, "nfce_sslcryptlib");
-        r.SSLHttpLib = LC::BytePadrao(c, "nfce_sslhttplib");
-        r.SSLXmlSignLib = LC::BytePadrao(c, "nfce_sslxmlsignlib");
-        r.SSLType = LC::BytePadrao(c, "nfce_ssltype");
-        r.JustificativaManual = LC::TextoLongo(c, "nfce_justificativa_manual");
-        r.VendaNaoPresencial = LC::FlagEstrita(c, "nfce_venda_nao_presencial");
 
         QString st;
         filial_->Consultar(filial, st);
@@ -146,7 +158,7 @@ bool TClass_NFCeConfig::HasConfig_ByNum(int filial) {
 bool TClass_NFCeConfig::HasConfig(const QString& filial) {
     return Protege(QStringLiteral("HasConfig"), [&] {
         Envia_SQL(QStringLiteral("select * from parnfce where nfce_fg = :fg"));
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, filial);
+        MapaLinha::Valores(Canal()).add(SQL_INTEIRO, filial);
         Exec_SQL(Canal(), EXEC_ABRIR);
         return Get_LastColunas_Selecionadas(Canal()) == 1;
     });

@@ -270,6 +270,7 @@ void TClass_NFCe::Gerar_Cabecalho(TNotaNFCe& n) {
     ctx.presenca = GetPresencaComprador(n.chave);
     ctx.dispositivo = dispositivoSaida_;
     ctx.matriculaConsumidor = ParametrosHost::Texto(ParametroHost::ClienteBalcao);
+    ctx.serieNumeracao = n.opcoes.SerieNumeracao;
     n.passo = QStringLiteral("REG_ID");
     Preencher_IDNFCe(l, ctx, id_);
     n.passo = QStringLiteral("REG_EMITENTE");
@@ -313,6 +314,15 @@ void TClass_NFCe::Gerar_Cabecalho(TNotaNFCe& n) {
     TReg_Transporte transporte;
     Preencher_TransporteNFCe(l, transporte);
     Enviar_Bloco(Comando_SetNFe_Transporte(transporte));
+}
+
+bool TClass_NFCe::Get_ICMSEfetivo(const QString& uf) {
+    return Protege(QStringLiteral("Consulta geração ICMS efetivo."), [&] {
+        const QString efetivo =
+            Executa_SQL_Retorna(3, QStringLiteral("select * from paricm6 Where icms_uf = \"%1\"").arg(uf),
+                                QStringLiteral("icms_efetivo"));
+        return LC::InteiroOuPadrao(efetivo, 0) != 0;
+    });
 }
 
 std::uint8_t TClass_NFCe::GetPresencaComprador(const TReg_ChaveVenda& chave) {
@@ -558,11 +568,8 @@ void TClass_NFCe::Gerar_Itens(TNotaNFCe& n) {
     ctx.homologacao = id_.TipoAmbiente == 1;
     ctx.crt = n.emitente.CRT;
     ctx.ibgeEmitente = n.emitente.CodigoMunicipioIBGE;
-    // The state's effective-ICMS switch, asked once for the note.
-    const QString efetivo = Executa_SQL_Retorna(
-        3, QStringLiteral("select * from paricm6 Where icms_uf = \"%1\"").arg(n.emitente.UF),
-        QStringLiteral("icms_efetivo"));
-    ctx.icmsEfetivo = LC::InteiroOuPadrao(efetivo, 0) != 0;
+    // The state's effective-ICMS switch, asked once for the note rather than once per item.
+    ctx.icmsEfetivo = Get_ICMSEfetivo(n.emitente.UF);
     const QHash<int, QString> lotes = lotesDaNota(c, n.chave);
     const QString sql = sqlItens(n.novasTabelas);
     Envia_SQL(sql);

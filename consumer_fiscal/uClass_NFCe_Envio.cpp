@@ -193,6 +193,10 @@ QString TClass_NFCe::Regerar_XML(const TReg_ChaveNotaTipo& chave, TReg_NFCELCT& 
         // The engine's own run of the stored note, as it was first issued.
         TOpcoesGerarNota opcoes;
         opcoes.CartaoComoOutros = IsVendaCartaoLancarOutros99(chave);
+        // The series and the emission type of the stored access key: the note is built again as
+        // it went out (a note forced off-line would otherwise come back with another key).
+        opcoes.SerieNumeracao = reg.lct_chave_nfe.mid(22, 3);
+        opcoes.ForcarContingencia = reg.lct_chave_nfe.mid(34, 1) == QLatin1String("9");
         GerarNota_ByChave(chave, xml, st, opcoes);
     }
     if (!st.isEmpty()) return QStringLiteral("XML da NFC-e não encontrado, erro na geração do mesmo: ") + st;

@@ -168,7 +168,7 @@ void TClass_NFCe::Consultar_Token(int filial, QString& status, QString& identifi
     Protege(QStringLiteral("Consultar_Token"), [&] {
         const int c = Canal();
         Envia_SQL(QStringLiteral("select nfce_ident_token, nfce_token from parnfce where nfce_fg=:fg"));
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(filial));
+        MapaLinha::Valores(c).inteiro(filial);
         Exec_SQL(c, EXEC_ABRIR);
         if (Exec_SQL(c, EXEC_EOF)) {
             status = QStringLiteral("Falta configurar NFC-e (KEL427 - Configurador NFC-e).");

@@ -49,6 +49,60 @@ QString n(qint64 v) {
     return QString::number(v);
 }
 
+QString nomeCurto(const QString& nome) {
+    return nome.left(kTamanhoNome);
+}
+
+using Forma = MapaLinha::Forma;
+using R = TReg_NFCELCT;
+
+// Strict, as every column of nfcelct; the XML is not here: its column is emptied and its pieces
+// appended after the row.
+const MapaLinha::Tabela<R> kNFCELCT{
+    "nfcelct",
+    {{"lct_chave_nfe", "chave_nfe", Forma::Texto, &R::lct_chave_nfe},
+     {"lct_recibo", "recibo", Forma::Texto, &R::lct_recibo},
+     {"lct_protocolo_transmissao", "protocolo_transmissao", Forma::Texto, &R::lct_protocolo_transmissao},
+     {"lct_protocolo_cancelamento", "protocolo_cancelamento", Forma::Texto, &R::lct_protocolo_cancelamento},
+     {"lct_situacao", "comando", Forma::Inteiro, &R::lct_situacao},
+     {"lct_last_status_cod", "last_status_cod", Forma::Inteiro, &R::lct_last_status_cod},
+     {"lct_last_status", "last_status", Forma::Texto, &R::lct_last_status},
+     {"lct_dt_processamento", "dt_processamento", Forma::Data, &R::lct_dt_processamento},
+     {"lct_hr_processamento", "hr_processamento", Forma::Texto, &R::lct_hr_processamento},
+     {"lct_terminal", "terminal", Forma::Texto, &R::lct_terminal},
+     {"lct_usuario", "usuario", Forma::Texto, &R::lct_usuario},
+     {"lct_justificativa_cancelamento", "justificativa", Forma::Texto, &R::lct_justificativa_cancelamento},
+     {"lct_vlr_nota", "valor", Forma::Dec2, &R::lct_vlr_nota},
+     {"lct_dt_emissao", "emissao", Forma::Data, &R::lct_dt_emissao},
+     {"lct_dest_empresa", "dest_empresa", Forma::Inteiro, &R::lct_dest_empresa},
+     {"lct_cod_dest_cliente", "dest_cliente", Forma::Inteiro, &R::lct_cod_dest_cliente},
+     {"lct_cliente_nome", "cliente_nome", Forma::Texto, &R::lct_cliente_nome, nomeCurto},
+     {"lct_cliente_cpf_cnpj", "cliente_cpf_cnpj", Forma::Texto, &R::lct_cliente_cpf_cnpj},
+     {"lct_tipo_emissao", "tipo_emissao", Forma::Inteiro, &R::lct_tipo_emissao},
+     {"lct_email_cliente", "lct_email_cliente", Forma::Texto, &R::lct_email_cliente},
+     {"lct_impressao_email", "lct_impressao_email", Forma::Inteiro, &R::lct_impressao_email}}};
+
+// The QR-code row; its layout version is kept apart: one that does not read is 3.10.
+const MapaLinha::Tabela<R> kNFCELCT1{"nfcelct1",
+                                     {{"lct_nfce_digest_value", "", Forma::Texto, &R::lct_nfce_digest_value},
+                                      {"lct_nfce_chave_seguranca", "", Forma::Texto, &R::lct_nfce_chave_seguranca},
+                                      {"lct_nfce_qrcode", "", Forma::Texto, &R::lct_nfce_qrcode}}};
+
+// The row of `tabela` keyed by the note, each column marked changed where it differs from `antes`.
+MapaLinha::Linha linhaNFCE(const MapaLinha::Tabela<R>& tabela, const R& r, const R& antes) {
+    MapaLinha::Linha l = chaveLinha(tabela.nomeTexto, r);
+    l.chave();
+    MapaLinha::acrescentaMudancas(l, tabela, r, antes);
+    return l;
+}
+
+MapaLinha::Linha linhaQRCode(const R& r, const R& antes) {
+    MapaLinha::Linha l = linhaNFCE(kNFCELCT1, r, antes);
+    l.decimal("lct_nfce_versao", "", r.lct_nfce_versao)
+        .mudou(r.lct_nfce_versao.toString(2) != antes.lct_nfce_versao.toString(2));
+    return l;
+}
+
 }  // namespace
 
 // ---- reading -----------------------------------------------------------------------------------
@@ -108,33 +162,11 @@ void TClass_NFCe::InfoNFCe_MoveSqlToRecord(TReg_NFCELCT& r) {
         r.lct_nota = LC::Inteiro(c, "lct_nota");
         r.lct_tipo = LC::Inteiro(c, "lct_tipo");
         r.lct_serie = LC::Texto(c, "lct_serie");
-        r.lct_chave_nfe = LC::Texto(c, "lct_chave_nfe");
-        r.lct_recibo = LC::Texto(c, "lct_recibo");
-        r.lct_protocolo_transmissao = LC::Texto(c, "lct_protocolo_transmissao");
-        r.lct_protocolo_cancelamento = LC::Texto(c, "lct_protocolo_cancelamento");
-        r.lct_xml = LC::TextoLongo(c, "lct_xml");
-        r.lct_situacao = LC::Byte(c, "lct_situacao");
-        r.lct_last_status_cod = LC::Inteiro(c, "lct_last_status_cod");
-        r.lct_last_status = LC::Texto(c, "lct_last_status");
-        r.lct_dt_processamento = LC::DataOuNula(c, "lct_dt_processamento");
-        r.lct_hr_processamento = LC::Texto(c, "lct_hr_processamento");
-        r.lct_terminal = LC::Texto(c, "lct_terminal");
-        r.lct_usuario = LC::Texto(c, "lct_usuario");
-        r.lct_justificativa_cancelamento = LC::Texto(c, "lct_justificativa_cancelamento");
-        r.lct_vlr_nota = LC::Moeda(c, "lct_vlr_nota");
-        r.lct_dt_emissao = LC::DataOuNula(c, "lct_dt_emissao");
-        r.lct_dest_empresa = LC::Inteiro(c, "lct_dest_empresa");
-        r.lct_cod_dest_cliente = LC::Inteiro(c, "lct_cod_dest_cliente");
-        r.lct_cliente_nome = LC::Texto(c, "lct_cliente_nome");
-        r.lct_cliente_cpf_cnpj = LC::Texto(c, "lct_cliente_cpf_cnpj");
-        r.lct_tipo_emissao = LC::Byte(c, "lct_tipo_emissao");
-        if (comHoraVenda_) r.lct_hora = LC::Texto(c, "lct_hora");
-        r.lct_email_cliente = LC::Texto(c, "lct_email_cliente");
-        r.lct_impressao_email = LC::Byte(c, "lct_impressao_email");
-        r.lct_nfce_digest_value = LC::Texto(c, "lct_nfce_digest_value");
-        r.lct_nfce_chave_seguranca = LC::Texto(c, "lct_nfce_chave_seguranca");
+        MapaLinha::le(c, kNFCELCT, r, MapaLinha::Leitura::Estrita);
+        MapaLinha::le(c, kNFCELCT1, r, MapaLinha::Leitura::Estrita);
         r.lct_nfce_versao = Currency::fromDbText(LC::Texto(c, "lct_nfce_versao"), Currency::fromRaw(31000));
-        r.lct_nfce_qrcode = LC::Texto(c, "lct_nfce_qrcode");
+        r.lct_xml = LC::TextoLongo(c, "lct_xml");
+        if (comHoraVenda_) r.lct_hora = LC::Texto(c, "lct_hora");
         r.lct_contingencia_dt_entrada = LC::DataOuNula(c, "lct_contingencia_dt_entrada");
         r.lct_contingencia_hr_entrada = LC::Texto(c, "lct_contingencia_hr_entrada").trimmed();
         r.lct_contingencia_justificativa = LC::Texto(c, "lct_contingencia_justificativa").trimmed();
@@ -180,113 +212,29 @@ void TClass_NFCe::InfoNFe_Gravar_Alterar(const TReg_NFCELCT& reg, QString& statu
                        QString());
             Alterar_NFCELCT(reg, xml);
         }
-        Limpa_Campos_Update();
         InfoNFCe_RespTecnicoCSRT_Gravar(chaveDe(reg), reg.RespTecnico, reg.CSRT, reg.HashCSRT, status);
     });
 }
 
 void TClass_NFCe::Inserir_NFCELCT(const TReg_NFCELCT& r, const QString& xml) {
-    const int c = Canal();
-    chaveLinha(QStringLiteral("nfcelct"), r)
-        .texto("lct_chave_nfe", "chave_nfe", r.lct_chave_nfe)
-        .texto("lct_recibo", "recibo", r.lct_recibo)
-        .texto("lct_protocolo_transmissao", "protocolo_transmissao", r.lct_protocolo_transmissao)
-        .texto("lct_protocolo_cancelamento", "protocolo_cancelamento", r.lct_protocolo_cancelamento)
-        .texto("lct_xml", "xml", QString())
-        .inteiro("lct_situacao", "comando", r.lct_situacao)
-        .inteiro("lct_last_status_cod", "last_status_cod", r.lct_last_status_cod)
-        .texto("lct_last_status", "last_status", r.lct_last_status)
-        .data("lct_dt_processamento", "dt_processamento", r.lct_dt_processamento)
-        .texto("lct_hr_processamento", "hr_processamento", r.lct_hr_processamento)
-        .texto("lct_terminal", "terminal", r.lct_terminal)
-        .texto("lct_usuario", "usuario", r.lct_usuario)
-        .texto("lct_justificativa_cancelamento", "justificativa", r.lct_justificativa_cancelamento)
-        .decimal("lct_vlr_nota", "valor", r.lct_vlr_nota)
-        .data("lct_dt_emissao", "emissao", r.lct_dt_emissao)
-        .inteiro("lct_dest_empresa", "dest_empresa", r.lct_dest_empresa)
-        .inteiro("lct_cod_dest_cliente", "dest_cliente", r.lct_cod_dest_cliente)
-        .texto("lct_cliente_nome", "cliente_nome", r.lct_cliente_nome.left(kTamanhoNome))
-        .texto("lct_cliente_cpf_cnpj", "cliente_cpf_cnpj", r.lct_cliente_cpf_cnpj)
-        .inteiro("lct_tipo_emissao", "tipo_emissao", r.lct_tipo_emissao)
-        .texto("lct_email_cliente", "lct_email_cliente", r.lct_email_cliente)
-        .inteiro("lct_impressao_email", "lct_impressao_email", r.lct_impressao_email)
-        .insere(c);
-    chaveLinha(QStringLiteral("nfcelct1"), r)
-        .texto("lct_nfce_digest_value", "", r.lct_nfce_digest_value)
-        .texto("lct_nfce_chave_seguranca", "", r.lct_nfce_chave_seguranca)
-        .decimal("lct_nfce_versao", "", r.lct_nfce_versao)
-        .texto("lct_nfce_qrcode", "", r.lct_nfce_qrcode)
-        .insere(c);
+    const TReg_NFCELCT nada;
+    linhaNFCE(kNFCELCT, r, nada).texto("lct_xml", "xml", QString()).insere(Canal());
+    linhaQRCode(r, nada).insere(Canal());
     Acrescentar_XML(r, xml);
 }
 
 void TClass_NFCe::Alterar_NFCELCT(const TReg_NFCELCT& r, const QString& xml) {
     const TReg_NFCELCT& a = registro_;  // the stored record, just read
-    Limpa_Campos_Update();
-    SQL_Update() = QStringLiteral("update nfcelct set ");
-    const auto texto = [&](const char* coluna, const QString& antigo, const QString& novo) {
-        Add_Campo_Update(QLatin1String(coluna), antigo, novo, SQL_TEXTO);
-    };
-    const auto inteiro = [&](const char* coluna, qint64 antigo, qint64 novo) {
-        Add_Campo_Update(QLatin1String(coluna), n(antigo), n(novo), SQL_INTEIRO);
-    };
-    const auto data = [&](const char* coluna, const QDate& antigo, const QDate& novo) {
-        Add_Campo_Update(QLatin1String(coluna), DateUtil::textoData(antigo), DateUtil::textoData(novo),
-                         SQL_DATA);
-    };
-    texto("lct_chave_nfe", a.lct_chave_nfe, r.lct_chave_nfe);
-    texto("lct_recibo", a.lct_recibo, r.lct_recibo);
-    texto("lct_protocolo_transmissao", a.lct_protocolo_transmissao, r.lct_protocolo_transmissao);
-    texto("lct_protocolo_cancelamento", a.lct_protocolo_cancelamento, r.lct_protocolo_cancelamento);
-    inteiro("lct_situacao", a.lct_situacao, r.lct_situacao);
-    inteiro("lct_last_status_cod", a.lct_last_status_cod, r.lct_last_status_cod);
-    texto("lct_last_status", a.lct_last_status, r.lct_last_status);
-    data("lct_dt_processamento", a.lct_dt_processamento, r.lct_dt_processamento);
-    texto("lct_hr_processamento", a.lct_hr_processamento, r.lct_hr_processamento);
-    texto("lct_terminal", a.lct_terminal, r.lct_terminal);
-    texto("lct_usuario", a.lct_usuario, r.lct_usuario);
-    texto("lct_justificativa_cancelamento", a.lct_justificativa_cancelamento,
-          r.lct_justificativa_cancelamento);
-    Add_Campo_Update(QStringLiteral("lct_vlr_nota"), a.lct_vlr_nota.toString(2), r.lct_vlr_nota.toString(2),
-                     SQL_DECIMAL);
-    data("lct_dt_emissao", a.lct_dt_emissao, r.lct_dt_emissao);
-    inteiro("lct_dest_empresa", a.lct_dest_empresa, r.lct_dest_empresa);
-    inteiro("lct_cod_dest_cliente", a.lct_cod_dest_cliente, r.lct_cod_dest_cliente);
-    texto("lct_cliente_nome", a.lct_cliente_nome, r.lct_cliente_nome.left(kTamanhoNome));
-    texto("lct_cliente_cpf_cnpj", a.lct_cliente_cpf_cnpj, r.lct_cliente_cpf_cnpj);
-    inteiro("lct_tipo_emissao", a.lct_tipo_emissao, r.lct_tipo_emissao);
-    texto("lct_email_cliente", a.lct_email_cliente, r.lct_email_cliente);
-    inteiro("lct_impressao_email", a.lct_impressao_email, r.lct_impressao_email);
-    Enviar_Alteracoes(r);
-
+    // An update without a changed column is not sent: a statement with an empty set list would fail
+    // the whole write (a cancellation after a regenerated XML changes nothing else).
+    linhaNFCE(kNFCELCT, r, a).atualizaMudadas(Canal());
     if (!r.lct_xml.isEmpty()) {
         chaveLinha(QStringLiteral("nfcelct"), r).chave().atualiza(Canal(), QStringLiteral("lct_xml = ''"));
         Acrescentar_XML(r, xml);
     }
-
     // A record stored without its QR-code row gets one, so that what changed is not lost.
     chaveLinha(QStringLiteral("nfcelct1"), r).insere(Canal(), true);
-    SQL_Update() = QStringLiteral("update nfcelct1 set ");
-    texto("lct_nfce_digest_value", a.lct_nfce_digest_value, r.lct_nfce_digest_value);
-    texto("lct_nfce_chave_seguranca", a.lct_nfce_chave_seguranca, r.lct_nfce_chave_seguranca);
-    Add_Campo_Update(QStringLiteral("lct_nfce_versao"), a.lct_nfce_versao.toString(2),
-                     r.lct_nfce_versao.toString(2), SQL_DECIMAL);
-    texto("lct_nfce_qrcode", a.lct_nfce_qrcode, r.lct_nfce_qrcode);
-    Enviar_Alteracoes(r);
-}
-
-// An update without a changed column is not sent: a statement with an empty set list would fail
-// the whole write (a cancellation after a regenerated XML changes nothing else).
-void TClass_NFCe::Enviar_Alteracoes(const TReg_NFCELCT& r) {
-    if (!Campos_Update().isEmpty()) {
-        SQL_Update() += kCondicaoChave;
-        Add_Chave_Update(n(r.lct_fg), SQL_INTEIRO);
-        Add_Chave_Update(n(r.lct_nota), SQL_INTEIRO);
-        Add_Chave_Update(n(r.lct_tipo), SQL_INTEIRO);
-        Add_Chave_Update(r.lct_serie, SQL_TEXTO);
-        Execute_Update(Canal());
-    }
-    Limpa_Campos_Update();
+    linhaQRCode(r, a).atualizaMudadas(Canal());
 }
 
 void TClass_NFCe::Acrescentar_XML(const TReg_NFCELCT& r, const QString& xml) {
@@ -324,7 +272,7 @@ void TClass_NFCe::Get_Last_NFCe_Homologacao(int filial, TReg_ChaveNotaTipo& chav
             QStringLiteral("select lct_fg, lct_nota, lct_tipo, lct_serie from estlct1v where lct_fg = :fg "
                            "and lct_tipo in (16) "
                            "order by lct_fg, lct_dt_emissao desc, lct_nota desc limit 1"));
-        Instr_SQL(c, 1, SQL_INTEIRO, n(filial));
+        MapaLinha::Valores(c).inteiro(filial);
         Exec_SQL(c, EXEC_ABRIR);
         if (Exec_SQL(c, EXEC_EOF)) {
             status = Status::kEof;

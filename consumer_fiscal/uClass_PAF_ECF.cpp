@@ -2,6 +2,7 @@
 
 #include "fiscal/uClass_NFe.h"
 #include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
 #include "platform/host/dk_cmyf.h"
@@ -23,7 +24,7 @@ QString& versaoPAF() {
 // Opens the one column of the logged branch's scfinfo row; true when the row exists.
 bool abreInfoFilial(const QString& coluna) {
     Envia_SQL(QStringLiteral("select %1 from scfinfo where inf_fg=:fg").arg(coluna));
-    Instr_SQL(kCanal, 1, SQL_INTEIRO, QString::number(ParametrosHost::FilialLogada()));
+    MapaLinha::Valores(kCanal).inteiro(ParametrosHost::FilialLogada());
     Exec_SQL(kCanal, EXEC_ABRIR);
     return !Exec_SQL(kCanal, EXEC_EOF);
 }
@@ -52,7 +53,7 @@ void TClass_PAF_ECF::Get_VersaoPAF(QString& versao) {
     versao = QStringLiteral("2.0");
     if (!isZarivovdoBancoDados()) return;
     const QString coluna = QStringLiteral("INF_VERSAO_PAF");
-    if (abreInfoFilial(coluna)) versao = Ret_Parametro(kCanal, coluna);
+    if (abreInfoFilial(coluna)) versao = LeituraCampos::Texto(kCanal, coluna);
     versaoPAF() = versao;
 }
 

@@ -1,11 +1,14 @@
 #include "consumer_fiscal/uClass_SAT.h"
 
 #include <QStringList>
+#include <utility>
+#include <vector>
 
 #include "consumer_fiscal/uClass_Impressora_Termica.h"
 #include "framework/DateUtil.h"
 #include "framework/GenericException.h"
 #include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilCompactacao.h"
 #include "framework/UtilDLL.h"
@@ -20,13 +23,104 @@ const QString kClasseSAT = QStringLiteral("TClass_SAT");
 const QLatin1String kMarcaXMLSAT("+++++");
 constexpr qsizetype kPedacoSAT = 1024;
 
-// The six long texts, appended after the row is written, in the order of the update.
-const char* const kLongosSAT[] = {"lct_xml_cfe",
-                                  "lct_assinatura_qrcode",
-                                  "lct_xml_cfe_cancelamento",
-                                  "lct_assinatura_qrcode_cancelamento",
-                                  "lct_xml_envio_venda",
-                                  "lct_xml_envio_cancelamento"};
+QString ate44(const QString& t) {
+    return t.left(44);
+}
+
+QString ate40(const QString& t) {
+    return t.left(40);
+}
+
+// The long texts are written empty with the row and appended in pieces after it.
+QString emPedacos(const QString&) {
+    return QString();
+}
+
+QString zeroSeVazio(const QString& t) {
+    return t.isEmpty() ? QStringLiteral("0") : t;
+}
+
+using Forma = MapaLinha::Forma;
+using R = TReg_SATLCT;
+constexpr MapaLinha::SeNaoNumero kZero{0};
+
+const MapaLinha::Tabela<TReg_ChaveNotaTipo> kChaveSAT{"satlct",
+                                                      {{"lct_fg", "fg", Forma::Inteiro, &TReg_ChaveNotaTipo::FG},
+                                                       {"lct_nota", "nota", Forma::Inteiro, &TReg_ChaveNotaTipo::Nota},
+                                                       {"lct_tipo", "tipo", Forma::Inteiro, &TReg_ChaveNotaTipo::Tipo},
+                                                       {"lct_serie", "serie", Forma::Texto, &TReg_ChaveNotaTipo::Serie}}};
+
+// Read leniently but for the situation; the NSU is read apart, as text, from its cast.
+const MapaLinha::Tabela<R> kSATLCT{
+    "satlct",
+    {{"lct_chave_cfe", "", Forma::Texto, &R::lct_chave_cfe, ate44},
+     {"lct_chave_cfe_cancelamento", "", Forma::Texto, &R::lct_chave_cfe_cancelamento, ate44},
+     {"lct_numero_cfe", "", Forma::Inteiro, &R::lct_numero_cfe, kZero},
+     {"lct_numero_cfe_cancelamento", "", Forma::Inteiro, &R::lct_numero_cfe_cancelamento, kZero},
+     {"lct_xml_cfe", "", Forma::TextoLongo, &R::lct_xml_cfe, emPedacos},
+     {"lct_assinatura_qrcode", "", Forma::TextoLongo, &R::lct_assinatura_qrcode, emPedacos},
+     {"lct_xml_cfe_cancelamento", "", Forma::TextoLongo, &R::lct_xml_cfe_cancelamento, emPedacos},
+     {"lct_assinatura_qrcode_cancelamento", "", Forma::TextoLongo, &R::lct_assinatura_qrcode_cancelamento,
+      emPedacos},
+     {"lct_situacao", "", Forma::Inteiro, &R::lct_situacao},
+     {"lct_last_status_cod", "", Forma::Inteiro, &R::lct_last_status_cod, kZero},
+     {"lct_last_status", "", Forma::Texto, &R::lct_last_status},
+     {"lct_terminal", "", Forma::Texto, &R::lct_terminal},
+     {"lct_usuario", "", Forma::Texto, &R::lct_usuario},
+     {"lct_id_sat", "", Forma::Inteiro, &R::lct_id_sat, kZero},
+     {"lct_vlr_nota", "", Forma::Dec4, &R::lct_vlr_nota, kZero},
+     {"lct_dt_emissao", "", Forma::Data, &R::lct_dt_emissao},
+     {"lct_hr_emissao", "", Forma::Texto, &R::lct_hr_emissao},
+     {"lct_dest_empresa", "", Forma::Inteiro, &R::lct_dest_empresa, kZero},
+     {"lct_dest_cliente", "", Forma::Inteiro, &R::lct_dest_cliente, kZero},
+     {"lct_dest_nome", "", Forma::Texto, &R::lct_dest_nome, ate40},
+     {"lct_dest_cpf_cnpj", "", Forma::Texto, &R::lct_dest_cpf_cnpj},
+     {"lct_caixa", "", Forma::Inteiro, &R::lct_caixa, kZero},
+     {"lct_xml_envio_venda", "", Forma::TextoLongo, &R::lct_xml_envio_venda, emPedacos},
+     {"lct_xml_envio_cancelamento", "", Forma::TextoLongo, &R::lct_xml_envio_cancelamento, emPedacos},
+     {"lct_nsu_kv7", "", Forma::Texto, &R::lct_nsu_kv7, zeroSeVazio}}};
+
+// Written only by the step that processed or cancelled the sale.
+const MapaLinha::Tabela<R> kProcessamentoSAT{"satlct",
+                                             {{"lct_dt_processamento", "", Forma::Data, &R::lct_dt_processamento},
+                                              {"lct_hr_processamento", "", Forma::Texto, &R::lct_hr_processamento}}};
+const MapaLinha::Tabela<R> kCancelamentoSAT{"satlct",
+                                            {{"lct_dt_cancelamento", "", Forma::Data, &R::lct_dt_cancelamento},
+                                             {"lct_hr_cancelamento", "", Forma::Texto, &R::lct_hr_cancelamento}}};
+
+// The sale's row keyed by its note.
+MapaLinha::Linha linhaSAT(const TReg_ChaveNotaTipo& chave) {
+    MapaLinha::Linha l(kSATLCT.nomeTexto);
+    MapaLinha::acrescenta(l, kChaveSAT, chave);
+    l.chave();
+    return l;
+}
+
+// The long texts of the table appended to the row, a piece of each per statement, until every one
+// has gone whole.
+void acrescentaLongos(int canal, const R& r) {
+    std::vector<std::pair<const QString*, QString>> longos;
+    QStringList concat;
+    for (const auto& col : kSATLCT.colunas) {
+        if (col.ajuste != emPedacos) continue;
+        longos.push_back({&col.nomeColuna, r.*std::get<QString R::*>(col.campo)});
+        longos.back().second.remove(QChar(3));
+        concat << QStringLiteral("%1 = concat(%1, :%1)").arg(col.nomeColuna);
+    }
+    const QString atribuicoes = concat.join(QStringLiteral(", "));
+    qsizetype inicio = 0;
+    bool resta = true;
+    while (resta) {
+        MapaLinha::Linha l = linhaSAT(r.Chave);
+        resta = false;
+        for (const auto& [coluna, texto] : longos) {
+            l.longo(*coluna, *coluna, texto.mid(inicio, kPedacoSAT));
+            if (texto.size() > inicio + kPedacoSAT) resta = true;
+        }
+        l.atualiza(canal, atribuicoes);
+        inicio += kPedacoSAT;
+    }
+}
 
 QString compactadoSAT(const QString& xml) {
     return xml.isEmpty() || xml.startsWith(kMarcaXMLSAT) ? xml : kMarcaXMLSAT + Compacta_String(xml);
@@ -83,65 +177,29 @@ void TClass_SAT::Consultar(const TReg_ChaveNotaTipo& chave, QString& status) {
             "rve.req_numero,rve.req_serie,rve.req_status "
             "from satlct left join requisicao_vinculo_estlct1v rve   using (lct_fg, lct_tipo, lct_nota, "
             "lct_serie) where lct_fg=:fg and lct_nota=:nota and lct_tipo=:tipo and lct_serie=:serie"));
-        Instr_SQLInteiro(c, 1, chave.FG);
-        Instr_SQLInteiro(c, 0, chave.Nota);
-        Instr_SQLInteiro(c, 0, chave.Tipo);
-        Instr_SQL(c, 0, SQL_TEXTO, chave.Serie);
+        MapaLinha::linha(kChaveSAT, chave).liga(c);
         Exec_SQL(c, EXEC_ABRIR);
         if (Exec_SQL(c, EXEC_EOF)) return;
         TReg_SATLCT r;
         Init_Reg_SATLCT(r);
         r.Chave = chave;
-        const auto texto = [c](const char* coluna) { return Ret_Parametro(c, QString::fromLatin1(coluna)); };
-        const auto longo = [c](const char* coluna) { return LC::TextoLongo(c, QString::fromLatin1(coluna)); };
-        const auto inteiro = [c](const char* coluna) {
-            return LC::InteiroPadrao(c, QString::fromLatin1(coluna), 0);
-        };
-        r.lct_chave_cfe = texto("lct_chave_cfe");
-        r.lct_chave_cfe_cancelamento = texto("lct_chave_cfe_cancelamento");
-        r.lct_numero_cfe = inteiro("lct_numero_cfe");
-        r.lct_numero_cfe_cancelamento = inteiro("lct_numero_cfe_cancelamento");
-        r.lct_xml_cfe = longo("lct_xml_cfe");
-        r.lct_assinatura_qrcode = longo("lct_assinatura_qrcode");
-        r.lct_xml_cfe_cancelamento = longo("lct_xml_cfe_cancelamento");
-        r.lct_assinatura_qrcode_cancelamento = longo("lct_assinatura_qrcode_cancelamento");
-        r.lct_situacao = LC::Byte(c, QStringLiteral("lct_situacao"));
-        r.lct_last_status_cod = inteiro("lct_last_status_cod");
-        r.lct_last_status = texto("lct_last_status");
-        r.lct_dt_processamento = LC::DataOuNula(c, QStringLiteral("lct_dt_processamento"));
-        r.lct_hr_processamento = texto("lct_hr_processamento");
-        r.lct_dt_cancelamento = LC::DataOuNula(c, QStringLiteral("lct_dt_cancelamento"));
-        r.lct_hr_cancelamento = texto("lct_hr_cancelamento");
-        r.lct_terminal = texto("lct_terminal");
-        r.lct_usuario = texto("lct_usuario");
-        r.lct_id_sat = inteiro("lct_id_sat");
-        const QString valor = texto("lct_vlr_nota");
-        try {
-            r.lct_vlr_nota = LC::MoedaEstrita(valor);
-        } catch (const std::exception&) {
-            r.lct_vlr_nota = Currency();
+        for (const auto* t : {&kSATLCT, &kProcessamentoSAT, &kCancelamentoSAT})
+            MapaLinha::le(c, *t, r, MapaLinha::Leitura::Estrita);
+        // An amount that does not read stays 0, and the log says so.
+        const QString valor = LC::Texto(c, QStringLiteral("lct_vlr_nota"));
+        if (!Currency::parse(valor, u'.') || valor.trimmed().isEmpty()) {
             const QString aviso =
-                QStringLiteral("Não conseguiu converter valor para a venda. Filial:") +
-                QString::number(chave.FG) + QStringLiteral(" Nota: ") + QString::number(chave.Nota) +
-                QStringLiteral(" Tipo: ") + QString::number(chave.Tipo) + QStringLiteral(" Serie: ") +
-                chave.Serie + QStringLiteral(" Valor: ") + valor + QStringLiteral(" DecimalSeparator: .  ");
+                QStringLiteral("Não conseguiu converter valor para a venda. Filial:") + QString::number(chave.FG) +
+                QStringLiteral(" Nota: ") + QString::number(chave.Nota) + QStringLiteral(" Tipo: ") +
+                QString::number(chave.Tipo) + QStringLiteral(" Serie: ") + chave.Serie +
+                QStringLiteral(" Valor: ") + valor + QStringLiteral(" DecimalSeparator: .  ");
             AddLogFile(aviso, QStringLiteral("QuorSAT.exe"), QStringLiteral("CONSULTAR"));
             Lanca_Log(5, 3, QStringLiteral("SAT.EXE"), QStringLiteral("CONSULTAR"), aviso);
         }
-        const QDate emissao = LC::DataOuNula(c, QStringLiteral("lct_dt_emissao"));
-        r.lct_dt_emissao = emissao.isValid() ? QDateTime(emissao, QTime(0, 0)) : QDateTime();
-        r.lct_hr_emissao = texto("lct_hr_emissao");
-        r.lct_dest_empresa = inteiro("lct_dest_empresa");
-        r.lct_dest_cliente = inteiro("lct_dest_cliente");
-        r.lct_dest_nome = texto("lct_dest_nome");
-        r.lct_dest_cpf_cnpj = texto("lct_dest_cpf_cnpj");
-        r.lct_caixa = inteiro("lct_caixa");
-        r.lct_xml_envio_venda = longo("lct_xml_envio_venda");
-        r.lct_xml_envio_cancelamento = longo("lct_xml_envio_cancelamento");
-        r.lct_nsu_kv7 = longo("nsu_kv7").left(255);
+        r.lct_nsu_kv7 = LC::TextoLongo(c, QStringLiteral("nsu_kv7")).left(255);
         r.req_numero = LC::Inteiro64Padrao(c, QStringLiteral("req_numero"), 0);
-        r.req_serie = inteiro("req_serie");
-        r.req_status = inteiro("req_status");
+        r.req_serie = LC::InteiroPadrao(c, QStringLiteral("req_serie"), 0);
+        r.req_status = LC::InteiroPadrao(c, QStringLiteral("req_status"), 0);
         for (QString* xml : {&r.lct_xml_cfe, &r.lct_xml_cfe_cancelamento, &r.lct_xml_envio_venda,
                              &r.lct_xml_envio_cancelamento})
             *xml = expandidoSAT(*xml);
@@ -160,113 +218,13 @@ void TClass_SAT::GravarAlterar(const TReg_SATLCT& registro, std::uint8_t tipoDat
                              &r.lct_xml_envio_cancelamento})
             *xml = compactadoSAT(*xml);
 
-        QStringList colunas{"lct_fg",
-                            "lct_nota",
-                            "lct_tipo",
-                            "lct_serie",
-                            "lct_chave_cfe",
-                            "lct_chave_cfe_cancelamento",
-                            "lct_numero_cfe",
-                            "lct_numero_cfe_cancelamento",
-                            "lct_xml_cfe",
-                            "lct_assinatura_qrcode",
-                            "lct_xml_cfe_cancelamento",
-                            "lct_assinatura_qrcode_cancelamento",
-                            "lct_situacao",
-                            "lct_last_status_cod",
-                            "lct_last_status"};
-        if (tipoData == 1)
-            colunas << QStringLiteral("lct_dt_processamento") << QStringLiteral("lct_hr_processamento");
-        if (tipoData == 2)
-            colunas << QStringLiteral("lct_dt_cancelamento") << QStringLiteral("lct_hr_cancelamento");
-        colunas << QStringList{"lct_terminal",
-                               "lct_usuario",
-                               "lct_id_sat",
-                               "lct_vlr_nota",
-                               "lct_dt_emissao",
-                               "lct_hr_emissao",
-                               "lct_dest_empresa",
-                               "lct_dest_cliente",
-                               "lct_dest_nome",
-                               "lct_dest_cpf_cnpj",
-                               "lct_caixa",
-                               "lct_xml_envio_venda",
-                               "lct_xml_envio_cancelamento",
-                               "lct_nsu_kv7"};
-        QStringList valores, atualiza;
-        for (const QString& col : colunas) {
-            valores << QLatin1Char(':') + col;
-            if (colunas.indexOf(col) >= 4) atualiza << col + QStringLiteral("=:") + col;
-        }
         const int c = Canal();
-        Envia_SQL(QStringLiteral("insert into satlct (") + colunas.join(QStringLiteral(", ")) +
-                  QStringLiteral(") values (") + valores.join(QStringLiteral(", ")) +
-                  QStringLiteral(") on duplicate key update ") + atualiza.join(QStringLiteral(", ")));
-        Instr_SQLInteiro(c, 1, r.Chave.FG);
-        Instr_SQLInteiro(c, 0, r.Chave.Nota);
-        Instr_SQLInteiro(c, 0, r.Chave.Tipo);
-        Instr_SQL(c, 0, SQL_TEXTO, r.Chave.Serie);
-        Instr_SQL(c, 0, SQL_TEXTO, r.lct_chave_cfe.left(44));
-        Instr_SQL(c, 0, SQL_TEXTO, r.lct_chave_cfe_cancelamento.left(44));
-        Instr_SQLInteiro(c, 0, r.lct_numero_cfe);
-        Instr_SQLInteiro(c, 0, r.lct_numero_cfe_cancelamento);
-        for (int i = 0; i < 4; ++i) Instr_SQL(c, 0, SQL_TEXTO, QString());
-        Instr_SQLInteiro(c, 0, r.lct_situacao);
-        Instr_SQLInteiro(c, 0, r.lct_last_status_cod);
-        Instr_SQL(c, 0, SQL_TEXTO, r.lct_last_status);
-        if (tipoData == 1) {
-            Instr_SQL(c, 0, SQL_DATA, DateUtil::textoData(r.lct_dt_processamento));
-            Instr_SQL(c, 0, SQL_TEXTO, r.lct_hr_processamento);
-        } else if (tipoData == 2) {
-            Instr_SQL(c, 0, SQL_DATA, DateUtil::textoData(r.lct_dt_cancelamento));
-            Instr_SQL(c, 0, SQL_TEXTO, r.lct_hr_cancelamento);
-        }
-        Instr_SQL(c, 0, SQL_TEXTO, r.lct_terminal);
-        Instr_SQL(c, 0, SQL_TEXTO, r.lct_usuario);
-        Instr_SQLInteiro(c, 0, r.lct_id_sat);
-        Instr_SQLDecimal(c, 0, r.lct_vlr_nota.raw(), 4);
-        Instr_SQL(c, 0, SQL_DATA, DateUtil::textoData(r.lct_dt_emissao.date()));
-        Instr_SQL(c, 0, SQL_TEXTO, r.lct_hr_emissao);
-        Instr_SQLInteiro(c, 0, r.lct_dest_empresa);
-        Instr_SQLInteiro(c, 0, r.lct_dest_cliente);
-        Instr_SQL(c, 0, SQL_TEXTO, r.lct_dest_nome.left(40));
-        Instr_SQL(c, 0, SQL_TEXTO, r.lct_dest_cpf_cnpj);
-        Instr_SQLInteiro(c, 0, r.lct_caixa);
-        Instr_SQL(c, 0, SQL_TEXTO, QString());
-        Instr_SQL(c, 0, SQL_TEXTO, QString());
-        Instr_SQL(c, 0, SQL_TEXTO, r.lct_nsu_kv7.isEmpty() ? QStringLiteral("0") : r.lct_nsu_kv7);
-        Exec_SQL(c, EXEC_EXECUTAR);
-
-        QString longos[] = {r.lct_xml_cfe,
-                            r.lct_assinatura_qrcode,
-                            r.lct_xml_cfe_cancelamento,
-                            r.lct_assinatura_qrcode_cancelamento,
-                            r.lct_xml_envio_venda,
-                            r.lct_xml_envio_cancelamento};
-        for (QString& t : longos) t.remove(QChar(3));
-        QStringList concat;
-        for (const char* col : kLongosSAT)
-            concat << QStringLiteral("%1 = concat(%1, :%1)").arg(QLatin1String(col));
-        const QString sql =
-            QStringLiteral("update satlct set ") + concat.join(QStringLiteral(", ")) +
-            QStringLiteral(" where lct_fg=:fg and lct_nota=:nota and lct_tipo=:tipo and lct_serie=:serie ");
-        qsizetype inicio = 0;
-        bool resta = true;
-        while (resta) {
-            Envia_SQL(sql);
-            int posicao = 0;
-            resta = false;
-            for (const QString& t : longos) {
-                Instr_SQLPChar(c, posicao++, t.mid(inicio, kPedacoSAT));
-                if (t.size() > inicio + kPedacoSAT) resta = true;
-            }
-            Instr_SQLInteiro(c, 0, r.Chave.FG);
-            Instr_SQLInteiro(c, 0, r.Chave.Nota);
-            Instr_SQLInteiro(c, 0, r.Chave.Tipo);
-            Instr_SQL(c, 0, SQL_TEXTO, r.Chave.Serie);
-            Exec_SQL(c, EXEC_EXECUTAR);
-            inicio += kPedacoSAT;
-        }
+        MapaLinha::Linha l = linhaSAT(r.Chave);
+        MapaLinha::acrescenta(l, kSATLCT, r);
+        if (tipoData == 1) MapaLinha::acrescenta(l, kProcessamentoSAT, r);
+        if (tipoData == 2) MapaLinha::acrescenta(l, kCancelamentoSAT, r);
+        l.insereOuAtualiza(c);
+        acrescentaLongos(c, r);
         status.clear();
     });
 }

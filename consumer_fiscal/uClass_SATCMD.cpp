@@ -7,6 +7,7 @@
 #include "framework/DateUtil.h"
 #include "framework/GenericException.h"
 #include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
 #include "platform/host/dk_cmyf.h"
 
@@ -15,6 +16,21 @@ namespace {
 namespace LC = LeituraCampos;
 
 const QString kClasseCMD = QStringLiteral("TClass_CMD");
+
+QString ate255(const QString& t) {
+    return t.left(255);
+}
+
+// The id is the server's and the moment is read apart, strictly as a date and time.
+using Forma = MapaLinha::Forma;
+using R = TReg_SATCMD;
+const MapaLinha::Tabela<R> kSATCMD{"satcmd",
+                                   {{"cmd_terminal", "", Forma::TextoLongo, &R::cmd_terminal, ate255},
+                                    {"cmd_id_sat", "", Forma::Inteiro, &R::cmd_id_sat},
+                                    {"cmd_operacao", "", Forma::Inteiro, &R::cmd_operacao},
+                                    {"cmd_dados_envio", "", Forma::TextoLongo, &R::cmd_dados_envio},
+                                    {"cmd_dados_retorno", "", Forma::TextoLongo, &R::cmd_dados_retorno},
+                                    {"cmd_status", "", Forma::Inteiro, &R::cmd_status}}};
 
 // A real pause in which the window still paints (user input waits).
 void dormirFilaSAT(int ms) {
@@ -42,21 +58,15 @@ void TClass_CMD::LancarComando(TReg_SATCMD& comando, QString& status) {
             return;
         }
         const int c = Canal();
-        Envia_SQL(QStringLiteral(
-            "insert into satcmd (cmd_terminal, cmd_id_sat, cmd_operacao, cmd_dados_envio, cmd_dados_retorno, "
-            "cmd_status)  values (:cmd_terminal, :cmd_id_sat, :cmd_operacao, :cmd_dados_envio, "
-            ":cmd_dados_retorno, :cmd_status)"));
-        Instr_SQL(c, 1, SQL_TEXTO, comando.cmd_terminal.left(255));
-        Instr_SQLInteiro(c, 0, comando.cmd_id_sat);
-        Instr_SQLInteiro(c, 0, comando.cmd_operacao);
-        Instr_SQLPChar(c, 3, comando.cmd_dados_envio);
-        Instr_SQLPChar(c, 4, comando.cmd_dados_retorno);
-        Instr_SQLInteiro(c, 0, 0);
-        Exec_SQL(c, EXEC_EXECUTAR);
-        Envia_SQL(QStringLiteral("select last_insert_id() as id"));
-        Instr_SQL(c, 1, SQL_SEM_PARAMETROS, QString());
+        // A command goes in queued.
+        TReg_SATCMD novo = comando;
+        novo.cmd_status = 0;
+        MapaLinha::linha(kSATCMD, novo).insere(c);
+        const QString id = QStringLiteral("select last_insert_id() as id");
+        Envia_SQL(id);
+        MapaLinha::ValoresNomeados().liga(c, id);
         Exec_SQL(c, EXEC_ABRIR);
-        comando.cmd_id = LC::InteiroOuPadrao(Ret_Parametro(c, QStringLiteral("id")), 0);
+        comando.cmd_id = LC::InteiroPadrao(c, QStringLiteral("id"), 0);
         status.clear();
     });
 }
@@ -74,13 +84,8 @@ void TClass_CMD::GetRetornoComando(std::int32_t id, TReg_SATCMD& comando, QStrin
         }
         Init_Reg_SATCMD(comando);
         comando.cmd_id = LC::Inteiro(c, QStringLiteral("cmd_id"));
-        comando.cmd_terminal = LC::TextoLongo(c, QStringLiteral("cmd_terminal"));
-        comando.cmd_id_sat = LC::Inteiro(c, QStringLiteral("cmd_id_sat"));
-        comando.cmd_operacao = LC::Byte(c, QStringLiteral("cmd_operacao"));
-        comando.cmd_dados_envio = LC::TextoLongo(c, QStringLiteral("cmd_dados_envio"));
-        comando.cmd_dados_retorno = LC::TextoLongo(c, QStringLiteral("cmd_dados_retorno"));
-        comando.cmd_status = LC::Inteiro(c, QStringLiteral("cmd_status"));
-        const QString dataHora = Ret_Parametro(c, QStringLiteral("cmd_data_hora"));
+        MapaLinha::le(c, kSATCMD, comando, MapaLinha::Leitura::Estrita);
+        const QString dataHora = LC::Texto(c, QStringLiteral("cmd_data_hora"));
         comando.cmd_data_hora = DateUtil::dataHoraDeTexto(dataHora);
         if (!comando.cmd_data_hora.isValid())
             throw Exception(QStringLiteral("'%1' não é uma data e hora válida").arg(dataHora));

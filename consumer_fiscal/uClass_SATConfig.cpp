@@ -2,6 +2,7 @@
 
 #include "fiscal/SegredosFiscais.h"
 #include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/UtilCompactacao.h"
 #include "framework/UtilDLL.h"
 #include "platform/host/dk_cmyf.h"
@@ -10,9 +11,24 @@ namespace {
 
 namespace LC = LeituraCampos;
 
-std::uint8_t byteEstrito(int canal, const char* coluna) {
-    return static_cast<std::uint8_t>(LC::InteiroEstrito(Ret_Parametro(canal, QString::fromLatin1(coluna))));
-}
+// Read strictly; the environment is read apart and the e-mail password as stored, enciphered.
+using Forma = MapaLinha::Forma;
+using R = TReg_SATPAR;
+const MapaLinha::Tabela<R> kSATPAR{
+    "satpar",
+    {{"par_fg", "fg", Forma::Texto, &R::par_fg},
+     {"par_versao_layout", "versao", Forma::Inteiro, &R::par_versao_layout},
+     {"par_codigo_ativacao", "ativacao", Forma::Texto, &R::par_codigo_ativacao},
+     {"par_assinatura_ac", "assinatura", Forma::TextoLongo, &R::par_assinatura_ac},
+     {"par_tipo_certificado", "certificado", Forma::Inteiro, &R::par_tipo_certificado},
+     {"par_servidor_email", "servidor", Forma::Texto, &R::par_servidor_email},
+     {"par_porta_email", "porta", Forma::Inteiro, &R::par_porta_email},
+     {"par_tipo_conexao_email", "conexao", Forma::Inteiro, &R::par_tipo_conexao_email},
+     {"par_usuario_email", "usuario", Forma::Texto, &R::par_usuario_email},
+     {"par_senha_email", "senha", Forma::Texto, &R::par_senha_email},
+     {"par_assunto_email", "assunto", Forma::Texto, &R::par_assunto_email},
+     {"par_mensagem_email", "mensagem", Forma::TextoLongo, &R::par_mensagem_email},
+     {"par_chave_acesso_validador", "validador", Forma::TextoLongo, &R::par_chave_acesso_validador}}};
 
 }  // namespace
 
@@ -42,7 +58,7 @@ void TClass_SATConfig::Consultar(const QString& filial, QString& status) {
         Init_Reg_SATPAR(reg_);
         const int c = Canal();
         Envia_SQL(QStringLiteral("select * from satpar where par_fg = :fg"));
-        Instr_SQL(c, 1, SQL_INTEIRO, filial);
+        MapaLinha::Valores(c).add(SQL_INTEIRO, filial);
         Exec_SQL(c, EXEC_ABRIR);
         if (Exec_SQL(c, EXEC_EOF)) {
             status = Status::kEof;
@@ -50,25 +66,13 @@ void TClass_SATConfig::Consultar(const QString& filial, QString& status) {
             return;
         }
         TReg_SATPAR& r = reg_;
-        r.par_fg = Ret_Parametro(c, QStringLiteral("par_fg"));
+        MapaLinha::le(c, kSATPAR, r, MapaLinha::Leitura::Estrita);
         // The environment deciphers to a text whose first character is its digit; an empty one
         // is no environment at all.
-        const QString ambiente = Decifra_Segredo(Ret_Parametro(c, QStringLiteral("par_ambiente")),
-                                                 kSementeSenha, QStringLiteral("par_ambiente"));
+        const QString ambiente = Decifra_Segredo(LC::Texto(c, QStringLiteral("par_ambiente")), kSementeSenha,
+                                                 QStringLiteral("par_ambiente"));
         r.par_ambiente = static_cast<std::uint8_t>(LC::InteiroEstrito(ambiente.left(1)));
-        r.par_versao_layout = byteEstrito(c, "par_versao_layout");
-        r.par_codigo_ativacao = Ret_Parametro(c, QStringLiteral("par_codigo_ativacao"));
-        r.par_assinatura_ac = LC::TextoLongo(c, QStringLiteral("par_assinatura_ac"));
-        r.par_tipo_certificado = byteEstrito(c, "par_tipo_certificado");
-        r.par_servidor_email = Ret_Parametro(c, QStringLiteral("par_servidor_email"));
-        r.par_porta_email = LC::InteiroEstrito(Ret_Parametro(c, QStringLiteral("par_porta_email")));
-        r.par_tipo_conexao_email = byteEstrito(c, "par_tipo_conexao_email");
-        r.par_usuario_email = Ret_Parametro(c, QStringLiteral("par_usuario_email"));
-        r.par_senha_email = Decifra_Segredo(Ret_Parametro(c, QStringLiteral("par_senha_email")),
-                                            kSementeSenha, QStringLiteral("par_senha_email"));
-        r.par_assunto_email = Ret_Parametro(c, QStringLiteral("par_assunto_email"));
-        r.par_mensagem_email = LC::TextoLongo(c, QStringLiteral("par_mensagem_email"));
-        r.par_chave_acesso_validador = LC::TextoLongo(c, QStringLiteral("par_chave_acesso_validador"));
+        r.par_senha_email = Decifra_Segredo(r.par_senha_email, kSementeSenha, QStringLiteral("par_senha_email"));
         status.clear();
     });
 }
@@ -80,7 +84,7 @@ bool TClass_SATConfig::HasConfig_ByFilial(int filial) {
 bool TClass_SATConfig::HasConfig(const QString& filial) {
     return Protege(QStringLiteral("HasConfig"), [&] {
         Envia_SQL(QStringLiteral("select * from satpar where par_fg = :fg"));
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, filial);
+        MapaLinha::Valores(Canal()).add(SQL_INTEIRO, filial);
         Exec_SQL(Canal(), EXEC_ABRIR);
         return Get_LastColunas_Selecionadas(Canal()) == 1;
     });

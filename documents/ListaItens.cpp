@@ -49,6 +49,10 @@ void TListaItens::Definir_Vendedor(int i, std::int32_t vendedor) {
     Contar(linha, 1);
 }
 
+void TListaItens::Definir_ValorOriginal(int i, Currency valor) {
+    linhas_.at(static_cast<size_t>(i)).Marcas.ValorOriginal = valor;
+}
+
 void TListaItens::Limpar_Receitas() {
     for (TLinhaItem& linha : linhas_) {
         linha.Marcas.Receita = TReceitaItem{};

@@ -42,6 +42,8 @@ struct TMarcasItem {
     std::int32_t PosicaoRetorno = 0;
     Currency Frete;
     Currency PrecoConsumo;
+    // What the line was worth in the returned sale (a handed-in customer return); 0 otherwise.
+    Currency ValorOriginal;
     TReceitaItem Receita;
 
     // The item needs lots: lot-controlled or with a controlled substance.
@@ -74,6 +76,8 @@ public:
     void Limpar();
     // Gives line i its own seller (a returned sale's item keeps the seller who sold it).
     void Definir_Vendedor(int i, std::int32_t vendedor);
+    // Gives line i what it was worth in the returned sale.
+    void Definir_ValorOriginal(int i, Currency valor);
     // Gives line i its lot list (the lots chosen at posting for a line that had none).
     void Definir_Lotes(int i, const QString& lotes);
     // Every line's prescription emptied, its number "0": the register then takes the note's

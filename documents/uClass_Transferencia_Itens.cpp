@@ -9,6 +9,7 @@
 #include "framework/UtilTributacao.h"
 #include "masterdata/uClass_NSUKV7.h"
 #include "platform/host/dk_cmyf.h"
+#include "products/GrupoPrincipal.h"
 
 namespace {
 
@@ -201,16 +202,6 @@ void TClass_Transferencia::Get_Lista_Itens_Nota(int indice, TReg_ESTLCT2t& item,
     });
 }
 
-namespace {
-
-const char* const kGruposPrincipais[] = {
-    "medicamentos", "perfumaria",   "psicotropicos", "conveniencia", "varejo",     "eticos",
-    "similares",    "genericos",    "manipulados",   "proprios",     "especial1",  "especial2",
-    "especial3",    "hospitalares", "servicos",      "imobilizados", "usoconsumo", "psicotropicosgenericos",
-    "combustiveis"};
-
-}  // namespace
-
 void TClass_Transferencia::Carregar_Lista_ItensNF(const TReg_ChaveTransf& chave, bool porDescricao,
                                                   QString& status, int ordem) {
     Protege(QStringLiteral("Carregar_Lista_ItensNF"), [&] {
@@ -226,11 +217,10 @@ void TClass_Transferencia::Carregar_Lista_ItensNF(const TReg_ChaveTransf& chave,
         QString sql = QStringLiteral("select *,estcad.cad_descricao,estcad.cad_apresentacao ");
         if (ordem == 2) {
             sql += QStringLiteral(",(case ");
-            int grupo = 0;
-            for (const char* nome : kGruposPrincipais)
+            for (int grupo = 0; !Nome_GrupoPrincipal(grupo).isEmpty(); ++grupo)
                 sql += QStringLiteral(" when tdp_grupo_principal in (%1) then '%2'")
-                           .arg(grupo++)
-                           .arg(QLatin1String(nome));
+                           .arg(grupo)
+                           .arg(Nome_GrupoPrincipal(grupo));
             sql += QStringLiteral(" end) as grupoprinc ");
         }
         sql += QStringLiteral(" from estlct2t inner join estcad on estlct2t.lct_codigo=estcad.cad_codigo");

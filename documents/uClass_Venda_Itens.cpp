@@ -17,6 +17,7 @@
 #include "framework/UtilTributacao.h"
 #include "masterdata/uClass_NSUKV7.h"
 #include "platform/host/dk_cmyf.h"
+#include "products/GrupoPrincipal.h"
 #include "products/uClass_MD5RecordsPAF.h"
 
 namespace {
@@ -32,16 +33,10 @@ constexpr int kInfoNotaSequencias = 28;
 // Discount kinds whose sale belongs to a promotion list in force.
 constexpr int kDescontosLista[] = {14, 23, 28, 29};
 
-const QString kGruposPrincipais[] = {
-    "medicamentos", "perfumaria",   "psicotropicos", "conveniencia", "varejo",     "eticos",
-    "similares",    "genericos",    "manipulados",   "proprios",     "especial1",  "especial2",
-    "especial3",    "hospitalares", "servicos",      "imobilizados", "usoconsumo", "psicotropicosgenericos",
-    "combustiveis"};
-
 // " (case tdp_grupo_principal when 0 then "medicamentos" ... end) as grupoprinc ".
 QString casoGrupoPrincipal() {
     QString s = QStringLiteral(" ,(case tdp_grupo_principal");
-    for (int i = 0; i < 19; ++i) s += QStringLiteral(" when %1 then \"%2\"").arg(i).arg(kGruposPrincipais[i]);
+    for (int i = 0; i < 19; ++i) s += QStringLiteral(" when %1 then \"%2\"").arg(i).arg(Nome_GrupoPrincipal(i));
     return s + QStringLiteral(" end) as grupoprinc ");
 }
 

@@ -1,8 +1,10 @@
 #include "fiscal/UtilNFe.h"
 
 #include <QDir>
+#include <QVarLengthArray>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 
 #include "framework/ConversaoEstrita.h"
@@ -77,12 +79,12 @@ TComandoNFe& TComandoNFe::texto(const char* chave, const QString& valor) {
 TComandoNFe& TComandoNFe::sem(std::initializer_list<const char*> chaves) {
     // Values never hold the separator (Add_CampoComando), so the pairs split on it. Compared in
     // place: an NFC-e item drops two dozen keys from a hundred pairs, ten items and more a note.
+    QVarLengthArray<QLatin1StringView, 32> nomes;
+    for (const char* c : chaves) nomes.append(QLatin1StringView(c));
     const auto sai = [&](QStringView par) {
-        for (const char* c : chaves) {
-            const QLatin1StringView chave(c);
+        for (QLatin1StringView chave : nomes)
             if (par.size() > chave.size() && par[chave.size()] == QLatin1Char('=') && par.startsWith(chave))
                 return true;
-        }
         return false;
     };
     QString restante;
@@ -213,6 +215,11 @@ int Get_IdDestino_ByCodigo(int codigo) {
 
 bool isConsumidorFinal(int codigo) {
     return codigo == 1;
+}
+
+std::uint8_t Get_SituacaoTributariaISSQN(int natureza) {
+    static const std::uint8_t situacoes[] = {1, 1, 4, 4, 2, 2};
+    return natureza >= 0 && natureza < static_cast<int>(std::size(situacoes)) ? situacoes[natureza] : 0;
 }
 
 int Get_FormaPagamentoNFe(int ordinal) {

@@ -135,6 +135,9 @@ bool isFinalidadeComPagamento(int finalidade);  // normal and complementary note
 int Get_FinalidadeNFe_ByCodigo(int codigo);
 int Get_IdDestino_ByCodigo(int codigo);
 bool isConsumidorFinal(int codigo);
+// The ISS taxation ordinal of a product's ISS nature of operation (0 and 1 give 1, 2 and 3 give 4,
+// 4 and 5 give 2); 0, left cleared, for any other value.
+std::uint8_t Get_SituacaoTributariaISSQN(int natureza);
 int Get_FormaPagamentoNFe(int ordinal);   // tPag
 int Get_ModalidadeFreteNFe(int ordinal);  // modFrete
 int Get_ModalidadeFrete_ByCodigo(int codigo);

@@ -6,6 +6,7 @@
 #include "documents/uClass_Venda.h"
 #include "fiscal/uClass_NFe.h"
 #include "framework/DateUtil.h"
+#include "framework/GenericException.h"
 #include "framework/LeituraCampos.h"
 #include "framework/MapaLinha.h"
 #include "framework/UtilCompactacao.h"
@@ -31,28 +32,71 @@ TClass_NFe::TNomeCliente& nomeCliente() {
     return busca;
 }
 
-const QString kCondicaoChaveNFELCT = QStringLiteral(
-    " where lct_fg=:fg and lct_nota=:nota and lct_tipo=:tipo and lct_serie=:serie and "
-    "lct_base_oper=:base_oper ");
+using Forma = MapaLinha::Forma;
+using R = TReg_NFELCT;
 
-// The record's key as the leading columns of a row of `tabela`.
-MapaLinha::Linha chaveNFELCT(const QString& tabela, const TReg_NFELCT& r) {
-    MapaLinha::Linha l(tabela);
-    l.inteiro("lct_fg", "fg", r.lct_fg)
-        .inteiro("lct_nota", "nota", r.lct_nota)
-        .inteiro("lct_tipo", "tipo", r.lct_tipo)
-        .texto("lct_serie", "serie", r.lct_serie)
-        .inteiro("lct_base_oper", "base_oper", r.lct_base_oper);
+// The note's key, leading the rows of nfelct and nfelct1.
+const MapaLinha::Tabela<R> kChaveNFELCT{"nfelct",
+                                        {{"lct_fg", "fg", Forma::Inteiro, &R::lct_fg},
+                                         {"lct_nota", "nota", Forma::Inteiro, &R::lct_nota},
+                                         {"lct_tipo", "tipo", Forma::Inteiro, &R::lct_tipo},
+                                         {"lct_serie", "serie", Forma::Texto, &R::lct_serie},
+                                         {"lct_base_oper", "base_oper", Forma::Inteiro, &R::lct_base_oper}}};
+
+// The XML is not here: its column is emptied and its pieces appended after the row.
+const MapaLinha::Tabela<R> kNFELCT{
+    "nfelct",
+    {{"lct_chave_nfe", "", Forma::Texto, &R::lct_chave_nfe},
+     {"lct_recibo", "", Forma::Texto, &R::lct_recibo},
+     {"lct_protocolo_cancelamento", "", Forma::Texto, &R::lct_protocolo_cancelamento},
+     {"lct_situacao", "", Forma::Inteiro, &R::lct_situacao},
+     {"lct_last_status_cod", "", Forma::Inteiro, &R::lct_last_status_cod},
+     {"lct_last_status", "", Forma::Texto, &R::lct_last_status},
+     {"lct_dt_processamento", "", Forma::Data, &R::lct_dt_processamento},
+     {"lct_hr_processamento", "", Forma::Texto, &R::lct_hr_processamento},
+     {"lct_terminal", "", Forma::Texto, &R::lct_terminal},
+     {"lct_usuario", "", Forma::Texto, &R::lct_usuario},
+     {"lct_justificativa_cancelamento", "", Forma::Texto, &R::lct_justificativa_cancelamento},
+     {"lct_vlr_nota", "", Forma::Dec4, &R::lct_vlr_nota},
+     {"lct_dt_emissao", "", Forma::Data, &R::lct_dt_emissao},
+     {"lct_cod_destinatario", "", Forma::Texto, &R::lct_cod_destinatario},
+     {"lct_presenca_comprador", "", Forma::Inteiro, &R::lct_presenca_comprador, MapaLinha::SeNaoNumero{0}}}};
+
+// Its columns read empty when the row is missing (older terminals): the defaults stand. The
+// layout version is read apart, an empty one keeping its default.
+const MapaLinha::Tabela<R> kNFELCT1{
+    "nfelct1",
+    {{"lct_tipo_operacao", "", Forma::Inteiro, &R::lct_tipo_operacao, MapaLinha::SeNaoNumero{-1}},
+     {"lct_local_destino_operacao", "", Forma::Inteiro, &R::lct_local_destino_operacao,
+      MapaLinha::SeNaoNumero{1}},
+     {"lct_tipo_emissao", "", Forma::Inteiro, &R::lct_tipo_emissao, MapaLinha::SeNaoNumero{1}},
+     {"lct_finalidade_nfe", "", Forma::Inteiro, &R::lct_finalidade_nfe, MapaLinha::SeNaoNumero{0}},
+     {"lct_chave_seguranca", "", Forma::Texto, &R::lct_chave_seguranca},
+     {"lct_tipo_consumidor", "", Forma::Inteiro, &R::lct_tipo_consumidor, MapaLinha::SeNaoNumero{0}},
+     {"lct_desoneracao_total", "", Forma::Inteiro, &R::lct_desoneracao_total, MapaLinha::SeNaoNumero{-1}}}};
+
+// The row of `tabela` keyed by the note, each column marked changed where it differs from `antes`.
+MapaLinha::Linha linhaNFELCT(const MapaLinha::Tabela<R>& tabela, const R& r, const R& antes) {
+    MapaLinha::Linha l(tabela.nomeTexto);
+    MapaLinha::acrescenta(l, kChaveNFELCT, r);
+    l.chave();
+    MapaLinha::acrescentaMudancas(l, tabela, r, antes);
     return l;
 }
 
-QString textoData(const QDateTime& momento) {
-    return DateUtil::textoData(momento.date());
+// nfelct's row; its XML column emptied when the XML changed.
+MapaLinha::Linha linhaCapa(const R& r, const R& antes, bool xmlMudou) {
+    MapaLinha::Linha l = linhaNFELCT(kNFELCT, r, antes);
+    l.texto("lct_xml", "lct_xml", QString()).mudou(xmlMudou);
+    return l;
 }
 
-QDateTime dataDaColuna(int canal, const char* coluna) {
-    const QDate d = LC::DataOuNula(canal, QString::fromLatin1(coluna));
-    return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
+// nfelct1's row with the layout version.
+MapaLinha::Linha linhaComplemento(const R& r, const R& antes) {
+    MapaLinha::Linha l = linhaNFELCT(kNFELCT1, r, antes);
+    l.decimal("lct_versao_nfe", "lct_versao_nfe", r.lct_versao_nfe, 2)
+        .mudou(r.lct_versao_nfe.toString(2) != antes.lct_versao_nfe.toString(2));
+    return l;
 }
 
 // The stored form of an XML: compressed once, never twice.
@@ -104,113 +148,26 @@ void TClass_NFe::InfoNFe_Gravar_Alterar(TReg_NFELCT reg, QString& status) {
 }
 
 void TClass_NFe::Inserir_NFELCT(const TReg_NFELCT& r, const QString& xml) {
-    const int c = Canal();
-    chaveNFELCT(QStringLiteral("nfelct"), r)
-        .texto("lct_chave_nfe", "lct_chave_nfe", r.lct_chave_nfe)
-        .texto("lct_recibo", "lct_recibo", r.lct_recibo)
-        .texto("lct_protocolo_cancelamento", "lct_protocolo_cancelamento", r.lct_protocolo_cancelamento)
-        .texto("lct_xml", "lct_xml", QString())
-        .inteiro("lct_situacao", "lct_situacao", r.lct_situacao)
-        .inteiro("lct_last_status_cod", "lct_last_status_cod", r.lct_last_status_cod)
-        .texto("lct_last_status", "lct_last_status", r.lct_last_status)
-        .data("lct_dt_processamento", "lct_dt_processamento", r.lct_dt_processamento.date())
-        .texto("lct_hr_processamento", "lct_hr_processamento", r.lct_hr_processamento)
-        .texto("lct_terminal", "lct_terminal", r.lct_terminal)
-        .texto("lct_usuario", "lct_usuario", r.lct_usuario)
-        .texto("lct_justificativa_cancelamento", "lct_justificativa_cancelamento",
-               r.lct_justificativa_cancelamento)
-        .decimal("lct_vlr_nota", "lct_vlr_nota", r.lct_vlr_nota, 4)
-        .data("lct_dt_emissao", "lct_dt_emissao", r.lct_dt_emissao.date())
-        .texto("lct_cod_destinatario", "lct_cod_destinatario", r.lct_cod_destinatario)
-        .inteiro("lct_presenca_comprador", "lct_presenca_comprador", r.lct_presenca_comprador)
-        .insere(c);
-    chaveNFELCT(QStringLiteral("nfelct1"), r)
-        .inteiro("lct_tipo_operacao", "lct_tipo_operacao", r.lct_tipo_operacao)
-        .inteiro("lct_local_destino_operacao", "lct_local_destino_operacao", r.lct_local_destino_operacao)
-        .inteiro("lct_tipo_emissao", "lct_tipo_emissao", r.lct_tipo_emissao)
-        .inteiro("lct_finalidade_nfe", "lct_finalidade_nfe", r.lct_finalidade_nfe)
-        .decimal("lct_versao_nfe", "lct_versao_nfe", r.lct_versao_nfe, 2)
-        .texto("lct_chave_seguranca", "lct_chave_seguranca", r.lct_chave_seguranca)
-        .inteiro("lct_tipo_consumidor", "lct_tipo_consumidor", r.lct_tipo_consumidor)
-        .inteiro("lct_desoneracao_total", "lct_desoneracao_total", r.lct_desoneracao_total)
-        .insere(c);
+    const TReg_NFELCT nada;
+    linhaCapa(r, nada, true).insere(Canal());
+    linhaComplemento(r, nada).insere(Canal());
     Acrescentar_XML(r, xml);
 }
 
 void TClass_NFe::Alterar_NFELCT(const TReg_NFELCT& r, const QString& xml) {
     // The current record is the stored one, just read.
     const TReg_NFELCT& a = regNFELCT_;
-    const auto n = [](qint64 v) { return QString::number(v); };
-    const auto enviar = [&] {
-        if (!Campos_Update().isEmpty()) {
-            SQL_Update() += kCondicaoChaveNFELCT;
-            Add_Chave_Update(n(r.lct_fg), SQL_INTEIRO);
-            Add_Chave_Update(n(r.lct_nota), SQL_INTEIRO);
-            Add_Chave_Update(n(r.lct_tipo), SQL_INTEIRO);
-            Add_Chave_Update(r.lct_serie, SQL_TEXTO);
-            Add_Chave_Update(n(r.lct_base_oper), SQL_INTEIRO);
-            Execute_Update(Canal());
-        }
-        Limpa_Campos_Update();
-    };
     // An unchanged XML is not sent again: a write cut between its pieces cannot spoil a good one.
     const bool xmlMudou = xmlLegivel(xml) != a.lct_xml;
-
-    Limpa_Campos_Update();
-    SQL_Update() = QStringLiteral("update nfelct set ");
-    Add_Campo_Update(QStringLiteral("lct_chave_nfe"), a.lct_chave_nfe, r.lct_chave_nfe, SQL_TEXTO);
-    Add_Campo_Update(QStringLiteral("lct_recibo"), a.lct_recibo, r.lct_recibo, SQL_TEXTO);
-    Add_Campo_Update(QStringLiteral("lct_protocolo_cancelamento"), a.lct_protocolo_cancelamento,
-                     r.lct_protocolo_cancelamento, SQL_TEXTO);
-    if (xmlMudou) Add_Campo_Update(QStringLiteral("lct_xml"), kMarcaXML, QString(), SQL_TEXTO);
-    Add_Campo_Update(QStringLiteral("lct_situacao"), n(a.lct_situacao), n(r.lct_situacao), SQL_INTEIRO);
-    Add_Campo_Update(QStringLiteral("lct_last_status_cod"), n(a.lct_last_status_cod),
-                     n(r.lct_last_status_cod), SQL_INTEIRO);
-    Add_Campo_Update(QStringLiteral("lct_last_status"), a.lct_last_status, r.lct_last_status, SQL_TEXTO);
-    Add_Campo_Update(QStringLiteral("lct_dt_processamento"), textoData(a.lct_dt_processamento),
-                     textoData(r.lct_dt_processamento), SQL_DATA);
-    Add_Campo_Update(QStringLiteral("lct_hr_processamento"), a.lct_hr_processamento, r.lct_hr_processamento,
-                     SQL_TEXTO);
-    Add_Campo_Update(QStringLiteral("lct_terminal"), a.lct_terminal, r.lct_terminal, SQL_TEXTO);
-    Add_Campo_Update(QStringLiteral("lct_usuario"), a.lct_usuario, r.lct_usuario, SQL_TEXTO);
-    Add_Campo_Update(QStringLiteral("lct_justificativa_cancelamento"), a.lct_justificativa_cancelamento,
-                     r.lct_justificativa_cancelamento, SQL_TEXTO);
-    Add_Campo_Update(QStringLiteral("lct_vlr_nota"), a.lct_vlr_nota.toString(4), r.lct_vlr_nota.toString(4),
-                     SQL_DECIMAL);
-    Add_Campo_Update(QStringLiteral("lct_dt_emissao"), textoData(a.lct_dt_emissao),
-                     textoData(r.lct_dt_emissao), SQL_DATA);
-    Add_Campo_Update(QStringLiteral("lct_cod_destinatario"), a.lct_cod_destinatario, r.lct_cod_destinatario,
-                     SQL_TEXTO);
-    Add_Campo_Update(QStringLiteral("lct_presenca_comprador"), n(a.lct_presenca_comprador),
-                     n(r.lct_presenca_comprador), SQL_INTEIRO);
-    enviar();
-
+    linhaCapa(r, a, xmlMudou).atualizaMudadas(Canal());
     // A record without its nfelct1 row (written by older terminals) keeps it missing.
-    SQL_Update() = QStringLiteral("update nfelct1 set ");
-    Add_Campo_Update(QStringLiteral("lct_tipo_operacao"), n(a.lct_tipo_operacao), n(r.lct_tipo_operacao),
-                     SQL_INTEIRO);
-    Add_Campo_Update(QStringLiteral("lct_local_destino_operacao"), n(a.lct_local_destino_operacao),
-                     n(r.lct_local_destino_operacao), SQL_INTEIRO);
-    Add_Campo_Update(QStringLiteral("lct_tipo_emissao"), n(a.lct_tipo_emissao), n(r.lct_tipo_emissao),
-                     SQL_INTEIRO);
-    Add_Campo_Update(QStringLiteral("lct_finalidade_nfe"), n(a.lct_finalidade_nfe), n(r.lct_finalidade_nfe),
-                     SQL_INTEIRO);
-    Add_Campo_Update(QStringLiteral("lct_chave_seguranca"), a.lct_chave_seguranca, r.lct_chave_seguranca,
-                     SQL_TEXTO);
-    Add_Campo_Update(QStringLiteral("lct_versao_nfe"), a.lct_versao_nfe.toString(2),
-                     r.lct_versao_nfe.toString(2), SQL_DECIMAL);
-    Add_Campo_Update(QStringLiteral("lct_tipo_consumidor"), n(a.lct_tipo_consumidor),
-                     n(r.lct_tipo_consumidor), SQL_INTEIRO);
-    Add_Campo_Update(QStringLiteral("lct_desoneracao_total"), n(a.lct_desoneracao_total),
-                     n(r.lct_desoneracao_total), SQL_INTEIRO);
-    enviar();
-
+    linhaComplemento(r, a).atualizaMudadas(Canal());
     if (xmlMudou) Acrescentar_XML(r, xml);
 }
 
 void TClass_NFe::Acrescentar_XML(const TReg_NFELCT& r, const QString& xml) {
     for (qsizetype i = 0; i < xml.size(); i += kPedacoXML)
-        chaveNFELCT(QStringLiteral("nfelct"), r)
+        MapaLinha::linha(kChaveNFELCT, r)
             .chave()
             .longo(QStringLiteral("lct_xml"), QStringLiteral("xml"), xml.mid(i, kPedacoXML))
             .atualiza(Canal(), QStringLiteral("lct_xml = concat(lct_xml, :xml)"));
@@ -262,47 +219,15 @@ void TClass_NFe::InfoNFe_MoveSqlToRecord(TReg_NFELCT& r) {
     Protege(QStringLiteral("InfoNFe_MoveSqlToRecord"), [&] {
         const int c = Canal();
         Limpa_Registro_NFELCT(r);
-        r.lct_fg = LC::Inteiro(c, "lct_fg");
-        r.lct_nota = LC::Inteiro(c, "lct_nota");
-        r.lct_tipo = LC::Inteiro(c, "lct_tipo");
-        r.lct_base_oper = static_cast<std::uint8_t>(LC::Inteiro(c, "lct_base_oper"));
-        r.lct_situacao = static_cast<std::uint8_t>(LC::Inteiro(c, "lct_situacao"));
-        r.lct_last_status_cod = LC::Inteiro(c, "lct_last_status_cod");
-        r.lct_serie = LC::Texto(c, "lct_serie");
-        r.lct_chave_nfe = LC::Texto(c, "lct_chave_nfe");
-        r.lct_recibo = LC::Texto(c, "lct_recibo");
-        r.lct_protocolo_cancelamento = LC::Texto(c, "lct_protocolo_cancelamento");
-        r.lct_last_status = LC::Texto(c, "lct_last_status");
-        r.lct_hr_processamento = LC::Texto(c, "lct_hr_processamento");
-        r.lct_terminal = LC::Texto(c, "lct_terminal");
-        r.lct_usuario = LC::Texto(c, "lct_usuario");
-        r.lct_justificativa_cancelamento = LC::Texto(c, "lct_justificativa_cancelamento");
-        r.lct_cod_destinatario = LC::Texto(c, "lct_cod_destinatario");
+        for (const auto* t : {&kChaveNFELCT, &kNFELCT, &kNFELCT1}) MapaLinha::le(c, *t, r, MapaLinha::Leitura::Estrita);
         r.lct_xml = LC::TextoLongo(c, "lct_xml");
-        r.lct_dt_processamento = dataDaColuna(c, "lct_dt_processamento");
-        r.lct_dt_emissao = dataDaColuna(c, "lct_dt_emissao");
-        r.lct_vlr_nota = LC::Moeda(c, "lct_vlr_nota");
-        // The nfelct1 columns are empty when its row is missing: the defaults stand.
-        r.lct_presenca_comprador =
-            static_cast<std::uint8_t>(LC::InteiroPadrao(c, "lct_presenca_comprador", 0));
         const QString versao = LC::Texto(c, "lct_versao_nfe");
         if (!versao.trimmed().isEmpty()) r.lct_versao_nfe = LC::MoedaEstrita(versao);
-        r.lct_tipo_operacao = LC::InteiroPadrao(c, "lct_tipo_operacao", -1);
-        r.lct_local_destino_operacao = LC::InteiroPadrao(c, "lct_local_destino_operacao", 1);
-        r.lct_tipo_emissao = LC::InteiroPadrao(c, "lct_tipo_emissao", 1);
-        r.lct_finalidade_nfe = LC::InteiroPadrao(c, "lct_finalidade_nfe", 0);
-        r.lct_tipo_consumidor = LC::InteiroPadrao(c, "lct_tipo_consumidor", 0);
-        r.lct_chave_seguranca = LC::Texto(c, "lct_chave_seguranca").trimmed();
-        r.lct_desoneracao_total = LC::InteiroPadrao(c, "lct_desoneracao_total", -1);
+        r.lct_chave_seguranca = r.lct_chave_seguranca.trimmed();
         r.NomeDestinatario = Nome_Destinatario(r);
-        if (r.lct_xml.startsWith(kMarcaXML)) {
-            try {
-                r.lct_xml = Descompacta_String(r.lct_xml.mid(kMarcaXML.size()));
-            } catch (const std::exception& e) {
-                throw Exception(QStringLiteral("<Erro descompactando XML NF-e>: ") +
-                                QString::fromUtf8(e.what()));
-            }
-        }
+        if (r.lct_xml.startsWith(kMarcaXML))
+            r.lct_xml = Protege_Em(FormaErro::Prefixo, QStringLiteral("<Erro descompactando XML NF-e>: "),
+                                   [&] { return Descompacta_String(r.lct_xml.mid(kMarcaXML.size())); });
     });
 }
 
@@ -367,7 +292,7 @@ bool TClass_NFe::ExisteNFePendente(int filial) {
     }
     // One row answers the question.
     Envia_SQL(sql + QStringLiteral(" limit 1"));
-    Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(filial));
+    MapaLinha::Valores(Canal()).inteiro(filial);
     Exec_SQL(Canal(), EXEC_ABRIR);
     return !Exec_SQL(Canal(), EXEC_EOF);
 }

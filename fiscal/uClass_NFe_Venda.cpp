@@ -119,7 +119,16 @@ QString TMontagemNFeVenda::Carregar_TributosItemVenda() {
         const std::int32_t cfop = e->CFOP->lct_cfop_lcto;
         if (!devolucao_) devolucao_ = cfop_.isCFOPDevolucao(cfop);
         if (cnaeServico_.isEmpty() && e->CFOP->old_lct_tipo_tributacao == 4 && e->ServicoISS) {
-            if (e->ServicoISS->lct_cnae > 0) cnaeServico_ = QString::number(e->ServicoISS->lct_cnae);
+            if (e->ServicoISS->lct_cnae > 0) {
+                cnaeServico_ = QString::number(e->ServicoISS->lct_cnae);
+            } else {
+                // An entry without its CNAE: the service product's own.
+                QString st;
+                if (!Ler_Produtos(st)) return st;
+                const auto p = produtos_.find(itens_.at(static_cast<std::size_t>(i)).Produto);
+                if (p == produtos_.end()) return QStringLiteral("Produto não localizado");
+                if (!p->second.reg.CNAE.trimmed().isEmpty()) cnaeServico_ = p->second.reg.CNAE.trimmed();
+            }
         }
         if (!cfops.contains(QString::number(cfop))) cfops << QString::number(cfop);
         impostos_.push_back(std::move(e));

@@ -11,6 +11,7 @@
 #include "framework/UtilDLL_Texto.h"
 #include "framework/UtilTributacao.h"
 #include "platform/host/dk_cmyf.h"
+#include "products/GrupoPrincipal.h"
 #include "tax/uClass_Impostos.h"
 
 namespace nfevendaitens {
@@ -22,9 +23,10 @@ const Currency kZero;
 
 using nfevendaitens::kZero;
 
+// The products of every item, read once (the service CNAE may have needed them already).
 bool TMontagemNFeVenda::Ler_Produtos(QString& status) {
+    if (produtosLidos_) return true;
     produtos_.clear();
-    passo = QStringLiteral("CONSULTA_PRODUTO");
     std::vector<std::int32_t> codigos;
     for (const TReg_ItemVenda& item : itens_) codigos.push_back(item.Produto);
     std::map<std::int32_t, TClass_Produto::TProdutoLido> lidos;
@@ -36,8 +38,10 @@ bool TMontagemNFeVenda::Ler_Produtos(QString& status) {
         p.reg = std::move(lido.registro);
         p.descricao = p.reg.Descricao + QLatin1Char(' ') + p.reg.Apresentacao;
         TClass_NFe::Descricao_AddNomeLaboratorio(p.reg, lido.grupo, p.descricao, 120);
+        p.grupo = lido.grupo;
         produtos_.emplace(codigo, std::move(p));
     }
+    produtosLidos_ = true;
     return true;
 }
 
@@ -98,6 +102,8 @@ bool TMontagemNFeVenda::Preencher_Produto(int indice, const TNI_NotaImposto_Item
             it.ValorTotalOutros = frete.Despesa;
         }
     }
+    // The item names its product's main group, unless that is the plain medicines group.
+    if (achado->second.grupo != 0) it.InfoAdicionalProduto = Nome_GrupoPrincipal(achado->second.grupo);
     if (!it.ItemServico && Apenas_Numeros(p.CEST).toLongLong() > 0) it.CEST = p.CEST;
     it.IndEscalaRelevante = QStringLiteral("S");
     it.PrecoMaximoConsumidor = p.PConsumo;
@@ -170,7 +176,8 @@ void TMontagemNFeVenda::Preencher_FCP(const TNI_NotaImposto_Item& e, TReg_Item& 
 }
 
 // PIS/COFINS, the interstate sharing and ISS.
-void TMontagemNFeVenda::Preencher_Outros(const TNI_NotaImposto_Item& e, int quantidade, TReg_Item& it) {
+void TMontagemNFeVenda::Preencher_Outros(const TNI_NotaImposto_Item& e, int indice, TReg_Item& it) {
+    const int quantidade = itens_.at(static_cast<std::size_t>(indice)).Quantidade;
     const TNI_LctoCFOP& cfop = *e.CFOP;
     it.CSTPIS =
         static_cast<std::uint8_t>(TClass_NFe::Get_CSTPISNFe(Get_CSTPisCofins_ByCodigo(cfop.lct_cst_pis, -1)));
@@ -204,6 +211,9 @@ void TMontagemNFeVenda::Preencher_Outros(const TNI_NotaImposto_Item& e, int quan
             x.lct_municipio_incidencia == cidDest_.Codigo.toInt() ? cidDest_.IBGE : cidEmit_.IBGE;
         it.CodigoAtividadeISS = x.lct_servico_11603;
         it.CodigoTributacaoMunicipal = x.lct_codigo_municipio;
+        const auto produto = produtos_.find(itens_.at(static_cast<std::size_t>(indice)).Produto);
+        if (produto != produtos_.end())
+            it.SituacaoTributariaISSQN = Get_SituacaoTributariaISSQN(produto->second.reg.NaturezaOperacao);
     }
 }
 
@@ -237,6 +247,7 @@ void TMontagemNFeVenda::Somar_Item(const TReg_Item& it, const TReg_ItemVenda& it
 
 bool TMontagemNFeVenda::Enviar_Itens(QString& status) {
     Limpa_Registro_TotalNF(total_);
+    passo = QStringLiteral("CONSULTA_PRODUTO");
     if (!Ler_Produtos(status)) return false;
     TNotaImpostoCTRL ctrl(static_cast<std::uint8_t>(d_.Get_TabelaAux()));
     for (int i = 0; i < static_cast<int>(itens_.size()); ++i) {
@@ -251,7 +262,7 @@ bool TMontagemNFeVenda::Enviar_Itens(QString& status) {
         const TReg_ItemVenda& item = itens_.at(static_cast<std::size_t>(i));
         Preencher_ICMS(e, it);
         Preencher_FCP(e, it);
-        Preencher_Outros(e, item.Quantidade, it);
+        Preencher_Outros(e, i, it);
         Somar_Item(it, item);
         QString st;
         d_.SetNFe_Item(it, st);

@@ -74,7 +74,7 @@ private:
     void Preencher_ICMS(const TNI_NotaImposto_Item& e, TReg_Item& it);
     void Aplicar_CST51(const TNI_LctoCFOP& cfop, TReg_Item& it);
     void Preencher_FCP(const TNI_NotaImposto_Item& e, TReg_Item& it);
-    void Preencher_Outros(const TNI_NotaImposto_Item& e, int quantidade, TReg_Item& it);
+    void Preencher_Outros(const TNI_NotaImposto_Item& e, int indice, TReg_Item& it);
     void Somar_Item(const TReg_Item& it, const TReg_ItemVenda& item);
     bool Enviar_Itens(QString& status);
     // closing blocks
@@ -128,8 +128,10 @@ private:
     struct TProduto {
         TReg_ESTCAD reg;
         QString descricao;
+        std::uint8_t grupo = 0;  // main group of the product's type
     };
     std::map<std::int32_t, TProduto> produtos_;
+    bool produtosLidos_ = false;
 
     bool devolucao_ = false;
     QString cnaeServico_;

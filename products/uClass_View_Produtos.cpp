@@ -153,6 +153,112 @@ const MapaLinha::Tabela<TParView_Reg_Produtos>& colunasLista() {
     return t;
 }
 
+// The columns of a product row of a search, each with its read rule (strict unless told).
+const MapaLinha::Tabela<TParView_Reg_Produtos>& colunasBusca() {
+    using MapaLinha::Forma;
+    using MapaLinha::SeNaoNumero;
+    using MapaLinha::SeVazio;
+    using R = TParView_Reg_Produtos;
+    static const MapaLinha::Tabela<R> t{
+        "estcad",
+        {
+            {"cad_descricao", "", Forma::Texto, &R::Descricao},
+            {"cad_apresentacao", "", Forma::Texto, &R::Apresentacao},
+            {"cad_lista", "", Forma::Inteiro, &R::Lista},
+            {"cad_codigo_similar_principal", "", Forma::Inteiro, &R::CodigoSimilarPrincipal, SeVazio{0}},
+            {"cad_laboratorio", "", Forma::Texto, &R::Laboratorio},
+            {"cad_nome_lab", "", Forma::Texto, &R::NomeLab},
+            {"cad_icone_similar_principal", "", Forma::Texto, &R::IconeSimilar},
+            {"cad_tipo_produto", "", Forma::Dec4, &R::TipoProduto},
+            {"cad_nome_tp", "", Forma::Texto, &R::NomeTipo},
+            {"cad_utiliza_similar", "", Forma::Flag01, &R::UtilizaSimilar},
+            {"cad_codigo", "", Forma::Inteiro, &R::Codigo},
+            {"cad_cod_barra", "", Forma::Texto, &R::CodBarra},
+            {"cad_qtde_caixa", "", Forma::Texto, &R::QtdeCaixaTexto},
+            {"cad_qtde_caixa", "", Forma::Inteiro, &R::QtdeCaixa},
+            {"cad_perc_comis_padrao", "", Forma::Dec4, &R::Comissao1},
+            {"cad_perc_comis_nivel2", "", Forma::Dec4, &R::Comissao2},
+            {"cad_perc_comis_nivel3", "", Forma::Dec4, &R::Comissao3},
+            {"cad_unimed", "", Forma::Texto, &R::Unimed},
+            {"cad_prodpmc", "", Forma::Flag01, &R::ProdPMC},
+            {"cad_reg_ms", "", Forma::Texto, &R::RegMS},
+            {"cad_ncm", "", Forma::Texto, &R::NCM},
+            {"cad_situacao", "", Forma::Inteiro, &R::Situacao},
+            {"cad_mensagem_alerta", "", Forma::Texto, &R::MensagemAlerta},
+            {"cad_sazonalidade", "", Forma::Inteiro, &R::Sazonalidade},
+            {"cad_dt_cadastro", "", Forma::Texto, &R::DtCadastro},
+            {"cad_adendo", "", Forma::Flag01, &R::Adendo},
+            {"cad_continuo", "", Forma::Flag01, &R::Continuo},
+            {"cad_falta_cronica", "", Forma::Flag01, &R::FaltaCronica},
+            {"cad_qtde_embalagem", "", Forma::Dec4, &R::QtdeEmbalagem, SeNaoNumero{0}},
+            {"sit_produtopbm", "", Forma::Flag01, &R::PBM},
+            {"trib_aliq_icms", "", Forma::Dec4, &R::AliqICMS, SeNaoNumero{0}},
+            {"trib_aliq_iss", "", Forma::Dec4, &R::AliqISS, SeNaoNumero{0}},
+        }};
+    return t;
+}
+
+// The columns a product row of a search takes from its branch detail, each with its read rule
+// (strict unless told); the commissions keep the catalogue's where the branch has none.
+const MapaLinha::Tabela<TParView_Reg_Produtos>& colunasDetalhe() {
+    using MapaLinha::Forma;
+    using MapaLinha::SeNaoNumero;
+    using MapaLinha::SeVazio;
+    using R = TParView_Reg_Produtos;
+    static const MapaLinha::Tabela<R> t{
+        "estcad",
+        {
+            {"cad_fg", "", Forma::Inteiro, &R::Filial},
+            {"cad_qtde_estoque", "", Forma::Inteiro, &R::Estoque},
+            {"cad_prateleira", "", Forma::Texto, &R::Prateleira},
+            {"cad_perc_desc_basica", "", Forma::Dec4, &R::PercDescBasica},
+            {"cad_perc_desc_vip1", "", Forma::Dec4, &R::PercDescVip1},
+            {"cad_perc_desc_vip2", "", Forma::Dec4, &R::PercDescVip2},
+            {"cad_pconsumo", "", Forma::Dec4, &R::PConsumo},
+            {"cad_pcusto", "", Forma::Dec4, &R::PCusto},
+            {"cad_custo_medio", "", Forma::Dec4, &R::CustoMedio},
+            {"cad_custo_contabil", "", Forma::Dec4, &R::CustoContabil},
+            {"cad_custo_medio_contabil", "", Forma::Duplo10, &R::CustoMedioContabil},
+            // Purchase prices are null until the first purchase: none is 0.
+            {"cad_ult_pcompra", "", Forma::Dec4, &R::UltPCompra, SeVazio{0}},
+            {"cad_ult_pcompra1", "", Forma::Dec4, &R::UltPCompra1, SeVazio{0}},
+            {"cad_ult_pvenda", "", Forma::Dec4, &R::UltPVenda, SeNaoNumero{0}},
+            {"cad_dt_ult_cpr", "", Forma::Texto, &R::DtUltCpr},
+            {"cad_dt_ult_vda", "", Forma::Texto, &R::DtUltVda},
+            {"cad_dt_ult_bal", "", Forma::Texto, &R::DtUltBal},
+            {"cad_dt_ult_alt", "", Forma::Texto, &R::DtUltAlt},
+            {"cad_data_vecto", "", Forma::Texto, &R::DataVecto},
+            {"cad_dt_ult_ped", "", Forma::Texto, &R::DtUltPed},
+            {"cad_est_minimo", "", Forma::Inteiro, &R::EstMinimo},
+            {"cad_est_demanda", "", Forma::Inteiro, &R::EstDemanda},
+            {"cad_ult_fornecedor", "", Forma::Texto, &R::UltFornecedor},
+            {"cad_curva_abc", "", Forma::Texto, &R::CurvaABC},
+            {"cad_perc_lucro", "", Forma::Dec4, &R::PercLucro},
+            {"trib_tipo_tributacao", "", Forma::Inteiro, &R::TipoTributacao, SeNaoNumero{-1}},
+            {"cad_cest", "", Forma::Texto, &R::CEST},
+            {"trib_aliq_iss", "", Forma::Dec4, &R::AliqISS, SeNaoNumero{0}},
+            {"trib_aliq_icms", "", Forma::Dec4, &R::AliqICMS, SeNaoNumero{0}},
+            {"cad_pfabrica", "", Forma::Dec4, &R::PFabrica},
+            {"cad_regra_promocao", "", Forma::Texto, &R::RegraPromocao},
+            {"cad_regra_promocao_descto_minimo", "", Forma::Texto, &R::RegraPromocaoDesctoMinimo},
+            {"cad_abc_dias_dem", "", Forma::Dec4, &R::ABCDiasDem, SeVazio{0}},
+            {"cad_cpr_bloqueada", "", Forma::Inteiro, &R::CprBloqueada},
+            {"cad_demanda_fixada", "", Forma::Flag01, &R::DemandaFixada},
+            {"cad_tabloide", "", Forma::Flag01, &R::Tabloide},
+            {"cad_mix", "", Forma::Flag01, &R::Mix},
+            {"sec_descricao", "", Forma::Texto, &R::NomeSecao},
+            {"cad_codigo", "", Forma::Inteiro, &R::ListaCodigo, SeNaoNumero{0}},
+            {"cad_fg", "", Forma::Inteiro, &R::ListaFilial, SeNaoNumero{0}},
+            {"cad_preco_lista", "", Forma::Dec4, &R::PrecoLista, SeNaoNumero{0}},
+            {"cad_pmc", "", Forma::Dec4, &R::PMC, SeNaoNumero{0}},
+            {"cad_lst_lista", "", Forma::Inteiro, &R::NumeroListaPreco, SeNaoNumero{0}},
+            {"cad_preco_tabloide", "", Forma::Dec4, &R::PrecoTabloide, SeNaoNumero{0}},
+            {"cad_tab_lista", "", Forma::Inteiro, &R::TabloideLista, SeNaoNumero{0}},
+            {"cad_vlr_referencia", "", Forma::Dec4, &R::VlrReferencia, SeNaoNumero{0}},
+        }};
+    return t;
+}
+
 }  // namespace
 
 TClass_View_Produtos::TClass_View_Produtos(const TReg_ParametrosModulo& parametros)
@@ -273,100 +379,26 @@ void TClass_View_Produtos::Resolve_CodBarra(TParView_FiltroProdutos& f) {
 
 void TClass_View_Produtos::Le_LinhaBusca(int c, const TParView_FiltroProdutos& f) {
     TParView_Reg_Produtos r;
-    r.Descricao = Texto(c, QStringLiteral("cad_descricao"));
-    r.Apresentacao = Texto(c, QStringLiteral("cad_apresentacao"));
-    r.Lista = Inteiro(c, QStringLiteral("cad_lista"));
-    r.CodigoSimilarPrincipal = InteiroVazio(c, QStringLiteral("cad_codigo_similar_principal"));
-    r.Laboratorio = Texto(c, QStringLiteral("cad_laboratorio"));
-    r.NomeLab = Texto(c, QStringLiteral("cad_nome_lab"));
-    const QString icone = Texto(c, QStringLiteral("cad_icone_similar_principal"));
-    if (!icone.isEmpty()) r.IconeSimilar = Host_PastaPrograma() + QStringLiteral("/icones/") + icone;
-    r.TipoProduto = Moeda(c, QStringLiteral("cad_tipo_produto"));
-    r.NomeTipo = Texto(c, QStringLiteral("cad_nome_tp"));
-    r.UtilizaSimilar = Flag(c, QStringLiteral("cad_utiliza_similar"));
-    r.Codigo = Inteiro(c, QStringLiteral("cad_codigo"));
-    r.CodBarra = Texto(c, QStringLiteral("cad_cod_barra"));
-    r.QtdeCaixaTexto = Texto(c, QStringLiteral("cad_qtde_caixa"));
-    r.QtdeCaixa = Inteiro(c, QStringLiteral("cad_qtde_caixa"));
-    r.Comissao1 = Moeda(c, QStringLiteral("cad_perc_comis_padrao"));
-    r.Comissao2 = Moeda(c, QStringLiteral("cad_perc_comis_nivel2"));
-    r.Comissao3 = Moeda(c, QStringLiteral("cad_perc_comis_nivel3"));
-    r.Unimed = Texto(c, QStringLiteral("cad_unimed"));
-    r.ProdPMC = Flag(c, QStringLiteral("cad_prodpmc"));
-    r.RegMS = Texto(c, QStringLiteral("cad_reg_ms"));
-    r.NCM = Texto(c, QStringLiteral("cad_ncm"));
-    r.Situacao = Inteiro(c, QStringLiteral("cad_situacao"));
-    r.MensagemAlerta = Texto(c, QStringLiteral("cad_mensagem_alerta"));
-    r.Sazonalidade = Byte(c, QStringLiteral("cad_sazonalidade"));
-    r.DtCadastro = Texto(c, QStringLiteral("cad_dt_cadastro"));
+    MapaLinha::le(c, colunasBusca(), r, MapaLinha::Leitura::Estrita);
+    if (!r.IconeSimilar.isEmpty())
+        r.IconeSimilar = Host_PastaPrograma() + QStringLiteral("/icones/") + r.IconeSimilar;
     if (f.ModoPatrimonio) r.IdPatrimonio = Texto(c, QStringLiteral("cad_identificacao"));
-    r.Adendo = Flag(c, QStringLiteral("cad_adendo"));
-    r.Continuo = Flag(c, QStringLiteral("cad_continuo"));
-    r.FaltaCronica = Flag(c, QStringLiteral("cad_falta_cronica"));
-    r.QtdeEmbalagem = MoedaBranda(c, QStringLiteral("cad_qtde_embalagem"));
-    r.PBM = Flag(c, QStringLiteral("sit_produtopbm"));
-    r.AliqICMS = MoedaBranda(c, QStringLiteral("trib_aliq_icms"));
-    r.AliqISS = MoedaBranda(c, QStringLiteral("trib_aliq_iss"));
     posicoes_[r.Codigo] = resultado_.size();
     resultado_.push_back(std::move(r));
 }
 
 void TClass_View_Produtos::Completa_Detalhe(int c, TParView_Reg_Produtos& r) {
-    r.Filial = Inteiro(c, QStringLiteral("cad_fg"));
-    r.Estoque = Inteiro(c, QStringLiteral("cad_qtde_estoque"));
-    r.Prateleira = Texto(c, QStringLiteral("cad_prateleira"));
-    r.PercDescBasica = Moeda(c, QStringLiteral("cad_perc_desc_basica"));
-    r.PercDescVip1 = Moeda(c, QStringLiteral("cad_perc_desc_vip1"));
-    r.PercDescVip2 = Moeda(c, QStringLiteral("cad_perc_desc_vip2"));
-    r.PConsumo = Moeda(c, QStringLiteral("cad_pconsumo"));
-    r.PCusto = Moeda(c, QStringLiteral("cad_pcusto"));
-    r.CustoMedio = Moeda(c, QStringLiteral("cad_custo_medio"));
-    r.CustoContabil = Moeda(c, QStringLiteral("cad_custo_contabil"));
-    r.CustoMedioContabil =
-        DuploOuZero(LeituraCampos::TextoLongo(c, QStringLiteral("cad_custo_medio_contabil")));
-    // Purchase prices are null until the first purchase: none is 0.
-    r.UltPCompra = MoedaVazio(c, QStringLiteral("cad_ult_pcompra"));
-    r.UltPCompra1 = MoedaVazio(c, QStringLiteral("cad_ult_pcompra1"));
-    r.UltPVenda = MoedaBranda(c, QStringLiteral("cad_ult_pvenda"));
-    r.DtUltCpr = Texto(c, QStringLiteral("cad_dt_ult_cpr"));
-    r.DtUltVda = Texto(c, QStringLiteral("cad_dt_ult_vda"));
-    r.DtUltBal = Texto(c, QStringLiteral("cad_dt_ult_bal"));
-    r.DtUltAlt = Texto(c, QStringLiteral("cad_dt_ult_alt"));
-    r.DataVecto = Texto(c, QStringLiteral("cad_data_vecto"));
-    r.DtUltPed = Texto(c, QStringLiteral("cad_dt_ult_ped"));
-    r.EstMinimo = Inteiro(c, QStringLiteral("cad_est_minimo"));
-    r.EstDemanda = Inteiro(c, QStringLiteral("cad_est_demanda"));
-    r.UltFornecedor = Texto(c, QStringLiteral("cad_ult_fornecedor"));
-    r.CurvaABC = Texto(c, QStringLiteral("cad_curva_abc"));
-    r.PercLucro = std::max(Currency(), Moeda(c, QStringLiteral("cad_perc_lucro")));
-    r.TipoTributacao = InteiroPadrao(c, QStringLiteral("trib_tipo_tributacao"), -1);
-    r.CEST = Texto(c, QStringLiteral("cad_cest"));
-    r.AliqISS = MoedaBranda(c, QStringLiteral("trib_aliq_iss"));
-    r.AliqICMS = MoedaBranda(c, QStringLiteral("trib_aliq_icms"));
-    r.PFabrica = Moeda(c, QStringLiteral("cad_pfabrica"));
-    r.RegraPromocao = regraVazia(Texto(c, QStringLiteral("cad_regra_promocao")));
-    r.RegraPromocaoDesctoMinimo = regraVazia(Texto(c, QStringLiteral("cad_regra_promocao_descto_minimo")));
-    r.ABCDiasDem = MoedaVazio(c, QStringLiteral("cad_abc_dias_dem"));
-    r.CprBloqueada = Byte(c, QStringLiteral("cad_cpr_bloqueada"));
-    r.DemandaFixada = Flag(c, QStringLiteral("cad_demanda_fixada"));
-    r.Tabloide = Flag(c, QStringLiteral("cad_tabloide"));
+    MapaLinha::le(c, colunasDetalhe(), r, MapaLinha::Leitura::Estrita);
+    r.PercLucro = std::max(Currency(), r.PercLucro);
+    r.RegraPromocao = regraVazia(r.RegraPromocao);
+    r.RegraPromocaoDesctoMinimo = regraVazia(r.RegraPromocaoDesctoMinimo);
     r.Comissao1 = moedaOu(c, "cad_perc_comis_padrao", r.Comissao1);
     r.Comissao2 = moedaOu(c, "cad_perc_comis_nivel2", r.Comissao2);
     r.Comissao3 = moedaOu(c, "cad_perc_comis_nivel3", r.Comissao3);
     r.Comissao4 = moedaOu(c, "cad_perc_comis_nivel4", r.Comissao4);
-    r.Mix = Flag(c, QStringLiteral("cad_mix"));
-    r.NomeSecao = Texto(c, QStringLiteral("sec_descricao"));
     r.Valido = true;
-    r.ListaCodigo = InteiroPadrao(c, QStringLiteral("cad_codigo"), 0);
-    r.ListaFilial = InteiroPadrao(c, QStringLiteral("cad_fg"), 0);
-    r.PrecoLista = MoedaBranda(c, QStringLiteral("cad_preco_lista"));
-    r.PMC = MoedaBranda(c, QStringLiteral("cad_pmc"));
     r.FilialLista = r.ListaFilial;
-    r.NumeroListaPreco = InteiroPadrao(c, QStringLiteral("cad_lst_lista"), 0);
-    r.PrecoTabloide = MoedaBranda(c, QStringLiteral("cad_preco_tabloide"));
     r.TabloideFilial = r.ListaFilial;
-    r.TabloideLista = InteiroPadrao(c, QStringLiteral("cad_tab_lista"), 0);
-    r.VlrReferencia = MoedaBranda(c, QStringLiteral("cad_vlr_referencia"));
 }
 
 bool TClass_View_Produtos::Executa_Detalhe(const TParView_FiltroProdutos& f, QStringList& codigos) {

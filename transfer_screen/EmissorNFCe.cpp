@@ -65,11 +65,11 @@ TClass_NFCe& TEmissorNFCe::Driver() {
 
 namespace {
 
-void gerarNotaPadrao(TClass_NFCe& driver, const TReg_ChaveVenda& chave, TReg_RetornoXML& retorno,
-                     QString& status) {
-    TOpcoesGerarNota opcoes;
-    opcoes.CartaoComoOutros = driver.IsVendaCartaoLancarOutros99(Converte_ChaveVenda_NFCe(chave));
-    driver.GerarNota(chave, retorno, opcoes, status);
+void gerarNotaPadrao(TClass_NFCe& driver, const TReg_ChaveVenda& chave, const TOpcoesGerarNota& opcoes,
+                     TReg_RetornoXML& retorno, QString& status) {
+    TOpcoesGerarNota o = opcoes;
+    o.CartaoComoOutros = driver.IsVendaCartaoLancarOutros99(Converte_ChaveVenda_NFCe(chave));
+    driver.GerarNota(chave, retorno, o, status);
 }
 
 }  // namespace
@@ -146,6 +146,17 @@ void TEmissorNFCe::Encerrar() {
     QString status;
     driver_->UnLoadDLL(status);
     driver_.reset();
+}
+
+TOpcoesGerarNota TEmissorNFCe::Opcoes_GerarNota(const QString& modeloEmissao, const QString& serieNumeracao) {
+    TOpcoesGerarNota o;
+    o.Validar = true;
+    o.ForcarContingencia = modeloEmissao.trimmed() == QLatin1String("1");
+    o.IgnorarContingencia = false;
+    o.IndicadorPagamento2 = false;
+    o.Assinar = true;
+    o.SerieNumeracao = serieNumeracao;
+    return o;
 }
 
 std::uint8_t TEmissorNFCe::Dispositivo_Saida(const QString& disponibilidade) {
@@ -228,7 +239,9 @@ QString TEmissorNFCe::Emitir(const TNotaLancadaTela& nota) {
     if (Espera) Espera(true, QStringLiteral("Gerando arquivo XML"));
     retornoXML_ = TReg_RetornoXML();
     try {
-        if (nota.Familia == 1) (GerarNota ? GerarNota : gerarNotaPadrao)(driver, capa, retornoXML_, st);
+        if (nota.Familia == 1)
+            (GerarNota ? GerarNota : gerarNotaPadrao)(
+                driver, capa, Opcoes_GerarNota(contexto_.ModeloEmissao, serieNumeracao_), retornoXML_, st);
     } catch (...) {
         if (Espera) Espera(false, QString());
         throw;

@@ -32,6 +32,7 @@ struct TContextoNFCe {
     bool AvisoAutomatica = false;  // host parameter 83
     Currency ValorLiquido;         // the entry's net value: the DANFE's total
     QString OpcaoDANFE;            // "1": an unavailable printer is reported by the printer itself
+    QString ModeloEmissao;         // the emission-model answer: "0" on-line, "1" off-line
 };
 
 // What became of the NFC-e, as the user is told.
@@ -63,9 +64,11 @@ public:
     std::function<void(bool mostrar, const QString& texto)> Espera;
     // A driver of the caller's (tests); by default one for the logged branch on first use.
     std::function<std::unique_ptr<TClass_NFCe>(int filial)> CriarDriver;
-    // The document run of the sale in the engine (access key, XML file and the QR-code texts); by
-    // default the engine's run of the stored sale, card payments without a brand as kind 99.
-    using TGerarNota = std::function<void(TClass_NFCe&, const TReg_ChaveVenda&, TReg_RetornoXML&, QString&)>;
+    // The document run of the sale in the engine (access key, XML file and the QR-code texts) with
+    // the options of `Opcoes_GerarNota`; by default the engine's run of the stored sale, card
+    // payments without a brand as kind 99.
+    using TGerarNota = std::function<void(TClass_NFCe&, const TReg_ChaveVenda&, const TOpcoesGerarNota&,
+                                          TReg_RetornoXML&, QString&)>;
     TGerarNota GerarNota;
 
     // Ends the reservation of the note's number once the note is committed (the counter of NFC-e
@@ -89,6 +92,9 @@ public:
     const TReg_NFCELCT& Registro() const { return registro_; }
     const TDesfechoNFCe& Desfecho() const { return desfecho_; }
 
+    // How the screen has the document built: validated and signed, off-line (forced contingency)
+    // when the emission model is "1", in the series the number was reserved in.
+    static TOpcoesGerarNota Opcoes_GerarNota(const QString& modeloEmissao, const QString& serieNumeracao);
     // Output device of the document: 2 when the availability answer is a number below 2 (or not
     // a number), else 3.
     static std::uint8_t Dispositivo_Saida(const QString& disponibilidade);

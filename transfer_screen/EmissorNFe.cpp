@@ -100,6 +100,9 @@ QString TEmissorNFe::Lancar_Pagamentos(const TNotaLancadaTela& nota) {
 
 bool TEmissorNFe::isNFe_Venda(TOperacaoVenda operacao) {
     switch (operacao) {
+        // An M1 agreement note or return on a series the branch issues electronically is an NF-e.
+        case TOperacaoVenda::NotaConvenio:
+        case TOperacaoVenda::RetornoClienteM1:
         case TOperacaoVenda::RetornoClienteNFe:
         case TOperacaoVenda::NotaConvenioNFe:
         case TOperacaoVenda::HomologacaoNFe:
@@ -169,9 +172,11 @@ TEmissorNFe::TNotaNFe TEmissorNFe::Nota_NFe(const TNotaLancadaTela& nota) const 
         n.Hora = v->Hora;
         n.CFOP = v->NaturezaOperacao;
         n.Destinatario = Codifica_Cliente(contexto_.Convenio, contexto_.Cliente);
-        n.Gerar = [chave](TClass_NFe& d, const TReg_NFELCT& reg, TReg_RetornoXML& xml, QString& st) {
-            d.GerarNota(chave, reg, xml, 1, static_cast<std::uint8_t>(reg.lct_presenca_comprador), 4, 0, 0, 0,
-                        QString(), st);
+        // A return to a consumer of another state under a CFOP of the branch's state goes to a
+        // non-contributor (the run's consumer flag, decided with the record).
+        n.Gerar = [chave, this](TClass_NFe& d, const TReg_NFELCT& reg, TReg_RetornoXML& xml, QString& st) {
+            d.GerarNota(chave, reg, xml, 1, static_cast<std::uint8_t>(reg.lct_presenca_comprador), 4, 0, 0,
+                        naoContribuinte_ ? 1 : 0, QString(), st);
         };
     }
     return n;
@@ -219,6 +224,7 @@ QString TEmissorNFe::Emitir(const TNotaLancadaTela& nota) {
     registro_.lct_finalidade_nfe = static_cast<std::uint8_t>(destino.Finalidade);
     registro_.lct_tipo_consumidor = static_cast<std::uint8_t>(destino.ConsumidorFinal);
     registro_.lct_local_destino_operacao = static_cast<std::uint8_t>(destino.IdDestino);
+    naoContribuinte_ = destino.Consumidor;
     QString st = Gravar(QStringLiteral("DB.1"));
     if (!st.isEmpty()) return st;
     marco(QStringLiteral("DB.1"));
@@ -403,19 +409,16 @@ QString TEmissorNFe::Retransmitir(const TReg_NFELCT& chave) {
     if (status == QStringLiteral("<.EOF.>")) return QStringLiteral("NF-e não encontrada");
     if (!status.isEmpty()) return status;
     driver.Get_RegNFELCT(registro_);
-    if (registro_.lct_base_oper != 2) return Mensagem_NaoDisponivel(QStringLiteral("A NF-e desta operação"));
+    if (registro_.lct_base_oper > 3) return Mensagem_NaoDisponivel(QStringLiteral("A NF-e desta operação"));
     // Authorised, denied or voided: SEFAZ has settled this number for good.
     if (registro_.lct_situacao == 1 || registro_.lct_situacao == 2 || registro_.lct_situacao == 5)
         return QStringLiteral("A NF-e não está pendente de transmissão (situação %1)")
             .arg(registro_.lct_situacao);
-    TReg_ChaveTransf nota;
-    nota.FG = registro_.lct_fg;
-    nota.Nota = registro_.lct_nota;
-    nota.Tipo = TTiposNotaTransf::Get_Oper_ByTipo(registro_.lct_tipo);
-    nota.Serie = registro_.lct_serie;
     QString resultado;
     Executar_Transacao([&] {
-        driver.GerarNota(nota, registro_, retornoXML_, true, false, resultado);
+        // The builder of the record's side, with the buyer presence the record keeps.
+        driver.GerarNota_ByNFELCT(registro_, retornoXML_, true,
+                                  static_cast<std::uint8_t>(registro_.lct_presenca_comprador), 0, resultado);
         if (!resultado.isEmpty()) return;
         // The same number, date and code give the same key; another key would be a second NF-e.
         if (retornoXML_.ChaveNFe != registro_.lct_chave_nfe) {

@@ -100,8 +100,9 @@ public:
     void Imprimir_DANFE(bool siloPendente);
 
     // Sends again the pending NF-e of a committed note (the NF-e manager's retransmission): the XML
-    // is generated again from the note under the stored key, sent, and the answer stored in a
-    // transaction of its own. An NF-e that SEFAZ already authorised comes back as a duplicate whose
+    // is generated again from the note under the stored key by the builder of the record's side
+    // (sale, purchase, transfer or complementary), sent, and the answer stored in a transaction of
+    // its own. An NF-e that SEFAZ already authorised comes back as a duplicate whose
     // authorisation the engine fetches. "" or why it could not be sent; the outcome in Desfecho().
     QString Retransmitir(const TReg_NFELCT& chave);
     // Each milestone of the road as it is passed (see TTelaLancamento::MarcoNFe).
@@ -111,7 +112,8 @@ public:
     // Whether the notes of a document family (0 purchase side, 1 sale side, 2 transfer side) are
     // issued as NF-e; on the sale side, only the kinds `isNFe_Venda` names (`tipoVenda`).
     static bool Familia_ComNFe(int familia, TOperacaoVenda tipoVenda = TOperacaoVenda::Geral);
-    // The sale-side kinds issued as NF-e: customer returns, agreement and homologation notes, sales.
+    // The sale-side kinds issued as NF-e: customer returns and agreement notes (on an NF-e or an
+    // electronic M1 series), homologation notes, sales.
     static bool isNFe_Venda(TOperacaoVenda operacao);
     // The situation of SEFAZ's answer: 100 and 150 authorise (with their protocol, else no answer
     // yet); 204 and 539 mean SEFAZ already holds a note of this number, so the note waits for the
@@ -149,4 +151,5 @@ private:
     TReg_NFELCT registro_;
     TReg_RetornoXML retornoXML_;
     TDesfechoNFe desfecho_;
+    bool naoContribuinte_ = false;  // the run's consumer flag for the sale-side builder
 };

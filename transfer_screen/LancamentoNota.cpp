@@ -39,6 +39,7 @@
 #include "transfer_screen/EmissorSAT.h"
 #include "transfer_screen/EntradaDestinoTela.h"
 #include "transfer_screen/EstadoLancamento.h"
+#include "transfer_screen/FalhaReportada.h"
 #include "transfer_screen/LancamentoPerdasTela.h"
 #include "transfer_screen/LancamentoVendaTela.h"
 #include "transfer_screen/ProcessamentoNota.h"
@@ -174,13 +175,7 @@ bool TLancamentoNota::Has_Produto_NaLista(const TListaItens& itens, const QStrin
 
 QString TLancamentoNota::Protegido(const QString& local, const QString& falha,
                                    const std::function<QString()>& corpo) {
-    try {
-        return corpo();
-    } catch (const std::exception& e) {
-        if (isConflitoBloqueio(e) || isTransacaoPerdida(e)) throw;
-        Mostra_Erro(dados_.Tela, QString::fromUtf8(e.what()), local, e);
-        return falha;
-    }
+    return Falha_Reportada(dados_.Tela, local, falha, corpo);
 }
 
 QString TLancamentoNota::Checar_EmissorFiscal(TTipoDocumentoFiscal tipo, int operacao, int tipoNota) {

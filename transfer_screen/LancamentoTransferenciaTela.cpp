@@ -21,6 +21,7 @@
 #include "products/uClass_Psicotropico.h"
 #include "tax/ProdutosDig.h"
 #include "transfer_screen/EstoqueLinhaTela.h"
+#include "transfer_screen/FalhaReportada.h"
 #include "transfer_screen/ImpostoLinhaTela.h"
 #include "transfer_screen/RegrasAntesTransacao.h"
 #include "transfer_screen/RegrasProcessar.h"
@@ -262,12 +263,24 @@ void TLancamentoTransferenciaTela::Preencher_Capa(const TEntradaNotaTela& e, con
     c.ValorICMS[0] = valor;
 }
 
+QString TLancamentoTransferenciaTela::Lancar_InfoTRNINF1(const TEntradaNotaTela& e,
+                                                         const TNotaTransferenciaLancada& nota,
+                                                         std::uint8_t tipo, const QString& texto) {
+    return Falha_Reportada(e.Aplicacao, QStringLiteral("Lancar_InfoComplementar_Transferencia"),
+                           QStringLiteral("--ERRO DEFAULT"), [&] {
+                               QString st;
+                               transferencia_.Lancar_Info_TRNINF1(
+                                   {nota.Capa.FG, nota.Capa.Tipo, nota.Numero, tipo, nota.Capa.Serie, texto},
+                                   st);
+                               return st;
+                           });
+}
+
 QString TLancamentoTransferenciaTela::Lancar_InfoCapa(const TEntradaNotaTela& e, const TListaItens& itens,
                                                       const TNotaTransferenciaLancada& nota) {
     QString st;
     const auto info = [&](std::uint8_t tipo, const QString& texto) {
-        transferencia_.Lancar_Info_TRNINF1(
-            {nota.Capa.FG, nota.Capa.Tipo, nota.Numero, tipo, nota.Capa.Serie, texto}, st);
+        st = Lancar_InfoTRNINF1(e, nota, tipo, texto);
         return st;
     };
     if (!itens.Vazia()) {

@@ -112,6 +112,12 @@ public:
     QString Lancar_Estoque(const TEntradaNotaTela& e, const TProdutos_Dig& item, const TMarcasItem& marcas,
                            const TNotaEstoque& nota, int sequencia, int cfop);
 
+    // One complementary-information line of the transfer note just posted, replacing its line of
+    // that kind: "" or the writer's text. A failure it raises is reported here and answers
+    // "--ERRO DEFAULT", on which the run rolls the note back.
+    QString Lancar_InfoTRNINF1(const TEntradaNotaTela& e, const TNotaTransferenciaLancada& nota,
+                               std::uint8_t tipo, const QString& texto);
+
 private:
     QString Numerar(const TEntradaNotaTela& e, TNotaTransferenciaLancada& nota);
     QString Numerar_D1(const TEntradaNotaTela& e, int candidato, TNotaTransferenciaLancada& nota);

@@ -42,6 +42,8 @@ constexpr int kInfoRastreio = 49;
 // Item information kind of the ICMS excluded from the PIS/COFINS base.
 constexpr int kInfoExcluirICMS = 21;
 constexpr int kOperacaoLog = 2;
+// The header's further amount that holds the lines' worth in the returned sale.
+constexpr size_t kValorOriginalItens = 0;
 
 bool isRetorno(int operacao) {
     return operacao == Op::RetornoCliente;
@@ -183,8 +185,16 @@ void TLancamentoVendaTela::Preencher_Capa(const TEntradaVenda& e, TOperacaoVenda
         c.DescontoPromocao = e.Desconto;
 }
 
-// Seller, payment, customer and agreement of the header, and the receivable title number.
-QString TLancamentoVendaTela::Preencher_Parte(const TEntradaVenda& e, TReg_CapaVenda& c) {
+Currency TLancamentoVendaTela::Get_TotalValorItens(const TListaItens& itens) {
+    Currency total;
+    for (int i = 0; i < itens.Qtde(); ++i) total += itens.Marcas(i).ValorOriginal;
+    return total > Currency() ? total : Currency();
+}
+
+// Seller, payment, customer and agreement of the header, the receivable title number and what the
+// lines were worth in the returned sale (kept with the header, which stores no column of it).
+QString TLancamentoVendaTela::Preencher_Parte(const TEntradaVenda& e, const TListaItens& itens,
+                                              TReg_CapaVenda& c) {
     if (e.Operacao == Op::NotaConvenio) {
         c.Vendedor = 0;
         c.Empresa = e.Empresa;
@@ -203,6 +213,7 @@ QString TLancamentoVendaTela::Preencher_Parte(const TEntradaVenda& e, TReg_CapaV
     c.Duplicata = Chave_Autenticada_CARCDT(kCanalFilial, e.FilialLogada, e.FilialFisica.toInt(), c.Nota,
                                            emissao.day(), emissao.month(), TClass_Venda::Get_NumTipo(c.Operacao),
                                            false);
+    c.ValoresAdicionais[kValorOriginalItens] = Get_TotalValorItens(itens);
     return QString();
 }
 
@@ -229,7 +240,7 @@ QString TLancamentoVendaTela::Lancar_Registro_MovimentacaoVda(const TEntradaVend
                 if (status = CalcularImpostos(cfop); !status.isEmpty()) return status;
             }
             Preencher_Capa(e, tipo, nota, cfop, capa);
-            if (status = Preencher_Parte(e, capa); !status.isEmpty()) return status;
+            if (status = Preencher_Parte(e, itens, capa); !status.isEmpty()) return status;
             TClass_Vendedor(kCanalFilial).Get_Gerente_Atual(e.FilialLogada, capa.Gerente, status);
             if (!status.isEmpty()) return status;
             if (status = venda_.Lancar_CapaNota_Fiscal(capa, capa.Entrega); !status.isEmpty()) return status;
@@ -493,7 +504,10 @@ QString TLancamentoVendaTela::Lancar_Item(const TEntradaVenda& e, const TListaIt
         chave.lct_nota = capa.Nota;
         chave.lct_serie = capa.Serie;
         chave.lct_seq = seq;
-        TTributacaoItemTela::Gravar_NotaImpostoItem(item, chave, capa.NaturezaOperacao, true);
+        // A line keeps its own CFOP (a return chosen from a sale gives each line its sale item's), as
+        // its tax row does; the note's stands only for a line without one.
+        const bool temCFOP = item.NotaImposto->CFOP && item.NotaImposto->CFOP->lct_cfop_lcto > 0;
+        TTributacaoItemTela::Gravar_NotaImpostoItem(item, chave, temCFOP ? 0 : capa.NaturezaOperacao, true);
     }
     const bool moveEstoque =
         e.Operacao == Op::NotaConvenio || (isRetorno(e.Operacao) && e.MovimentaEstoque && !e.Rastreio);

@@ -64,6 +64,8 @@ public:
     // M1 numbering of the branch's sale-side series: a hand-written series takes the typed number
     // when free ("<.NO_MSG.>" after saying it is used), otherwise the next of the M1 counter.
     static QString Numerar_M1(int filial, const QString& serie, int numeroManuscrito, int& nota);
+    // The lines' worth in the returned sale, summed; 0 when the sum is not positive.
+    static Currency Get_TotalValorItens(const TListaItens& itens);
     // The NF-e number reserved in this run, else the next one of the branch's series, then kept.
     static int Numerar_NFe(int filial, const QString& serie, int* reservada);
 
@@ -86,7 +88,7 @@ public:
 private:
     QString Numerar(const TEntradaVenda& e, int& nota);
     void Preencher_Capa(const TEntradaVenda& e, TOperacaoVenda tipo, int nota, int cfop, TReg_CapaVenda& c);
-    QString Preencher_Parte(const TEntradaVenda& e, TReg_CapaVenda& c);
+    QString Preencher_Parte(const TEntradaVenda& e, const TListaItens& itens, TReg_CapaVenda& c);
     QString Lancar_PagamentoContabil(const TEntradaVenda& e, const TReg_CapaVenda& capa);
     QString Lancar_Rastreio(const TEntradaVenda& e, const TReg_CapaVenda& capa);
     void Enfileirar_FullPoints(const TEntradaVenda& e, const TReg_CapaVenda& capa);

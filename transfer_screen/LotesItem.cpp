@@ -82,6 +82,30 @@ QString TLotesItem::Get_Lote_Vcto_Produto(TProdutos_Dig& item) {
     }
 }
 
+bool TLotesItem::Carregar_Lotes_Solicitacao(int filial, std::int32_t produto, std::int32_t quantidade,
+                                            const QString& lotes) {
+    try {
+        TClass_Lote leitura(3);
+        std::int32_t soma = 0;
+        for (int e = 0; e < TClass_Lote::Get_QtdeLotesString(lotes); ++e) {
+            TReg_ESTLOT chave, lote;
+            QDate fabricacao, validade;
+            std::int32_t pedida = 0;
+            QString registro, status;
+            TClass_Lote::Get_LoteString(lotes, e, chave.Lote, fabricacao, validade, pedida, registro);
+            soma += pedida;
+            chave.FG = filial;
+            chave.Codigo = produto;
+            leitura.ConsultarESTLOT(chave, lote, status);
+            if (!status.isEmpty() || lote.Qtde < pedida) return false;
+        }
+        return soma == quantidade;
+    } catch (const std::exception&) {
+        // A lot that cannot be read is a lot not taken: the item's lot choice decides.
+        return false;
+    }
+}
+
 QString TLotesItem::Get_LotesBalanco(const QString& produto, const QString& barra) const {
     QString texto;
     if (!modo_.isModo_PerdasBalancoTOV535()) return texto;

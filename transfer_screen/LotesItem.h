@@ -65,6 +65,13 @@ public:
     // `entrada` tells which lot entry a refusal is about, -1 when it is about the whole line.
     QString Conferir_LotesEntregues(const TListaItens& lista, int i, bool exigirLotes, int& entrada);
 
+    // The lots a transfer request names for a requested item: taken only when the branch `filial`
+    // holds each of them with at least the quantity asked of it and the entries add up to the
+    // requested quantity. False otherwise (also when a lot cannot be read): the item then goes
+    // through the lot choice of a typed item.
+    static bool Carregar_Lotes_Solicitacao(int filial, std::int32_t produto, std::int32_t quantidade,
+                                           const QString& lotes);
+
     static bool isFinalidadeSaida(int operacao) { return operacao >= 0 && operacao < 5; }
     static QString Rotulo_Quantidade(int operacao);
 

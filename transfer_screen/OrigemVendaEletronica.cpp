@@ -82,6 +82,10 @@ bool Atualiza_NFCeOrigem(bool notaNFe, bool modoPrintRetorno, bool modoMRQ600, i
            static_cast<TOperacaoVenda>(operacaoVenda) == TOperacaoVenda::NFCe;
 }
 
+bool Reverte_CancelamentoOrigem(const TSituacaoNFCeOrigem& nova, const TReg_CapaVenda& venda) {
+    return nova.Situacao == kSituacaoAutorizada && venda.Cancelada;
+}
+
 QString Ler_ChaveAcesso(const TReg_CapaVenda& venda, int filial, QString& chave) {
     switch (venda.Operacao) {
         case TOperacaoVenda::VendaNFe:
@@ -113,7 +117,7 @@ QString AtualizarSituacaoNFCeOrigem(const TReg_CapaVenda& venda, const TSituacao
     TReg_NFCELCT r;
     nfce->Get_Registro(r);
     log(QStringLiteral(" - Situação: ") + QString::number(r.lct_situacao));
-    if (!aguardandoAutorizacao(r.lct_situacao) || nova.Situacao != 2) return QString();
+    if (!aguardandoAutorizacao(r.lct_situacao) || nova.Situacao != kSituacaoAutorizada) return QString();
     log(QStringLiteral(" - Atualizando"));
     r.lct_situacao = static_cast<std::uint8_t>(nova.Situacao);
     r.lct_protocolo_transmissao = nova.Protocolo;

@@ -32,6 +32,13 @@ struct TSituacaoNFCeOrigem {
 // issued as NFC-e.
 bool Atualiza_NFCeOrigem(bool notaNFe, bool modoPrintRetorno, bool modoMRQ600, int operacaoVenda);
 
+// The situation the module hands in for an origin that stands authorised.
+constexpr std::int32_t kSituacaoAutorizada = 2;
+
+// Whether the returned sale's cancellation is undone: the module cancelled the sale (its header
+// reads cancelled) and hands its NFC-e back authorised, so the sale stands, returned by this note.
+bool Reverte_CancelamentoOrigem(const TSituacaoNFCeOrigem& nova, const TReg_CapaVenda& venda);
+
 // An NFC-e of the sale not yet authorised (situation 0, 1 or 4) that comes back authorised (2)
 // takes the new situation, protocol, last status and its exported XML, inside the caller's
 // transaction; nothing changes otherwise. "" or the failure; log lines under `tela`.

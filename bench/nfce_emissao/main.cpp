@@ -30,25 +30,12 @@
 #include "documents/uClass_Venda.h"
 #include "framework/TransacaoHost.h"
 #include "platform/host/dk_cmyf.h"
-#include "testing/ParametrosDemo.h"
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/EmissorNFCe.h"
 
 namespace {
 
 constexpr int kItens = 10;
-
-void carregarDemo() {
-    for (const char* arquivo : {"03_masterdata.sql", "03_masterdata_cadastros.sql", "04_products.sql",
-                                "07_transfer_screen_venda.sql", "08_fiscal_nfe.sql",
-                                "09_consumer_fiscal_paf.sql", "10_customers.sql", "11_payments.sql"}) {
-        QFile f(mrqtest::sourceDir() + "/db/demo/" + arquivo);
-        if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error(std::string("no demo file ") + arquivo);
-        mrqtest::execSql(QString::fromUtf8(f.readAll()));
-    }
-    nfceteste::ConfigurarFilialDemo(QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
-    mrqtest::usarParametrosDemo();
-}
 
 // Sale `numero` of branch 1 to a customer of agreement 10: ten items of three products at 18 % ICMS,
 // 12.34 each.
@@ -101,11 +88,7 @@ std::unique_ptr<TEmissorNFCe> emissor(const TReg_CapaVenda& capa) {
     ctx.Disponibilidade = "0";
     ctx.Pagamentos = {capa.ValorNota, Currency(), Currency(), Currency()};
     auto e = std::make_unique<TEmissorNFCe>(ctx);
-    e->CriarDriver = [](int) {
-        auto d = std::make_unique<TClass_NFCe>(4, "1", false, false, QString(), false);
-        nfceteste::Configurar(*d, 5000);
-        return d;
-    };
+    e->CriarDriver = [](int) { return nfceteste::DriverConfigurado(5000); };
     return e;
 }
 
@@ -115,7 +98,7 @@ double g_msEmitir = 0;
 // same statements in the same order, so position i of one note is position i of every other: for
 // each, the gap from its send to the next send (the server's answer, then what the module did
 // before its next statement: building the document, the SEFAZ exchange) and the calling thread's
-// CPU in it, medians over the notes.
+// CPU in it, medians over the notes, and the longest gap (where the slowest notes lost their time).
 std::int64_t agoraNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
@@ -173,7 +156,8 @@ public:
         std::printf(
             "timeline of %zu of %zu notes (the others have another statement count), medians in us:\n",
             comuns.size(), notas_.size());
-        std::printf("  %3s %9s %9s  %s\n", "#", "gap", "CPU", "statement sent at the gap's start");
+        std::printf("  %3s %9s %9s %9s  %s\n", "#", "gap", "CPU", "max gap",
+                    "statement sent at the gap's start");
         double soma = 0, somaCpu = 0;
         for (size_t i = 0; i + 1 < primeira.size(); ++i) {
             std::vector<double> g, c;
@@ -183,7 +167,8 @@ public:
             }
             const double mg = mediana(g), mc = mediana(c);
             soma += mg, somaCpu += mc;
-            std::printf("  %3zu %9.1f %9.1f  %s\n", i, mg, mc, primeira[i].sql.simplified().constData());
+            std::printf("  %3zu %9.1f %9.1f %9.1f  %s\n", i, mg, mc, *std::max_element(g.begin(), g.end()),
+                        primeira[i].sql.simplified().constData());
         }
         std::printf("  sum of medians: %.1f us wall, %.1f us CPU\n", soma, somaCpu);
     }
@@ -276,7 +261,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     mrqtest::useDatabase();
     nfceteste::PrepararPrograma();
-    carregarDemo();
+    nfceteste::CarregarDemo();
     // Warm: the certificate is read, the schema compiled and the TLS session to SEFAZ made once.
     const TReg_CapaVenda capa = gravarVenda(++g_numero);
     const std::string erro = emitir(*emissor(capa), capa);

@@ -10,6 +10,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QString>
+#include <memory>
+#include <stdexcept>
 
 #include "consumer_fiscal/uClass_NFCe.h"
 #include "fiscal/ChaveAcessoNFe.h"
@@ -17,6 +19,8 @@
 #include "fiscal/UtilNFe.h"
 #include "fiscal/tests/ProgramaNFeTeste.h"
 #include "platform/engines/nfe/QRCodeNFCe.h"
+#include "testing/ParametrosDemo.h"
+#include "testing/TestEnvironment.h"
 
 namespace nfceteste {
 
@@ -127,6 +131,27 @@ inline void Configurar(TClass_NFCe& driver, int timeoutMs, int portaEmail = 0) {
     }
     driver.SetNFe_Config(reg, st);
     ASSERT_EQ(st, "");
+}
+
+// A driver of branch 1 whose engine is loaded and configured (see Configurar).
+inline std::unique_ptr<TClass_NFCe> DriverConfigurado(int timeoutMs, int portaEmail = 0) {
+    auto d = std::make_unique<TClass_NFCe>(4, QStringLiteral("1"), false, false, QString(), false);
+    Configurar(*d, timeoutMs, portaEmail);
+    return d;
+}
+
+// The demo chain's rows that a sale of branch 1 issued as NFC-e reads, the branch configured for
+// NFC-e (ConfigurarFilialDemo) and the host parameters of the demo.
+inline void CarregarDemo() {
+    for (const char* arquivo : {"03_masterdata.sql", "03_masterdata_cadastros.sql", "04_products.sql",
+                                "07_transfer_screen_venda.sql", "08_fiscal_nfe.sql",
+                                "09_consumer_fiscal_paf.sql", "10_customers.sql", "11_payments.sql"}) {
+        QFile f(mrqtest::sourceDir() + "/db/demo/" + arquivo);
+        if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error(std::string("no demo file ") + arquivo);
+        mrqtest::execSql(QString::fromUtf8(f.readAll()));
+    }
+    ConfigurarFilialDemo(QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
+    mrqtest::usarParametrosDemo();
 }
 
 // Note `numero` written to the program folder and taken by the engine as its document: the access

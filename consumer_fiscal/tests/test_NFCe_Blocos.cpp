@@ -188,6 +188,45 @@ TEST(NFCeBlocos, IdentificationDecidesContingency) {
     }
 }
 
+// A sale stored with its series goes out in it; one stored without ("--") in the series its number
+// was reserved in, and never in a series it cannot name.
+TEST(NFCeBlocos, SeriesIsTheSalesOrTheReservations) {
+    const struct {
+        const char* venda;
+        const char* reservada;
+        int serie;  // -1: refused
+    } casos[] = {{"1", "", 1},       {"800", "", 800},  {"--", "800", 800}, {" -- ", " 800 ", 800},
+                 {"--", "0", 0},     {"12", "800", 12}, {"--", "", -1},     {"--", "--", -1},
+                 {"--", "1000", -1}, {"--", "-1", -1},  {"A1", "", -1}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.venda) + " / " + c.reservada);
+        if (c.serie < 0) {
+            EXPECT_THROW(Get_SerieNFCe(c.venda, c.reservada), Exception);
+            continue;
+        }
+        EXPECT_EQ(Get_SerieNFCe(c.venda, c.reservada), c.serie);
+    }
+    TLinhaNFCe l = {{"id_codigo_uf", "35"},
+                    {"id_nota", "77"},
+                    {"id_serie", "--"},
+                    {"id_data_emissao", "13/12/2026"},
+                    {"id_hora_emissao", "10:30:00"},
+                    {"id_ibge_cidade", "3550308"}};
+    TContextoCabecalho ctx;
+    ctx.serieNumeracao = "800";
+    TReg_IDNFCe id;
+    Preencher_IDNFCe(l, ctx, id);
+    EXPECT_EQ(id.Serie, 800);
+    EXPECT_EQ(id.NF, 77);
+    ctx.serieNumeracao.clear();
+    try {
+        Preencher_IDNFCe(l, ctx, id);
+        ADD_FAILURE() << "a sale without series and no reserved series was issued";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.Message().contains("gravada sem série")) << e.Message().toStdString();
+    }
+}
+
 TEST(NFCeBlocos, RecipientKeepsEveryDigitOfItsTelephone) {
     struct Caso {
         const char* telefone;

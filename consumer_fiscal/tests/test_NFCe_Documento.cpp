@@ -211,6 +211,34 @@ protected:
             "MD-5: 0a1b2c')");
     }
 
+    // The note of the stored sale, built, signed and validated: its XML, which must be valid against
+    // the official schema ("" when the run failed).
+    static QString notaValidada() {
+        TClass_NFCe nfce(1, "1", false, false, QString(), true);
+        TReg_RetornoXML ret;
+        QString status;
+        nfce.GerarNota(chave(), ret, true, false, false, false, false, true, QString(), status);
+        EXPECT_EQ(status, "");
+        if (!status.isEmpty()) return QString();
+        const QString esquema = QString::fromStdString(nfexml::PastaEsquemas("", "")) + "/nfe_v4.00.xsd";
+        const auto [lint, saidaLint] = rodar("xmllint", {"--noout", "--schema", esquema, ret.XMLFileName});
+        EXPECT_EQ(lint, 0) << saidaLint.toStdString();
+        return ler(ret.XMLFileName);
+    }
+
+    // The third item becomes a service (CFOP 5933) of activity `codigo`, ISS 0.25 on 10.00.
+    static void servicoNoItem3(const QString& codigo) {
+        mrqtest::execSql(
+            QString("delete from estcad2; delete from parativiss; "
+                    "update estlct3v set lct_tipo_tributacao = 4, lct_cfop = 5933, lct_cst = '41', "
+                    "lct_base_icms = 0, lct_aliq_icms = 0, lct_vlr_icms = 0, lct_vlr_iss = 0.25 where "
+                    "lct_seq = 3; "
+                    "insert into parativiss (ativiss_seq, ativiss_codigo) values (7, '%1'); "
+                    "insert into estcad2 (cad_fg, cad_codigo, cad_atividade, cad_natureza_operacao) values "
+                    "(1, 103, 7, 0)")
+                .arg(codigo));
+    }
+
     static TReg_ChaveVenda chave() {
         TReg_ChaveVenda c;
         c.FG = 1;
@@ -342,16 +370,8 @@ TEST_F(DocumentoNFCe, ServiceItemCarriesItsISSQNGroup) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.codigo);
         SetUp();
-        mrqtest::execSql(
-            QString("delete from estcad2; delete from parativiss; "
-                    "update estlct3v set lct_tipo_tributacao = 4, lct_cfop = 5933, lct_cst = '41', "
-                    "lct_base_icms = 0, lct_aliq_icms = 0, lct_vlr_icms = 0, lct_vlr_iss = 0.25 where "
-                    "lct_seq = 3; "
-                    "insert into parativiss (ativiss_seq, ativiss_codigo) values (7, '%1'); "
-                    "insert into estcad2 (cad_fg, cad_codigo, cad_atividade, cad_natureza_operacao) values "
-                    "(1, 103, 7, 0); "
-                    "update estcad1 set cad_cod_trib_mun = '140101' where cad_codigo = 103")
-                .arg(c.codigo));
+        servicoNoItem3(c.codigo);
+        mrqtest::execSql("update estcad1 set cad_cod_trib_mun = '140101' where cad_codigo = 103");
         TClass_NFCe nfce(1, "1", false, false, QString(), true);
         TReg_RetornoXML ret;
         QString status;
@@ -375,6 +395,61 @@ TEST_F(DocumentoNFCe, ServiceItemCarriesItsISSQNGroup) {
               "<ISSQNtot><vServ>10.00</vServ><vBC>10.00</vBC><vISS>0.25</vISS>", "<vICMS>1.80</vICMS>"})
             EXPECT_TRUE(x.contains(QString::fromUtf8(trecho))) << trecho << "\n" << x.toStdString();
         EXPECT_EQ(x.count("<ICMS>"), 2) << "only the goods carry ICMS";
+    }
+}
+
+// A state that asks for the effective ICMS (paricm6) gets the group on the item whose tax was
+// charged before (CST 60); without the switch, or with it off, no item carries it.
+TEST_F(DocumentoNFCe, EffectiveICMSGroupFollowsTheIssuersState) {
+    const struct {
+        const char* linha;  // paricm6 row of SP, "" none
+        bool grupo;
+    } casos[] = {{"", false}, {"('SP', '0')", false}, {"('SP', '1')", true}, {"('RJ', '1')", false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.linha);
+        SetUp();
+        mrqtest::execSql("delete from paricm6");
+        if (*c.linha)
+            mrqtest::execSql(QString("insert into paricm6 (icms_uf, icms_efetivo) values %1").arg(c.linha));
+        const QString x = notaValidada();
+        const QString icms60 = x.section("<ICMS60>", 1).section("</ICMS60>", 0, 0);
+        ASSERT_FALSE(icms60.isEmpty()) << x.toStdString();
+        EXPECT_EQ(icms60.contains("<pRedBCEfet>0.00</pRedBCEfet><vBCEfet>0.00</vBCEfet><pICMSEfet>0.00</"
+                                  "pICMSEfet><vICMSEfet>0.00</vICMSEfet>"),
+                  c.grupo)
+            << icms60.toStdString();
+        EXPECT_EQ(x.count("vICMSEfet"), c.grupo ? 2 : 0);
+    }
+}
+
+// The ISSQN totals carry the issuer's special regime from its tax regime: a Simples Nacional
+// branch (over its sub-limit or not) as an ME/EPP of the Simples, a normal-regime branch without the
+// optional tag; the service item has no fiscal incentive. Every case stays schema-valid.
+TEST_F(DocumentoNFCe, ServiceTotalsCarryTheIssuersSpecialRegime) {
+    const struct {
+        const char* enquadramento;
+        const char* regime;  // "" no cRegTrib
+        bool simples;        // the goods then carry no CST of the normal regime
+    } casos[] = {{"0", "6", true}, {"4", "6", false}, {"3", "", false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.enquadramento);
+        SetUp();
+        servicoNoItem3("14.01");
+        mrqtest::execSql(
+            QString("update scfemp set scf_enquadramento = %1 where scf_fg = 1").arg(c.enquadramento));
+        if (c.simples)
+            mrqtest::execSql(
+                "update estlct3v set lct_cst = '00', lct_base_icms = 0, lct_aliq_icms = 0, lct_vlr_icms = 0 "
+                "where lct_seq in (1, 2); update estlct3v set lct_cst = '00' where lct_seq = 3");
+        const QString x = notaValidada();
+        const QString totais = x.section("<ISSQNtot>", 1).section("</ISSQNtot>", 0, 0);
+        ASSERT_FALSE(totais.isEmpty()) << x.toStdString();
+        if (*c.regime)
+            EXPECT_TRUE(totais.endsWith(QString("<cRegTrib>%1</cRegTrib>").arg(c.regime)))
+                << totais.toStdString();
+        else
+            EXPECT_FALSE(totais.contains("cRegTrib")) << totais.toStdString();
+        EXPECT_TRUE(x.contains("<indIncentivo>2</indIncentivo></ISSQN>")) << x.toStdString();
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include "fiscal/FonteConfigNFe.h"
 #include "fiscal/NFeRegistros.h"
+#include "fiscal/uClass_NFe.h"
 #include "framework/DateUtil.h"
 #include "platform/engines/nfe/Esquemas.h"
 #include "platform/services/sefaz/CertificadosTeste.h"
@@ -141,6 +142,17 @@ inline TReg_PARNFE Configuracao() {
     r.Certificado.NomeArquivo = "cd_" + p.serie + ".pfx";
     r.Certificado.Caminho = p.arquivoA1;
     r.Servidor_email = "127.0.0.1";
+    return r;
+}
+
+// The stored NF-e record under `chave` (its first five fields), its XML inflated; read on channel 3.
+inline TReg_NFELCT LerRegistro(const TReg_NFELCT& chave) {
+    TClass_NFe leitura(3, "1", false, false, false, QString(), false, nullptr);
+    QString status;
+    leitura.InfoNFe_Consultar(chave, status);
+    EXPECT_EQ(status, "");
+    TReg_NFELCT r;
+    leitura.Get_RegNFELCT(r);
     return r;
 }
 

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include "documents/uClass_Compra.h"
 #include "documents/uClass_Venda.h"
 #include "fiscal/tests/NotaCompraTeste.h"
 #include "fiscal/tests/NotaTransferenciaTeste.h"
@@ -180,6 +181,60 @@ TEST_F(NFeCompra, ReturnToSupplierSharesOfOriginItemsAndFreightOnTheLastItem) {
         d->EnviarNFe(envio, status);
         EXPECT_EQ(status, "");
         EXPECT_EQ(envio.CodigoMensagem, 100) << envio.Mensagem.toStdString();
+    }
+}
+
+// Losses under RICMS-SP (kind 15) are an exit paid by the note value; a balance-confrontation entry
+// (kind 23) takes its CFOP from the items under the confrontation's CFOP type and is an entry paid by
+// the note value; a reversal of a return (kind 25) is an entry of purpose "adjustment" under the
+// reversal's CFOP type, without payment, its freight the header's. Each goes with payment indicator
+// 2 and is signed and schema-valid.
+TEST_F(NFeCompra, OtherPurchaseKindsDirectionPurposeAndPayment) {
+    mrqtest::execSql(
+        "insert ignore into scfcfo (cfo_cfop, cfo_tipo, cfo_descricao) values (1949, 31, 'ENTRADA POR "
+        "CONFRONTO DE BALANCO'), (1949, 32, 'ESTORNO DE DEVOLUCAO')");
+    struct Caso {
+        const char* nome;
+        TOperacaoCompra tipo;
+        int nota, cfop, freteCentavos;
+        QStringList trechos;
+    };
+    const Caso casos[] = {
+        {"losses RICMS-SP",
+         TOperacaoCompra::PercasVctoRICMSSP,
+         3301,
+         5927,
+         0,
+         {"<natOp>PERDAS E VENCIMENTOS</natOp>", "<tpNF>1</tpNF>", "<finNFe>1</finNFe>", "<CFOP>5927</CFOP>",
+          "<tPag>01</tPag><vPag>260.00</vPag>"}},
+        {"balance confrontation entry",
+         TOperacaoCompra::EntBalConfrontoNFe,
+         3302,
+         1949,
+         0,
+         {"<natOp>ENTRADA POR CONFRONTO DE BALANCO</natOp>", "<tpNF>0</tpNF>", "<finNFe>1</finNFe>",
+          "<CFOP>1949</CFOP>", "<tPag>01</tPag><vPag>260.00</vPag>"}},
+        {"reversal of a return",
+         TOperacaoCompra::EstornoDevolucao,
+         3303,
+         1949,
+         1000,
+         {"<natOp>ESTORNO DE DEVOLUCAO</natOp>", "<tpNF>0</tpNF>", "<finNFe>3</finNFe>",
+          "<tPag>90</tPag><vPag>0.00</vPag>", "<vFrete>10.00</vFrete>", "<vNF>270.00</vNF>"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        // A paper-numbered kind keeps its series in two digits, as the purchase posting stores it.
+        notacompra::GravarNota(c.tipo, c.nota, {{1, 1001, 2, 200, c.cfop, 0}, {2, 1002, 1, 60, c.cfop, 0}},
+                               c.freteCentavos, 0, c.cfop, TClass_Compra::Formata_Serie(c.tipo, "1"));
+        auto d = Driver();
+        QString xml;
+        TReg_RetornoXML r;
+        ASSERT_EQ(Gerar(*d, Chave(c.tipo, c.nota), xml, &r), "");
+        ValidaEAssinada(r.XMLFileName);
+        for (const QString& t : c.trechos) EXPECT_TRUE(xml.contains(t)) << t.toStdString();
+        EXPECT_TRUE(Comando(*d, "CNFe_SetNFe_IdNF").contains("CNFe_IndicadorPagamento=2@#@"));
+        EXPECT_FALSE(xml.contains("<refNFe>"));
     }
 }
 

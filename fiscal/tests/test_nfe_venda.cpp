@@ -209,6 +209,176 @@ TEST_F(NFeVenda, FailuresStopAtTheirStep) {
     EXPECT_FALSE(log.contains("CNFe_AssinarXML"));
     EXPECT_EQ(Gerar(*d, chave(TOperacaoVenda::HomologacaoNFe, 799), xml),
               "Erro ao consultar Nota Fiscal: NF não localizada");
+
+    // A product whose type names no main group reads as not found, as one that is gone.
+    struct Produto {
+        const char* nome;
+        const char* sql;
+        const char* desfaz;
+        const char* status;
+    };
+    for (const Produto& p :
+         {Produto{"type without main group", "update estcad set cad_tipo_produto = 99 where cad_codigo = 1002",
+                  "update estcad set cad_tipo_produto = 1 where cad_codigo = 1002",
+                  "Erro ao consultar Produto: Produto não localizado"},
+          Produto{"product gone", "update estlct2v set lct_codigo = 999999 where lct_nota = 711 and lct_seq = 2",
+                  "update estlct2v set lct_codigo = 1002 where lct_nota = 711 and lct_seq = 2",
+                  "Erro ao consultar Produto: Produto não localizado"}}) {
+        SCOPED_TRACE(p.nome);
+        mrqtest::execSql("delete from vinclct where lct_nota = 711");
+        mrqtest::execSql(p.sql);
+        auto d2 = Driver();
+        EXPECT_EQ(Gerar(*d2, chave(TOperacaoVenda::HomologacaoNFe, 711), xml), p.status);
+        mrqtest::execSql(p.desfaz);
+    }
+}
+
+// An M1 agreement note and an M1 customer return on a series the branch issues electronically are
+// NF-e as their NF-e kinds are: the agreement note billed to the company as an exit paid by its
+// plan, the return an entry with purpose "return" and the document it returns referenced.
+TEST_F(NFeVenda, M1KindsOnAnElectronicSeries) {
+    const QString chaveOrigem = "35260111222333000181550010000004021000000029";
+    struct Caso {
+        const char* nome;
+        notavenda::Nota nota;
+        QStringList trechos;
+    };
+    const Caso casos[] = {
+        {"agreement note M1",
+         {TOperacaoVenda::NotaConvenio, 720, "10", "0", 5949, 5949, 5949},
+         {"<tpNF>1</tpNF>", "<finNFe>1</finNFe>", "<CNPJ>33000167000101</CNPJ>",
+          "<indPag>1</indPag><tPag>05</tPag><vPag>160.00</vPag>"}},
+        {"customer return M1",
+         {TOperacaoVenda::RetornoClienteM1, 721, "9000", "2", 1202, 1202, 1411},
+         {"<tpNF>0</tpNF>", "<finNFe>4</finNFe>", "<CNPJ>11222333000262</CNPJ>",
+          "<refNFe>" + chaveOrigem + "</refNFe>", "<tPag>90</tPag><vPag>0.00</vPag>"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        gravar(c.nota);
+        mrqtest::execSql(
+            QStringLiteral("insert into vinclct (lct_fg, lct_tipo, lct_nota, lct_serie, lct_base_oper, "
+                           "lct_tipo_vinculo, lct_seq_vinc, lct_vinc_fg, lct_vinc_tipo, lct_vinc_nota, "
+                           "lct_vinc_serie, lct_vinc_dt_emissao, lct_vinc_chave_nfe) values "
+                           "(1, %1, %2, '1', 0, 1, 1, 1, %3, 402, '1', '2026-01-05', '%4')")
+                .arg(TTiposNotaVenda::Get_NumTipo(c.nota.op))
+                .arg(c.nota.numero)
+                .arg(TTiposNotaVenda::Get_NumTipo(TOperacaoVenda::VendaNFe))
+                .arg(c.nota.op == TOperacaoVenda::RetornoClienteM1 ? chaveOrigem : QString()));
+        auto d = Driver();
+        TReg_RetornoXML xml;
+        ASSERT_EQ(Gerar(*d, chave(c.nota.op, c.nota.numero), xml), "");
+        const QString x = Conferir(*d, xml);
+        contem(x, c.trechos);
+        // Only the NF-e return repeats the issuer as delivery and pick-up place.
+        EXPECT_FALSE(x.contains("<entrega>"));
+    }
+}
+
+// The posting run's consumer flag (a return to a consumer of another state under a CFOP of the
+// branch's state) sends the recipient as a non-contributor without its state registration, not
+// present, with the final consumer the record keeps; without it the stored choices stand.
+TEST_F(NFeVenda, NonContributorFlagDropsTheRegistration) {
+    gravar({TOperacaoVenda::HomologacaoNFe, 740});
+    struct Caso {
+        const char* nome;
+        std::uint8_t naoContribuinte;
+        std::uint8_t consumidor;  // the record's final consumer
+        const char* indIEDest;
+        bool comIE;
+        const char* indFinal;
+        const char* indPres;
+    };
+    const Caso casos[] = {
+        {"contributor", 0, 0, "1", true, "0", "1"},
+        {"contributor, final consumer", 0, 1, "1", true, "1", "1"},
+        {"non-contributor, final consumer", 1, 1, "9", false, "1", "0"},
+        {"non-contributor as the record says", 1, 0, "9", false, "0", "0"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TReg_NFELCT r = Registro();
+        r.lct_tipo_operacao = 1;
+        r.lct_finalidade_nfe = 1;
+        r.lct_local_destino_operacao = 1;
+        r.lct_presenca_comprador = 1;
+        r.lct_tipo_consumidor = c.consumidor;
+        auto d = Driver();
+        TReg_RetornoXML xml;
+        QString status;
+        d->GerarNota(chave(TOperacaoVenda::HomologacaoNFe, 740), r, xml, 1, 1, 4, 0, 0, c.naoContribuinte,
+                     QString(), status);
+        ASSERT_EQ(status, "");
+        programanfe::ConferirEsquemaEAssinatura(xml.XMLFileName);
+        const QString x = LerArquivo(xml.XMLFileName);
+        const QString dest = x.mid(x.indexOf("<dest>"), x.indexOf("</dest>") - x.indexOf("<dest>"));
+        EXPECT_TRUE(dest.contains(QString("<indIEDest>%1</indIEDest>").arg(c.indIEDest))) << dest.toStdString();
+        EXPECT_EQ(dest.contains("<IE>110042505014</IE>"), c.comIE) << dest.toStdString();
+        contem(x, {QString("<indFinal>%1</indFinal><indPres>%2</indPres>").arg(c.indFinal, c.indPres)});
+    }
+}
+
+// Each item names the main group of its product's type (none for group 0); a service item takes
+// its ISS taxation from the product's ISS nature and, when its ISS entry has no CNAE, the issuer
+// names the product's CNAE.
+TEST_F(NFeVenda, ItemsNameTheirMainGroupAndServicesTheirIssData) {
+    gravar({TOperacaoVenda::HomologacaoNFe, 750});
+    struct Grupo {
+        int grupo;
+        const char* texto;  // "" no infAdProd
+    };
+    for (const Grupo& g : {Grupo{0, ""}, Grupo{1, "perfumaria"}, Grupo{3, "conveniencia"}}) {
+        SCOPED_TRACE(g.grupo);
+        mrqtest::execSql(QString("update esttdp set tdp_grupo_principal = %1 where tdp_tipo_produto = 1").arg(g.grupo));
+        auto d = Driver();
+        TReg_RetornoXML xml;
+        ASSERT_EQ(Gerar(*d, chave(TOperacaoVenda::HomologacaoNFe, 750), xml), "");
+        const QString x = LerArquivo(xml.XMLFileName);
+        if (QString(g.texto).isEmpty())
+            EXPECT_FALSE(x.contains("<infAdProd>")) << x.toStdString();
+        else
+            EXPECT_EQ(x.count(QString("<infAdProd>%1</infAdProd>").arg(g.texto)), 2) << x.toStdString();
+    }
+    mrqtest::execSql("update esttdp set tdp_grupo_principal = 1 where tdp_tipo_produto = 1");
+
+    // Item 2 as a service (CFOP 5933, CST 90 with an ISS entry without CNAE).
+    mrqtest::execSql(
+        "insert ignore into scfcfo (cfo_cfop, cfo_tipo, cfo_descricao) values (5933, 4, 'PRESTACAO DE "
+        "SERVICO')");
+    gravar({TOperacaoVenda::HomologacaoNFe, 751, "9000", "2", 5102, 5102, 5933});
+    const int tipo = TTiposNotaVenda::Get_NumTipo(TOperacaoVenda::HomologacaoNFe);
+    mrqtest::execSql(QString("update lctcfop set lct_cst_csosn = 90 where lct_nota = 751 and lct_seq = 2 and "
+                             "lct_tipo = %1")
+                         .arg(tipo));
+    mrqtest::execSql(
+        QString("insert into lctiss (lct_fg, lct_base_oper, lct_tipo, lct_nota, lct_serie, lct_seq, "
+                "lct_codigo_participante, lct_base_iss, lct_perc_iss, lct_valor_issqn, lct_municipio_incidencia, "
+                "lct_cnae, lct_servico_11603, lct_codigo_municipio) values (1, 0, %1, 751, '1', 2, 0, 60, 5, 3, "
+                "0, 0, '4.03', '0403')")
+            .arg(tipo));
+    mrqtest::execSql("insert into estcad2 (cad_fg, cad_codigo, cad_atividade, cad_cnae) values (1, 1002, 0, "
+                     "8630503) on duplicate key update cad_cnae = 8630503");
+    struct Natureza {
+        int natureza;
+        const char* situacao;
+    };
+    for (const Natureza& n : {Natureza{0, "1"}, Natureza{3, "4"}, Natureza{5, "2"}, Natureza{9, "0"}}) {
+        SCOPED_TRACE(n.natureza);
+        mrqtest::execSql(QString("update estcad1 set cad_natureza_operacao = %1 where cad_fg = 1 and cad_codigo "
+                                 "= 1002")
+                             .arg(n.natureza));
+        auto d = Driver(true);
+        TReg_RetornoXML xml;
+        QString status;
+        d->GerarNota(chave(TOperacaoVenda::HomologacaoNFe, 751), Registro(), xml, 0, 1, 4, 1, 0, 0, QString(),
+                     status);
+        ASSERT_EQ(status, "");
+        const QString trace = d->LinhasTrace().join('\n');
+        EXPECT_TRUE(trace.contains("CNFe_CNAE=8630503@#@")) << trace.toStdString();
+        EXPECT_TRUE(trace.contains(QString("CNFe_SituacaoTributariaISSQN=%1@#@").arg(n.situacao)));
+    }
+    mrqtest::execSql("update estcad1 set cad_natureza_operacao = null where cad_codigo = 1002");
+    mrqtest::execSql("delete from estcad2 where cad_codigo = 1002");
 }
 
 }  // namespace teste_nfe_venda

@@ -66,7 +66,14 @@ protected:
     // The statements a write sends, by their first words.
     QStringList gravar(const TReg_NFELCT& r) {
         QStringList enviados;
-        Host_SetGanchoComando([&](const Host_Comando& c) { enviados << c.texto().section(' ', 0, 3); });
+        Host_SetGanchoComando([&](const Host_Comando& c) {
+            // An update's set list as "a=1,b=2", however the statement spaces it; an appended XML
+            // piece keeps its "lct_xml = concat(" apart.
+            QString t = c.texto();
+            if (t.startsWith("update "))
+                t.replace(QRegularExpression(" = (?!concat\\()"), "=").replace(", ", ",");
+            enviados << t.section(' ', 0, 3);
+        });
         QString status = "x";
         driver_->InfoNFe_Gravar_Alterar(r, status);
         Host_SetGanchoComando({});

@@ -173,22 +173,11 @@ struct Pendente {
     const char* arquivo;
     const char* motivo;
 };
-constexpr const char* kDepois = "converted in a later step";
 constexpr const char* kPastaEmObra = "converted in a later step; folder in active work";
 constexpr const char* kTesteLeLinhas = "a test that reads rows back by hand; converted in a later step";
 const std::vector<Pendente>& pendentes() {
     static const std::vector<Pendente> lista = {
         {"bench/host_sql/main.cpp", "measures the host library's own binds and reads"},
-        {"consumer_fiscal/uClass_HomologacaoECF.cpp", kPastaEmObra},
-        {"consumer_fiscal/uClass_Impressora_Termica.cpp", kPastaEmObra},
-        {"consumer_fiscal/uClass_NFCeConfig.cpp", kPastaEmObra},
-        {"consumer_fiscal/uClass_NFCe_QRCode.cpp", kPastaEmObra},
-        {"consumer_fiscal/uClass_NFCe_Registro.cpp", kPastaEmObra},
-        {"consumer_fiscal/uClass_PAF_ECF.cpp", kPastaEmObra},
-        {"consumer_fiscal/uClass_SAT.cpp", kPastaEmObra},
-        {"consumer_fiscal/uClass_SATCMD.cpp", kPastaEmObra},
-        {"consumer_fiscal/uClass_SATConfig.cpp", kPastaEmObra},
-        {"fiscal/uClass_NFe_Registro.cpp", kPastaEmObra},
     };
     return lista;
 }

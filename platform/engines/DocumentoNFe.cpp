@@ -754,7 +754,15 @@ struct Montagem {
         e.txt(n, "dCompet", DataXml(competencia.ano > 1900 ? competencia : d.id->data("CNFe_DataEmissao")));
         opc("vDeducao", "CNFe_ValorDeducaoBCISS");
         opc("vDescCond", "CNFe_ISSQNValorDesconto");
+        const std::string regime = RegimeEspecialISSQN(b.inteiro("CNFe_ISSQNRegTrib"));
+        if (!regime.empty()) e.txt(n, "cRegTrib", regime);
     }
+
+    // The driver sends the issuer's CRT (0 Simples Nacional, 1 Simples over the sub-limit, 2 normal
+    // regime): a Simples taxpayer is an ME or EPP of the Simples ("6"); the normal regime has no
+    // special ISSQN regime, so the optional tag is left out rather than claim one ("2" would be
+    // the estimate regime).
+    static std::string RegimeEspecialISSQN(int64_t crt) { return crt == 0 || crt == 1 ? "6" : std::string(); }
 
     void Transporte(xmlNodePtr inf) {
         xmlNodePtr n = e.no(inf, "transp");

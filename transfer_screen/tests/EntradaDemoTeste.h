@@ -8,6 +8,8 @@
 
 #include <QDateTime>
 
+#include "documents/uClass_Venda.h"
+#include "testing/TestEnvironment.h"
 #include "transfer_screen/EstadoLancamento.h"
 #include "transfer_screen/LancamentoNota.h"
 #include "transfer_screen/TributacaoItemTela.h"
@@ -46,6 +48,25 @@ inline void entradaDemo(TEstadoLancamento& estado, TTributacaoItemTela& tela, Ca
     dados.HoraLancamento = e.Hora;
     dados.UsuarioLogado = "DEMO";
     dados.Nota.TextoOperacao = texto;
+}
+
+// The demo's sale 500 of branch 1 again as sale `nota` of `tipo`, series "1", with its lines and tax
+// records (a return copies them from the sale it returns).
+inline void copiarVendaDemo(TOperacaoVenda tipo, int nota) {
+    for (const char* tabela : {"estlct1v", "estlct2v", "lctcfop", "lcticms"}) {
+        const QStringList colunas = queryColumn(
+            QString("select column_name from information_schema.columns where table_schema=database() "
+                    "and table_name='%1' order by ordinal_position")
+                .arg(tabela));
+        QStringList valores;
+        for (const QString& col : colunas)
+            valores << (col == "lct_tipo"    ? QString::number(TClass_Venda::Get_NumTipo(tipo))
+                        : col == "lct_nota"  ? QString::number(nota)
+                        : col == "lct_serie" ? QString("'1'")
+                                             : col);
+        execSql(QString("insert into %1 (%2) select %3 from %1 where lct_fg=1 and lct_nota=500")
+                    .arg(tabela, colunas.join(','), valores.join(',')));
+    }
 }
 
 }  // namespace mrqtest

@@ -223,6 +223,11 @@ protected:
     // Answers the multiple-lot page: Enter on the first row, the input box gets `qtde`.
     static void escolherLote(TFMRQ415& f, const QString& codigo, const char* qtde,
                              const char* foto = nullptr) {
+        escolherPrimeiroLote(qtde, foto, [&] { bipar(f, codigo); });
+    }
+    // While `acao` runs, the lot choice takes `qtde` of the first lot it lists.
+    template <typename Acao>
+    static void escolherPrimeiroLote(const char* qtde, const char* foto, Acao&& acao) {
         PoliticaCaixas::Enfileirar(PoliticaCaixas::Resposta::Valor(QString::fromLatin1(qtde)));
         mrqtest::conduzirModal<QDialog>(
             [foto](QDialog* d) {
@@ -236,7 +241,7 @@ protected:
                 QTest::keyClick(lista, Qt::Key_F4);  // the split adds up: F4 ends it
                 QCoreApplication::processEvents();
             },
-            [&] { bipar(f, codigo); });
+            std::forward<Acao>(acao));
     }
 };
 

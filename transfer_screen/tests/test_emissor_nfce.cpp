@@ -55,14 +55,10 @@ protected:
         ctx.Pagamentos = pagamentos;
         ctx.NomeCliente = "CONSUMIDOR";
         auto e = std::make_unique<TEmissorNFCe>(ctx);
-        e->CriarDriver = [](int) {
-            auto d = std::make_unique<TClass_NFCe>(4, "1", false, false, QString(), false);
-            nfceteste::Configurar(*d, kTimeoutMs);
-            return d;
-        };
-        e->GerarNota = [](TClass_NFCe& d, const TReg_ChaveVenda& chave, TReg_RetornoXML& xml, QString& st) {
-            nfceteste::Documento(d, chave.Nota, xml, st);
-        };
+        e->CriarDriver = [](int) { return nfceteste::DriverConfigurado(kTimeoutMs); };
+        e->GerarNota = [](TClass_NFCe& d, const TReg_ChaveVenda& chave, const TOpcoesGerarNota&,
+                          TReg_RetornoXML& xml,
+                          QString& st) { nfceteste::Documento(d, chave.Nota, xml, st); };
         return e;
     }
 

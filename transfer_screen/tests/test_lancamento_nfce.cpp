@@ -20,6 +20,7 @@
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
 #include "masterdata/uClass_Filial.h"
+#include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
 #include "platform/services/ServidorEmailTeste.h"
 #include "products/uClass_Produto.h"
@@ -144,10 +145,10 @@ protected:
         dados.DesdobramentoValores = split;
     }
     // The sale object reads the series switch when made: a test that turns it off passes its own.
-    TLancamentoNota& controlador(TClass_Venda* outraVenda = nullptr) {
+    TLancamentoNota& controlador(TClass_Venda* outraVenda = nullptr, const TModoInvocacao& modo = {}) {
         if (lancamento) return *lancamento;
-        lancamento = std::make_unique<TLancamentoNota>(
-            transferencia, produto, outraVenda ? *outraVenda : venda, compra, tela, TModoInvocacao());
+        lancamento = std::make_unique<TLancamentoNota>(transferencia, produto,
+                                                       outraVenda ? *outraVenda : venda, compra, tela, modo);
         lancamento->Tela.RecalcularImpostos = [this](int) {
             return mrqtest::recalcularLinhas(estado.Itens(), tela);
         };
@@ -163,6 +164,38 @@ protected:
         return *lancamento;
     }
     static QString q(const QString& sql) { return mrqtest::queryValue(sql); }
+
+    // Posts the entry with the emission-model answer `modelo`, the boxes answered by default.
+    void lancarComModelo(const char* modelo) {
+        TReg_DesdobraAux pagina;
+        Init_Reg_DesdobraAux(pagina);
+        pagina.Texto = modelo;
+        dados.ModeloEmissaoNFCe = pagina;
+        for (int i = 0; i < 3; ++i) Enfileirar(Resposta::Valor(QString()));
+        ASSERT_EQ(controlador().Checar_EmissorFiscal(TTipoDocumentoFiscal::NFCe, 11), "");
+        ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado)
+            << controlador().Falha().Status.toStdString();
+    }
+
+    // The posted note with its stored XML lost is cancelled all the same: the XML is built again
+    // with the same access key and the cancellation is stored.
+    void cancelarSemXML(const TReg_NFCELCT& r) {
+        const QString onde = QStringLiteral(
+                                 " from nfcelct where lct_fg=1 and lct_tipo=16 and lct_nota=%1 and "
+                                 "lct_serie='%2'")
+                                 .arg(r.lct_nota)
+                                 .arg(r.lct_serie);
+        mrqtest::execSql("update nfcelct set lct_xml = ''" + onde.mid(onde.indexOf(" where")));
+        const auto driver = nfceteste::DriverConfigurado(2000, portaEmail);
+        TReg_RetornoCancelamento retorno;
+        QString status;
+        driver->CancelarNota({r.lct_fg, r.lct_nota, r.lct_tipo, r.lct_serie},
+                             "Cancelamento de nota em ambiente de Homologação", status, retorno);
+        EXPECT_EQ(status, "");
+        EXPECT_EQ(q("select lct_situacao" + onde), QString::number(kSituacaoNFCeCancelada));
+        EXPECT_EQ(q("select lct_chave_nfe" + onde), r.lct_chave_nfe);
+        EXPECT_FALSE(q("select lct_xml" + onde).isEmpty());
+    }
 
     TTributacaoItemTela tela;
     mrqtest::CaixaCFOPTeste caixa;
@@ -302,7 +335,8 @@ TEST_F(LancamentoNFCe, ChosenByEmailIsMailedAndNotPrinted) {
 }
 
 // Without the series switch the sale rows keep no series: the record is keyed as the sale was
-// stored, the note is built from it in the single series 0, and the reservation under "800" ends.
+// stored, the note goes out in series 800, where its number was reserved (the XML's series, the
+// access key's series field and the reservation agree), and that reservation ends.
 TEST_F(LancamentoNFCe, SeriesSwitchOffIssuesTheStoredSale) {
     ParametrosHost::Definir(P::SerieNaChave, "0");
     TClass_Venda semSerie{3};
@@ -321,13 +355,82 @@ TEST_F(LancamentoNFCe, SeriesSwitchOffIssuesTheStoredSale) {
                 "lct_nota=" +
                 nota),
               "--|2");
-    EXPECT_EQ(elemento(r.lct_xml, "serie"), "0");
-    EXPECT_EQ(r.lct_chave_nfe.mid(22, 3), "000");
+    EXPECT_EQ(elemento(r.lct_xml, "serie"), "800");
+    EXPECT_EQ(elemento(r.lct_xml, "nNF"), nota);
+    EXPECT_EQ(r.lct_chave_nfe.mid(22, 3), "800");
+    EXPECT_EQ(r.lct_chave_nfe.mid(25, 9).toInt(), r.lct_nota);
+    EXPECT_EQ(q("select lct_chave_nfe from nfcelct where lct_fg=1 and lct_tipo=16 and lct_nota=" + nota),
+              r.lct_chave_nfe);
     EXPECT_EQ(r.lct_xml.count("<det nItem="), 3);
     EXPECT_EQ(q(QStringLiteral("select count(*) from seqnfce where seq_filial=1 and seq_serie='800' and "
                                "seq_numero=%1 and seq_timeout is null")
                     .arg(nota)),
               "1");
+    cancelarSemXML(r);
+}
+
+// The emission-model answer decides how the note is built: "1" (off-line) issues it in contingency,
+// an hour back for the homologation, with the reason the header gives a forced contingency; "0"
+// issues it on-line. Either way the document is validated and SEFAZ authorises it.
+TEST_F(LancamentoNFCe, EmissionModelChoosesOnlineOrContingency) {
+    const struct {
+        const char* modelo;
+        const char* tpEmis;
+        const char* justificativa;
+    } casos[] = {{"0", "1", ""}, {"1", "9", "Problemas de comunicação com o serviço"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.modelo);
+        lancamento.reset();
+        LimparTranscricao();
+        ASSERT_NO_FATAL_FAILURE(lancarComModelo(c.modelo));
+        const TReg_NFCELCT& r = controlador().EmissorNFCe()->Registro();
+        EXPECT_EQ(r.lct_situacao, kSituacaoNFCeAutorizada) << r.lct_last_status.toStdString();
+        EXPECT_EQ(elemento(r.lct_xml, "tpEmis"), c.tpEmis);
+        EXPECT_EQ(r.lct_chave_nfe.mid(34, 1), c.tpEmis);
+        EXPECT_EQ(elemento(r.lct_xml, "xJust"), c.justificativa);
+        // The sale's local time, as the XML writes it before its UTC offset.
+        const QDateTime venda(estado.DataHoraLancamento.date(),
+                              QTime::fromString(dados.Entrada.Hora, "hh:mm:ss"));
+        const bool offline = QString(c.modelo) == "1";
+        EXPECT_EQ(elemento(r.lct_xml, "dhEmi").left(19),
+                  venda.addSecs(offline ? -3600 : 0).toString("yyyy-MM-ddTHH:mm:ss"));
+        EXPECT_EQ(elemento(r.lct_xml, "dhCont"), offline ? elemento(r.lct_xml, "dhEmi") : QString());
+        cancelarSemXML(r);
+    }
+}
+
+// Handed in by a transfer request, the screen tells the requesting module what the note served as
+// soon as the note is committed: a failure while it is sent to SEFAZ does not lose that file.
+TEST_F(LancamentoNFCe, RequestModeWritesServedProductsOnceCommitted) {
+    const QString arquivo = mrqtest::arquivoPrograma("PrdsAtendidosTransf.par");
+    for (const char* modo : {"--TOV408", "-wyn450"}) {
+        SCOPED_TRACE(modo);
+        lancamento.reset();
+        LimparTranscricao();
+        QFile::remove(arquivo);
+        Resultado_Modulo() = TResultadoModulo();
+        for (int i = 0; i < 3; ++i) Enfileirar(Resposta::Valor(QString()));
+        ASSERT_EQ(controlador(nullptr, TModoInvocacao(modo, "123"))
+                      .Checar_EmissorFiscal(TTipoDocumentoFiscal::NFCe, 11),
+                  "");
+        // The wait window of the transmission is where it breaks.
+        controlador().Tela.EsperaSefaz = [](bool mostrar, const QString& texto) {
+            if (mostrar && texto.startsWith("Transmitindo")) throw Exception("falha ao abrir a espera");
+        };
+        EXPECT_NE(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado);
+        const TReg_NFCELCT& r = controlador().EmissorNFCe()->Registro();
+        EXPECT_EQ(q("select count(*) from nfcelct where lct_fg=1 and lct_tipo=16 and lct_nota=" +
+                    QString::number(r.lct_nota)),
+                  "1");
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << arquivo.toStdString();
+        const QStringList linhas = QString::fromLatin1(f.readAll()).split("\r\n", Qt::SkipEmptyParts);
+        ASSERT_EQ(linhas.size(), 3) << linhas.join('|').toStdString();
+        EXPECT_TRUE(linhas[0].contains("1004")) << linhas[0].toStdString();
+        EXPECT_TRUE(linhas[1].contains("1001")) << linhas[1].toStdString();
+        EXPECT_TRUE(linhas[2].contains("1005")) << linhas[2].toStdString();
+        EXPECT_EQ(Resultado_Modulo().ArquivoServidos, arquivo);
+    }
 }
 
 // A document that cannot be built is never sent: the note is undone and the user told why, not
@@ -350,7 +453,8 @@ TEST_F(LancamentoNFCe, FailedDocumentStopsBeforeSefaz) {
         LimparTranscricao();
         esperas.clear();
         ASSERT_EQ(controlador(&semSerie).Checar_EmissorFiscal(TTipoDocumentoFiscal::NFCe, 11), "");
-        controlador().EmissorNFCe()->GerarNota = [&c](TClass_NFCe&, const TReg_ChaveVenda&, TReg_RetornoXML&,
+        controlador().EmissorNFCe()->GerarNota = [&c](TClass_NFCe&, const TReg_ChaveVenda&,
+                                                      const TOpcoesGerarNota&, TReg_RetornoXML&,
                                                       QString& st) { st = c.status; };
         EXPECT_NE(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado);
         const QString falha = controlador().Falha().Status;
@@ -386,14 +490,7 @@ TEST_F(LancamentoNFCe, DanfeTakesTheNetValueAndTheOption) {
         QDir(exportacao).removeRecursively();
         ParametrosHost::Definir(P::TraceImpressoraTermica, "1");
         if (!c.impressora) ParametrosHost::Definir(P::BibliotecaImpressoraTermica, QString());
-        TReg_DesdobraAux modelo;
-        Init_Reg_DesdobraAux(modelo);
-        modelo.Texto = c.opcao;
-        dados.ModeloEmissaoNFCe = modelo;
-        for (int i = 0; i < 3; ++i) Enfileirar(Resposta::Valor(QString()));
-        ASSERT_EQ(controlador().Checar_EmissorFiscal(TTipoDocumentoFiscal::NFCe, 11), "");
-        ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado)
-            << controlador().Falha().Status.toStdString();
+        ASSERT_NO_FATAL_FAILURE(lancarComModelo(c.opcao));
         const QString caixas = textosDasCaixas().join('\n');
         EXPECT_TRUE(caixas.contains("seu uso foi Autorizado")) << caixas.toStdString();
         EXPECT_EQ(caixas.contains("Houve erro ao enviar o XML da NF-e via e-mail"), c.tentaEmail)

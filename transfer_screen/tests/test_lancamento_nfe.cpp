@@ -201,7 +201,6 @@ protected:
     static QString nota() { return q("select max(lct_nota) from estlct1t where lct_fg=1"); }
     // The stored NF-e record of the last note, its XML inflated.
     static TReg_NFELCT registro() {
-        TClass_NFe leitura(3, "1", false, false, false, QString(), false, nullptr);
         TReg_NFELCT chave;
         Limpa_Registro_NFELCT(chave);
         chave.lct_fg = 1;
@@ -209,12 +208,7 @@ protected:
         chave.lct_tipo = q("select lct_tipo from nfelct where lct_fg=1 and lct_nota=" + nota()).toInt();
         chave.lct_serie = "1";
         chave.lct_base_oper = 2;
-        QString status;
-        leitura.InfoNFe_Consultar(chave, status);
-        EXPECT_EQ(status, "");
-        TReg_NFELCT r;
-        leitura.Get_RegNFELCT(r);
-        return r;
+        return programanfe::LerRegistro(chave);
     }
 
     TTributacaoItemTela tela;

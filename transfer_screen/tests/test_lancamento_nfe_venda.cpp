@@ -20,6 +20,7 @@
 #include "transfer_screen/EmissorNFe.h"
 #include "transfer_screen/EstadoLancamento.h"
 #include "transfer_screen/LancamentoNota.h"
+#include "transfer_screen/OrigemVendaEletronica.h"
 #include "transfer_screen/ResultadoModulo.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/tests/EntradaDemoTeste.h"
@@ -70,9 +71,9 @@ protected:
         TContextoTributacaoItem& c = tela.Contexto;
         if (retorno) {
             c.FilialVendaOrigem = 1;
-            c.TipoVendaOrigem = static_cast<int>(TOperacaoVenda::VendaFormularioM1);
-            c.NotaVendaOrigem = 500;
-            c.SerieVendaOrigem = "--";
+            c.TipoVendaOrigem = static_cast<int>(origem.Operacao);
+            c.NotaVendaOrigem = origem.Nota;
+            c.SerieVendaOrigem = origem.Serie;
             dados.DevolucaoCFOP = true;
         }
         mrqtest::entradaDemo(estado, tela, caixa, dados, operacao, texto, kQuando);
@@ -94,10 +95,9 @@ protected:
         e.CFOPCaixa = caixa.itens.value(0).left(4).toInt();
         e.ValorNota = e.Bruto = estado.Itens().Bruto();
     }
-    TLancamentoNota& controlador() {
+    TLancamentoNota& controlador(const TModoInvocacao& modo = TModoInvocacao()) {
         if (lancamento) return *lancamento;
-        lancamento =
-            std::make_unique<TLancamentoNota>(transferencia, produto, venda, compra, tela, TModoInvocacao());
+        lancamento = std::make_unique<TLancamentoNota>(transferencia, produto, venda, compra, tela, modo);
         lancamento->Tela.RecalcularImpostos = [this](int) {
             return mrqtest::recalcularLinhas(estado.Itens(), tela);
         };
@@ -110,11 +110,26 @@ protected:
         return *lancamento;
     }
     static QString q(const QString& sql) { return mrqtest::queryValue(sql); }
+    // The demo's sale 500 again as sale `nota` of `tipo`, series "1", and the coupon model that the
+    // link of a return to an electronic sale names.
+    static void vendaEletronica(TOperacaoVenda tipo, int nota) {
+        mrqtest::execSql(QString("delete from estlct1v where lct_nota=%2 and lct_tipo=%1;"
+                                 "delete from estlct2v where lct_nota=%2 and lct_tipo=%1;"
+                                 "delete from lctcfop where lct_nota=%2 and lct_tipo=%1;"
+                                 "delete from lcticms where lct_nota=%2 and lct_tipo=%1;"
+                                 "delete from parmodnf where mod_id=4;"
+                                 "insert into parmodnf (mod_id, mod_tipo_documento, mod_descricao, "
+                                 "mod_modelo_livro, mod_especie_livro, mod_modelo_sintegra, mod_modelo_sped) "
+                                 "values (4, 3, 'Cupom Fiscal', '2D', 'CF', '2D', '2D')")
+                             .arg(TClass_Venda::Get_NumTipo(tipo))
+                             .arg(nota));
+        mrqtest::copiarVendaDemo(tipo, nota);
+    }
 
     // Posts the entry; the stored NF-e record of the note, authorised, and its XML checked against
     // the official schema and the branch's signature.
-    TReg_NFELCT lancarAutorizada(int operacao) {
-        EXPECT_EQ(controlador().Checar_EmissorFiscal(TTipoDocumentoFiscal::NFe, operacao, 2), "");
+    TReg_NFELCT lancarAutorizada(int operacao, int tipoNota = 2) {
+        EXPECT_EQ(controlador().Checar_EmissorFiscal(TTipoDocumentoFiscal::NFe, operacao, tipoNota), "");
         Enfileirar(Resposta::Valor(QString()));
         EXPECT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado)
             << controlador().Falha().Status.toStdString();
@@ -124,11 +139,7 @@ protected:
             ADD_FAILURE() << "no NF-e issuer";
             return r;
         }
-        TClass_NFe leitura(3, "1", false, false, false, QString(), false, nullptr);
-        QString status;
-        leitura.InfoNFe_Consultar(emissor->Registro(), status);
-        EXPECT_EQ(status, "");
-        leitura.Get_RegNFELCT(r);
+        r = programanfe::LerRegistro(emissor->Registro());
         EXPECT_EQ(r.lct_base_oper, 0);
         EXPECT_EQ(r.lct_situacao, 1) << r.lct_last_status.toStdString();
         EXPECT_EQ(r.lct_last_status_cod, 100);
@@ -155,6 +166,8 @@ protected:
     }
 
     const QDateTime kQuando{QDate::currentDate(), QTime(10, 20, 30)};
+    // The sale a return takes back: the demo's paper sale 500 unless a test names another.
+    TReg_ChaveVenda origem{1, TOperacaoVenda::VendaFormularioM1, 500, "--"};
     TTributacaoItemTela tela;
     mrqtest::CaixaCFOPTeste caixa;
     TEstadoLancamento estado;
@@ -199,6 +212,175 @@ TEST_F(LancamentoNFeVenda, NotaConvenioAutorizada) {
     for (const char* trecho :
          {"<dest><CNPJ>33000167000101</CNPJ>", "<indPag>1</indPag><tPag>05</tPag><vPag>35.00</vPag>"})
         EXPECT_TRUE(r.lct_xml.contains(trecho)) << trecho;
+}
+
+// An M1 agreement note or customer return on a series the branch issues electronically is posted
+// as its M1 kind and issued as NF-e: the agreement note billed to the company, the return entering
+// the goods back with purpose "return".
+TEST_F(LancamentoNFeVenda, NotasM1DeSerieEletronicaAutorizadas) {
+    struct Caso {
+        int operacao;
+        const char* texto;
+        TOperacaoVenda tipo;
+        QStringList trechos;
+    };
+    const Caso casos[] = {
+        {5, "Nota Convênio", TOperacaoVenda::NotaConvenio,
+         {"<tpNF>1</tpNF>", "<dest><CNPJ>33000167000101</CNPJ>", "<tPag>05</tPag><vPag>35.00</vPag>"}},
+        {6, "Retorno Cliente", TOperacaoVenda::RetornoClienteM1,
+         {"<tpNF>0</tpNF>", "<finNFe>4</finNFe>", "<tPag>90</tPag><vPag>0.00</vPag>"}},
+    };
+    // The branch's M1 series "1" is issued electronically, not written by hand.
+    mrqtest::execSql(
+        "update scfseq3 set seq_nf_manuscrita = '0', seq_homolog_nfe = '1' where seq_id_processo = "
+        "'FG_001_NFMODUN_S1'");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        lancamento.reset();
+        estado.Free_CreatePtr();
+        dados = TDadosLancamento();
+        entrada(c.operacao, c.texto);
+        dados.Entrada.TipoNota = tela.Contexto.TipoNota = 0;
+        const TReg_NFELCT r = lancarAutorizada(c.operacao, 0);
+        EXPECT_EQ(r.lct_tipo, TTiposNotaVenda::Get_NumTipo(c.tipo));
+        for (const QString& t : c.trechos) EXPECT_TRUE(r.lct_xml.contains(t)) << t.toStdString();
+    }
+    mrqtest::execSql(
+        "update scfseq3 set seq_nf_manuscrita = '1', seq_homolog_nfe = '0' where seq_id_processo = "
+        "'FG_001_NFMODUN_S1'");
+}
+
+// A return to a consumer of another state under a CFOP of the branch's state: the record makes
+// the recipient a final consumer inside the state, and the NF-e sends it as a non-contributor
+// without its state registration.
+TEST_F(LancamentoNFeVenda, RetornoDeOutroEstadoComCFOPInternoANaoContribuinte) {
+    entrada(6, "Retorno Cliente");
+    dados.Cliente.UF = "MG";
+    const TReg_NFELCT r = lancarAutorizada(6);
+    EXPECT_EQ(r.lct_tipo_consumidor, 1);
+    for (const char* trecho : {"<indIEDest>9</indIEDest>", "<indFinal>1</indFinal><indPres>0</indPres>"})
+        EXPECT_TRUE(r.lct_xml.contains(trecho)) << trecho;
+    EXPECT_FALSE(r.lct_xml.contains("<IE>110042505014</IE>"));
+}
+
+// A return the cancellation module hands in for a sale issued as NFC-e, issued as NF-e: committed
+// with the return queued for the central server against the sale, and the sale's NFC-e brought
+// back authorised with the module's protocol; a sale the module had cancelled stands again. An
+// NFC-e that cannot be brought up to date stops the run with nothing of the return left.
+TEST_F(LancamentoNFeVenda, RetornoEntregueDeVendaNFCe) {
+    const QString chaveNFCe = "35261211222333000181650010000007011000007011";
+    const int tipoNFCe = TClass_Venda::Get_NumTipo(TOperacaoVenda::NFCe);
+    vendaEletronica(TOperacaoVenda::NFCe, 701);
+    origem = {1, TOperacaoVenda::NFCe, 701, "1"};
+    const OrigemVendaEletronica::TSituacaoNFCeOrigem autorizada{2, 100, "Autorizado o uso da NF-e",
+                                                                "135260000000001"};
+    const QString nfceOrigem =
+        "select concat_ws('|', lct_situacao, lct_protocolo_transmissao, lct_last_status_cod) from nfcelct "
+        "where lct_nota=701";
+    const QString vendaOrigem = QString(
+                                    "select concat_ws('|', lct_cancelada, lct_oper) from estlct1v where "
+                                    "lct_fg=1 and lct_nota=701 and lct_tipo=%1")
+                                    .arg(tipoNFCe);
+    struct Caso {
+        const char* nome;
+        bool cancelada;
+        bool recusaNFCe;  // the NFC-e record refuses to be written
+    } casos[] = {
+        {"sale standing", false, false}, {"sale cancelled", true, false}, {"NFC-e refused", true, true}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        mrqtest::clearTables({"nfcelct", "trnvda", "vinclct"});
+        mrqtest::execSql(QString("insert into nfcelct (lct_fg, lct_tipo, lct_nota, lct_serie, lct_chave_nfe, "
+                                 "lct_situacao) values (1, %1, 701, '1', '%2', 1);"
+                                 "update estlct1v set lct_cancelada='%3', lct_oper=0 where lct_nota=701 and "
+                                 "lct_tipo=%1")
+                             .arg(tipoNFCe)
+                             .arg(chaveNFCe)
+                             .arg(c.cancelada ? "1" : "0"));
+        if (c.recusaNFCe)
+            for (const char* quando : {"insert", "update"})
+                mrqtest::execSql(QString("create trigger nfce_recusada_%1 before %1 on nfcelct for each row "
+                                         "signal sqlstate '45000' set message_text = 'NFC-e recusada'")
+                                     .arg(quando));
+        const QString notas = q("select count(*) from estlct1v");
+        const QString antes = q(nfceOrigem);
+        estado.Free_CreatePtr();
+        estado.NumeroNFeReservado = 0;  // a new entry
+        dados = TDadosLancamento();
+        lancamento.reset();
+        entrada(6, "Retorno Cliente");
+        dados.SituacaoNFCeOrigem = autorizada;
+        TLancamentoNota& l = controlador(TModoInvocacao("PRINT_NF_RETORNO_CLIENTE", QString()));
+        l.Tela.LerVendaRetornada = [this](TReg_CapaVenda& capa) {
+            TClass_Venda leitura(4);
+            const QString st = leitura.ConsultarNota(TClass_Venda::Get_ChaveNotaTipo_ByItem(origem));
+            capa = leitura.Get_RegistroCapa();
+            return st;
+        };
+        if (c.recusaNFCe) {
+            EXPECT_EQ(l.Checar_EmissorFiscal(TTipoDocumentoFiscal::NFe, 6, 2), "");
+            for (int i = 0; i < 4; ++i) Enfileirar(Resposta::Valor(QString()));
+            EXPECT_EQ(l.Lancar(estado, dados), TResultadoLancamento::Falhou);
+            mrqtest::execSql("drop trigger nfce_recusada_insert; drop trigger nfce_recusada_update");
+            EXPECT_TRUE(
+                l.Falha().Status.startsWith("Houve erro ao atualizar informações da NFC-e de origem: "))
+                << l.Falha().Status.toStdString();
+            EXPECT_TRUE(l.Falha().Status.endsWith("\r\rProcesso completamente abortado"));
+            EXPECT_EQ(q("select count(*) from estlct1v"), notas) << "the return is not posted";
+            EXPECT_EQ(q("select count(*) from trnvda"), "0") << "nor queued";
+            EXPECT_EQ(q(nfceOrigem), antes);
+            EXPECT_EQ(q(vendaOrigem), "1|0") << "the sale stays cancelled";
+            EXPECT_FALSE(Em_Transacao());
+            continue;
+        }
+        const TReg_NFELCT r = lancarAutorizada(6);
+        EXPECT_EQ(q(nfceOrigem), "2|135260000000001|100");
+        EXPECT_EQ(q("select concat_ws('|', trn_id_caixa, trn_key_vda_fg, trn_key_vda_nota, trn_key_vda_tipo, "
+                    "trn_key_vda_serie, trn_key_pv_num) from trnvda"),
+                  QString("DEVOLUCAO_VENDA|1|701|%1|1||1|%2|%3|1|0")
+                      .arg(tipoNFCe)
+                      .arg(r.lct_nota)
+                      .arg(TClass_Venda::Get_NumTipo(TOperacaoVenda::RetornoClienteNFe)));
+        EXPECT_EQ(q(vendaOrigem), c.cancelada ? "0|7" : "0|0");
+    }
+}
+
+// A return chosen from a sale issued as NF-e goes out as an NF-e of its own, authorised, linked to
+// the sale with the sale's access key.
+TEST_F(LancamentoNFeVenda, RetornoDeVendaNFeAutorizado) {
+    const QString chaveNFe = "35261211222333000181550010000007001000007001";
+    vendaEletronica(TOperacaoVenda::VendaNFe, 700);
+    mrqtest::execSql(
+        QString("delete from nfelct where lct_nota=700; insert into nfelct (lct_fg, lct_tipo, "
+                "lct_nota, lct_serie, lct_base_oper, lct_chave_nfe, lct_situacao) values (1, %1, "
+                "700, '1', 0, '%2', 1)")
+            .arg(TClass_Venda::Get_NumTipo(TOperacaoVenda::VendaNFe))
+            .arg(chaveNFe));
+    origem = {1, TOperacaoVenda::VendaNFe, 700, "1"};
+    estado.NumeroNFeReservado = 0;
+    TContextoTributacaoItem& c = tela.Contexto;
+    c.RetornoPorVenda = true;
+    c.CFOPsVendaOrigem = QStringList{"1411"};  // the sunscreen, sold under ST
+    c.QtdeItens = 0;
+    entrada(6, "Retorno Cliente");
+    dados.RetornoPorVenda = dados.ContextoRetornoPorVenda = true;
+    dados.Vinculos.ChaveAcessoOrigem = chaveNFe;
+    controlador().Tela.LerVendaRetornada = [this](TReg_CapaVenda& capa) {
+        TClass_Venda leitura(4);
+        const QString st = leitura.ConsultarNota(TClass_Venda::Get_ChaveNotaTipo_ByItem(origem));
+        capa = leitura.Get_RegistroCapa();
+        return st;
+    };
+    const TReg_NFELCT r = lancarAutorizada(6);
+    EXPECT_EQ(r.lct_tipo, TTiposNotaVenda::Get_NumTipo(TOperacaoVenda::RetornoClienteNFe));
+    EXPECT_EQ(r.lct_finalidade_nfe, 4);
+    EXPECT_TRUE(r.lct_xml.contains("<CFOP>1411</CFOP>"));
+    EXPECT_EQ(
+        q(QString("select concat_ws('|', lct_tipo_vinculo, lct_seq_vinc, lct_vinc_nota, lct_vinc_tipo, "
+                  "lct_vinc_chave_nfe) from vinclct where lct_fg=1 and lct_nota=%1 and lct_tipo=%2")
+              .arg(r.lct_nota)
+              .arg(r.lct_tipo)),
+        QString("1|1|700|%1|%2").arg(TClass_Venda::Get_NumTipo(TOperacaoVenda::VendaNFe)).arg(chaveNFe));
 }
 
 }  // namespace teste_lancamento_nfe_venda

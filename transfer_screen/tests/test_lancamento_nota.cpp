@@ -770,9 +770,9 @@ TEST_F(LancamentoNotaTeste, RespostaDoCommitPerdidaVerificadaPelaNota) {
 }
 
 // The fiscal stage by kind of document: paper notes are their own document; an NF-e (also an M1 of
-// an NF-e series) is issued for a transfer-side note and for the sale-side NF-e kinds (agreement,
-// customer return, homologation), and refused for the others (a customer return on an M1 of an
-// NF-e series); an NFC-e only on a sale-side operation.
+// an NF-e series) is issued for a transfer-side note and for the sale-side NF-e kinds (agreement
+// and customer return, also as M1 of an NF-e series, homologation), and refused for a sale-side
+// operation without one (a homologation on an M1); an NFC-e only on a sale-side operation.
 TEST_F(LancamentoNotaTeste, EmissorFiscalPorTipoDeDocumento) {
     struct Caso {
         int tipoNota;
@@ -790,7 +790,9 @@ TEST_F(LancamentoNotaTeste, EmissorFiscalPorTipoDeDocumento) {
         {2, false, 6, TTipoDocumentoFiscal::NFe, ""},
         {2, false, 5, TTipoDocumentoFiscal::NFe, ""},
         {2, false, 9, TTipoDocumentoFiscal::NFe, ""},
-        {0, true, 6, TTipoDocumentoFiscal::NFe, semNFe},
+        {0, true, 6, TTipoDocumentoFiscal::NFe, ""},
+        {0, true, 5, TTipoDocumentoFiscal::NFe, ""},
+        {0, true, 9, TTipoDocumentoFiscal::NFe, semNFe},
         {3, false, 11, TTipoDocumentoFiscal::NFCe, ""},
         {3, false, 0, TTipoDocumentoFiscal::NFCe,
          Mensagem_NaoDisponivel(QStringLiteral("A NFC-e desta operação"))},

@@ -315,6 +315,39 @@ TEST_F(LancamentoVenda, NotaConvenioM1RateiaODesconto) {
     EXPECT_EQ(valor("select count(*) from estlct3v"), "3");
 }
 
+// What the lines were worth in the returned sale: their sum, never below 0; a return's header
+// carries it.
+TEST(TotalValorItens, SomaDosValoresOriginais) {
+    struct Caso {
+        const char* nome;
+        QList<const char*> originais;
+        const char* total;
+    } casos[] = {
+        {"no lines", {}, "0"},
+        {"two returned lines", {"14.90", "35.00"}, "49.90"},
+        {"a line without its sale's worth", {"14.90", "0"}, "14.90"},
+        {"a negative sum", {"-20.00", "5.00"}, "0"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TListaItens itens;
+        for (const char* original : c.originais) {
+            itens.Adicionar(std::make_unique<TProdutos_Dig>());
+            itens.Definir_ValorOriginal(itens.Qtde() - 1, C(original));
+        }
+        EXPECT_EQ(TLancamentoVendaTela::Get_TotalValorItens(itens), C(c.total));
+    }
+}
+
+TEST_F(LancamentoVenda, CapaGuardaOValorOriginalDasLinhas) {
+    preparar(6);
+    duasLinhas();
+    itens.Definir_ValorOriginal(0, C("6.50"));
+    itens.Definir_ValorOriginal(1, C("36.00"));
+    ASSERT_EQ(postar(entrada(6, 1)), "");
+    EXPECT_EQ(capa.ValoresAdicionais[0], C("42.50"));
+}
+
 TEST(TipoVendaTela, TipoPorOperacaoENota) {
     struct Caso {
         int operacao, tipoNota;
@@ -480,6 +513,82 @@ TEST_F(LancamentoVenda, AjustePISCOFINSDaLinhaDaVenda) {
                   "1")
             << "the line's CFOP";
     }
+}
+
+// A return of 120 lines chosen from a sale of 120 lines, given back in the reverse order: each line
+// keeps its sequence in the sale and its CFOP of the selection, and its adjustment carries its own
+// sale line's values (each sale line sold at its own price: the net of the adjustment tells which
+// line it came from) under the line's CFOP.
+TEST_F(LancamentoVenda, RetornoDe120LinhasGuardaCadaSequencia) {
+    constexpr int kLinhas = 120;
+    const auto produto = [](int seq) { return seq % 2 ? 1001 : 1004; };
+    QStringList linhas2v, linhas3v, linhasCFOP;
+    for (int seq = 1; seq <= kLinhas; ++seq) {
+        const bool dipirona = produto(seq) == 1001;
+        linhas2v << QString("(1, 8, 601, '--', %1, %2, 2, %3, 0)").arg(seq).arg(produto(seq)).arg(2 * seq);
+        linhas3v << QString("(1, 8, 601, '--', %1, '0', %2, 1.65, '1', %2, 7.6, '1')").arg(seq).arg(2 * seq);
+        linhasCFOP << QString("(1, 0, 8, 601, '--', %1, 0, %2, 0, %3)")
+                          .arg(seq)
+                          .arg(dipirona ? 5102 : 5405)
+                          .arg(dipirona ? 0 : 60);
+    }
+    mrqtest::execSql(
+        "insert into estlct1v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_cod_vend, lct_empresa, "
+        "lct_cod_cliente, lct_dt_emissao, lct_nat_oper, lct_vlr_nota, lct_mod_pgto, lct_hora) values "
+        "(1, 8, 601, '--', 2, 1, 7, '2026-12-01', 5102, 14520.00, 1, '09:00:00');"
+        "insert into estlct2v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_codigo, lct_qtde, "
+        "lct_vlr_total, lct_vlr_descto) values " +
+        linhas2v.join(',') +
+        ";insert into estlct3v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_cst, lct_pis_base, "
+        "lct_pis_aliq, lct_pis_cst, lct_cofins_base, lct_cofins_aliq, lct_cofins_cst) values " +
+        linhas3v.join(',') +
+        ";insert into lctcfop (lct_fg, lct_base_oper, lct_tipo, lct_nota, lct_serie, lct_seq, "
+        "lct_codigo_participante, lct_cfop_lcto, lct_origem_mercadoria, lct_cst_csosn) values " +
+        linhasCFOP.join(',') + ";update scfemp set scf_enquadramento=1 where scf_fg=1");
+    ParametrosHost::Definir(P::VersaoBanco, "1.0.138.5");
+    notaOrigem = 601;
+    preparar(6);
+    // The selection's CFOP list, one per line in the screen's order.
+    TContextoTributacaoItem& c = tela.Contexto;
+    c.RetornoPorVenda = true;
+    c.CFOPsVendaOrigem.clear();
+    for (int i = 0; i < kLinhas; ++i) c.CFOPsVendaOrigem << (produto(kLinhas - i) == 1001 ? "1202" : "1411");
+    for (int i = 0; i < kLinhas; ++i) {
+        const int seq = kLinhas - i;
+        c.QtdeItens = i;
+        QString lotes;
+        if (produto(seq) == 1001)
+            TClass_Lote::Add_LoteToString(lotes, "DP2401A", QDate(2024, 6, 1), QDate(2027, 6, 30), 1,
+                                          "1012345670011", true);
+        linha(produto(seq) == 1001 ? "1001" : "1004", 1, QString::number(seq).toLatin1().constData(), lotes,
+              seq);
+    }
+    TEntradaVenda e = entrada(6, 1);
+    e.TemVendaRetornada = true;
+    e.VendaRetornada = mrqtest::vendaM1(601);
+    ASSERT_EQ(postar(e), "");
+    const QString chave =
+        QString(" lct_tipo=%1 and lct_nota=%2").arg(TClass_Venda::Get_NumTipo(capa.Operacao)).arg(capa.Nota);
+    QStringList esperado, cfops;
+    for (int k = 1; k <= kLinhas; ++k) {
+        const int seq = kLinhas + 1 - k;
+        esperado << QString("%1|%2|%3.00").arg(k).arg(produto(seq)).arg(seq);
+        cfops << QString("%1|%2").arg(k).arg(produto(seq) == 1001 ? "1202" : "1411");
+    }
+    EXPECT_EQ(
+        mrqtest::queryColumn("select concat_ws('|', lct_seq, lct_codigo, lct_vlr_liquido) from estlct4v "
+                             "where" +
+                             chave + " order by lct_seq"),
+        esperado);
+    EXPECT_EQ(mrqtest::queryColumn("select concat_ws('|', lct_seq, lct_cfop_lcto) from lctcfop where "
+                                   "lct_base_oper=0 and" +
+                                   chave + " order by lct_seq"),
+              cfops)
+        << "each line's CFOP of the selection";
+    EXPECT_EQ(valor("select count(*) from estlct4v a join estlct3v t on t.lct_nota=a.lct_nota and "
+                    "t.lct_tipo=a.lct_tipo and t.lct_seq=a.lct_seq and t.lct_cfop=a.lct_cfop"),
+              QString::number(kLinhas))
+        << "each adjustment under its line's CFOP";
 }
 
 // Where the adjustment does not apply the return still posts, without it; a line that the sale

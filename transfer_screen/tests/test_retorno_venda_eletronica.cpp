@@ -51,25 +51,10 @@ protected:
             "'CF', '2D', '2D')");
         // Sales 700 (NF-e), 701 (NFC-e) and 702 (S@T) of branch 1: the demo's sale 500 again, series
         // "1", with its lines and tax records (a return chosen from its sale copies them).
-        const std::pair<TOperacaoVenda, int> vendas[] = {
-            {TOperacaoVenda::VendaNFe, 700}, {TOperacaoVenda::NFCe, 701}, {TOperacaoVenda::SAT, 702}};
-        for (const auto& [kind, nota] : vendas)
-            for (const char* tabela : {"estlct1v", "estlct2v", "lctcfop", "lcticms"}) {
-                const QStringList colunas = mrqtest::queryColumn(
-                    QString(
-                        "select column_name from information_schema.columns where table_schema=database() "
-                        "and table_name='%1' order by ordinal_position")
-                        .arg(tabela));
-                QStringList valores;
-                for (const QString& col : colunas)
-                    valores << (col == "lct_tipo"    ? QString::number(tipo(kind))
-                                : col == "lct_nota"  ? QString::number(nota)
-                                : col == "lct_serie" ? QString("'1'")
-                                                     : col);
-                mrqtest::execSql(
-                    QString("insert into %1 (%2) select %3 from %1 where lct_fg=1 and lct_nota=500")
-                        .arg(tabela, colunas.join(','), valores.join(',')));
-            }
+        for (const auto& [kind, nota] : {std::pair{TOperacaoVenda::VendaNFe, 700},
+                                         {TOperacaoVenda::NFCe, 701},
+                                         {TOperacaoVenda::SAT, 702}})
+            mrqtest::copiarVendaDemo(kind, nota);
     }
     void SetUp() override {
         mrqtest::prepararTela({{P::SerieTresCaracteres, "0"}, {P::IntegracaoKV7, "0"}});

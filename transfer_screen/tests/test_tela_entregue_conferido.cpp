@@ -1,13 +1,15 @@
 // A document handed in by a sibling module goes through the rules of a typed one: a damaged line,
 // an unknown product or lot, a quantity the branch does not hold or lots that do not add up refuse
-// the whole file, by the number of the line and the reason, and nothing of it is posted.
+// the whole file, by the number of the line and the reason, and nothing of it is posted. A transfer
+// request's own lots that do not serve it are dropped instead, and the line's lot choice decides.
 #include <QDir>
 #include <QFile>
 
 #include "documents/tests/NotaTransferenciaTeste.h"
 #include "framework/TransacaoHost.h"
-#include "transfer_screen/tests/TelaCentralTeste.h"
+#include "transfer_screen/LotesItem.h"
 #include "transfer_screen/ResultadoModulo.h"
+#include "transfer_screen/tests/TelaCentralTeste.h"
 
 namespace {
 
@@ -102,12 +104,44 @@ TEST_F(TelaEntregueConferido, ReemissaoDanificadaRecusadaInteiraPelaLinha) {
     }
 }
 
-// A request brings the lots of its line (68-character entries): taken when the branch holds them
-// and they add up to the quantity asked; otherwise the file is refused by the line, nothing to post.
+// A request brings the lots of its line (68-character entries): taken when the branch holds each
+// of them with what is asked of it and they add up to the quantity asked.
+TEST_F(TelaEntregueConferido, LotesDoPedidoSomenteQuandoAFilialAtende) {
+    const auto lotes = [](QList<std::pair<const char*, int>> entradas) {
+        QString texto;
+        for (const auto& [lote, qtde] : entradas)
+            TClass_Lote::Add_LoteToString(texto, lote, QDate(2024, 6, 1), QDate(2027, 6, 30), qtde,
+                                          "1012345670011", false);
+        return texto;
+    };
+    // Branch 1 holds both lots of the dipyrone (1001), branch 2 only DP2401A.
+    const int saldo =
+        q("select lot_qtde from estlot where lot_fg=1 and lot_codigo=1001 and lot_lote='DP2402B'").toInt();
+    ASSERT_GT(saldo, 3);
+    const struct {
+        const char* nome;
+        int filial, quantidade;
+        QString lotes;
+        bool aceitos;
+    } casos[] = {
+        {"3 + 2 for 5", 1, 5, lotes({{"DP2401A", 3}, {"DP2402B", 2}}), true},
+        {"3 + 2 for 6", 1, 6, lotes({{"DP2401A", 3}, {"DP2402B", 2}}), false},
+        {"more than the lot holds", 1, saldo + 1, lotes({{"DP2402B", saldo + 1}}), false},
+        {"all the lot holds", 1, saldo, lotes({{"DP2402B", saldo}}), true},
+        {"a lot the branch does not have", 1, 5, lotes({{"DP2401A", 3}, {"XX9999", 2}}), false},
+        {"another branch's lots", 2, 5, lotes({{"DP2401A", 3}, {"DP2402B", 2}}), false},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(TLotesItem::Carregar_Lotes_Solicitacao(c.filial, 1001, c.quantidade, c.lotes), c.aceitos)
+            << c.nome;
+}
+
+// On the screen: lots that serve the request become the line's; lots that do not are dropped
+// without a word, and the line's lot choice asks the clerk, as for a typed item, while the request
+// loads. Nothing is refused either way.
 TEST_F(TelaEntregueConferido, PedidoTomaSeusLotesSomenteQuandoConferem) {
     const QString lote1 =
         q("select lot_qtde from estlot where lot_fg=1 and lot_codigo=1001 and lot_lote='DP2401A'");
-    bool concluido = false;
     Resultado_Modulo() = TResultadoModulo();
     LimparTranscricao();
     // 3 of one lot, 2 of the other, for the 5 requested.
@@ -126,19 +160,24 @@ TEST_F(TelaEntregueConferido, PedidoTomaSeusLotesSomenteQuandoConferem) {
     EXPECT_TRUE(controle<QWidget>(*f, "ovbProcessar1")->isEnabled());
     f.reset();
 
-    // The same request asking one unit more than its lots give.
-    const QStringList t = abrirRecusado(
-        "--TOV408",
-        escrever("pedido_lotes.txt", "001=2\r\n002=PEDIDO LOTES\r\n010=00001001000006" + lotes + "\r\n"),
-        concluido);
-    ASSERT_FALSE(t.isEmpty());
-    EXPECT_EQ(t.first(),
-              "Linha 3 do arquivo: DIPIRONA SODICA 500MG CX 10 COMP: a soma das quantidades dos lotes (5) "
-              "não confere com "
-              "a quantidade do item (6)");
-    EXPECT_EQ(t.value(1), "O botão \"Processar\" será desabilitado");
+    // The same request asking one unit more than its lots give: the clerk is asked for the lots and
+    // takes the 6 from DP2401A.
+    LimparTranscricao();
+    const QString pedido =
+        escrever("pedido_lotes.txt", "001=2\r\n002=PEDIDO LOTES\r\n010=00001001000006" + lotes + "\r\n");
+    escolherPrimeiroLote("6", nullptr, [&] { f = abrirTela("--TOV408", pedido); });
+    EXPECT_EQ(textos().value(0), "Informe a quantidade para o lote \"DP2401A\"")
+        << "the lot choice asked while the request loaded";
+    ASSERT_TRUE(f);
+    EXPECT_FALSE(textos().join(" | ").contains("não confere")) << textos().join(" | ").toStdString();
+    ASSERT_EQ(f->Estado().QtdeItens(), 1);
+    EXPECT_EQ(f->Estado().Itens().QtdeLote_NaFita("1001", "DP2401A"), 6);
+    EXPECT_EQ(f->Estado().Itens().QtdeLote_NaFita("1001", "DP2402B"), 0);
+    EXPECT_TRUE(controle<QWidget>(*f, "ovbProcessar1")->isEnabled());
+    f.reset();
     EXPECT_EQ(q("select lot_qtde from estlot where lot_fg=1 and lot_codigo=1001 and lot_lote='DP2401A'"),
-              lote1);
+              lote1)
+        << "nothing posted by the load";
 }
 
 }  // namespace

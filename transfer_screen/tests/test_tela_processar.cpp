@@ -1228,6 +1228,28 @@ TEST_F(TelaProcessar, FidelidadeDebitaPontosUmaVezNaRepeticao) {
     EXPECT_EQ(pontos(), "170") << "the retry took the 80 points once";
     EXPECT_EQ(q("select trn_str_info from trninf1 where trn_operacao=2 order by trn_nota desc limit 1"),
               "80");
+    // The points' information line refused by the server: the failure is reported under its place and
+    // the header answers "--ERRO DEFAULT", on which the run rolls back: points and counter stay.
+    const QString contadorAntes = q("select seq_ult_transf from scfseq2 where seq_fg=1");
+    const QString linhasAntes = q("select count(*) from trninf1");
+    QStringList relatados;
+    Host_SetGanchoLog([&](const QString& texto, const QString&, const QString& metodo) {
+        if (metodo == "Mostra_Erro") relatados << texto;
+    });
+    Host_SetGanchoComando([](const Host_Comando& c) {
+        if (c.texto().startsWith("insert into trninf1")) Host_FalharComando(1);
+    });
+    Enfileirar(Resposta::Valor(QString()));  // the error report
+    EXPECT_EQ(posta(true), "--ERRO DEFAULT");
+    Host_SetGanchoComando({});
+    Host_SetGanchoLog({});
+    ASSERT_EQ(relatados.size(), 1);
+    EXPECT_TRUE(relatados.first().contains("local=Lancar_InfoComplementar_Transferencia"))
+        << relatados.first().toStdString();
+    EXPECT_FALSE(Em_Transacao());
+    EXPECT_EQ(pontos(), "170");
+    EXPECT_EQ(q("select seq_ult_transf from scfseq2 where seq_fg=1"), contadorAntes);
+    EXPECT_EQ(q("select count(*) from trninf1"), linhasAntes);
     marcas.PontosPremio = 100;
     itens.Limpar();
     auto outro = std::make_unique<TProdutos_Dig>();

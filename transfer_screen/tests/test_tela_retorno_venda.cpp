@@ -9,6 +9,8 @@
 #include "documents/uClass_Venda.h"
 #include "framework/TransacaoHost.h"
 #include "payments/tests/ParceirosTeste.h"
+#include "transfer_screen/EmissorNFe.h"
+#include "transfer_screen/LancamentoVendaTela.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/tests/TelaCentralTeste.h"
 
@@ -658,10 +660,10 @@ TEST_F(TelaRetornoParceiros, ConsignetNaoReenviadoAoRepetirOProcessamento) {
               "11");
 }
 
-// An M1 note on a series the branch issues as NF-e is an NF-e; a return of a sale has no NF-e
-// builder, so it is refused before the payroll-credit partner is asked to cancel anything (its
-// cancellation would stand with no return behind it).
-TEST_F(TelaRetornoParceiros, NFeSemEmissorRecusadaAntesDosParceiros) {
+// An M1 note on a series the branch issues as NF-e is an NF-e, and the NF-e stage issues an M1
+// customer return (and an M1 agreement note) as such: the issuer accepts it where it used to
+// refuse it before the payroll-credit partner was asked anything.
+TEST_F(TelaRetornoParceiros, NFeM1DeSerieEletronicaTemEmissor) {
     vendaConsignet();
     vendaInteira();
     execSql(
@@ -673,14 +675,14 @@ TEST_F(TelaRetornoParceiros, NFeSemEmissorRecusadaAntesDosParceiros) {
     Enfileirar(Resposta::Valor(""));
     pedirRetorno(*f);
     ASSERT_TRUE(f->isTipoNota_NFe());
-    LimparTranscricao();
-    const QString antes = retornos();
-    Enfileirar(Resposta::Valor(""));
-    QTest::keyClick(w<QWidget>(*f, "ovbProcessar1"), Qt::Key_F4);
-    EXPECT_EQ(textos(), QStringList{Mensagem_NaoDisponivel("A NF-e desta operação")});
-    EXPECT_EQ(retornos(), antes);
-    const QStringList log = parceirosteste::logParceiro("QuorConsignet");
-    EXPECT_TRUE(log.filter("ExecutarOperacao").isEmpty()) << log.join('\n').toStdString();
+    TOperacaoVenda tipo = TOperacaoVenda::Geral;
+    ASSERT_TRUE(TLancamentoVendaTela::Tipo_Venda(6, 0, tipo));
+    EXPECT_EQ(tipo, TOperacaoVenda::RetornoClienteM1);
+    EXPECT_TRUE(TEmissorNFe::Familia_ComNFe(1, tipo));
+    EXPECT_TRUE(TEmissorNFe::Familia_ComNFe(1, TOperacaoVenda::NotaConvenio));
+    // Sale kinds that are never an NF-e keep being refused.
+    EXPECT_FALSE(TEmissorNFe::Familia_ComNFe(1, TOperacaoVenda::RetornoCliente));
+    EXPECT_FALSE(TEmissorNFe::Familia_ComNFe(1, TOperacaoVenda::Geral));
     EXPECT_FALSE(Em_Transacao());
     execSql("delete from scfseq3 where seq_id_processo='FG_001_NFMODUN_S--'");
 }

@@ -15,6 +15,7 @@
 #include "documents/RegrasNotaTela.h"
 #include "framework/Class_BinTree.h"
 #include "framework/DateUtil.h"
+#include "framework/ParametrosHost.h"
 #include "framework/UtilDLL_Log.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "platform/host/Exception.h"
@@ -347,7 +348,10 @@ QString TFMRQ415::Entrar_ItemDocumento(DocumentoEntregue::Carregador carregador,
     if (!st.isEmpty()) return st;
     Log_Solicitacao(QStringLiteral("010_1/5=OK"));
     if (reemissao) unitario = lido.Unitario;
-    if (!reemissao && modo_.isModo_SolicTransfTOV408() && valor.size() > 14)
+    // The request's lots stand when the branch can serve them; otherwise the item's lot choice decides.
+    if (!reemissao && modo_.isModo_SolicTransfTOV408() && !valor.mid(14).trimmed().isEmpty() &&
+        TLotesItem::Carregar_Lotes_Solicitacao(ParametrosHost::FilialLogada(), lido.Produto.toInt(),
+                                               quantidade, valor.mid(14)))
         cadeia_->Atual().InfoProduto.Lotes = valor.mid(14);
     Log_Solicitacao(QStringLiteral("010_2/6=OK"));
     bool ok = false;

@@ -78,6 +78,7 @@ QString TFMRQ415::Entrar_ItemRetorno(const RetornoEntregue::TItemRetorno& item) 
     if (!ok) return QStringLiteral("Erro adicionando item à fita detalhe: ") + st;
     const int linha = estado_.QtdeItens() - 1;
     estado_.Itens().Definir_Vendedor(linha, item.Vendedor);
+    estado_.Itens().Definir_ValorOriginal(linha, item.Original);
     ovtDesconto->SetValue(ovtDesconto->ValorArmazenado() + item.Desconto());
     Mostrar_Linha(linha, true);
     Calcular_Totais();

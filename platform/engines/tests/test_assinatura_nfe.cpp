@@ -20,6 +20,23 @@ std::vector<std::string> NomesDosFilhos(xmlNodePtr pai) {
     return nomes;
 }
 
+// The document `texto` with its root's first child signed with `cert`, as text ("" when signing
+// failed, which the check also reports).
+std::string Assinado(const char* texto, const nfexml::CertificadoA1& cert) {
+    std::shared_ptr<xmlDoc> doc(xmlReadMemory(texto, static_cast<int>(strlen(texto)), nullptr, nullptr, 0),
+                                xmlFreeDoc);
+    const std::string erro = doc ? nfexml::Assinar(doc.get(), xmlDocGetRootElement(doc.get())->children, cert)
+                                 : "documento ilegível";
+    EXPECT_EQ(erro, "");
+    if (!erro.empty()) return std::string();
+    xmlChar* mem = nullptr;
+    int n = 0;
+    xmlDocDumpMemory(doc.get(), &mem, &n);
+    std::string assinado(reinterpret_cast<char*>(mem), n);
+    xmlFree(mem);
+    return assinado;
+}
+
 }  // namespace
 
 TEST(AssinaturaNFe, ElementoEntreIrmaosFicaNoLugarEAAssinaturaConfere) {
@@ -71,14 +88,8 @@ TEST(AssinaturaNFe, VerificacaoRecusaDocumentoAlterado) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
-        std::shared_ptr<xmlDoc> doc(
-            xmlReadMemory(texto, static_cast<int>(strlen(texto)), nullptr, nullptr, 0), xmlFreeDoc);
-        ASSERT_EQ(nfexml::Assinar(doc.get(), xmlDocGetRootElement(doc.get())->children, cert), "");
-        xmlChar* mem = nullptr;
-        int n = 0;
-        xmlDocDumpMemory(doc.get(), &mem, &n);
-        std::string assinado(reinterpret_cast<char*>(mem), n);
-        xmlFree(mem);
+        std::string assinado = Assinado(texto, cert);
+        ASSERT_FALSE(assinado.empty());
         if (*c.de) {
             const size_t p = assinado.find(c.de);
             ASSERT_NE(p, std::string::npos);
@@ -104,24 +115,15 @@ TEST(AssinaturaNFe, CadaVerificacaoUsaOCertificadoDoProprioDocumento) {
     nfexml::CertificadoA1 outro;
     outro.chave = par.chave;
     outro.certificado = par.certificado;
-    const auto assinado = [](const nfexml::CertificadoA1& c) {
-        const char* texto = "<raiz xmlns=\"urn:teste\"><inf Id=\"ID1\"><x>1</x></inf></raiz>";
-        std::shared_ptr<xmlDoc> doc(
-            xmlReadMemory(texto, static_cast<int>(strlen(texto)), nullptr, nullptr, 0), xmlFreeDoc);
-        EXPECT_EQ(nfexml::Assinar(doc.get(), xmlDocGetRootElement(doc.get())->children, c), "");
-        xmlChar* mem = nullptr;
-        int n = 0;
-        xmlDocDumpMemory(doc.get(), &mem, &n);
-        std::string r(reinterpret_cast<char*>(mem), n);
-        xmlFree(mem);
-        return r;
-    };
+    const char* texto = "<raiz xmlns=\"urn:teste\"><inf Id=\"ID1\"><x>1</x></inf></raiz>";
     const auto verificado = [](const std::string& texto, std::shared_ptr<X509>& assinante) {
         std::shared_ptr<xmlDoc> doc(
             xmlReadMemory(texto.data(), static_cast<int>(texto.size()), nullptr, nullptr, 0), xmlFreeDoc);
         return nfexml::Verificar(doc.get(), xmlDocGetRootElement(doc.get())->children, &assinante);
     };
-    const std::string deA1 = assinado(a1), deOutro = assinado(outro);
+    const std::string deA1 = Assinado(texto, a1), deOutro = Assinado(texto, outro);
+    ASSERT_FALSE(deA1.empty());
+    ASSERT_FALSE(deOutro.empty());
     // The signature of the A1 with the other certificate in its KeyInfo.
     const auto certificadoDe = [](const std::string& t) {
         const size_t i = t.find("<X509Certificate>"), f = t.find("</X509Certificate>");
