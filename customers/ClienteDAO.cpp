@@ -275,47 +275,11 @@ QString ordem(const TFilterCliente& f) {
     return QStringLiteral(" group by cnv_cliente, cnv_empresa order by cnv_cliente, cnv_empresa");
 }
 
-// The columns of the customer and of the membership that a result row gives, read leniently.
-const MapaLinha::TabelaSetter<TCliente>& leituraCliente() {
+// What a result row gives beyond the columns the save writes, read leniently as those are: the
+// customer's references, the membership's observation in its two halves.
+const MapaLinha::TabelaSetter<TCliente>& referencias() {
     using C = TCliente;
     static const MapaLinha::TabelaSetter<C> t = {
-        {"cli_nome", &C::SetNome},
-        {"cli_endereco", &C::SetEndereco},
-        {"cli_endereco_num", &C::SetEnderecoNum},
-        {"cli_cidade", &C::SetCidade},
-        {"cli_bairro", &C::SetBairro},
-        {"cli_complemento", &C::SetComplemento},
-        {"cli_proximo", &C::SetProximo},
-        {"cli_cep", &C::SetCEP},
-        {"cli_telefone", &C::SetTelefone},
-        {"cli_celular", &C::SetCelular},
-        {"cli_dt_nascto", &C::SetDataNascimento},
-        {"cli_local_nascto", &C::SetNaturalidade},
-        {"cli_sexo", &C::SetSexo},
-        {"cli_cpf_cnpj", &C::SetCPFCNPJ},
-        {"cli_doc_numero", &C::SetNumeroDoc},
-        {"cli_doc_tipo_docto", &C::SetTipoDocumento, 1},
-        {"cli_doc_orgao_exp", &C::SetOrgaoExp},
-        {"cli_doc_uf", &C::SetDocumentoUF},
-        {"cli_ie", &C::SetInscricaoEstadual},
-        {"cli_tipo_contribuinte", &C::SetTipoContribuinte},
-        {"cli_suframa", &C::SetSuframa},
-        {"cli_senha", &C::SetSenha},
-        {"cli_nome_pai", &C::SetNomePai},
-        {"cli_nome_mae", &C::SetNomeMae},
-        {"cli_estado_civil", &C::SetEstadoCivil},
-        {"cli_conjuge", &C::SetConjuge},
-        {"cli_dt_nascto_conj", &C::SetDataNascConjuge},
-        {"cli_renda_familiar", &C::SetRendaFamiliar},
-        {"cli_casa_propria", &C::SetCasaPropria},
-        {"cli_tempo_resid", &C::SetTempoResidencia},
-        {"cli_spc", &C::SetSPC},
-        {"cli_nao_ligar_pv", &C::SetNaoLigarPosVenda},
-        {"cli_conta_contabil", &C::SetContaContabil},
-        {"cli_pontuacao", &C::SetPontuacao},
-        {"cli_beneficio", &C::SetBeneficio},
-        {"cli_controle", &C::SetControle},
-        {"cli_cod_vend", &C::SetVendedor},
         {"ref_referencia1", &C::SetReferencia1},
         {"ref_referencia2", &C::SetReferencia2},
         {"ref_referencia3", &C::SetReferencia3},
@@ -324,56 +288,11 @@ const MapaLinha::TabelaSetter<TCliente>& leituraCliente() {
     return t;
 }
 
-const MapaLinha::TabelaSetter<TClienteConvenio>& leituraConvenio() {
+const MapaLinha::TabelaSetter<TClienteConvenio>& observacoes() {
     using C = TClienteConvenio;
     static const MapaLinha::TabelaSetter<C> t = {
-        {"cnv_num_cartao", &C::SetNumeroCartao},
-        {"cnv_matricula", &C::SetMatricula},
-        {"cnv_identificacao", &C::SetIdentificacao},
-        {"cnv_cartao_entregue", &C::SetCartaoEntregue},
-        {"cnv_bloq_pbm_aprazo", &C::SetBloqPBMAPrazo},
-        {"cnv_dia_vecto", &C::SetDiaVencimento},
-        {"cnv_prazo", &C::SetPrazo},
-        {"cnv_carencia", &C::SetCarencia},
-        {"cnv_cobrar_juros", &C::SetCobrarJuros},
-        {"cnv_limite_credito", &C::SetLimiteCredito},
-        {"cnv_juros_atraso", &C::SetJurosAtraso},
-        {"cnv_desc_avista", &C::SetDescAVista},
-        {"cnv_desc_aprazo", &C::SetDescAPrazo},
-        {"cnv_desc_cheque", &C::SetDescCheque},
-        {"cnv_desc_cartao", &C::SetDescCartao},
-        {"cnv_situacao", &C::SetSituacao},
-        {"cnv_dt_cadastro", &C::SetDataCadastro},
-        {"cnv_dt_alt_sit", &C::SetDataAlteracaoSituacao},
-        {"cnv_dt_ult_alteracao", &C::SetDataUltimaAlteracao},
-        {"cnv_curva_abc", &C::SetCurvaABC},
-        {"cnv_dt_ult_compra", &C::SetDataUltimaCompra},
-        {"cnv_vlr_maior_cpr", &C::SetValorMaiorCompra},
-        {"cnv_banco", &C::SetBanco},
-        {"cnv_agencia", &C::SetAgencia},
-        {"cnv_conta_corrente", &C::SetContaCorrente},
-        {"cnv_operacao_conta", &C::SetOperacaoConta},
-        {"cnv_empr_trab", &C::SetEmpresaTrabalho},
-        {"cnv_ende_trab", &C::SetEnderecoTrabalho},
-        {"cnv_num_trab", &C::SetNumeroTrabalho},
-        {"cnv_bairro_trab", &C::SetBairroTrabalho},
-        {"cnv_fone_trab", &C::SetFoneTrabalho},
-        {"cnv_funcao", &C::SetFuncaoTrabalho},
-        {"cnv_data_admissao", &C::SetDataAdmissao},
-        {"cnv_mensagem", &C::SetMensagem},
         {"observacao1", &C::SetObservacao1},
         {"observacao2", &C::SetObservacao2},
-        {"cnv_bloquear_sistema_fidelidade", &C::SetBloquearSistemaFidelidade},
-        {"cnv_integracao_fidelidade", &C::SetIntegracaoFidelidade},
-        {"cnv_colaborador_fidelizou_marka", &C::SetColaboradorFidelizouMarka},
-        {"cnv_copia_endereco", &C::SetCopiaEndereco},
-        {"cnv_copia_cpf", &C::SetCopiaCPF},
-        {"cnv_copia_rg", &C::SetCopiaRG},
-        {"cnv_liberar_cobranca_te", &C::SetLiberarCobrancaTE},
-        {"cnv_fg_gravou_cadastro", &C::SetFilialGravouCadastro},
-        {"cnv_usuario_gravou_cadastro", &C::SetUsuarioGravouCadastro},
-        {"cnv_cidade_trab", &C::SetCidadeTrabalho},
-        {"cnv_praticar_menor_preco", &C::SetPraticarMenorPreco, 2},
     };
     return t;
 }
@@ -487,7 +406,8 @@ std::unique_ptr<TCliente> TClienteDAO::TableCliente(bool lerDependentes) {
         const int c = canal_;
         auto cli = std::make_unique<TCliente>();
         cli->GetKey().SetCodigo(LC::Inteiro64Padrao(c, QStringLiteral("cli_codigo"), 0));
-        MapaLinha::le(c, leituraCliente(), *cli);
+        MapaLinha::le(c, TabelaCadcli(), *cli);
+        MapaLinha::le(c, referencias(), *cli);
         cli->CidadeUF = LC::TextoLongo(c, QStringLiteral("cid_uf"));
         const QStringList emails = Ret_ParametroPChar(c, QStringLiteral("cli_email")).split(QLatin1Char(';'));
         void (TCliente::*setEmail[])(const QString&) = {&TCliente::SetEmail1, &TCliente::SetEmail2,
@@ -515,7 +435,8 @@ std::unique_ptr<TClienteConvenio> TClienteDAO::TableToClienteConvenio(bool lerDe
         auto cnv = std::make_unique<TClienteConvenio>();
         cnv->GetKey().GetCliente().SetCodigo(LC::Inteiro64Padrao(c, QStringLiteral("cnv_cliente"), 0));
         cnv->GetKey().SetConvenio(LC::InteiroPadrao(c, QStringLiteral("cnv_empresa"), 0));
-        MapaLinha::le(c, leituraConvenio(), *cnv);
+        MapaLinha::le(c, TabelaClicnv(), *cnv);
+        MapaLinha::le(c, observacoes(), *cnv);
         if (lerEmpresa) {
             cnv->SetNomeConvenio(LC::TextoLongo(c, QStringLiteral("emp_razao")));
             cnv->SetCNPJ(LC::TextoLongo(c, QStringLiteral("emp_cnpj")));

@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "customers/Cliente.h"
 
@@ -15,6 +16,8 @@ class TFilterCliente;
 namespace MapaLinha {
 template <typename E>
 struct Tabela;
+template <typename E>
+struct Acesso;
 }
 
 class TClienteDAO {
@@ -62,6 +65,10 @@ public:
 
     // The columns of the card-administrator link (clicnvbig) but its key, read and written alike.
     static const MapaLinha::Tabela<TCliCnvBig>& TabelaCliCnvBig();
+    // The columns of the customer (cadcli) and of a membership (clicnv) as the save writes them;
+    // those a read gives back name their setters.
+    static const std::vector<MapaLinha::Acesso<TCliente>>& TabelaCadcli();
+    static const std::vector<MapaLinha::Acesso<TClienteConvenio>>& TabelaClicnv();
 
     int Canal() const { return canal_; }
     // The text of the last statement built.

@@ -74,71 +74,94 @@ MapaLinha::Linha chaveCapa(const char* tabela, const TReg_ESTLCT1c& capa, int nu
     return l;
 }
 
+// The header's columns kept as the record holds them, in its two tables; a number that is not one
+// reads as 0, and the estlct4c columns of a note posted without that row as their defaults.
+using MapaLinha::Forma;
+using MapaLinha::SeNaoNumero;
+using CapaC = TReg_ESTLCT1c;
+QString aparada(const QString& texto) {
+    return texto.trimmed();
+}
+const MapaLinha::Tabela<CapaC> kCapa1c{
+    "estlct1c",
+    {{"lct_nat_oper", "nat_oper", Forma::Inteiro, &CapaC::NaturezaOperacao, SeNaoNumero{0}},
+     {"lct_vlr_nota", "vlr_nota", Forma::Dec2, &CapaC::ValorNota, SeNaoNumero{0}},
+     {"lct_base_icm", "base_icm", Forma::Dec2, &CapaC::BaseICMS, SeNaoNumero{0}},
+     {"lct_per_icm", "per_icm", Forma::Dec2, &CapaC::PercICMS, SeNaoNumero{0}},
+     {"lct_base_icm_ret", "base_icm_ret", Forma::Dec2, &CapaC::BaseICMSRetido, SeNaoNumero{0}},
+     {"lct_vlr_ipi", "vlr_ipi", Forma::Dec4, &CapaC::ValorIPI, SeNaoNumero{0}},
+     {"lct_vlr_repasse", "vlr_repasse", Forma::Dec2, &CapaC::ValorRepasse, SeNaoNumero{0}},
+     {"lct_vlr_isento", "vlr_isento", Forma::Dec2, &CapaC::ValorIsento, SeNaoNumero{0}},
+     {"lct_mod_pgto", "mod_pgto", Forma::Inteiro, &CapaC::ModalidadePgto, SeNaoNumero{0}},
+     {"lct_duplicata", "duplicata", Forma::Texto, &CapaC::Duplicata},
+     {"lct_usuario", "usuario", Forma::Texto, &CapaC::Usuario},
+     {"lct_hora", "hora", Forma::Texto, &CapaC::Hora},
+     {"lct_grupo", "grupo", Forma::Inteiro, &CapaC::Grupo, SeNaoNumero{0}},
+     {"lct_conta", "conta", Forma::Inteiro, &CapaC::Conta, SeNaoNumero{0}},
+     {"lct_td", "td", Forma::Inteiro, &CapaC::TD, SeNaoNumero{0}},
+     {"lct_cancelada", "cancelada", Forma::Flag01, &CapaC::Cancelada},
+     {"lct_vlr_itens", "vlr_itens", Forma::Dec2, &CapaC::ValorItens, SeNaoNumero{0}},
+     {"lct_fg_orig", "fg_orig", Forma::Inteiro, &CapaC::FGOrigem, SeNaoNumero{0}},
+     {"lct_todos_zarivovdos", "todos", Forma::Flag01, &CapaC::TodosConectados},
+     {"lct_conferido", "conferido", Forma::Inteiro, &CapaC::Conferido, SeNaoNumero{0}},
+     {"lct_idx_forn", "idx_forn", Forma::Inteiro, &CapaC::IndiceFornecedor, SeNaoNumero{0}},
+     {"lct_modelo", "modelo", Forma::Texto, &CapaC::Modelo}}};
+const MapaLinha::Tabela<CapaC> kCapa4c{
+    "estlct4c",
+    {{"lct_vlr_despesas_acessorias", "despesas_acessorias", Forma::Dec2, &CapaC::DespesasAcessorias,
+      SeNaoNumero{0}},
+     {"lct_vlr_frete", "vlr_frete", Forma::Dec2, &CapaC::ValorFrete, SeNaoNumero{0}},
+     {"lct_vlr_seguro", "vlr_seguro", Forma::Dec2, &CapaC::ValorSeguro, SeNaoNumero{0}},
+     {"lct_vlr_servico", "vlr_servico", Forma::Dec2, &CapaC::ValorServico, SeNaoNumero{0}},
+     {"lct_vlr_despesas_financeiras", "despesas_financeiras", Forma::Dec2, &CapaC::DespesasFinanceiras,
+      SeNaoNumero{-1}},
+     {"lct_lp", "lp", Forma::Inteiro, &CapaC::LP, SeNaoNumero{-1}},
+     {"lct_chave_nfe", "chave_nfe", Forma::Texto, &CapaC::ChaveNFe, aparada},
+     {"lct_desoneracao_total_nf", "desoneracao_total_nf", Forma::Inteiro, &CapaC::DesoneracaoTotalNF,
+      SeNaoNumero{-1}},
+     {"lct_origem_lcto", "origem_lcto", Forma::Inteiro, &CapaC::OrigemLcto, SeNaoNumero{-1}},
+     {"lct_bc_icms_total", "bc_icms_total", Forma::Dec2, &CapaC::BCICMSTotal, SeNaoNumero{0}},
+     {"lct_vlr_icms_total", "vlr_icms_total", Forma::Dec2, &CapaC::ValorICMSTotal, SeNaoNumero{0}},
+     {"lct_vlr_total_desoneracao", "vlr_total_desoneracao", Forma::Dec2, &CapaC::ValorTotalDesoneracao,
+      SeNaoNumero{0}},
+     {"lct_bc_fcp_total", "bc_fcp_total", Forma::Dec2, &CapaC::BCFCPTotal, SeNaoNumero{0}},
+     {"lct_fcp_total", "fcp_total", Forma::Dec2, &CapaC::FCPTotal, SeNaoNumero{0}},
+     {"lct_fcp_st_total", "fcp_st_total", Forma::Dec2, &CapaC::FCPSTTotal, SeNaoNumero{0}},
+     {"lct_bc_icms_st_retido_ant", "bc_icms_st_retido_ant", Forma::Dec2, &CapaC::BCICMSSTRetidoAnt,
+      SeNaoNumero{0}},
+     {"lct_icms_st_retido_ant", "icms_st_retido_ant", Forma::Dec2, &CapaC::ICMSSTRetidoAnt, SeNaoNumero{0}},
+     {"lct_bc_fcp_st_total_retido_ant", "bc_fcp_st_retido_ant", Forma::Dec2, &CapaC::BCFCPSTRetidoAnt,
+      SeNaoNumero{0}},
+     {"lct_fcp_st_retido_ant", "fcp_st_retido_ant", Forma::Dec2, &CapaC::FCPSTRetidoAnt, SeNaoNumero{0}},
+     {"lct_vlr_total_bruto_prod", "vlr_total_bruto_prod", Forma::Dec2, &CapaC::ValorTotalBrutoProd,
+      SeNaoNumero{0}},
+     {"lct_vlr_imposto_importacao", "vlr_imposto_importacao", Forma::Dec2, &CapaC::ValorImpostoImportacao,
+      SeNaoNumero{0}},
+     {"lct_vlr_total_ipi", "vlr_total_ipi", Forma::Dec2, &CapaC::ValorTotalIPI, SeNaoNumero{0}},
+     {"lct_vlr_ipi_devolvido", "vlr_ipi_devolvido", Forma::Dec2, &CapaC::ValorIPIDevolvido, SeNaoNumero{0}},
+     {"lct_info_complementar", "info_complementar", Forma::TextoLongo, &CapaC::InfoComplementar}}};
+
 // The estlct1c row: the ICMS values with their funds, the discount with the relief when asked.
 MapaLinha::Linha linhaESTLCT1c(const TReg_ESTLCT1c& capa, int numTipo, const QString& serie,
                                bool desoneracaoNoDesconto) {
     MapaLinha::Linha l = chaveCapa("estlct1c", capa, numTipo, serie);
+    MapaLinha::acrescenta(l, kCapa1c, capa);
     l.data("lct_dt_emissao", "dt_emissao", capa.DataLancamento.date())
         .data("lct_dt_emissao_nf", "dt_emissao_nf", capa.DataEmissaoNF.date())
-        .inteiro("lct_nat_oper", "nat_oper", capa.NaturezaOperacao)
-        .decimal("lct_vlr_nota", "vlr_nota", capa.ValorNota)
-        .decimal("lct_base_icm", "base_icm", capa.BaseICMS)
         .decimal("lct_vlr_icm", "vlr_icm", capa.ValorICMS + capa.FCPTotal)
-        .decimal("lct_per_icm", "per_icm", capa.PercICMS)
-        .decimal("lct_base_icm_ret", "base_icm_ret", capa.BaseICMSRetido)
         .decimal("lct_vlr_icm_ret", "vlr_icm_ret", capa.ValorICMSRetido + capa.FCPSTTotal)
-        .decimal("lct_vlr_ipi", "vlr_ipi", capa.ValorIPI, 4)
-        .decimal("lct_vlr_repasse", "vlr_repasse", capa.ValorRepasse)
-        .decimal("lct_vlr_isento", "vlr_isento", capa.ValorIsento)
-        .inteiro("lct_mod_pgto", "mod_pgto", capa.ModalidadePgto)
-        .texto("lct_duplicata", "duplicata", capa.Duplicata)
-        .texto("lct_usuario", "usuario", capa.Usuario)
-        .texto("lct_hora", "hora", capa.Hora)
-        .inteiro("lct_grupo", "grupo", capa.Grupo)
-        .inteiro("lct_conta", "conta", capa.Conta)
-        .inteiro("lct_td", "td", capa.TD)
         .decimal("lct_despesas", "despesas", capa.DespesasAcessorias)
         .data("lct_dt_cancel", "dt_cancel", capa.DataCancelamento)
-        .flag("lct_cancelada", "cancelada", capa.Cancelada)
-        .decimal("lct_vlr_itens", "vlr_itens", capa.ValorItens)
-        .inteiro("lct_fg_orig", "fg_orig", capa.FGOrigem)
-        .flag("lct_todos_zarivovdos", "todos", capa.TodosConectados)
         .decimal("lct_desconto", "desconto",
                  desoneracaoNoDesconto ? capa.Desconto + capa.ValorTotalDesoneracao : capa.Desconto)
-        .inteiro("lct_conferido", "conferido", capa.Conferido)
-        .inteiro("lct_idx_forn", "idx_forn", capa.IndiceFornecedor)
-        .texto("lct_modelo", "modelo", capa.Modelo)
         .data("lct_data_escrituracao", "data_escrituracao", capa.DataEscrituracao.date());
     return l;
 }
 
 MapaLinha::Linha linhaESTLCT4c(const TReg_ESTLCT1c& capa, int numTipo, const QString& serie) {
     MapaLinha::Linha l = chaveCapa("estlct4c", capa, numTipo, serie);
-    l.decimal("lct_vlr_despesas_acessorias", "despesas_acessorias", capa.DespesasAcessorias)
-        .decimal("lct_vlr_frete", "vlr_frete", capa.ValorFrete)
-        .inteiro("lct_tipo_frete", "tipo_frete", TClass_Compra::Get_ModalidadeFrete(capa.TipoFrete))
-        .decimal("lct_vlr_seguro", "vlr_seguro", capa.ValorSeguro)
-        .decimal("lct_vlr_servico", "vlr_servico", capa.ValorServico)
-        .decimal("lct_vlr_despesas_financeiras", "despesas_financeiras", capa.DespesasFinanceiras)
-        .inteiro("lct_lp", "lp", capa.LP)
-        .texto("lct_chave_nfe", "chave_nfe", capa.ChaveNFe.trimmed())
-        .inteiro("lct_desoneracao_total_nf", "desoneracao_total_nf", capa.DesoneracaoTotalNF)
-        .inteiro("lct_origem_lcto", "origem_lcto", capa.OrigemLcto)
-        .decimal("lct_bc_icms_total", "bc_icms_total", capa.BCICMSTotal)
-        .decimal("lct_vlr_icms_total", "vlr_icms_total", capa.ValorICMSTotal)
-        .decimal("lct_vlr_total_desoneracao", "vlr_total_desoneracao", capa.ValorTotalDesoneracao)
-        .decimal("lct_bc_fcp_total", "bc_fcp_total", capa.BCFCPTotal)
-        .decimal("lct_fcp_total", "fcp_total", capa.FCPTotal)
-        .decimal("lct_fcp_st_total", "fcp_st_total", capa.FCPSTTotal)
-        .decimal("lct_bc_icms_st_retido_ant", "bc_icms_st_retido_ant", capa.BCICMSSTRetidoAnt)
-        .decimal("lct_icms_st_retido_ant", "icms_st_retido_ant", capa.ICMSSTRetidoAnt)
-        .decimal("lct_bc_fcp_st_total_retido_ant", "bc_fcp_st_retido_ant", capa.BCFCPSTRetidoAnt)
-        .decimal("lct_fcp_st_retido_ant", "fcp_st_retido_ant", capa.FCPSTRetidoAnt)
-        .decimal("lct_vlr_total_bruto_prod", "vlr_total_bruto_prod", capa.ValorTotalBrutoProd)
-        .decimal("lct_vlr_imposto_importacao", "vlr_imposto_importacao", capa.ValorImpostoImportacao)
-        .decimal("lct_vlr_total_ipi", "vlr_total_ipi", capa.ValorTotalIPI)
-        .decimal("lct_vlr_ipi_devolvido", "vlr_ipi_devolvido", capa.ValorIPIDevolvido)
-        .longo("lct_info_complementar", "info_complementar", capa.InfoComplementar);
+    MapaLinha::acrescenta(l, kCapa4c, capa);
+    l.inteiro("lct_tipo_frete", "tipo_frete", TClass_Compra::Get_ModalidadeFrete(capa.TipoFrete));
     return l;
 }
 
@@ -157,11 +180,11 @@ int TClass_Compra::Get_SequenciaLcto(int filial, TOperacaoCompra tipo) {
         // of a missing row locks only the gap, and two terminals creating the row would deadlock.
         Envia_SQL(QStringLiteral("insert into %1 (seq_fg) values (:fg) on duplicate key update seq_fg=seq_fg")
                       .arg(QLatin1String(c.tabela)));
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(filial));
+        MapaLinha::Valores(Canal()).inteiro(filial);
         Exec_SQL(Canal(), EXEC_EXECUTAR);
         Envia_SQL(QStringLiteral("select %1 from %2 where seq_fg=:fg for update")
                       .arg(QLatin1String(c.coluna), QLatin1String(c.tabela)));
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(filial));
+        MapaLinha::Valores(Canal()).inteiro(filial);
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (Exec_SQL(Canal(), EXEC_EOF)) return 1;
         const int numero = LeituraCampos::InteiroVazio(Canal(), QLatin1String(c.coluna), 1);
@@ -229,15 +252,16 @@ void TClass_Compra::Lancar_CapaNota_Fiscal(const TReg_ESTLCT1c& capa, bool verif
             QStringLiteral("select lct_fg, lct_dt_emissao from estlct1c where lct_fg=:fg and lct_tipo=:tp "
                            "and lct_nota=:nota "
                            "and lct_cod_forn=:cf and lct_serie=:serie"));
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(capa.FG));
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(tipoAtual_));
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(capa.Nota));
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(capa.Fornecedor));
-        Instr_SQL(Canal(), 0, SQL_TEXTO, serie);
+        MapaLinha::Valores valores(Canal());
+        valores.inteiro(capa.FG);
+        valores.inteiro(tipoAtual_);
+        valores.inteiro(capa.Nota);
+        valores.inteiro(capa.Fornecedor);
+        valores.texto(serie);
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (!Exec_SQL(Canal(), EXEC_EOF)) {
             status = QStringLiteral("Nota para este fornecedor já Lançada em ") +
-                     Ret_Parametro(Canal(), QStringLiteral("lct_dt_emissao"));
+                     LeituraCampos::Texto(Canal(), QStringLiteral("lct_dt_emissao"));
             return;
         }
 
@@ -261,11 +285,12 @@ QString TClass_Compra::Lancar_PendenciasCapa(const TReg_ESTLCT1c& capa, const QS
         } catch (const Exception&) {
             // A number or supplier too long for the fixed-width key: no note was linked by that form.
         }
-        Instr_SQL(Canal(), 1, SQL_TEXTO, chave);
-        Instr_SQL(Canal(), 0, SQL_TEXTO, chaveAntiga);
+        MapaLinha::Valores valores(Canal());
+        valores.texto(chave);
+        valores.texto(chaveAntiga);
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (!Exec_SQL(Canal(), EXEC_EOF) &&
-            Ret_Parametro(Canal(), QStringLiteral("trn_tipo")) == QLatin1String("1"))
+            LeituraCampos::Texto(Canal(), QStringLiteral("trn_tipo")) == QLatin1String("1"))
             return QString();
     }
     QString st;
@@ -311,10 +336,11 @@ void TClass_Compra::Consultar(const TReg_ChaveCompra& chave, bool comFornecedor,
         sql += comFornecedor ? QStringLiteral(" and estlct1c.lct_cod_forn=:cf and estlct1c.lct_serie=:serie")
                              : QStringLiteral(" and estlct1c.lct_serie=:serie");
         Envia_SQL(sql);
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(chave.FG));
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(chave.Nota));
-        if (comFornecedor) Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(chave.Fornecedor));
-        Instr_SQL(Canal(), 0, SQL_TEXTO, Formata_Serie(chave.Tipo, chave.Serie));
+        MapaLinha::Valores valores(Canal());
+        valores.inteiro(chave.FG);
+        valores.inteiro(chave.Nota);
+        if (comFornecedor) valores.inteiro(chave.Fornecedor);
+        valores.texto(Formata_Serie(chave.Tipo, chave.Serie));
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (Exec_SQL(Canal(), EXEC_EOF)) {
             status = Status::kEof;
@@ -334,75 +360,27 @@ void TClass_Compra::Consultar(const TReg_ChaveCompra& chave, bool comFornecedor,
 void TClass_Compra::Preencher_RegistroCapa(TReg_ESTLCT1c& capa) {
     using namespace LeituraCampos;
     const int c = Canal();
-    auto inteiro = [c](const char* col, int padrao = 0) {
-        return InteiroPadrao(c, QLatin1String(col), padrao);
-    };
-    auto moeda = [c](const char* col) { return MoedaBranda(c, QLatin1String(col)); };
     auto data = [c](const char* col) {
         const QDate d = DataOuNula(c, QLatin1String(col));
         return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
     };
-    capa.FG = inteiro("lct_fg");
-    capa.Tipo = Get_Operacao_ByNumTipo(inteiro("lct_tipo", 1));
-    capa.Nota = inteiro("lct_nota");
-    capa.Fornecedor = inteiro("lct_cod_forn");
+    capa.FG = InteiroPadrao(c, QStringLiteral("lct_fg"), 0);
+    capa.Tipo = Get_Operacao_ByNumTipo(InteiroPadrao(c, QStringLiteral("lct_tipo"), 1));
+    capa.Nota = InteiroPadrao(c, QStringLiteral("lct_nota"), 0);
+    capa.Fornecedor = InteiroPadrao(c, QStringLiteral("lct_cod_forn"), 0);
     capa.Serie = Formata_Serie(capa.Tipo, Texto(c, QStringLiteral("lct_serie")));
+    MapaLinha::le(c, kCapa1c, capa, MapaLinha::Leitura::Branda);
     capa.DataLancamento = data("lct_dt_emissao");
     capa.DataEmissaoNF = data("lct_dt_emissao_nf");
-    capa.NaturezaOperacao = inteiro("lct_nat_oper");
-    capa.ValorNota = moeda("lct_vlr_nota");
-    capa.Desconto = moeda("lct_desconto");
-    capa.BaseICMS = moeda("lct_base_icm");
-    capa.ValorICMS = moeda("lct_vlr_icm");
-    capa.PercICMS = moeda("lct_per_icm");
-    capa.ValorIsento = moeda("lct_vlr_isento");
-    capa.BaseICMSRetido = moeda("lct_base_icm_ret");
-    capa.ValorICMSRetido = moeda("lct_vlr_icm_ret");
-    capa.ModalidadePgto = inteiro("lct_mod_pgto");
-    capa.Duplicata = Texto(c, QStringLiteral("lct_duplicata"));
-    capa.Usuario = Texto(c, QStringLiteral("lct_usuario"));
-    capa.Hora = Texto(c, QStringLiteral("lct_hora"));
-    capa.Grupo = inteiro("lct_grupo");
-    capa.Conta = inteiro("lct_conta");
-    capa.TD = inteiro("lct_td");
-    capa.FGOrigem = inteiro("lct_fg_orig");
-    capa.ValorIPI = moeda("lct_vlr_ipi");
-    capa.ValorRepasse = moeda("lct_vlr_repasse");
+    capa.Desconto = MoedaBranda(c, QStringLiteral("lct_desconto"));
+    capa.ValorICMS = MoedaBranda(c, QStringLiteral("lct_vlr_icm"));
+    capa.ValorICMSRetido = MoedaBranda(c, QStringLiteral("lct_vlr_icm_ret"));
     capa.DataCancelamento = Texto(c, QStringLiteral("lct_dt_cancel"));
-    capa.Cancelada = Flag(c, QStringLiteral("lct_cancelada"));
-    capa.ValorItens = moeda("lct_vlr_itens");
-    capa.TodosConectados = Flag(c, QStringLiteral("lct_todos_zarivovdos"));
-    capa.Conferido = inteiro("lct_conferido");
-    capa.IndiceFornecedor = inteiro("lct_idx_forn");
-    capa.Modelo = Texto(c, QStringLiteral("lct_modelo"));
     capa.DataEscrituracao = data("lct_data_escrituracao");
     // The estlct4c part, with the defaults of a note posted without it.
-    capa.TipoFrete = static_cast<std::uint8_t>(Get_ModalidadeFrete_ByCodigo(inteiro("lct_tipo_frete", 1)));
-    capa.LP = inteiro("lct_lp", -1);
-    capa.DesoneracaoTotalNF = inteiro("lct_desoneracao_total_nf", -1);
-    capa.OrigemLcto = inteiro("lct_origem_lcto", -1);
-    const QString financeiras = Texto(c, QStringLiteral("lct_vlr_despesas_financeiras"));
-    capa.DespesasFinanceiras = Currency::fromDbText(financeiras, Currency::fromInteger(-1));
-    capa.DespesasAcessorias = moeda("lct_vlr_despesas_acessorias");
-    capa.ValorFrete = moeda("lct_vlr_frete");
-    capa.ValorSeguro = moeda("lct_vlr_seguro");
-    capa.ValorServico = moeda("lct_vlr_servico");
-    capa.ChaveNFe = Texto(c, QStringLiteral("lct_chave_nfe"));
-    capa.BCICMSTotal = moeda("lct_bc_icms_total");
-    capa.ValorICMSTotal = moeda("lct_vlr_icms_total");
-    capa.ValorTotalDesoneracao = moeda("lct_vlr_total_desoneracao");
-    capa.BCFCPTotal = moeda("lct_bc_fcp_total");
-    capa.FCPTotal = moeda("lct_fcp_total");
-    capa.FCPSTTotal = moeda("lct_fcp_st_total");
-    capa.BCICMSSTRetidoAnt = moeda("lct_bc_icms_st_retido_ant");
-    capa.ICMSSTRetidoAnt = moeda("lct_icms_st_retido_ant");
-    capa.BCFCPSTRetidoAnt = moeda("lct_bc_fcp_st_total_retido_ant");
-    capa.FCPSTRetidoAnt = moeda("lct_fcp_st_retido_ant");
-    capa.ValorTotalBrutoProd = moeda("lct_vlr_total_bruto_prod");
-    capa.ValorImpostoImportacao = moeda("lct_vlr_imposto_importacao");
-    capa.ValorTotalIPI = moeda("lct_vlr_total_ipi");
-    capa.ValorIPIDevolvido = moeda("lct_vlr_ipi_devolvido");
-    capa.InfoComplementar = TextoLongo(c, QStringLiteral("lct_info_complementar"));
+    MapaLinha::le(c, kCapa4c, capa, MapaLinha::Leitura::Branda);
+    capa.TipoFrete = static_cast<std::uint8_t>(
+        Get_ModalidadeFrete_ByCodigo(InteiroPadrao(c, QStringLiteral("lct_tipo_frete"), 1)));
     if (capa.DespesasFinanceiras < Currency() || capa.LP < 0)
         getFieldsByCPRINF1(capa, capa.DespesasFinanceiras, capa.LP);
 }
@@ -416,11 +394,12 @@ void TClass_Compra::getFieldsByCPRINF1(const TReg_ChaveCompra& chave, Currency& 
         Envia_SQL(
             QStringLiteral("select cpr_str_info from cprinf1 where cpr_fg=:fg and cpr_tipo=:tipo and "
                            "cpr_nota=:nota and cpr_cod_forn=:forn and cpr_serie=:serie and cpr_operacao=3"));
-        Instr_SQL(aux, 1, SQL_INTEIRO, QString::number(chave.FG));
-        Instr_SQL(aux, 0, SQL_INTEIRO, QString::number(Get_NumTipo(chave.Tipo)));
-        Instr_SQL(aux, 0, SQL_INTEIRO, QString::number(chave.Nota));
-        Instr_SQL(aux, 0, SQL_INTEIRO, QString::number(chave.Fornecedor));
-        Instr_SQL(aux, 0, SQL_TEXTO, Formata_Serie(chave.Tipo, chave.Serie));
+        MapaLinha::Valores valores(aux);
+        valores.inteiro(chave.FG);
+        valores.inteiro(Get_NumTipo(chave.Tipo));
+        valores.inteiro(chave.Nota);
+        valores.inteiro(chave.Fornecedor);
+        valores.texto(Formata_Serie(chave.Tipo, chave.Serie));
         Exec_SQL(aux, EXEC_ABRIR);
         if (Exec_SQL(aux, EXEC_EOF)) return;
         QString texto = LeituraCampos::Texto(aux, QStringLiteral("cpr_str_info"));

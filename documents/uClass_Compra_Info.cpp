@@ -20,11 +20,15 @@ QString condicaoNota(const QString& extra) {
            extra;
 }
 
-void ligaNota(int canal, std::int32_t fg, TOperacaoCompra tipo, std::int32_t nota, std::int32_t forn) {
-    Instr_SQL(canal, 1, SQL_INTEIRO, QString::number(fg));
-    Instr_SQL(canal, 0, SQL_INTEIRO, QString::number(TClass_Compra::Get_NumTipo(tipo)));
-    Instr_SQL(canal, 0, SQL_INTEIRO, QString::number(nota));
-    Instr_SQL(canal, 0, SQL_INTEIRO, QString::number(forn));
+// The note's key, first of the statement's values; the caller binds the rest after it.
+MapaLinha::Valores ligaNota(int canal, std::int32_t fg, TOperacaoCompra tipo, std::int32_t nota,
+                            std::int32_t forn) {
+    MapaLinha::Valores valores(canal);
+    valores.inteiro(fg);
+    valores.inteiro(TClass_Compra::Get_NumTipo(tipo));
+    valores.inteiro(nota);
+    valores.inteiro(forn);
+    return valores;
 }
 
 }  // namespace
@@ -48,9 +52,9 @@ void TClass_Compra::Lancar_Info_CPRINF1(const TReg_CPRINF1& info, QString& statu
         const QString serie = Formata_Serie(info.Tipo, info.Serie);
         Envia_SQL(QStringLiteral("delete from cprinf1") +
                   condicaoNota(QStringLiteral(" and cpr_operacao=:op and cpr_serie=:serie")));
-        ligaNota(Canal(), info.FG, info.Tipo, info.Nota, info.Fornecedor);
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(info.Operacao));
-        Instr_SQL(Canal(), 0, SQL_TEXTO, serie);
+        MapaLinha::Valores valores = ligaNota(Canal(), info.FG, info.Tipo, info.Nota, info.Fornecedor);
+        valores.inteiro(info.Operacao);
+        valores.texto(serie);
         Exec_SQL(Canal(), EXEC_EXECUTAR);
         MapaLinha::Linha(QStringLiteral("cprinf1"))
             .inteiro("cpr_fg", "fg", info.FG)
@@ -72,9 +76,9 @@ void TClass_Compra::Consultar_Info_CPRINF1(const TReg_CPRINF1& info, QString& te
         status = Status::kErroDefault;
         Envia_SQL(QStringLiteral("select * from cprinf1") +
                   condicaoNota(QStringLiteral(" and cpr_operacao=:oper and cpr_serie=:serie")));
-        ligaNota(Canal(), info.FG, info.Tipo, info.Nota, info.Fornecedor);
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(info.Operacao));
-        Instr_SQL(Canal(), 0, SQL_TEXTO, Formata_Serie(info.Tipo, info.Serie));
+        MapaLinha::Valores valores = ligaNota(Canal(), info.FG, info.Tipo, info.Nota, info.Fornecedor);
+        valores.inteiro(info.Operacao);
+        valores.texto(Formata_Serie(info.Tipo, info.Serie));
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (Exec_SQL(Canal(), EXEC_EOF)) {
             status = Status::kEof;
@@ -130,10 +134,10 @@ void TClass_Compra::Excluir_Info_CPRINF2(const TReg_CPRINF2& info, QString& stat
         Envia_SQL(
             QStringLiteral("delete from cprinf2") +
             condicaoNota(QStringLiteral(" and cpr_seq=:seq and cpr_operacao=:oper and cpr_serie=:serie")));
-        ligaNota(Canal(), info.FG, info.Tipo, info.Nota, info.Fornecedor);
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(info.Sequencia));
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(info.Operacao));
-        Instr_SQL(Canal(), 0, SQL_TEXTO, Formata_Serie(info.Tipo, info.Serie));
+        MapaLinha::Valores valores = ligaNota(Canal(), info.FG, info.Tipo, info.Nota, info.Fornecedor);
+        valores.inteiro(info.Sequencia);
+        valores.inteiro(info.Operacao);
+        valores.texto(Formata_Serie(info.Tipo, info.Serie));
         Exec_SQL(Canal(), EXEC_EXECUTAR);
         status.clear();
     });
@@ -150,10 +154,10 @@ void TClass_Compra::Consultar_Info_CPRINF2(const TReg_CPRINF2& info, QString& te
         Envia_SQL(
             QStringLiteral("select * from cprinf2") +
             condicaoNota(QStringLiteral(" and cpr_seq=:seq and cpr_operacao=:oper and cpr_serie=:serie")));
-        ligaNota(Canal(), info.FG, info.Tipo, info.Nota, info.Fornecedor);
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(info.Sequencia));
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(info.Operacao));
-        Instr_SQL(Canal(), 0, SQL_TEXTO, Formata_Serie(info.Tipo, info.Serie));
+        MapaLinha::Valores valores = ligaNota(Canal(), info.FG, info.Tipo, info.Nota, info.Fornecedor);
+        valores.inteiro(info.Sequencia);
+        valores.inteiro(info.Operacao);
+        valores.texto(Formata_Serie(info.Tipo, info.Serie));
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (Exec_SQL(Canal(), EXEC_EOF)) {
             status = Status::kEof;
@@ -174,9 +178,10 @@ void TClass_Compra::Excluir_Info_CPRINF_ByNota(const TReg_ChaveCompra& chave, in
             Envia_SQL(QStringLiteral("delete from ") + tabela +
                       condicaoNota(QStringLiteral(" and cpr_serie=:serie") +
                                    (porItem ? QStringLiteral(" and cpr_seq=:seq") : QString())));
-            ligaNota(Canal(), chave.FG, chave.Tipo, chave.Nota, chave.Fornecedor);
-            Instr_SQL(Canal(), 0, SQL_TEXTO, Formata_Serie(chave.Tipo, chave.Serie));
-            if (porItem) Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(sequencia));
+            MapaLinha::Valores valores =
+                ligaNota(Canal(), chave.FG, chave.Tipo, chave.Nota, chave.Fornecedor);
+            valores.texto(Formata_Serie(chave.Tipo, chave.Serie));
+            if (porItem) valores.inteiro(sequencia);
             Exec_SQL(Canal(), EXEC_EXECUTAR);
         });
     status.clear();

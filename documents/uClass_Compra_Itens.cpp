@@ -53,11 +53,12 @@ QString listaDeCodigos(const QString& lista) {
 }
 
 void ligaChave(int canal, const TReg_ChaveCompra& chave, int numTipo, const QString& serie) {
-    Instr_SQL(canal, 1, SQL_INTEIRO, QString::number(chave.FG));
-    Instr_SQL(canal, 0, SQL_INTEIRO, QString::number(chave.Nota));
-    Instr_SQL(canal, 0, SQL_INTEIRO, QString::number(numTipo));
-    Instr_SQL(canal, 0, SQL_INTEIRO, QString::number(chave.Fornecedor));
-    if (!serie.isEmpty()) Instr_SQL(canal, 0, SQL_TEXTO, serie);
+    MapaLinha::Valores valores(canal);
+    valores.inteiro(chave.FG);
+    valores.inteiro(chave.Nota);
+    valores.inteiro(numTipo);
+    valores.inteiro(chave.Fornecedor);
+    if (!serie.isEmpty()) valores.texto(serie);
 }
 
 // The item list's columns and joins: each item with its taxes, fraction kind, relief, Simples
@@ -295,34 +296,45 @@ void TClass_Compra::Carregar_Lista_ItensNF(const TReg_ChaveCompra& chave, bool s
     });
 }
 
+namespace {
+
+// The item list's columns read as the item holds them; an empty value reads as 0.
+using MapaLinha::Forma;
+using MapaLinha::SeVazio;
+using ItemC = TReg_ESTLCT2c;
+const MapaLinha::Tabela<ItemC> kItemLido{
+    "estlct2c",
+    {{"lct_codigo", "", Forma::Inteiro, &ItemC::Produto, SeVazio{0}},
+     {"lct_produto_forn", "", Forma::Inteiro, &ItemC::ProdutoFornecedor, SeVazio{0}},
+     {"lct_seq", "", Forma::Inteiro, &ItemC::Sequencia, SeVazio{0}},
+     {"lct_qtde", "", Forma::Inteiro, &ItemC::Quantidade, SeVazio{0}},
+     {"lct_vlr_total", "", Forma::Dec2, &ItemC::ValorTotal, SeVazio{0}},
+     {"lct_vlr_descto", "", Forma::Dec2, &ItemC::ValorDesconto, SeVazio{0}},
+     {"lct_perc_desc", "", Forma::Dec2, &ItemC::PercDesconto, SeVazio{0}},
+     {"lct_tipo_produto", "", Forma::Dec2, &ItemC::TipoProduto, SeVazio{0}},
+     {"lct_lote", "", Forma::Texto, &ItemC::Lote},
+     {"lct_cfop", "", Forma::Inteiro, &ItemC::CFOP, SeVazio{0}},
+     {"lct_qtde_lcto", "", Forma::Inteiro, &ItemC::QtdeLancada, SeVazio{0}},
+     {"lct_fracao_lcto", "", Forma::Inteiro, &ItemC::FracaoLancada, SeVazio{0}},
+     // Read too, so that a note rewritten from its list keeps how its quantities were entered.
+     {"lct_tipo_fracao_lcto", "", Forma::Inteiro, &ItemC::TipoFracao, SeVazio{0}},
+     {"lct_valor_desoneracao", "", Forma::Dec2, &ItemC::ValorDesoneracao, SeVazio{0}},
+     {"lct_vlr_ipi_dev", "", Forma::Dec2, &ItemC::ValorIPIDevolvido, SeVazio{0}},
+     {"lct_vlr_cred_simples", "", Forma::Dec2, &ItemC::ValorCredSimples, SeVazio{0}}}};
+
+}  // namespace
+
 TReg_ESTLCT2c TClass_Compra::Le_ItemNF(bool porDescricao, bool comCodProdForn) const {
     using namespace LeituraCampos;
     const int c = Canal();
-    auto inteiro = [c](const char* col) { return InteiroVazio(c, QLatin1String(col)); };
-    auto moeda = [c](const char* col) { return MoedaVazio(c, QLatin1String(col)); };
     TReg_ESTLCT2c i;
-    i.Produto = inteiro("lct_codigo");
-    i.ProdutoFornecedor = inteiro("lct_produto_forn");
-    i.Sequencia = inteiro("lct_seq");
-    i.Quantidade = inteiro("lct_qtde");
-    i.ValorTotal = moeda("lct_vlr_total");
-    i.ValorDesconto = moeda("lct_vlr_descto");
-    i.PercDesconto = moeda("lct_perc_desc");
-    i.TipoProduto = moeda("lct_tipo_produto");
-    i.Laboratorio = inteiro(porDescricao ? "cad_laboratorio" : "lct_laboratorio");
+    MapaLinha::le(c, kItemLido, i, MapaLinha::Leitura::Estrita);
+    i.Laboratorio =
+        InteiroVazio(c, porDescricao ? QStringLiteral("cad_laboratorio") : QStringLiteral("lct_laboratorio"));
     i.Tributacao = Texto(c, QStringLiteral("lct_cod_tributacao"));
     bool numero = false;
     if (i.Tributacao.toInt(&numero) == 0 && numero) i.Tributacao = QStringLiteral("11");
     i.CodigoBarras = QString::number(i.Produto);
-    i.Lote = Texto(c, QStringLiteral("lct_lote"));
-    i.CFOP = inteiro("lct_cfop");
-    i.QtdeLancada = inteiro("lct_qtde_lcto");
-    i.FracaoLancada = inteiro("lct_fracao_lcto");
-    // Read too, so that a note rewritten from its list keeps how its quantities were entered.
-    i.TipoFracao = static_cast<std::uint8_t>(inteiro("lct_tipo_fracao_lcto"));
-    i.ValorDesoneracao = moeda("lct_valor_desoneracao");
-    i.ValorIPIDevolvido = moeda("lct_vlr_ipi_dev");
-    i.ValorCredSimples = moeda("lct_vlr_cred_simples");
     if (comCodProdForn) i.CodigoProdFornecedor = Texto(c, QStringLiteral("lct_codigo_prod_forn")).trimmed();
     return i;
 }
@@ -482,38 +494,70 @@ void TClass_Compra::Carregar_Lista_InfoTributoNF(const TReg_ChaveCompra& chave, 
     });
 }
 
+namespace {
+
+// The tax list's columns read as the tax row holds them; an empty value reads as 0. The ICMS columns
+// come from the tax row or from the note's own entries, and are read apart.
+using TributoC = TReg_ESTLCT3c;
+const MapaLinha::Tabela<TributoC> kTributoLido{
+    "estlct3c",
+    {{"lct_seq", "", Forma::Inteiro, &TributoC::Sequencia, SeVazio{0}},
+     {"lct_cod_tributacao", "", Forma::Inteiro, &TributoC::CodTributacao, SeVazio{0}},
+     {"lct_tipo_tributacao", "", Forma::Inteiro, &TributoC::TipoTributacao, SeVazio{0}},
+     {"lct_origem_merc", "", Forma::Inteiro, &TributoC::OrigemMercadoria, SeVazio{0}},
+     {"lct_cfop_lcto", "", Forma::Texto, &TributoC::CFOPEntrada},
+     {"lct_vlr_ipi", "", Forma::Dec2, &TributoC::ValorIPI, SeVazio{0}},
+     {"lct_vlr_ret", "", Forma::Dec2, &TributoC::ValorRetido, SeVazio{0}},
+     {"lct_cofins_base", "", Forma::Dec2, &TributoC::BaseCOFINS, SeVazio{0}},
+     {"lct_cofins_aliq", "", Forma::Dec2, &TributoC::AliqCOFINS, SeVazio{0}},
+     {"lct_cofins_cst", "", Forma::Inteiro, &TributoC::CSTCOFINS, SeVazio{0}},
+     {"lct_pis_base", "", Forma::Dec2, &TributoC::BasePIS, SeVazio{0}},
+     {"lct_pis_aliq", "", Forma::Dec2, &TributoC::AliqPIS, SeVazio{0}},
+     {"lct_pis_cst", "", Forma::Inteiro, &TributoC::CSTPIS, SeVazio{0}},
+     {"info3", "", Forma::Inteiro, &TributoC::Informacao3, MapaLinha::SeNaoNumero{0}},
+     {"item_vlr_frete", "", Forma::Dec2, &TributoC::ValorFrete, SeVazio{0}},
+     {"item_vlr_seguro", "", Forma::Dec2, &TributoC::ValorSeguro, SeVazio{0}},
+     {"item_vlr_despesa", "", Forma::Dec2, &TributoC::ValorDespesa, SeVazio{0}},
+     {"item_vlr_repasse", "", Forma::Dec2, &TributoC::ValorRepasse, SeVazio{0}},
+     {"item_vlr_gnre", "", Forma::Dec2, &TributoC::ValorGNRE, SeVazio{0}},
+     {"item_vlr_ipi_dev", "", Forma::Dec2, &TributoC::ValorIPIDevolvido, SeVazio{0}},
+     {"item_base_st_dev", "", Forma::Dec2, &TributoC::BaseSTDevolvido, SeVazio{0}},
+     {"item_vlr_st_dev", "", Forma::Dec2, &TributoC::ValorSTDevolvido, SeVazio{0}},
+     {"item_vlr_ipi_entrada", "", Forma::Dec2, &TributoC::ValorIPIEntrada, SeVazio{0}},
+     {"item_base_fcp_st_dev", "", Forma::Dec2, &TributoC::BaseFCPSTDevolvido, SeVazio{0}},
+     {"item_vlr_fcp_st_dev", "", Forma::Dec2, &TributoC::ValorFCPSTDevolvido, SeVazio{0}},
+     {"item_aliq_cred_simples", "", Forma::Dec2, &TributoC::AliqCredSimples, SeVazio{0}},
+     {"item_vlr_cred_simples", "", Forma::Dec2, &TributoC::ValorCredSimples, SeVazio{0}}}};
+
+}  // namespace
+
 QString TClass_Compra::Le_TributoNF(bool comLancamentos, TReg_ESTLCT3c& t) const {
     using namespace LeituraCampos;
     const int c = Canal();
-    auto inteiro = [c](const char* col) { return InteiroVazio(c, QLatin1String(col)); };
-    auto moeda = [c](const char* col) { return MoedaVazio(c, QLatin1String(col)); };
-    t.FG = inteiro("lct_fg");
-    t.Tipo = Get_Operacao_ByNumTipo(inteiro("lct_tipo"));
-    t.Nota = inteiro("lct_nota");
-    t.Fornecedor = inteiro("lct_cod_forn");
+    auto moeda = [c](const QString& col) { return MoedaVazio(c, col); };
+    t.FG = InteiroVazio(c, QStringLiteral("lct_fg"));
+    t.Tipo = Get_Operacao_ByNumTipo(InteiroVazio(c, QStringLiteral("lct_tipo")));
+    t.Nota = InteiroVazio(c, QStringLiteral("lct_nota"));
+    t.Fornecedor = InteiroVazio(c, QStringLiteral("lct_cod_forn"));
     t.Serie = Texto(c, QStringLiteral("lct_serie"));
-    t.Sequencia = inteiro("lct_seq");
-    t.CodTributacao = inteiro("lct_cod_tributacao");
-    t.TipoTributacao = static_cast<std::uint8_t>(inteiro("lct_tipo_tributacao"));
-    if (comLancamentos && inteiro("cfop_nota") > 0) {
-        const bool isencao = !Texto(c, QStringLiteral("isen_seq")).isEmpty();
-        const char* p = isencao ? "isen_" : "icms_";
-        auto col = [p](const char* s) { return (QLatin1String(p) + QLatin1String(s)).toLatin1(); };
-        t.BaseICMS = moeda(col("base").constData());
-        t.AliqICMS = moeda(col("aliq").constData()) + moeda("fcp_aliq");
-        t.ValorICMS = moeda(col("valor").constData()) + moeda("fcp_valor");
-        t.TipoICMS = Texto(c, QLatin1String(col("tipo")));
-        t.BaseST = moeda("st_base");
-        t.ValorST = moeda("st_valor") + moeda("fcpst_valor");
+    MapaLinha::le(c, kTributoLido, t, MapaLinha::Leitura::Estrita);
+    if (comLancamentos && InteiroVazio(c, QStringLiteral("cfop_nota")) > 0) {
+        const QString p = Texto(c, QStringLiteral("isen_seq")).isEmpty() ? QStringLiteral("icms_")
+                                                                         : QStringLiteral("isen_");
+        t.BaseICMS = moeda(p + QLatin1String("base"));
+        t.AliqICMS = moeda(p + QLatin1String("aliq")) + moeda(QStringLiteral("fcp_aliq"));
+        t.ValorICMS = moeda(p + QLatin1String("valor")) + moeda(QStringLiteral("fcp_valor"));
+        t.TipoICMS = Texto(c, p + QLatin1String("tipo"));
+        t.BaseST = moeda(QStringLiteral("st_base"));
+        t.ValorST = moeda(QStringLiteral("st_valor")) + moeda(QStringLiteral("fcpst_valor"));
         t.TipoICMSST = Texto(c, QStringLiteral("st_tipo"));
     } else {
-        t.BaseICMS = moeda("lct_base_icms");
-        t.AliqICMS = moeda("lct_aliq_icms");
-        t.ValorICMS = moeda("lct_vlr_icms");
-        t.BaseST = moeda("lct_base_st");
-        t.ValorST = moeda("lct_vlr_st");
+        t.BaseICMS = moeda(QStringLiteral("lct_base_icms"));
+        t.AliqICMS = moeda(QStringLiteral("lct_aliq_icms"));
+        t.ValorICMS = moeda(QStringLiteral("lct_vlr_icms"));
+        t.BaseST = moeda(QStringLiteral("lct_base_st"));
+        t.ValorST = moeda(QStringLiteral("lct_vlr_st"));
     }
-    t.OrigemMercadoria = static_cast<std::uint8_t>(inteiro("lct_origem_merc"));
     const QString cst = Texto(c, QStringLiteral("lct_cst"));
     try {
         t.CST = Get_IndiceCST(cst, false);
@@ -521,29 +565,6 @@ QString TClass_Compra::Le_TributoNF(bool comLancamentos, TReg_ESTLCT3c& t) const
         // A tax row whose situation code cannot be read would be taken for CST 00.
         return QStringLiteral("Indexador/Valor de CST não determinado/inválido: ") + e.Message();
     }
-    t.CFOPEntrada = Texto(c, QStringLiteral("lct_cfop_lcto"));
-    t.ValorIPI = moeda("lct_vlr_ipi");
-    t.ValorRetido = moeda("lct_vlr_ret");
-    t.BaseCOFINS = moeda("lct_cofins_base");
-    t.AliqCOFINS = moeda("lct_cofins_aliq");
-    t.CSTCOFINS = static_cast<std::uint8_t>(inteiro("lct_cofins_cst"));
-    t.BasePIS = moeda("lct_pis_base");
-    t.AliqPIS = moeda("lct_pis_aliq");
-    t.CSTPIS = static_cast<std::uint8_t>(inteiro("lct_pis_cst"));
-    t.Informacao3 = InteiroPadrao(c, QStringLiteral("info3"), 0);
-    t.ValorFrete = moeda("item_vlr_frete");
-    t.ValorSeguro = moeda("item_vlr_seguro");
-    t.ValorDespesa = moeda("item_vlr_despesa");
-    t.ValorRepasse = moeda("item_vlr_repasse");
-    t.ValorGNRE = moeda("item_vlr_gnre");
-    t.ValorIPIDevolvido = moeda("item_vlr_ipi_dev");
-    t.BaseSTDevolvido = moeda("item_base_st_dev");
-    t.ValorSTDevolvido = moeda("item_vlr_st_dev");
-    t.ValorIPIEntrada = moeda("item_vlr_ipi_entrada");
-    t.BaseFCPSTDevolvido = moeda("item_base_fcp_st_dev");
-    t.ValorFCPSTDevolvido = moeda("item_vlr_fcp_st_dev");
-    t.AliqCredSimples = moeda("item_aliq_cred_simples");
-    t.ValorCredSimples = moeda("item_vlr_cred_simples");
     if (t.ValorIPI > Currency() && t.ValorIPIEntrada <= Currency()) t.ValorIPIEntrada = t.ValorIPI;
     if (t.ValorIPI <= Currency() && t.ValorIPIEntrada > Currency()) t.ValorIPI = t.ValorIPIEntrada;
     return QString();

@@ -6,6 +6,7 @@
 // whole change instead of keeping a half-written note.
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
+#include "framework/MapaLinha.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
 #include "platform/host/dk_cmyf.h"
@@ -33,7 +34,7 @@ QString nomeCompra(C tipo) {
 
 void executa(int canal, const QString& sql) {
     Envia_SQL(sql);
-    Instr_SQL(canal, 1, SQL_SEM_PARAMETROS, QString());
+    MapaLinha::Valores(canal).add(SQL_SEM_PARAMETROS, QString());
     Exec_SQL(canal, EXEC_EXECUTAR);
 }
 
@@ -42,8 +43,9 @@ void chaveEstrangeira(int canal, bool ligada) {
     const QString sql = QStringLiteral("set foreign_key_checks=%1").arg(ligada ? 1 : 0);
     executa(canal, sql);
     Envia_SQL(QStringLiteral("insert into replic.querygerada values (0, :fg, :query, now(), 1, 'N')"));
-    Instr_SQL(canal, 1, SQL_TEXTO, ParametrosHost::Texto(ParametroHost::FilialFisica));
-    Instr_SQL(canal, 0, SQL_TEXTO, sql);
+    MapaLinha::Valores valores(canal);
+    valores.texto(ParametrosHost::Texto(ParametroHost::FilialFisica));
+    valores.texto(sql);
     Exec_SQL(canal, EXEC_EXECUTAR);
 }
 
@@ -207,7 +209,8 @@ private:
                     .arg(QLatin1String(tabela))
                     .arg(tipoAntigo_)
                     .arg(tipoNovo_));
-            ligaNota(1);
+            MapaLinha::Valores valores(aux_);
+            ligaNota(valores);
             Exec_SQL(aux_, EXEC_EXECUTAR);
         }
         for (const char* tabela : {"cprinf2", "cprinf2aux"}) {
@@ -215,20 +218,21 @@ private:
                 QStringLiteral("update %1 set cpr_tipo = :novo where cpr_tipo = :antigo and cpr_fg = :fg and "
                                "cpr_nota = :nota and cpr_serie = :serie and cpr_cod_forn = :forn")
                     .arg(QLatin1String(tabela)));
-            Instr_SQL(aux_, 1, SQL_INTEIRO, QString::number(tipoNovo_));
-            Instr_SQL(aux_, 0, SQL_INTEIRO, QString::number(tipoAntigo_));
-            ligaNota(0);
+            MapaLinha::Valores valores(aux_);
+            valores.inteiro(tipoNovo_);
+            valores.inteiro(tipoAntigo_);
+            ligaNota(valores);
             Exec_SQL(aux_, EXEC_EXECUTAR);
         }
         return QString();
     }
 
     // Branch, number, series and supplier of the note on the second channel.
-    void ligaNota(int primeiro) {
-        Instr_SQL(aux_, primeiro, SQL_INTEIRO, QString::number(chave_.FG));
-        Instr_SQL(aux_, 0, SQL_INTEIRO, QString::number(chave_.Nota));
-        Instr_SQL(aux_, 0, SQL_TEXTO, serie_);
-        Instr_SQL(aux_, 0, SQL_INTEIRO, QString::number(chave_.Fornecedor));
+    void ligaNota(MapaLinha::Valores& valores) const {
+        valores.inteiro(chave_.FG);
+        valores.inteiro(chave_.Nota);
+        valores.texto(serie_);
+        valores.inteiro(chave_.Fornecedor);
     }
 
     // Read back, the header holds the sums its posting makes: they are taken apart again so that
@@ -293,13 +297,14 @@ private:
         Envia_SQL(QStringLiteral(
             "update lotmov set mov_tipo = :tipo where mov_fg = :fg and mov_base_oper = :oper and "
             "mov_nota = :nota and mov_tipo = :tipo2 and mov_cod_forn = :forn and mov_serie = :serie"));
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(tipoNovo_));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(chave_.FG));
-        Instr_SQL(c, 0, SQL_INTEIRO, QStringLiteral("1"));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(chave_.Nota));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(tipoAntigo_));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(chave_.Fornecedor));
-        Instr_SQL(c, 0, SQL_TEXTO, serie_);
+        MapaLinha::Valores valores(c);
+        valores.inteiro(tipoNovo_);
+        valores.inteiro(chave_.FG);
+        valores.add(SQL_INTEIRO, QStringLiteral("1"));
+        valores.inteiro(chave_.Nota);
+        valores.inteiro(tipoAntigo_);
+        valores.inteiro(chave_.Fornecedor);
+        valores.texto(serie_);
         Exec_SQL(c, EXEC_EXECUTAR);
         return QString();
     }

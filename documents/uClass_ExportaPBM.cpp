@@ -41,14 +41,11 @@ public:
     void valor(int tipo, const QString& v) { valores_.push_back({tipo, v}); }
     void liga(int canal) const {
         if (valores_.empty()) {
-            Instr_SQL(canal, 1, SQL_SEM_PARAMETROS, QString());
+            MapaLinha::Valores(canal).add(SQL_SEM_PARAMETROS, QString());
             return;
         }
-        bool primeiro = true;
-        for (const auto& [tipo, v] : valores_) {
-            Instr_SQL(canal, primeiro ? 1 : 0, tipo, v);
-            primeiro = false;
-        }
+        MapaLinha::Valores valores(canal);
+        for (const auto& [tipo, v] : valores_) valores.add(tipo, v);
     }
 
 private:
@@ -149,11 +146,12 @@ QString TClass_ExportaPBM::condicaoSerie() const {
 }
 
 void TClass_ExportaPBM::ligaChave(const TReg_VDAINF1& bloco) const {
-    Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(bloco.FG));
-    Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(bloco.Nota));
-    Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(bloco.Tipo));
-    Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(bloco.Operacao));
-    if (serieNaChave_) Instr_SQL(Canal(), 0, SQL_TEXTO, bloco.Serie);
+    MapaLinha::Valores valores(Canal());
+    valores.inteiro(bloco.FG);
+    valores.inteiro(bloco.Nota);
+    valores.inteiro(bloco.Tipo);
+    valores.inteiro(bloco.Operacao);
+    if (serieNaChave_) valores.texto(bloco.Serie);
 }
 
 void TClass_ExportaPBM::Gravar_RegistroCapaPBM(const TReg_VDAINF1& bloco, bool atualizar, QString& status) {
@@ -187,12 +185,13 @@ void TClass_ExportaPBM::Gravar_RegistroCapaPBM(const TReg_VDAINF1& bloco, bool a
         }
         if (existe) {
             Envia_SQL(QStringLiteral("update vdainf1 set vda_str_info=:str") + chave);
-            Instr_SQLPChar(Canal(), 0, texto);
-            Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(bloco.FG));
-            Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(bloco.Nota));
-            Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(bloco.Tipo));
-            Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(bloco.Operacao));
-            if (serieNaChave_) Instr_SQL(Canal(), 0, SQL_TEXTO, bloco.Serie);
+            MapaLinha::Valores valores(Canal());
+            valores.longo(texto);
+            valores.inteiro(bloco.FG);
+            valores.inteiro(bloco.Nota);
+            valores.inteiro(bloco.Tipo);
+            valores.inteiro(bloco.Operacao);
+            if (serieNaChave_) valores.texto(bloco.Serie);
             Exec_SQL(Canal(), EXEC_EXECUTAR);
         } else {
             MapaLinha::Linha l(QStringLiteral("vdainf1"));
@@ -228,13 +227,14 @@ void TClass_ExportaPBM::Gravar_RegistroDetalhePBM(const TReg_VDAINF2& bloco, QSt
                                      "vda_tipo=:tipo and vda_produto=:prod and vda_operacao=:oper and "
                                      "vda_seq=:seq ") +
                       (serieNaChave_ ? QStringLiteral(" and vda_serie=:serie ") : QString()));
-            Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(bloco.FG));
-            Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(bloco.Nota));
-            Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(bloco.Tipo));
-            Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(bloco.Produto));
-            Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(bloco.Operacao));
-            Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(bloco.Sequencia));
-            if (serieNaChave_) Instr_SQL(Canal(), 0, SQL_TEXTO, bloco.Serie);
+            MapaLinha::Valores valores(Canal());
+            valores.inteiro(bloco.FG);
+            valores.inteiro(bloco.Nota);
+            valores.inteiro(bloco.Tipo);
+            valores.inteiro(bloco.Produto);
+            valores.inteiro(bloco.Operacao);
+            valores.inteiro(bloco.Sequencia);
+            if (serieNaChave_) valores.texto(bloco.Serie);
             Exec_SQL(Canal(), EXEC_EXECUTAR);
         }
         MapaLinha::Linha l(QStringLiteral("vdainf2"));

@@ -1,6 +1,8 @@
 #include "documents/uClass_ListaTabloideBrix.h"
 
 #include "framework/GenericException.h"
+#include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
 #include "platform/host/dk_cmyf.h"
 
@@ -16,11 +18,12 @@ int TClass_ListaTabloideBrix::GetListaVigenteItem(int filial, int produto) {
                   QStringLiteral(" p.lst_fg = :lst_fg") +
                   QStringLiteral(" and p1.lst_cod_produto = :lst_cod_produto") +
                   QStringLiteral(" and p.lst_situacao = :lst_situacao"));
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(filial));
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(produto));
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QStringLiteral("3"));
+        MapaLinha::Valores valores(Canal());
+        valores.inteiro(filial);
+        valores.inteiro(produto);
+        valores.add(SQL_INTEIRO, QStringLiteral("3"));
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (Exec_SQL(Canal(), EXEC_EOF)) return 0;
-        return Ret_Parametro(Canal(), QStringLiteral("lst_lista")).trimmed().toInt();
+        return LeituraCampos::Texto(Canal(), QStringLiteral("lst_lista")).trimmed().toInt();
     });
 }

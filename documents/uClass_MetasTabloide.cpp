@@ -76,7 +76,7 @@ TClass_MetasTabloide::~TClass_MetasTabloide() = default;
 bool TClass_MetasTabloide::Processamento_Inicial_Executado() {
     return Protege(QStringLiteral("Processamento_Inicial_Executado"), [&] {
         Envia_SQL(QStringLiteral(" select * from mtatablhist limit 1 "));
-        Instr_SQL(Canal(), 1, SQL_SEM_PARAMETROS, QString());
+        MapaLinha::Valores(Canal()).add(SQL_SEM_PARAMETROS, QString());
         Exec_SQL(Canal(), EXEC_ABRIR);
         return !Exec_SQL(Canal(), EXEC_EOF);
     });
@@ -95,10 +95,11 @@ void TClass_MetasTabloide::carregaItens(QStringList& itens, const TReg_ChaveNota
                   "vinc.lct_vinc_tipo      and 2v.lct_nota = vinc.lct_vinc_nota      and 2v.lct_serie = "
                   "vinc.lct_vinc_serie  where vinc.lct_fg = :fg      and vinc.lct_tipo = :tipo      and "
                   "vinc.lct_nota = :nota      and vinc.lct_serie = :serie "));
-    Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(chave.FG));
-    Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(chave.Tipo));
-    Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(chave.Nota));
-    Instr_SQL(Canal(), 0, SQL_TEXTO, chave.Serie);
+    MapaLinha::Valores valores(Canal());
+    valores.inteiro(chave.FG);
+    valores.inteiro(chave.Tipo);
+    valores.inteiro(chave.Nota);
+    valores.texto(chave.Serie);
     Exec_SQL(Canal(), EXEC_ABRIR);
     for (; !Exec_SQL(Canal(), EXEC_EOF); Exec_SQL(Canal(), EXEC_PROXIMO))
         itens << LeituraCampos::Texto(Canal(), "lct_codigo") + QLatin1Char('|') +
@@ -114,8 +115,9 @@ QString TClass_MetasTabloide::listaVigente(const QString& produto) {
         " from lstpromo1 as prm1  inner join lstpromo as prm    on prm.lst_fg = prm1.lst_fg    "
         "and prm.lst_lista = prm1.lst_lista  where prm1.lst_cod_produto = :codigo    and :hoje between "
         "prm.lst_data_inicio and prm.lst_data_fim "));
-    Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(LeituraCampos::InteiroEstrito(produto)));
-    Instr_SQL(Canal(), 0, SQL_DATA, DateUtil::textoData(hoje));
+    MapaLinha::Valores valores(Canal());
+    valores.inteiro(LeituraCampos::InteiroEstrito(produto));
+    valores.add(SQL_DATA, DateUtil::textoData(hoje));
     Exec_SQL(Canal(), EXEC_ABRIR);
     return Exec_SQL(Canal(), EXEC_EOF) ? QString() : LeituraCampos::Texto(Canal(), "lista");
 }

@@ -20,6 +20,33 @@ QString campoInvalido(const QString& rotulo) {
     return QStringLiteral("O campo %1 esta inválido. Informe uma senha válida").arg(rotulo);
 }
 
+// The movement's columns kept as the record holds them; the key, the origin and the settlement
+// are written and read apart. A number that is not one reads as 0.
+using MapaLinha::Forma;
+using MapaLinha::SeNaoNumero;
+using MovtoR = TReg_CPATRFREQ;
+const MapaLinha::Tabela<MovtoR> kMovto{
+    "cpatrfreq",
+    {{"cpa_dt_emissao", "dtemissao", Forma::Data, &MovtoR::DataEmissao},
+     {"cpa_nota", "nota", Forma::Inteiro, &MovtoR::Nota, SeNaoNumero{0}},
+     {"cpa_tipo", "tipo", Forma::Inteiro, &MovtoR::Tipo, SeNaoNumero{0}},
+     {"cpa_cod_forn_req", "codforn", Forma::Inteiro, &MovtoR::FornecedorReq, SeNaoNumero{0}},
+     {"cpa_valor", "valor", Forma::Dec2, &MovtoR::Valor, SeNaoNumero{0}},
+     {"cpa_fg_origem", "fgorigem", Forma::Inteiro, &MovtoR::FGOrigem, SeNaoNumero{0}},
+     {"cpa_situacao", "situacao", Forma::Inteiro, &MovtoR::Situacao, SeNaoNumero{0}},
+     {"cpa_vinculo", "vinculo", Forma::Texto, &MovtoR::Vinculo},
+     {"cpa_serie_req", "serie", Forma::Texto, &MovtoR::SerieRequisicao}}};
+
+// The movement's row by its key: branch, number and origin.
+MapaLinha::Linha linhaMovto(const TReg_CPATRFREQ& chave) {
+    MapaLinha::Linha l(QStringLiteral("cpatrfreq"));
+    l.inteiro("cpa_fg", "fg", chave.FG)
+        .texto("cpa_num", "num", chave.Numero)
+        .inteiro("cpa_origem_lcto", "origemlcto", TClass_MovtoTransfReq::Get_NumOrigem(chave.Origem))
+        .chave();
+    return l;
+}
+
 }  // namespace
 
 TClass_MovtoTransfReq::TClass_MovtoTransfReq(int canal)
@@ -52,21 +79,9 @@ void TClass_MovtoTransfReq::Lancar_Movimento_TransfReq(TReg_CPATRFREQ& movto, QS
         if (movto.Origem == TOrigemMovtoTransfReq::Transferencia &&
             movto.SerieRequisicao.trimmed().size() > 3)
             movto.SerieRequisicao = QStringLiteral("--");
-        MapaLinha::Linha(QStringLiteral("cpatrfreq"))
-            .inteiro("cpa_fg", "fg", movto.FG)
-            .texto("cpa_num", "num", movto.Numero)
-            .inteiro("cpa_origem_lcto", "origemlcto", Get_NumOrigem(movto.Origem))
-            .data("cpa_dt_emissao", "dtemissao", movto.DataEmissao)
-            .inteiro("cpa_nota", "nota", movto.Nota)
-            .inteiro("cpa_tipo", "tipo", movto.Tipo)
-            .inteiro("cpa_cod_forn_req", "codforn", movto.FornecedorReq)
-            .decimal("cpa_valor", "valor", movto.Valor)
-            .inteiro("cpa_fg_origem", "fgorigem", movto.FGOrigem)
-            .inteiro("cpa_situacao", "situacao", movto.Situacao)
-            .nulo("cpa_dt_acerto", "dtacerto")
-            .texto("cpa_vinculo", "vinculo", movto.Vinculo)
-            .texto("cpa_serie_req", "serie", movto.SerieRequisicao)
-            .insere(Canal());
+        MapaLinha::Linha l = linhaMovto(movto);
+        MapaLinha::acrescenta(l, kMovto, movto);
+        l.nulo("cpa_dt_acerto", "dtacerto").insere(Canal());
         status.clear();
     });
 }
@@ -85,9 +100,10 @@ void TClass_MovtoTransfReq::Consultar(const TReg_CPATRFREQ& chave, QString& stat
         Valida_Tabela(Canal());
         Envia_SQL(QStringLiteral(
             "select * from cpatrfreq where cpa_fg=:fg and cpa_num=:num and cpa_origem_lcto=:origem"));
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(chave.FG));
-        Instr_SQL(Canal(), 0, SQL_TEXTO, chave.Numero);
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(Get_NumOrigem(chave.Origem)));
+        MapaLinha::Valores valores(Canal());
+        valores.inteiro(chave.FG);
+        valores.texto(chave.Numero);
+        valores.inteiro(Get_NumOrigem(chave.Origem));
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (Exec_SQL(Canal(), EXEC_EOF)) {
             status = Status::kEof;
@@ -111,13 +127,13 @@ void TClass_MovtoTransfReq::Consultar_ByNota_Req(int filial, int nota, int tipo,
         Envia_SQL(QStringLiteral(
             "select * from cpatrfreq where cpa_fg=:fg and cpa_origem_lcto=:origem and cpa_nota=:nota "
             "and cpa_tipo=:tipo and cpa_cod_forn_req=:forn and cpa_serie_req=:serie"));
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(filial));
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(Get_NumOrigem(TOrigemMovtoTransfReq::Requisicao)));
-        Instr_SQL(Canal(), 0, SQL_TEXTO, QString::number(nota));
-        Instr_SQL(Canal(), 0, SQL_TEXTO, QString::number(tipo));
-        Instr_SQL(Canal(), 0, SQL_TEXTO, QString::number(fornecedor));
-        Instr_SQL(Canal(), 0, SQL_TEXTO,
-                  TClass_Compra::Formata_Serie(TClass_Compra::Get_Operacao_ByNumTipo(tipo), serie));
+        MapaLinha::Valores valores(Canal());
+        valores.inteiro(filial);
+        valores.inteiro(Get_NumOrigem(TOrigemMovtoTransfReq::Requisicao));
+        valores.texto(QString::number(nota));
+        valores.texto(QString::number(tipo));
+        valores.texto(QString::number(fornecedor));
+        valores.texto(TClass_Compra::Formata_Serie(TClass_Compra::Get_Operacao_ByNumTipo(tipo), serie));
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (Exec_SQL(Canal(), EXEC_EOF)) {
             status = Status::kEof;
@@ -137,17 +153,9 @@ void TClass_MovtoTransfReq::Move_SQL_toRecord(TReg_CPATRFREQ& m) {
     Protege(QStringLiteral("Move_SQL_toRecord"), [&] {
         using namespace LeituraCampos;
         const int c = Canal();
-        m.DataEmissao = DataOuNula(c, QStringLiteral("cpa_dt_emissao"));
-        m.Nota = InteiroPadrao(c, QStringLiteral("cpa_nota"), 0);
-        m.SerieRequisicao = Texto(c, QStringLiteral("cpa_serie_req"));
-        m.Tipo = InteiroPadrao(c, QStringLiteral("cpa_tipo"), 0);
-        m.FornecedorReq = InteiroPadrao(c, QStringLiteral("cpa_cod_forn_req"), 0);
-        m.Valor = MoedaBranda(c, QStringLiteral("cpa_valor"));
-        m.FGOrigem = InteiroPadrao(c, QStringLiteral("cpa_fg_origem"), 0);
-        m.Situacao = BytePadrao(c, QStringLiteral("cpa_situacao"), 0);
+        MapaLinha::le(c, kMovto, m, MapaLinha::Leitura::Branda);
         m.DataAcerto = Texto(c, QStringLiteral("cpa_dt_acerto"));
         m.ChaveAcerto = Texto(c, QStringLiteral("cpa_chave_acerto"));
-        m.Vinculo = Texto(c, QStringLiteral("cpa_vinculo"));
     });
 }
 
@@ -172,22 +180,15 @@ void TClass_MovtoTransfReq::Alterar_Lcto_Movto_TransfReq(const TReg_CPATRFREQ& m
             return;
         }
         Valida_Tabela(Canal());
-        Limpa_Campos_Update();
-        SQL_Update() = QStringLiteral("update cpatrfreq set ");
-        Add_Campo_Update(QStringLiteral("cpa_tipo"), QString::number(movto_.Tipo),
-                         QString::number(movto.Tipo), SQL_INTEIRO);
-        Add_Campo_Update(QStringLiteral("cpa_vinculo"), movto_.Vinculo, movto.Vinculo, SQL_TEXTO);
-        if (!Campos_Update().isEmpty()) {
-            SQL_Update() += QStringLiteral(" where cpa_fg=:fg and cpa_num=:num and cpa_origem_lcto=:origem ");
-            Add_Campo_Update(QString(), QString(), QString::number(movto_.FG), SQL_INTEIRO);
-            Add_Campo_Update(QString(), QString(), movto_.Numero, SQL_TEXTO);
-            Add_Campo_Update(QString(), QString(), QString::number(Get_NumOrigem(movto_.Origem)),
-                             SQL_INTEIRO);
-            Execute_Update(Canal());
-            movto_.Tipo = movto.Tipo;
-            movto_.Vinculo = movto.Vinculo;
-        }
-        Limpa_Campos_Update();
+        // Only what changed from the movement read is written.
+        MapaLinha::Linha l = linhaMovto(movto_);
+        l.inteiro("cpa_tipo", "cpa_tipo", movto.Tipo)
+            .mudou(movto.Tipo != movto_.Tipo)
+            .texto("cpa_vinculo", "cpa_vinculo", movto.Vinculo)
+            .mudou(movto.Vinculo != movto_.Vinculo);
+        l.atualizaMudadas(Canal());
+        movto_.Tipo = movto.Tipo;
+        movto_.Vinculo = movto.Vinculo;
         status.clear();
     });
 }
@@ -204,13 +205,7 @@ void TClass_MovtoTransfReq::Set_Vinculo_TrfRes(const TReg_CPATRFREQ& chave, cons
             status = faltaInformar(QStringLiteral("VINCULO TRANSFERENCIA/REQUISIÇÃO"));
         if (status != Status::kErroDefault) return;
         Valida_Tabela(Canal());
-        MapaLinha::Linha(QStringLiteral("cpatrfreq"))
-            .inteiro("cpa_fg", "fg", chave.FG)
-            .texto("cpa_num", "num", chave.Numero)
-            .inteiro("cpa_origem_lcto", "origemlcto", Get_NumOrigem(chave.Origem))
-            .chave()
-            .texto("cpa_vinculo", "vinculo", vinculo)
-            .atualiza(Canal());
+        linhaMovto(chave).texto("cpa_vinculo", "vinculo", vinculo).atualiza(Canal());
         status.clear();
     });
 }

@@ -67,6 +67,30 @@ MapaLinha::Linha linhaContador(const Contador& c, int filial, int numero) {
     return l;
 }
 
+// The header's columns that are written and read as the record holds them; the rest (kind, series,
+// codes, dates, ICMS bands, freight) are converted on the way.
+using MapaLinha::Forma;
+using MapaLinha::SeVazio;
+using CapaT = TReg_ESTLCT1t;
+const MapaLinha::Tabela<CapaT> kCapaTransf{
+    "estlct1t",
+    {{"lct_fg", "fg", Forma::Inteiro, static_cast<std::int32_t CapaT::*>(&CapaT::FG)},
+     {"lct_nota", "nota", Forma::Inteiro, static_cast<std::int32_t CapaT::*>(&CapaT::Nota)},
+     {"lct_cod_vend", "cod_vend", Forma::Inteiro, &CapaT::Vendedor},
+     {"lct_nat_oper", "natoper", Forma::Inteiro, &CapaT::NaturezaOperacao, SeVazio{0}},
+     {"lct_vlr_nota", "vlrnota", Forma::Dec2, &CapaT::ValorNota, SeVazio{0}},
+     {"lct_cmv", "cmv", Forma::Dec2, &CapaT::CMV, SeVazio{0}},
+     {"lct_nao_tributado", "nao_tributado", Forma::Dec2, &CapaT::NaoTributado, SeVazio{0}},
+     {"lct_isento", "isento", Forma::Dec2, &CapaT::Isento, SeVazio{0}},
+     {"lct_suspenso", "suspenso", Forma::Dec2, &CapaT::Suspenso, SeVazio{0}},
+     {"lct_subst_trib", "subst_trib", Forma::Dec2, &CapaT::SubstTributaria, SeVazio{0}},
+     {"lct_usuario", "usuario", Forma::Texto, &CapaT::Usuario},
+     {"lct_hora", "hora", Forma::Texto, &CapaT::Hora},
+     {"lct_grupo", "grupo", Forma::Inteiro, &CapaT::Grupo, SeVazio{0}},
+     {"lct_conta", "conta", Forma::Inteiro, &CapaT::Conta, SeVazio{0}},
+     {"lct_fg_orig", "fg_orig", Forma::Inteiro, &CapaT::FGOrigem, SeVazio{0}},
+     {"lct_vlr_frete", "vlrfrete", Forma::Dec4, &CapaT::ValorFrete, SeVazio{0}}}};
+
 TTipoSequencia serieDe(T tipo) {
     return tipo == T::Transferencia ? TTipoSequencia::NFMNLTRN_S : TTipoSequencia::NFMODUN_S;
 }
@@ -101,10 +125,10 @@ int TClass_Transferencia::Get_SequenciaLcto_NoTransaction(int filial, TipoOperac
                           "seq_fg=seq_fg returning %2")
                           .arg(QLatin1String(c.tabela), QLatin1String(c.coluna));
         Envia_SQL(leitura);
-        Instr_SQLInteiro(Canal(), 1, filial);
+        MapaLinha::Valores(Canal()).inteiro(filial);
         Exec_SQL(Canal(), EXEC_ABRIR);
         const QString lido =
-            Exec_SQL(Canal(), EXEC_EOF) ? QString() : Ret_Parametro(Canal(), QLatin1String(c.coluna));
+            Exec_SQL(Canal(), EXEC_EOF) ? QString() : LeituraCampos::Texto(Canal(), QLatin1String(c.coluna));
         const int numero = LeituraCampos::InteiroOuPadrao(lido.isEmpty() ? QStringLiteral("1") : lido, 1);
         return numero < 1 ? 1 : numero;
     });
@@ -221,14 +245,15 @@ bool TClass_Transferencia::Nota_JaLancada(const TReg_ESTLCT1t& capa, QString& st
         "lct_tipo=:tipo and lct_fg=:fg ");
     if (serieNaChave_) sql += QStringLiteral(" and lct_serie=:serie");
     Envia_SQL(sql);
-    Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(capa.Nota));
-    Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(tipoAtual_));
-    Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(capa.FG));
-    if (serieNaChave_) Instr_SQL(Canal(), 0, SQL_TEXTO, capa.Serie);
+    MapaLinha::Valores v(Canal());
+    v.inteiro(capa.Nota);
+    v.inteiro(tipoAtual_);
+    v.inteiro(capa.FG);
+    if (serieNaChave_) v.texto(capa.Serie);
     Exec_SQL(Canal(), EXEC_ABRIR);
     if (!Exec_SQL(Canal(), EXEC_EOF)) {
-        status =
-            QStringLiteral("Nota já Lançada em ") + Ret_Parametro(Canal(), QStringLiteral("lct_dt_emissao"));
+        status = QStringLiteral("Nota já Lançada em ") +
+                 LeituraCampos::Texto(Canal(), QStringLiteral("lct_dt_emissao"));
         return true;
     }
     return false;
@@ -254,33 +279,17 @@ void TClass_Transferencia::Lancar_CapaNota_Fiscal(const TReg_ESTLCT1t& capa, QSt
         tipoAtual_ = Get_NumTipo(capa.Tipo);
         if (!chaveLivre && Nota_JaLancada(capa, status)) return;
 
-        MapaLinha::Linha l(QStringLiteral("estlct1t"));
-        l.inteiro("lct_fg", "fg", capa.FG)
-            .inteiro("lct_tipo", "tipo", tipoAtual_)
-            .inteiro("lct_nota", "nota", capa.Nota);
+        MapaLinha::Linha l = MapaLinha::linha(kCapaTransf, capa);
+        l.inteiro("lct_tipo", "tipo", tipoAtual_);
         if (serieNaChave_) l.texto("lct_serie", "serie_nota_fiscal", capa.Serie);
-        l.inteiro("lct_cod_vend", "cod_vend", capa.Vendedor)
-            .inteiro("lct_empresa", "empresa", Codigo_OuZero(capa.Empresa))
+        l.inteiro("lct_empresa", "empresa", Codigo_OuZero(capa.Empresa))
             .inteiro("lct_cod_cliente", "cliente", Codigo_OuZero(capa.Cliente))
-            .data("lct_dt_emissao", "dt_emissao", capa.DataEmissao.date())
-            .inteiro("lct_nat_oper", "natoper", capa.NaturezaOperacao)
-            .decimal("lct_vlr_nota", "vlrnota", capa.ValorNota)
-            .decimal("lct_cmv", "cmv", capa.CMV);
+            .data("lct_dt_emissao", "dt_emissao", capa.DataEmissao.date());
         LinhaNota::ICMSPorFaixa(l, capa.BaseICMS, capa.ValorICMS, capa.PercICMS);
-        l.decimal("lct_nao_tributado", "nao_tributado", capa.NaoTributado)
-            .decimal("lct_isento", "isento", capa.Isento)
-            .decimal("lct_suspenso", "suspenso", capa.Suspenso)
-            .decimal("lct_subst_trib", "subst_trib", capa.SubstTributaria)
-            .texto("lct_usuario", "usuario", capa.Usuario)
-            .texto("lct_hora", "hora", capa.Hora)
-            .inteiro("lct_grupo", "grupo", capa.Grupo)
-            .inteiro("lct_conta", "conta", capa.Conta)
-            .texto("lct_solicitante", "solicitante", capa.Solicitante.left(30))
+        l.texto("lct_solicitante", "solicitante", capa.Solicitante.left(30))
             .texto("lct_td", "td", QString::number(capa.TD))
-            .inteiro("lct_fg_orig", "fg_orig", capa.FGOrigem)
             .data("lct_dt_cancel", "dtcancel", capa.DataCancelamento)
             .inteiro("lct_cancelada", "cancelada", capa.Cancelada ? 1 : 0)
-            .decimal("lct_vlr_frete", "vlrfrete", capa.ValorFrete, 4)
             .inteiro("lct_tipo_frete", "tipofrete", TClass_Compra::Get_ModalidadeFrete(capa.TipoFrete));
         // The header's columns follow from the series switch alone: its text is made once for each.
         static QString textos[2];
@@ -338,10 +347,11 @@ void TClass_Transferencia::ConsultarNota(const TReg_ChaveTransf& chave, QString&
             QStringLiteral("select * from estlct1t where lct_nota=:nota and lct_tipo=:tipo and lct_fg=:fg ");
         if (serieNaChave_) sql += QStringLiteral(" and lct_serie=:serie");
         Envia_SQL(sql);
-        Instr_SQLInteiro(Canal(), 1, chave.Nota);
-        Instr_SQLInteiro(Canal(), 0, Get_NumTipo(chave.Tipo));
-        Instr_SQLInteiro(Canal(), 0, chave.FG);
-        if (serieNaChave_) Instr_SQL(Canal(), 0, SQL_TEXTO, chave.Serie);
+        MapaLinha::Valores v(Canal());
+        v.inteiro(chave.Nota);
+        v.inteiro(Get_NumTipo(chave.Tipo));
+        v.inteiro(chave.FG);
+        if (serieNaChave_) v.texto(chave.Serie);
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (Exec_SQL(Canal(), EXEC_EOF)) {
             status = Status::kEof;
@@ -358,38 +368,23 @@ void TClass_Transferencia::ConsultarNota(const TReg_ChaveTransf& chave, QString&
 void TClass_Transferencia::Move_SQL_toRegistroCapa(TReg_ESTLCT1t& capa) {
     const int c = Canal();
     using namespace LeituraCampos;
-    auto col = [c](const char* nome) { return Ret_Parametro(c, QLatin1String(nome)); };
-    capa.FG = Inteiro(c, QStringLiteral("lct_fg"));
+    MapaLinha::le(c, kCapaTransf, capa, MapaLinha::Leitura::Estrita);
     capa.Tipo = Get_Oper_ByTipo(Inteiro(c, QStringLiteral("lct_tipo")));
-    capa.Nota = Inteiro(c, QStringLiteral("lct_nota"));
-    capa.Serie = Get_SerieLida(col("lct_serie"));
-    capa.Vendedor = Inteiro(c, QStringLiteral("lct_cod_vend"));
-    capa.Empresa = col("lct_empresa");
-    capa.Cliente = col("lct_cod_cliente");
-    capa.DataEmissao = QDateTime(DateUtil::dataDeTexto(col("lct_dt_emissao")), QTime(0, 0));
+    capa.Serie = Get_SerieLida(Texto(c, QStringLiteral("lct_serie")));
+    capa.Empresa = Texto(c, QStringLiteral("lct_empresa"));
+    capa.Cliente = Texto(c, QStringLiteral("lct_cod_cliente"));
+    capa.DataEmissao =
+        QDateTime(DateUtil::dataDeTexto(Texto(c, QStringLiteral("lct_dt_emissao"))), QTime(0, 0));
     if (!capa.DataEmissao.date().isValid()) capa.DataEmissao = QDateTime();
-    capa.NaturezaOperacao = InteiroVazio(c, QStringLiteral("lct_nat_oper"));
-    capa.ValorNota = MoedaVazio(c, QStringLiteral("lct_vlr_nota"));
-    capa.CMV = MoedaVazio(c, QStringLiteral("lct_cmv"));
     for (int i = 0; i < 5; ++i) {
         capa.BaseICMS[i] = MoedaVazio(c, QStringLiteral("lct_base_icm%1").arg(i + 1));
         capa.ValorICMS[i] = MoedaVazio(c, QStringLiteral("lct_vlr_icm%1").arg(i + 1));
         capa.PercICMS[i] = MoedaVazio(c, QStringLiteral("lct_per_icm%1").arg(i + 1));
     }
-    capa.NaoTributado = MoedaVazio(c, QStringLiteral("lct_nao_tributado"));
-    capa.Isento = MoedaVazio(c, QStringLiteral("lct_isento"));
-    capa.Suspenso = MoedaVazio(c, QStringLiteral("lct_suspenso"));
-    capa.SubstTributaria = MoedaVazio(c, QStringLiteral("lct_subst_trib"));
-    capa.Usuario = col("lct_usuario");
-    capa.Hora = col("lct_hora");
-    capa.Grupo = InteiroVazio(c, QStringLiteral("lct_grupo"));
-    capa.Conta = InteiroVazio(c, QStringLiteral("lct_conta"));
-    capa.Solicitante = col("lct_solicitante");
+    capa.Solicitante = Texto(c, QStringLiteral("lct_solicitante"));
     capa.TD = InteiroVazio(c, QStringLiteral("lct_td"));
-    capa.FGOrigem = InteiroVazio(c, QStringLiteral("lct_fg_orig"));
-    capa.DataCancelamento = col("lct_dt_cancel");
-    capa.Cancelada = Get_FlagLido(col("lct_cancelada"));
-    capa.ValorFrete = MoedaVazio(c, QStringLiteral("lct_vlr_frete"));
+    capa.DataCancelamento = Texto(c, QStringLiteral("lct_dt_cancel"));
+    capa.Cancelada = Get_FlagLido(Texto(c, QStringLiteral("lct_cancelada")));
     capa.TipoFrete = static_cast<std::uint8_t>(
         TClass_Compra::Get_ModalidadeFrete_ByCodigo(InteiroVazio(c, QStringLiteral("lct_tipo_frete"), 9)));
 }

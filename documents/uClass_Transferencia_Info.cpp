@@ -34,6 +34,36 @@ const QString kCriaTRNINF2 = QStringLiteral(
 
 // ---- trninf1 ------------------------------------------------------------------------------------
 
+namespace {
+
+// A note's information row; its key is the branch, kind, note, information kind and, with the
+// series switch, the series.
+MapaLinha::Linha linhaTRNINF1(const TReg_TRNINF1& info, int tipo, bool serieNaChave) {
+    MapaLinha::Linha l(QStringLiteral("trninf1"));
+    l.inteiro("trn_fg", "fg", info.FG)
+        .inteiro("trn_tipo", "tipo", tipo)
+        .inteiro("trn_nota", "nota", info.Nota)
+        .inteiro("trn_operacao", "operacao", info.Operacao);
+    if (serieNaChave) l.texto("trn_serie", "serie_nota", info.Serie);
+    return std::move(l.chave().texto("trn_str_info", "strinfo", info.Info));
+}
+
+// An item's information row, keyed by everything but its text.
+MapaLinha::Linha linhaTRNINF2(const TReg_TRNINF2& info, int tipo) {
+    MapaLinha::Linha l(QStringLiteral("trninf2"));
+    l.inteiro("trn_fg", "fg", info.FG)
+        .inteiro("trn_tipo", "tipo", tipo)
+        .inteiro("trn_nota", "nota", info.Nota)
+        .texto("trn_serie", "serie", info.Serie)
+        .inteiro("trn_seq", "seq", info.Sequencia)
+        .inteiro("trn_operacao", "operacao", info.Operacao)
+        .chave()
+        .texto("trn_str_info", "str_info", info.Info);
+    return l;
+}
+
+}  // namespace
+
 void TClass_Transferencia::Lancar_Info_TRNINF1(const TReg_TRNINF1& info, QString& status) {
     Protege(QStringLiteral("Lancar_Info_TRNINF1"), [&] {
         status = Status::kErroDefault;
@@ -49,26 +79,8 @@ void TClass_Transferencia::Lancar_Info_TRNINF1(const TReg_TRNINF1& info, QString
             status = QStringLiteral("Falta informar StrInfo");
             return;
         }
-        const QString tipo = QString::number(Get_NumTipo(info.Tipo));
-        QString sql = QStringLiteral(
-            "delete from trninf1 where trn_fg=:fg and trn_tipo=:tipo and trn_nota=:nota and "
-            "trn_operacao=:oper");
-        if (serieNaChave_) sql += QStringLiteral(" and trn_serie=:serie");
-        Envia_SQL(sql);
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(info.FG));
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, tipo);
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(info.Nota));
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(info.Operacao));
-        if (serieNaChave_) Instr_SQL(Canal(), 0, SQL_TEXTO, info.Serie);
-        Exec_SQL(Canal(), EXEC_EXECUTAR);
-
-        MapaLinha::Linha l(QStringLiteral("trninf1"));
-        l.inteiro("trn_fg", "fg", info.FG)
-            .inteiro("trn_tipo", "tipo", tipo)
-            .inteiro("trn_nota", "nota", info.Nota)
-            .inteiro("trn_operacao", "operacao", info.Operacao)
-            .texto("trn_str_info", "strinfo", info.Info);
-        if (serieNaChave_) l.texto("trn_serie", "serie_nota", info.Serie);
+        const MapaLinha::Linha l = linhaTRNINF1(info, Get_NumTipo(info.Tipo), serieNaChave_);
+        l.apaga(Canal());
         l.insere(Canal());
         status.clear();
     });
@@ -77,15 +89,13 @@ void TClass_Transferencia::Lancar_Info_TRNINF1(const TReg_TRNINF1& info, QString
 void TClass_Transferencia::Excluir_Info_TRNINF_ByNota(const TReg_ChaveTransf& chave, QString& status) {
     Protege(QStringLiteral("Excluir_Info_TRNINF_ByNota"), [&] {
         status = Status::kErroDefault;
-        QString sql =
-            QStringLiteral("delete from trninf1 where trn_fg=:fg and trn_tipo=:tipo and trn_nota=:nota  ");
-        if (serieNaChave_) sql += QStringLiteral(" and trn_serie=:serie");
-        Envia_SQL(sql);
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(chave.FG));
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(Get_NumTipo(chave.Tipo)));
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(chave.Nota));
-        if (serieNaChave_) Instr_SQL(Canal(), 0, SQL_TEXTO, chave.Serie);
-        Exec_SQL(Canal(), EXEC_EXECUTAR);
+        // Every information kind of the note.
+        MapaLinha::Linha l(QStringLiteral("trninf1"));
+        l.inteiro("trn_fg", "fg", chave.FG)
+            .inteiro("trn_tipo", "tipo", Get_NumTipo(chave.Tipo))
+            .inteiro("trn_nota", "nota", chave.Nota);
+        if (serieNaChave_) l.texto("trn_serie", "serie", chave.Serie);
+        l.chave().apaga(Canal());
         status.clear();
     });
 }
@@ -101,15 +111,7 @@ void TClass_Transferencia::Lancar_Info_TRNINF2(const TReg_TRNINF2& info, QString
             status = st;
             return;
         }
-        MapaLinha::Linha(QStringLiteral("trninf2"))
-            .inteiro("trn_fg", "fg", info.FG)
-            .inteiro("trn_tipo", "tipo", Get_NumTipo(info.Tipo))
-            .inteiro("trn_nota", "nota", info.Nota)
-            .texto("trn_serie", "serie", info.Serie)
-            .inteiro("trn_seq", "seq", info.Sequencia)
-            .inteiro("trn_operacao", "operacao", info.Operacao)
-            .texto("trn_str_info", "str_info", info.Info)
-            .insere(Canal());
+        linhaTRNINF2(info, Get_NumTipo(info.Tipo)).insere(Canal());
         status.clear();
     });
 }
@@ -117,17 +119,7 @@ void TClass_Transferencia::Lancar_Info_TRNINF2(const TReg_TRNINF2& info, QString
 void TClass_Transferencia::Excluir_Info_TRNFINF2(const TReg_TRNINF2& info, QString& status) {
     Protege(QStringLiteral("Excluir_Info_TRNFINF2"), [&] {
         status = Status::kErroDefault;
-        Envia_SQL(QStringLiteral("delete from trninf2 where") +
-                  QStringLiteral(" trn_fg = :fg and trn_tipo = :tipo and trn_nota = :nota") +
-                  QStringLiteral(" and trn_serie = :serie and trn_seq = :seq") +
-                  QStringLiteral(" and trn_operacao = :operacao"));
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(info.FG));
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(Get_NumTipo(info.Tipo)));
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(info.Nota));
-        Instr_SQL(Canal(), 0, SQL_TEXTO, info.Serie);
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(info.Sequencia));
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(info.Operacao));
-        Exec_SQL(Canal(), EXEC_EXECUTAR);
+        linhaTRNINF2(info, Get_NumTipo(info.Tipo)).apaga(Canal());
         status.clear();
     });
 }
@@ -135,7 +127,7 @@ void TClass_Transferencia::Excluir_Info_TRNFINF2(const TReg_TRNINF2& info, QStri
 void TClass_Transferencia::Cria_Tabela_TRNINF2() {
     Protege(QStringLiteral("Lancar_Info_TRNINF2"), [&] {
         Envia_SQL(QStringLiteral("show tables like \"trninf2\" "));
-        Instr_SQL(Canal(), 1, SQL_SEM_PARAMETROS, QString());
+        MapaLinha::Valores(Canal()).add(SQL_SEM_PARAMETROS, QString());
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (!Exec_SQL(Canal(), EXEC_EOF)) return;
         // A create statement ends any open transaction on the server: it would commit the caller's
@@ -143,7 +135,7 @@ void TClass_Transferencia::Cria_Tabela_TRNINF2() {
         if (Em_Transacao())
             throw Exception(QStringLiteral("A tabela trninf2 não pode ser criada dentro de uma transação"));
         Envia_SQL(kCriaTRNINF2);
-        Instr_SQL(Canal(), 1, SQL_SEM_PARAMETROS, QString());
+        MapaLinha::Valores(Canal()).add(SQL_SEM_PARAMETROS, QString());
         Exec_SQL(Canal(), EXEC_EXECUTAR);
 
         QString replicada = kCriaTRNINF2;
@@ -151,8 +143,9 @@ void TClass_Transferencia::Cria_Tabela_TRNINF2() {
             QRegularExpression(QStringLiteral("create table"), QRegularExpression::CaseInsensitiveOption),
             QStringLiteral("create table if not exists"));
         Envia_SQL(QStringLiteral("insert into replic.querygerada values (0, :fg, :query, now(), 1, 'N')"));
-        Instr_SQL(Canal(), 1, SQL_TEXTO, ParametrosHost::Texto(ParametroHost::FilialFisica));
-        Instr_SQL(Canal(), 0, SQL_TEXTO, replicada);
+        MapaLinha::Valores v(Canal());
+        v.texto(ParametrosHost::Texto(ParametroHost::FilialFisica));
+        v.texto(replicada);
         Exec_SQL(Canal(), EXEC_EXECUTAR);
     });
 }
@@ -224,32 +217,32 @@ void TClass_Transferencia::Ler_TRANSPLCT(int filial, int nota, int numTipo, cons
     if (serieNaChave_) sql += QStringLiteral(" and lct1.lct_serie=:serie");
     Envia_SQL(sql);
     const int c = Canal();
-    Instr_SQL(c, 1, SQL_INTEIRO, QString::number(filial));
-    Instr_SQL(c, 0, SQL_INTEIRO, QString::number(nota));
-    Instr_SQL(c, 0, SQL_INTEIRO, QString::number(numTipo));
-    Instr_SQL(c, 0, SQL_INTEIRO, QString::number(baseOper));
-    if (fornecedor) Instr_SQL(c, 0, SQL_INTEIRO, QString::number(*fornecedor));
-    if (serieNaChave_) Instr_SQL(c, 0, SQL_TEXTO, serie);
+    MapaLinha::Valores v(c);
+    v.inteiro(filial);
+    v.inteiro(nota);
+    v.inteiro(numTipo);
+    v.inteiro(baseOper);
+    if (fornecedor) v.inteiro(*fornecedor);
+    if (serieNaChave_) v.texto(serie);
     Exec_SQL(c, EXEC_ABRIR);
     if (Exec_SQL(c, EXEC_EOF)) {
         status = Status::kEof;
         return;
     }
     using namespace LeituraCampos;
-    auto moeda0 = [c](const char* coluna) { return MoedaBranda(c, QLatin1String(coluna)); };
-    transp.Placa = Ret_Parametro(c, QStringLiteral("lct_veic_placa"));
-    transp.UFPlaca = Ret_Parametro(c, QStringLiteral("lct_veic_uf"));
+    transp.Placa = Texto(c, QStringLiteral("lct_veic_placa"));
+    transp.UFPlaca = Texto(c, QStringLiteral("lct_veic_uf"));
     transp.Transportadora = InteiroVazio(c, QStringLiteral("lct_cod_forn"));
     transp.TipoFrete = static_cast<std::uint8_t>(InteiroVazio(c, QStringLiteral("lct_tipo_frete")));
     carga.Fornecedor = transp.Transportadora;
     // Volumes are stored with three decimals; the record keeps whole volumes.
-    carga.Volumes = static_cast<std::int32_t>(moeda0("lct_carga_qtde").toDouble());
-    carga.Especie = Ret_Parametro(c, QStringLiteral("lct_carga_especie"));
-    carga.Marca = Ret_Parametro(c, QStringLiteral("lct_carga_marca"));
+    carga.Volumes = static_cast<std::int32_t>(MoedaBranda(c, QStringLiteral("lct_carga_qtde")).toDouble());
+    carga.Especie = Texto(c, QStringLiteral("lct_carga_especie"));
+    carga.Marca = Texto(c, QStringLiteral("lct_carga_marca"));
     carga.Numeracao = InteiroVazio(c, QStringLiteral("lct_carga_numero"));
-    carga.PesoBruto = moeda0("lct_carga_peso_bruto");
-    carga.PesoLiquido = moeda0("lct_carga_peso_liquido");
-    carga.PrecoFrete = moeda0("lct_preco_frete");
+    carga.PesoBruto = MoedaBranda(c, QStringLiteral("lct_carga_peso_bruto"));
+    carga.PesoLiquido = MoedaBranda(c, QStringLiteral("lct_carga_peso_liquido"));
+    carga.PrecoFrete = MoedaBranda(c, QStringLiteral("lct_preco_frete"));
     carga.ContaFrete = InteiroPadrao(c, QStringLiteral("lct_frete_conta"), 0);
     status.clear();
 }

@@ -22,6 +22,22 @@ constexpr int kOperKV7Produto = 20;
 QString textosItem[2];
 QString textosImposto[2];
 
+// The item's own columns, written and read as the record holds them; the note's key comes from the
+// header and the taxation is converted on the way.
+using MapaLinha::Forma;
+using MapaLinha::SeVazio;
+using ItemT = TReg_ESTLCT2t;
+const MapaLinha::Tabela<ItemT> kItemTransf{
+    "estlct2t",
+    {{"lct_seq", "seq", Forma::Inteiro, &ItemT::Sequencia},
+     {"lct_codigo", "codigo", Forma::Inteiro, &ItemT::Produto},
+     {"lct_qtde", "qtde", Forma::Inteiro, &ItemT::Quantidade, SeVazio{0}},
+     {"lct_vlr_total", "vlrtotal", Forma::Dec2, &ItemT::ValorTotal, SeVazio{0}},
+     {"lct_preco_venda", "precovenda", Forma::Dec2, &ItemT::PrecoVenda, SeVazio{0}},
+     {"lct_cmv", "cmv", Forma::Dec2, &ItemT::CMV, SeVazio{0}},
+     {"lct_tipo_produto", "tipoproduto", Forma::Dec2, &ItemT::TipoProduto, SeVazio{0}},
+     {"lct_laboratorio", "laboratorio", Forma::Inteiro, &ItemT::Laboratorio, SeVazio{0}}}};
+
 // Left-filled with "0" and cut to the width, keeping the leftmost characters.
 QString peca(const QString& texto, int largura) {
     return texto.rightJustified(largura, QLatin1Char('0')).left(largura);
@@ -53,20 +69,12 @@ void TClass_Transferencia::Lancar_ItensNota_Fiscal(const TReg_ESTLCT1t& capa, co
         status = Status::kErroDefault;
         const int c = Canal();
         MapaLinha::Linha l(QStringLiteral("estlct2t"));
-        l.inteiro(QStringLiteral("lct_fg"), QStringLiteral("fg"), capa.FG)
-            .inteiro(QStringLiteral("lct_tipo"), QStringLiteral("tipo"), tipoAtual_)
-            .inteiro(QStringLiteral("lct_nota"), QStringLiteral("nota"), capa.Nota)
-            .inteiro(QStringLiteral("lct_seq"), QStringLiteral("seq"), item.Sequencia)
-            .inteiro(QStringLiteral("lct_codigo"), QStringLiteral("codigo"), item.Produto);
-        if (serieNaChave_) l.texto(QStringLiteral("lct_serie"), QStringLiteral("serie_nf"), capa.Serie);
-        l.inteiro(QStringLiteral("lct_qtde"), QStringLiteral("qtde"), item.Quantidade)
-            .decimal(QStringLiteral("lct_vlr_total"), QStringLiteral("vlrtotal"), item.ValorTotal)
-            .decimal(QStringLiteral("lct_preco_venda"), QStringLiteral("precovenda"), item.PrecoVenda)
-            .decimal(QStringLiteral("lct_cmv"), QStringLiteral("cmv"), item.CMV)
-            .decimal(QStringLiteral("lct_tipo_produto"), QStringLiteral("tipoproduto"), item.TipoProduto)
-            .inteiro(QStringLiteral("lct_laboratorio"), QStringLiteral("laboratorio"), item.Laboratorio)
-            .texto(QStringLiteral("lct_tributacao"), QStringLiteral("tributacao"), item.Tributacao)
-            .insere(c, textosItem[serieNaChave_ ? 1 : 0]);
+        l.inteiro("lct_fg", "fg", capa.FG)
+            .inteiro("lct_tipo", "tipo", tipoAtual_)
+            .inteiro("lct_nota", "nota", capa.Nota);
+        if (serieNaChave_) l.texto("lct_serie", "serie_nf", capa.Serie);
+        MapaLinha::acrescenta(l, kItemTransf, item);
+        l.texto("lct_tributacao", "tributacao", item.Tributacao).insere(c, textosItem[serieNaChave_ ? 1 : 0]);
 
         if (isIntegracaoKV7Ativa()) {
             TClass_NSU_KV7 kv7(3);
@@ -228,10 +236,11 @@ void TClass_Transferencia::Carregar_Lista_ItensNF(const TReg_ChaveTransf& chave,
             sql += QStringLiteral(" order by lct_seq, lct_nota");
         Envia_SQL(sql);
         const int c = Canal();
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(chave.FG));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(chave.Nota));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(Get_NumTipo(chave.Tipo)));
-        if (serieNaChave_) Instr_SQL(c, 0, SQL_TEXTO, chave.Serie);
+        MapaLinha::Valores v(c);
+        v.inteiro(chave.FG);
+        v.inteiro(chave.Nota);
+        v.inteiro(Get_NumTipo(chave.Tipo));
+        if (serieNaChave_) v.texto(chave.Serie);
         Exec_SQL(c, EXEC_ABRIR);
         if (Exec_SQL(c, EXEC_EOF)) {
             status = Status::kEof;
@@ -243,16 +252,9 @@ void TClass_Transferencia::Carregar_Lista_ItensNF(const TReg_ChaveTransf& chave,
             i.FG = Inteiro(c, QStringLiteral("lct_fg"));
             i.Nota = Inteiro(c, QStringLiteral("lct_nota"));
             i.Tipo = Get_Oper_ByTipo(Inteiro(c, QStringLiteral("lct_tipo")));
-            i.Sequencia = Inteiro(c, QStringLiteral("lct_seq"));
-            i.Serie = Get_SerieLida(Ret_Parametro(c, QStringLiteral("lct_serie")));
-            i.Produto = Inteiro(c, QStringLiteral("lct_codigo"));
-            i.Quantidade = InteiroVazio(c, QStringLiteral("lct_qtde"));
-            i.ValorTotal = MoedaVazio(c, QStringLiteral("lct_vlr_total"));
-            i.PrecoVenda = MoedaVazio(c, QStringLiteral("lct_preco_venda"));
-            i.CMV = MoedaVazio(c, QStringLiteral("lct_cmv"));
-            i.TipoProduto = MoedaVazio(c, QStringLiteral("lct_tipo_produto"));
-            i.Laboratorio = InteiroVazio(c, QStringLiteral("lct_laboratorio"));
-            i.Tributacao = Get_TributacaoLida(Ret_Parametro(c, QStringLiteral("lct_tributacao")));
+            i.Serie = Get_SerieLida(Texto(c, QStringLiteral("lct_serie")));
+            MapaLinha::le(c, kItemTransf, i, MapaLinha::Leitura::Estrita);
+            i.Tributacao = Get_TributacaoLida(Texto(c, QStringLiteral("lct_tributacao")));
             itens_.push_back(i);
             Exec_SQL(c, EXEC_PROXIMO);
         }

@@ -12,11 +12,14 @@
 namespace {
 
 // Binds branch, type code, number and series of a key, in that order.
-void ligaChave(int canal, int fg, int tipo, std::int64_t nota, const QString& serie) {
-    Instr_SQL(canal, 1, SQL_INTEIRO, QString::number(fg));
-    Instr_SQL(canal, 0, SQL_INTEIRO, QString::number(tipo));
-    Instr_SQL(canal, 0, SQL_INTEIRO, QString::number(nota));
-    Instr_SQL(canal, 0, SQL_TEXTO, serie);
+// The note's key, first of the statement's values; the caller binds the rest after it.
+MapaLinha::Valores ligaChave(int canal, int fg, int tipo, std::int64_t nota, const QString& serie) {
+    MapaLinha::Valores valores(canal);
+    valores.inteiro(fg);
+    valores.inteiro(tipo);
+    valores.inteiro(nota);
+    valores.texto(serie);
+    return valores;
 }
 
 const QString kChave4 =
@@ -68,10 +71,11 @@ bool TClass_Venda::Get_QtdeVendidaDevolvida(const TReg_ChaveNotaVenda& chave) {
             "and vda_operacao = 4 where lct_fg = :fg and lct_nota = :nota and lct_tipo = :tipo") +
         condicaoSerie(QStringLiteral("lct_serie")));
     const int c = Canal();
-    Instr_SQL(c, 1, SQL_INTEIRO, QString::number(chave.FG));
-    Instr_SQL(c, 0, SQL_INTEIRO, QString::number(chave.Nota));
-    Instr_SQL(c, 0, SQL_INTEIRO, QString::number(Get_NumTipo(chave.Operacao)));
-    if (serieNaChave_) Instr_SQL(c, 0, SQL_TEXTO, chave.Serie);
+    MapaLinha::Valores valores(c);
+    valores.inteiro(chave.FG);
+    valores.inteiro(chave.Nota);
+    valores.inteiro(Get_NumTipo(chave.Operacao));
+    if (serieNaChave_) valores.texto(chave.Serie);
     Exec_SQL(c, EXEC_ABRIR);
     if (Exec_SQL(c, EXEC_EOF)) return false;
     for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO))
@@ -107,8 +111,8 @@ void TClass_Venda::Get_Valor_Comissao(const TReg_ChaveNotaTipo& chave, int seque
             QStringLiteral("select lct_qtde, lct_comissao, lct_comissao_orig, lct_reducao_comissao from "
                            "estlct2v") +
             kChave4 + QStringLiteral(" and lct_seq = :seq"));
-        ligaChave(Canal(), chave.FG, chave.Tipo, chave.Nota, chave.Serie);
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(sequencia));
+        MapaLinha::Valores valores = ligaChave(Canal(), chave.FG, chave.Tipo, chave.Nota, chave.Serie);
+        valores.inteiro(sequencia);
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (Exec_SQL(Canal(), EXEC_EOF)) {
             status = Status::kEof;
@@ -143,7 +147,7 @@ void TClass_Venda::Lancar_PagamentoHomologacao(const TReg_ChaveNotaVenda& chave,
         ligaChave(Canal(), chave.FG, tipo, chave.Nota, chave.Serie);
         Exec_SQL(Canal(), EXEC_ABRIR);
         const QString valorNota =
-            Exec_SQL(Canal(), EXEC_EOF) ? QString() : Ret_Parametro(Canal(), "lct_vlr_nota");
+            Exec_SQL(Canal(), EXEC_EOF) ? QString() : LeituraCampos::Texto(Canal(), "lct_vlr_nota");
         std::vector<TReg_PagamentoHomologacao> linhas;
         if (pagamentos) {
             linhas = *pagamentos;
@@ -263,10 +267,11 @@ void TClass_Venda::CarregarLst_ESTLCT7V(const TReg_ChaveNotaVenda& chave, QStrin
             "select * from estlct7v  where lct_fg=:fg  and lct_nota=:nota and lct_tipo=:tipo and "
             "lct_serie=:serie"));
         const int c = Canal();
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(chave.FG));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(chave.Nota));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(Get_NumTipo(chave.Operacao)));
-        Instr_SQL(c, 0, SQL_TEXTO, chave.Serie);
+        MapaLinha::Valores valores(c);
+        valores.inteiro(chave.FG);
+        valores.inteiro(chave.Nota);
+        valores.inteiro(Get_NumTipo(chave.Operacao));
+        valores.texto(chave.Serie);
         Exec_SQL(c, EXEC_ABRIR);
         if (Exec_SQL(c, EXEC_EOF)) {
             status = Status::kEof;
@@ -307,11 +312,12 @@ void TClass_Venda::RetornaFreteProporcional_DevolucaoByItem(const TReg_ChaveNota
             "and "
             "7v.lct_serie = :serie and 7v.lct_seq = :seq"));
         const int c = Canal();
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(chave.FG));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(chave.Nota));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(Get_NumTipo(chave.Operacao)));
-        Instr_SQL(c, 0, SQL_TEXTO, chave.Serie);
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(sequencia));
+        MapaLinha::Valores valores(c);
+        valores.inteiro(chave.FG);
+        valores.inteiro(chave.Nota);
+        valores.inteiro(Get_NumTipo(chave.Operacao));
+        valores.texto(chave.Serie);
+        valores.inteiro(sequencia);
         Exec_SQL(c, EXEC_ABRIR);
         if (Exec_SQL(c, EXEC_EOF)) {
             status = Status::kEof;
@@ -345,8 +351,9 @@ void TClass_Venda::GetCodigoDeBarrasDigitadoItemVenda(const TReg_ChaveNotaVenda&
         Envia_SQL(QStringLiteral(
             "select * from estlct10v where lct_fg = :lct_fg and lct_tipo = :lct_tipo and lct_nota "
             "= :lct_nota and lct_serie = :lct_serie and lct_seq = :lct_seq"));
-        ligaChave(Canal(), chave.FG, Get_NumTipo(chave.Operacao), chave.Nota, chave.Serie);
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(sequencia));
+        MapaLinha::Valores valores =
+            ligaChave(Canal(), chave.FG, Get_NumTipo(chave.Operacao), chave.Nota, chave.Serie);
+        valores.inteiro(sequencia);
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (!Exec_SQL(Canal(), EXEC_EOF)) codigo = LeituraCampos::Texto(Canal(), "lct_barra_venda");
     });
@@ -361,10 +368,11 @@ void TClass_Venda::ExcluirESTLCt10v(int filial, std::int64_t nota, const QString
         TClass_ExportaPBM::Valida_ListaInteiros(lista, QStringLiteral("TIPO"));
         Envia_SQL(QStringLiteral("delete from estlct10v where lct_fg = :lct_fg and lct_tipo in (") +
                   nomes.join(u',') + QStringLiteral(") and lct_nota = :lct_nota and lct_serie = :lct_serie"));
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(filial));
-        for (const QString& t : itens) Instr_SQL(Canal(), 0, SQL_INTEIRO, t.trimmed());
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(nota));
-        Instr_SQL(Canal(), 0, SQL_TEXTO, QStringLiteral("--"));
+        MapaLinha::Valores valores(Canal());
+        valores.inteiro(filial);
+        for (const QString& t : itens) valores.add(SQL_INTEIRO, t.trimmed());
+        valores.inteiro(nota);
+        valores.texto(QStringLiteral("--"));
         Exec_SQL(Canal(), EXEC_EXECUTAR);
     });
 }

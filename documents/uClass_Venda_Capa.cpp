@@ -43,6 +43,30 @@ QDateTime dataLida(const QString& texto) {
     return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
 }
 
+// The note header's own columns kept as the record holds them (those it shares with the pre-sale
+// header are read under either table's prefix); an empty number reads as 0.
+using MapaLinha::Forma;
+using MapaLinha::SeVazio;
+using CV = TReg_CapaVenda;
+const MapaLinha::Tabela<CV> kCapaNota{
+    "estlct1v",
+    {{"lct_nat_oper", "nat_oper", Forma::Inteiro, &CV::NaturezaOperacao, SeVazio{0}},
+     {"lct_duplicata", "duplicata", Forma::Texto, &CV::Duplicata},
+     {"lct_grupo", "grupo", Forma::Inteiro, &CV::Grupo, SeVazio{0}},
+     {"lct_conta", "conta", Forma::Inteiro, &CV::Conta, SeVazio{0}},
+     {"lct_td", "td", Forma::Inteiro, &CV::TD, SeVazio{0}},
+     {"lct_soma_cmv", "soma_cmv", Forma::Dec2, &CV::SomaCMV, SeVazio{0}},
+     {"lct_soma_cmv_contabil", "soma_cmv_contabil", Forma::Dec4, &CV::SomaCMVContabil, SeVazio{0}},
+     {"lct_serie_ecf", "serie_ecf", Forma::Texto, &CV::SerieECF},
+     {"lct_cancelada", "cancelada", Forma::Flag01, &CV::Cancelada},
+     {"lct_cond_pgto", "cond_pgto", Forma::Inteiro, &CV::CondicaoPgto, SeVazio{0}},
+     {"lct_cod_gerente", "cod_gerente", Forma::Inteiro, &CV::Gerente, SeVazio{0}},
+     {"lct_baseicm_ret", "baseicm_ret", Forma::Dec2, &CV::BaseICMSRetido, SeVazio{0}},
+     {"lct_baseicm_ntrib", "baseicm_ntrib", Forma::Dec2, &CV::BaseICMSNaoTributado, SeVazio{0}},
+     {"lct_baseicm_isento", "baseicm_isento", Forma::Dec2, &CV::BaseICMSIsento, SeVazio{0}},
+     {"lct_baseicm_susp", "baseicm_susp", Forma::Dec2, &CV::BaseICMSSuspenso, SeVazio{0}},
+     {"lct_tem_crm", "tem_crm", Forma::Flag01, &CV::TemCRM}}};
+
 }  // namespace
 
 QString TClass_Venda::condicaoSerie(const QString& coluna) const {
@@ -185,7 +209,6 @@ void TClass_Venda::postaNota(const TReg_CapaVenda& capa, const TReg_TeleEntrega&
         .inteiro("lct_empresa", "empresa", capa.Empresa)
         .inteiro("lct_cod_cliente", "cod_cliente", capa.Cliente)
         .data("lct_dt_emissao", "dt_emissao", capa.DataEmissao.date())
-        .inteiro("lct_nat_oper", "nat_oper", capa.NaturezaOperacao)
         .decimal("lct_vlr_nota", "vlr_nota", capa.ValorNota)
         .decimal("lct_descto_prom", "descto_prom", capa.DescontoPromocao)
         .decimal("lct_descto_avista", "descto_avista", capa.DescontoAVista)
@@ -193,31 +216,17 @@ void TClass_Venda::postaNota(const TReg_CapaVenda& capa, const TReg_TeleEntrega&
     LinhaNota::ICMSPorFaixa(l, capa.BaseICMS, capa.ValorICMS, capa.PercICMS);
     l.decimal("lct_vlr_comissao", "vlr_comissao", capa.ValorComissao)
         .inteiro("lct_mod_pgto", "mod_pgto", capa.ModalidadePgto)
-        .texto("lct_duplicata", "duplicata", capa.Duplicata)
         .texto("lct_usuario", "usuario", ParametrosHost::UsuarioLogado())
         .texto("lct_hora", "hora", capa.Hora)
-        .inteiro("lct_grupo", "grupo", capa.Grupo)
-        .inteiro("lct_conta", "conta", capa.Conta)
-        .inteiro("lct_td", "td", capa.TD)
         .flag("lct_tele_entrega", "tele_entrega", capa.TeleEntrega)
-        .decimal("lct_soma_cmv", "soma_cmv", capa.SomaCMV)
-        .decimal("lct_soma_cmv_contabil", "soma_cmv_contabil", capa.SomaCMVContabil, 4)
-        .texto("lct_serie_ecf", "serie_ecf", capa.SerieECF)
         .texto("lct_prescricao_med", "prescricao_med", capa.PrescricaoMedica)
         .data("lct_dt_cancel", "dt_cancel", capa.DataCancelamento)
-        .flag("lct_cancelada", "cancelada", capa.Cancelada)
-        .inteiro("lct_cond_pgto", "cond_pgto", capa.CondicaoPgto)
-        .inteiro("lct_cod_gerente", "cod_gerente", capa.Gerente)
         .inteiro("lct_cod_cidade", "cod_cidade", e.Cidade)
         .inteiro("lct_cod_bairro", "cod_bairro", e.Bairro)
-        .decimal("lct_baseicm_ret", "baseicm_ret", capa.BaseICMSRetido)
-        .decimal("lct_baseicm_ntrib", "baseicm_ntrib", capa.BaseICMSNaoTributado)
-        .decimal("lct_baseicm_isento", "baseicm_isento", capa.BaseICMSIsento)
-        .decimal("lct_baseicm_susp", "baseicm_susp", capa.BaseICMSSuspenso)
-        .flag("lct_tem_crm", "tem_crm", capa.TemCRM)
         .inteiro("lct_coo", "coo", capa.COO)
-        .inteiro("lct_oper", "oper", Get_NumOper(capa.SubTipo))
-        .insere(Canal());
+        .inteiro("lct_oper", "oper", Get_NumOper(capa.SubTipo));
+    MapaLinha::acrescenta(l, kCapaNota, capa);
+    l.insere(Canal());
 }
 
 QString TClass_Venda::pendenciaKV7Nota(const TReg_CapaVenda& capa) {
@@ -254,8 +263,9 @@ void TClass_Venda::atualizaCliente(const TReg_CapaVenda& capa) {
     auto pontosAtuais = [&]() {
         Envia_SQL(
             QStringLiteral("select cdc_pontuacao from v_carcdc where cdc_empresa=:emp and cdc_cliente=:cli"));
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, capa.Empresa);
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, capa.Cliente);
+        MapaLinha::Valores valores(Canal());
+        valores.add(SQL_INTEIRO, capa.Empresa);
+        valores.add(SQL_INTEIRO, capa.Cliente);
         Exec_SQL(Canal(), EXEC_ABRIR);
         return Exec_SQL(Canal(), EXEC_EOF) ? Currency()
                                            : LeituraCampos::MoedaBranda(Canal(), "cdc_pontuacao");
@@ -266,19 +276,21 @@ void TClass_Venda::atualizaCliente(const TReg_CapaVenda& capa) {
             Envia_SQL(teto ? QStringLiteral("update cadcli set cli_pontuacao=:pontos where cli_codigo=:cli")
                            : QStringLiteral("update cadcli set cli_pontuacao=cli_pontuacao + :pontos where "
                                             "cli_codigo=:cli"));
-            Instr_SQL(Canal(), 1, SQL_DECIMAL,
-                      teto ? QString::number(kPontuacaoMaxima) : Texto_DecimalCurto(capa.Pontos));
-            Instr_SQL(Canal(), 0, SQL_INTEIRO, capa.Cliente);
+            MapaLinha::Valores valores(Canal());
+            valores.add(SQL_DECIMAL,
+                        teto ? QString::number(kPontuacaoMaxima) : Texto_DecimalCurto(capa.Pontos));
+            valores.add(SQL_INTEIRO, capa.Cliente);
             Exec_SQL(Canal(), EXEC_EXECUTAR);
         }
         const bool maior = capa.ValorNota > capa.MaiorCompra;
         Envia_SQL(QStringLiteral("update clicnv set cnv_dt_ult_compra=:ult_cpr") +
                   (maior ? QStringLiteral(",cnv_vlr_maior_cpr=:maiorcpr") : QString()) +
                   QStringLiteral(" where cnv_empresa=:emp and cnv_cliente=:cli"));
-        Instr_SQL(Canal(), 1, SQL_DATA, DateUtil::textoData(capa.DataEmissao.date()));
-        if (maior) Instr_SQL(Canal(), 0, SQL_DECIMAL, capa.ValorNota.toString(2));
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, capa.Empresa);
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, capa.Cliente);
+        MapaLinha::Valores valores(Canal());
+        valores.add(SQL_DATA, DateUtil::textoData(capa.DataEmissao.date()));
+        if (maior) valores.decimal(capa.ValorNota, 2);
+        valores.add(SQL_INTEIRO, capa.Empresa);
+        valores.add(SQL_INTEIRO, capa.Cliente);
         Exec_SQL(Canal(), EXEC_EXECUTAR);
     } else if (isRetorno(capa.Operacao) && capa.Pontos > Currency()) {
         // A return removes at most what the customer has.
@@ -287,9 +299,10 @@ void TClass_Venda::atualizaCliente(const TReg_CapaVenda& capa) {
             Envia_SQL(
                 QStringLiteral("update v_carcdc  set cdc_pontuacao = cdc_pontuacao - :pontos where "
                                "cdc_empresa=:emp and cdc_cliente=:cli"));
-            Instr_SQL(Canal(), 1, SQL_DECIMAL, Texto_DecimalCurto(pontos));
-            Instr_SQL(Canal(), 0, SQL_INTEIRO, capa.Empresa);
-            Instr_SQL(Canal(), 0, SQL_INTEIRO, capa.Cliente);
+            MapaLinha::Valores valores(Canal());
+            valores.add(SQL_DECIMAL, Texto_DecimalCurto(pontos));
+            valores.add(SQL_INTEIRO, capa.Empresa);
+            valores.add(SQL_INTEIRO, capa.Cliente);
             Exec_SQL(Canal(), EXEC_EXECUTAR);
         }
     }
@@ -317,10 +330,11 @@ QString TClass_Venda::ConsultarNota(const TReg_ChaveNotaTipo& chave) {
                   QStringLiteral(" where lct_tipo = :tp and lct_nota = :nota and lct_fg = :fg") +
                   condicaoSerie(QStringLiteral("lct_serie")) +
                   QStringLiteral(" group by lct_fg, lct_tipo, lct_nota, lct_serie"));
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(chave.Tipo));
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(chave.Nota));
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(chave.FG));
-        if (serieNaChave_) Instr_SQL(Canal(), 0, SQL_TEXTO, chave.Serie);
+        MapaLinha::Valores valores(Canal());
+        valores.inteiro(chave.Tipo);
+        valores.inteiro(chave.Nota);
+        valores.inteiro(chave.FG);
+        if (serieNaChave_) valores.texto(chave.Serie);
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (Exec_SQL(Canal(), EXEC_EOF)) return Status::kEof;
         Init_RegistroCapa(capa_);
@@ -334,10 +348,11 @@ QString TClass_Venda::ConsultarNota(const TReg_ChaveNotaTipo& chave) {
             QStringLiteral("select vda_str_info from vdainf1 where vda_tipo=:tipo and vda_nota=:nota and "
                            "vda_fg=:fg and vda_operacao=1") +
             condicaoSerie(QStringLiteral("vda_serie")));
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(chave.Tipo));
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(chave.Nota));
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(chave.FG));
-        if (serieNaChave_) Instr_SQL(Canal(), 0, SQL_TEXTO, chave.Serie);
+        MapaLinha::Valores dependente(Canal());
+        dependente.inteiro(chave.Tipo);
+        dependente.inteiro(chave.Nota);
+        dependente.inteiro(chave.FG);
+        if (serieNaChave_) dependente.texto(chave.Serie);
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (!Exec_SQL(Canal(), EXEC_EOF)) {
             const QString dep = LeituraCampos::TextoLongo(Canal(), "vda_str_info");
@@ -358,8 +373,9 @@ QString TClass_Venda::ConsultarPreVenda(int filial, std::int64_t pedido) {
             "outer join carcidreg as r on   r.reg_cidade = p.ped_tel_cidade and   r.reg_codigo = "
             "p.ped_tel_regiao  left outer join cadbai as b on   b.bai_cidade = p.ped_tel_cidade and   "
             "b.bai_codigo = p.ped_tel_bairro  where ped_fg=:fg   and ped_pedido=:pedido"));
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(filial));
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(pedido));
+        MapaLinha::Valores valores(Canal());
+        valores.inteiro(filial);
+        valores.inteiro(pedido);
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (Exec_SQL(Canal(), EXEC_EOF)) return Status::kEof;
         Init_RegistroCapa(capa_);
@@ -458,29 +474,15 @@ void TClass_Venda::MoveSQL_To_RecordCapa(bool preVenda, bool origem) {
     k.Serie = Texto(c, "lct_serie");
     if (k.Serie.isEmpty()) k.Serie = QStringLiteral("--");
     k.SubTipo = Get_Oper_ByNum(InteiroVazio(c, "lct_oper"));
-    k.NaturezaOperacao = InteiroVazio(c, "lct_nat_oper");
+    MapaLinha::le(c, kCapaNota, k, MapaLinha::Leitura::Estrita);
+    k.DuplicataLida = k.Duplicata;
     for (int i = 0; i < 5; ++i) {
         k.BaseICMS[i] = MoedaVazio(c, QStringLiteral("lct_base_icm%1").arg(i + 1));
         k.ValorICMS[i] = MoedaVazio(c, QStringLiteral("lct_vlr_icm%1").arg(i + 1));
         k.PercICMS[i] = MoedaVazio(c, QStringLiteral("lct_per_icm%1").arg(i + 1));
     }
-    k.BaseICMSRetido = MoedaVazio(c, "lct_baseicm_ret");
-    k.BaseICMSNaoTributado = MoedaVazio(c, "lct_baseicm_ntrib");
-    k.BaseICMSIsento = MoedaVazio(c, "lct_baseicm_isento");
-    k.BaseICMSSuspenso = MoedaVazio(c, "lct_baseicm_susp");
-    k.Duplicata = k.DuplicataLida = Texto(c, "lct_duplicata");
-    k.Grupo = InteiroVazio(c, "lct_grupo");
-    k.Conta = InteiroVazio(c, "lct_conta");
-    k.TD = InteiroVazio(c, "lct_td");
-    k.SomaCMV = MoedaVazio(c, "lct_soma_cmv");
-    k.SomaCMVContabil = MoedaVazio(c, "lct_soma_cmv_contabil");
-    k.SerieECF = Texto(c, "lct_serie_ecf");
     k.DataCancelamento = Texto(c, "lct_dt_cancel");
     k.NFBloqueioCancelamento = Texto(c, "lct_nfblq_cancel");
-    k.Cancelada = Flag(c, "lct_cancelada");
-    k.CondicaoPgto = InteiroVazio(c, "lct_cond_pgto");
-    k.Gerente = InteiroVazio(c, "lct_cod_gerente");
-    k.TemCRM = Flag(c, "lct_tem_crm");
     k.Entrega.Cidade = entrega_.Cidade = InteiroVazio(c, "lct_cod_cidade");
     k.Entrega.Bairro = entrega_.Bairro = InteiroVazio(c, "lct_cod_bairro");
     k.NomeDependente = Texto(c, "dep_razao");
@@ -497,10 +499,11 @@ QString TClass_Venda::ConsultarNota_CO(const TReg_ChaveNotaTipo& chave, TReg_Des
             QStringLiteral("select vda_str_info from vdainf2  where vda_fg = :fg                 and "
                            "vda_tipo = :tp              and vda_nota = :nota            and vda_serie "
                            "=:serie           and vda_operacao = 8          "));
-        Instr_SQL(aux, 1, SQL_INTEIRO, QString::number(chave.FG));
-        Instr_SQL(aux, 0, SQL_INTEIRO, QString::number(chave.Tipo));
-        Instr_SQL(aux, 0, SQL_INTEIRO, QString::number(chave.Nota));
-        Instr_SQL(aux, 0, SQL_TEXTO, chave.Serie);
+        MapaLinha::Valores valores(aux);
+        valores.inteiro(chave.FG);
+        valores.inteiro(chave.Tipo);
+        valores.inteiro(chave.Nota);
+        valores.texto(chave.Serie);
         Exec_SQL(aux, EXEC_ABRIR);
         if (Exec_SQL(aux, EXEC_EOF)) return Status::kEof;
         for (; !Exec_SQL(aux, EXEC_EOF); Exec_SQL(aux, EXEC_PROXIMO)) {
@@ -524,11 +527,12 @@ QString TClass_Venda::DeletarPreVendas_ByKey(int filial, std::int64_t pedido, bo
         const QString tipos = QStringLiteral(" and vda_tipo in (:tipo_pv,:tipo_orc) ");
         auto apaga = [&](const QString& sql, bool comTipos) {
             Envia_SQL(sql);
-            Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(filial));
-            Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(pedido));
+            MapaLinha::Valores valores(Canal());
+            valores.inteiro(filial);
+            valores.inteiro(pedido);
             if (comTipos) {
-                Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(Get_NumTipo(O::PreVenda)));
-                Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(Get_NumTipo(O::Orcamento)));
+                valores.inteiro(Get_NumTipo(O::PreVenda));
+                valores.inteiro(Get_NumTipo(O::Orcamento));
             }
             Exec_SQL(Canal(), EXEC_EXECUTAR);
         };
@@ -566,12 +570,13 @@ QString TClass_Venda::Add_TrnNota_Pendente(const TReg_TrnNotaPendente& nota, boo
                 ":id_caixa,crc32(:id_caixa),:key_vda_fg, "
                 ":key_vda_nota,:key_vda_tipo,:key_vda_serie,:key_pv_num "
                 ") "));
-            Instr_SQL(kCanalFila, 1, SQL_TEXTO, nota.IdCaixa);
-            Instr_SQL(kCanalFila, 0, SQL_INTEIRO, QString::number(nota.FG));
-            Instr_SQL(kCanalFila, 0, SQL_INTEIRO, QString::number(nota.Nota));
-            Instr_SQL(kCanalFila, 0, SQL_INTEIRO, QString::number(nota.Tipo));
-            Instr_SQL(kCanalFila, 0, SQL_TEXTO, nota.Serie);
-            Instr_SQL(kCanalFila, 0, SQL_TEXTO, nota.PreVenda);
+            MapaLinha::Valores valores(kCanalFila);
+            valores.texto(nota.IdCaixa);
+            valores.inteiro(nota.FG);
+            valores.inteiro(nota.Nota);
+            valores.inteiro(nota.Tipo);
+            valores.texto(nota.Serie);
+            valores.texto(nota.PreVenda);
             Exec_SQL(kCanalFila, EXEC_EXECUTAR);
             break;
         } catch (const std::exception& e) {
@@ -615,11 +620,12 @@ QString TClass_Venda::ReverterCancelamento_NotaFiscal_Capa(const TReg_CapaVenda&
             QStringLiteral("update estlct1v set lct_cancelada = :cancelada,lct_dt_cancel = null,lct_oper = 7"
                            " where lct_fg = :fg and lct_tipo = :tipo and lct_nota = :nota and lct_serie = "
                            ":serie"));
-        Instr_SQL(Canal(), 1, SQL_TEXTO, QStringLiteral("0"));
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(capa.FG));
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(Get_NumTipo(capa.Operacao)));
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(capa.Nota));
-        Instr_SQL(Canal(), 0, SQL_TEXTO, capa.Serie);
+        MapaLinha::Valores valores(Canal());
+        valores.texto(QStringLiteral("0"));
+        valores.inteiro(capa.FG);
+        valores.inteiro(Get_NumTipo(capa.Operacao));
+        valores.inteiro(capa.Nota);
+        valores.texto(capa.Serie);
         Exec_SQL(Canal(), EXEC_EXECUTAR);
         if (isIntegracaoKV7Ativa()) {
             TClass_NSU_KV7 kv7(3);

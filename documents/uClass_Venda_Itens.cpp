@@ -83,6 +83,54 @@ TReg_DescontoCO TClass_Venda::Decode_DescontoCO(const QString& texto) {
 
 // ---- item posting -------------------------------------------------------------------------------
 
+namespace {
+
+// The sale item's columns kept as the record holds them; the note's key comes from the header and
+// the discount kind is coded on the way.
+using MapaLinha::Forma;
+using MapaLinha::SeVazio;
+using IV = TReg_ItemVenda;
+const MapaLinha::Tabela<IV> kItemVenda{
+    "estlct2v",
+    {{"lct_seq", "seq", Forma::Inteiro, &IV::Sequencia},
+     {"lct_codigo", "codigo", Forma::Inteiro, &IV::Produto},
+     {"lct_qtde", "qtde", Forma::Inteiro, &IV::Quantidade, SeVazio{0}},
+     {"lct_vlr_total", "vlr_total", Forma::Dec2, &IV::ValorTotal, SeVazio{0}},
+     {"lct_vlr_descto", "vlr_descto", Forma::Dec2, &IV::ValorDesconto, SeVazio{0}},
+     {"lct_perc_desc", "perc_desc", Forma::Dec2, &IV::PercDesconto, SeVazio{0}},
+     {"lct_preco_venda", "preco_venda", Forma::Dec2, &IV::PrecoUnitario, SeVazio{0}},
+     {"lct_cmv", "cmv", Forma::Dec4, &IV::CMV, SeVazio{0}},
+     {"lct_comissao", "comissao", Forma::Dec2, &IV::Comissao, SeVazio{0}},
+     {"lct_tipo_produto", "tipo_produto", Forma::Dec2, &IV::TipoProduto, SeVazio{0}},
+     {"lct_laboratorio", "laboratorio", Forma::Inteiro, &IV::Laboratorio, SeVazio{0}},
+     {"lct_tributacao", "tributacao", Forma::Texto, &IV::Tributacao},
+     {"lct_comissao_orig", "comissao_orig", Forma::Dec2, &IV::ComissaoOriginal, SeVazio{0}},
+     {"lct_reducao_comissao", "reducao_comissao", Forma::Texto, &IV::ReducaoComissao},
+     {"lct_pbm", "pbm", Forma::Inteiro, &IV::PBM, SeVazio{0}}}};
+
+// The pre-sale item's columns kept as the record holds them; the order's key comes from the header
+// and the daily quantity, end date and discount kind are coded on the way.
+QString descricaoPreVenda(const QString& descricao) {
+    return descricao.left(40);
+}
+const MapaLinha::Tabela<IV> kItemPreVenda{
+    "estped1",
+    {{"ped_seq", "seq", Forma::Inteiro, &IV::Sequencia},
+     {"ped_codigo", "codigo", Forma::Inteiro, &IV::Produto},
+     {"ped_preco_venda", "preco_venda", Forma::Dec2, &IV::PrecoUnitario, SeVazio{0}},
+     {"ped_qtde", "qtde", Forma::Inteiro, &IV::Quantidade, SeVazio{0}},
+     {"ped_vlr_total", "vlr_total", Forma::Dec2, &IV::ValorTotal, SeVazio{0}},
+     {"ped_vlr_descto", "vlr_descto", Forma::Dec2, &IV::ValorDesconto, SeVazio{0}},
+     {"ped_perc_desc", "perc_desc", Forma::Dec2, &IV::PercDesconto, SeVazio{0}},
+     {"ped_cod_barra", "cod_barra", Forma::Texto, &IV::CodigoBarras},
+     {"ped_is_operadora", "is_operadora", Forma::Inteiro, &IV::PBM, SeVazio{0}},
+     {"ped_descricao_prod", "descricao_prod", Forma::Texto, &IV::Descricao, descricaoPreVenda},
+     {"ped_cod_tributacao", "cod_tributacao", Forma::Texto, &IV::Tributacao},
+     {"ped_cancelado", "cancelado", Forma::Flag01, &IV::Cancelado},
+     {"ped_cod_barra2", "cod_barra2", Forma::Texto, &IV::CodigoBarrasDigitado}}};
+
+}  // namespace
+
 QString TClass_Venda::Lancar_ItensNota_Fiscal(const TReg_CapaVenda& capa, const TReg_ItemVenda& item,
                                               bool contaVenda, bool usoContinuo, bool estatistica) {
     return Protege(QStringLiteral("Lancar_ItensNota_Fiscal"), [&]() -> QString {
@@ -128,26 +176,13 @@ QString TClass_Venda::Lancar_ItensNota_Fiscal(const TReg_CapaVenda& capa, const 
 void TClass_Venda::postaItemPreVenda(const TReg_CapaVenda& capa, const TReg_ItemVenda& i, int vendedor) {
     const std::int32_t diario = Codifica_QtdeDiaria(i.QtdeDiaria);
     MapaLinha::Linha l(QStringLiteral("estped1"));
-    l.inteiro("ped_fg", "fg", capa.FG)
-        .inteiro("ped_pedido", "pedido", capa.Nota)
-        .inteiro("ped_seq", "seq", i.Sequencia)
-        .inteiro("ped_codigo", "codigo", i.Produto)
-        .decimal("ped_preco_venda", "preco_venda", i.PrecoUnitario)
-        .inteiro("ped_qtde", "qtde", i.Quantidade)
-        .decimal("ped_vlr_total", "vlr_total", i.ValorTotal)
-        .decimal("ped_vlr_descto", "vlr_descto", i.ValorDesconto)
-        .decimal("ped_perc_desc", "perc_desc", i.PercDesconto)
-        .inteiro("ped_qtde_diario", "qtde_diario", diario)
+    l.inteiro("ped_fg", "fg", capa.FG).inteiro("ped_pedido", "pedido", capa.Nota);
+    MapaLinha::acrescenta(l, kItemPreVenda, i);
+    l.inteiro("ped_qtde_diario", "qtde_diario", diario)
         .data("ped_data_termino", "data_termino", diario == 0 ? QDate() : i.DataTermino.date())
-        .texto("ped_cod_barra", "cod_barra", i.CodigoBarras)
-        .inteiro("ped_is_operadora", "is_operadora", i.PBM)
-        .texto("ped_descricao_prod", "descricao_prod", i.Descricao.left(40))
         .inteiro("ped_tipo_descto", "tipo_descto", Codifica_TipoDesconto(i.TipoDesconto));
     if (colunasVendedor_) l.inteiro("ped_cod_vend", "cod_vend", vendedor);
-    l.texto("ped_cod_tributacao", "cod_tributacao", i.Tributacao)
-        .flag("ped_cancelado", "cancelado", i.Cancelado)
-        .texto("ped_cod_barra2", "cod_barra2", i.CodigoBarrasDigitado)
-        .insere(Canal());
+    l.insere(Canal());
     QString st;
     TClass_MD5RecordsPAF::GravarAlterarMD5(
         kMD5EstPed1,
@@ -172,24 +207,10 @@ void TClass_Venda::postaItemNota(const TReg_CapaVenda& capa, const TReg_ItemVend
     MapaLinha::Linha l(QStringLiteral("estlct2v"));
     l.inteiro("lct_fg", "fg", capa.FG)
         .inteiro("lct_tipo", "tipo", Get_NumTipo(capa.Operacao))
-        .inteiro("lct_nota", "nota", capa.Nota)
-        .inteiro("lct_seq", "seq", i.Sequencia)
-        .inteiro("lct_codigo", "codigo", i.Produto);
+        .inteiro("lct_nota", "nota", capa.Nota);
     if (serieNaChave_) l.texto("lct_serie", "serie", capa.Serie);
-    l.inteiro("lct_qtde", "qtde", i.Quantidade)
-        .decimal("lct_vlr_total", "vlr_total", i.ValorTotal)
-        .decimal("lct_vlr_descto", "vlr_descto", i.ValorDesconto)
-        .decimal("lct_perc_desc", "perc_desc", i.PercDesconto)
-        .decimal("lct_preco_venda", "preco_venda", i.PrecoUnitario)
-        .decimal("lct_cmv", "cmv", i.CMV, 4)
-        .decimal("lct_comissao", "comissao", i.Comissao)
-        .decimal("lct_tipo_produto", "tipo_produto", i.TipoProduto)
-        .inteiro("lct_laboratorio", "laboratorio", i.Laboratorio)
-        .texto("lct_tributacao", "tributacao", i.Tributacao)
-        .inteiro("lct_tipo_descto", "tipo_descto", Codifica_TipoDesconto(i.TipoDesconto))
-        .decimal("lct_comissao_orig", "comissao_orig", i.ComissaoOriginal)
-        .texto("lct_reducao_comissao", "reducao_comissao", i.ReducaoComissao)
-        .inteiro("lct_pbm", "pbm", i.PBM);
+    MapaLinha::acrescenta(l, kItemVenda, i);
+    l.inteiro("lct_tipo_descto", "tipo_descto", Codifica_TipoDesconto(i.TipoDesconto));
     if (colunasVendedor_) l.inteiro("lct_cod_vend", "cod_vend", vendedor);
     l.insere(Canal());
 }
@@ -245,34 +266,34 @@ void TClass_Venda::AddEstatisticaVenda(const TReg_CapaVenda& capa, const TReg_It
         const QString data = DateUtil::textoData(capa.DataEmissao.date());
         Envia_SQL(sql);
         const int c = Canal();
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(capa.FG));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(vendedor));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(item.Laboratorio));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(item.GrupoPrincipal));
-        Instr_SQL(c, 0, SQL_DECIMAL, item.TipoProduto.toString(2));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(item.Produto));
-        Instr_SQL(c, 0, SQL_DATA, data);
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(capa.Gerente));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(item.Quantidade));
-        Instr_SQL(c, 0, SQL_INTEIRO, conta.trimmed());
-        Instr_SQL(c, 0, SQL_DECIMAL, liquido.toString(2));
-        Instr_SQL(c, 0, SQL_DECIMAL, desconto.toString(2));
-        Instr_SQL(c, 0, SQL_DECIMAL, item.CMV.toString(4));
+        MapaLinha::Valores valores(c);
+        valores.inteiro(capa.FG);
+        valores.inteiro(vendedor);
+        valores.inteiro(item.Laboratorio);
+        valores.inteiro(item.GrupoPrincipal);
+        valores.decimal(item.TipoProduto, 2);
+        valores.inteiro(item.Produto);
+        valores.add(SQL_DATA, data);
+        valores.inteiro(capa.Gerente);
+        valores.inteiro(item.Quantidade);
+        valores.add(SQL_INTEIRO, conta.trimmed());
+        valores.decimal(liquido, 2);
+        valores.decimal(desconto, 2);
+        valores.decimal(item.CMV, 4);
         if (comChave)
-            Instr_SQL(c, 0, SQL_TEXTO,
-                      QStringLiteral("%1;%2;%3;%4;%5;%6;%7;%8;")
-                          .arg(capa.FG)
-                          .arg(vendedor)
-                          .arg(item.Laboratorio)
-                          .arg(item.GrupoPrincipal)
-                          .arg(item.TipoProduto.toString(2))
-                          .arg(item.Produto)
-                          .arg(data)
-                          .arg(capa.Gerente));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(item.Quantidade));
-        Instr_SQL(c, 0, SQL_DECIMAL, liquido.toString(2));
-        Instr_SQL(c, 0, SQL_DECIMAL, desconto.toString(2));
-        Instr_SQL(c, 0, SQL_DECIMAL, item.CMV.toString(4));
+            valores.texto(QStringLiteral("%1;%2;%3;%4;%5;%6;%7;%8;")
+                              .arg(capa.FG)
+                              .arg(vendedor)
+                              .arg(item.Laboratorio)
+                              .arg(item.GrupoPrincipal)
+                              .arg(item.TipoProduto.toString(2))
+                              .arg(item.Produto)
+                              .arg(data)
+                              .arg(capa.Gerente));
+        valores.inteiro(item.Quantidade);
+        valores.decimal(liquido, 2);
+        valores.decimal(desconto, 2);
+        valores.decimal(item.CMV, 4);
         Exec_SQL(c, EXEC_EXECUTAR);
     });
 }
@@ -361,6 +382,33 @@ void TClass_Venda::postaDescontoCO(const TReg_CapaVenda& capa, const TReg_ItemVe
 
 // ---- tax rows -----------------------------------------------------------------------------------
 
+namespace {
+
+// The item tax row's columns kept as the record holds them; the note's key comes from the header,
+// and the CST, CFOP and PIS/COFINS codes are converted on the way.
+using MapaLinha::Forma;
+using MapaLinha::SeVazio;
+using ImpostoV = TReg_ESTLCT3v;
+const MapaLinha::Tabela<ImpostoV> kImposto{
+    "estlct3v",
+    {{"lct_seq", "seq", Forma::Inteiro, &ImpostoV::Sequencia},
+     {"lct_cod_tributacao", "cod_tributacao", Forma::Inteiro, &ImpostoV::CodTributacao, SeVazio{0}},
+     {"lct_tipo_tributacao", "tipo_tributacao", Forma::Inteiro, &ImpostoV::TipoTributacao, SeVazio{0}},
+     {"lct_base_icms", "base_icms", Forma::Dec2, &ImpostoV::BaseICMS, SeVazio{0}},
+     {"lct_aliq_icms", "aliq_icms", Forma::Dec2, &ImpostoV::AliqICMS, SeVazio{0}},
+     {"lct_vlr_icms", "vlr_icms", Forma::Dec2, &ImpostoV::ValorICMS, SeVazio{0}},
+     {"lct_base_st", "base_st", Forma::Dec2, &ImpostoV::BaseST, SeVazio{0}},
+     {"lct_vlr_st", "vlr_st", Forma::Dec2, &ImpostoV::ValorST, SeVazio{0}},
+     {"lct_origem_merc", "origem_merc", Forma::Inteiro, &ImpostoV::OrigemMercadoria, SeVazio{0}},
+     {"lct_vlr_iss", "vlr_iss", Forma::Dec2, &ImpostoV::ValorISS, SeVazio{0}},
+     {"lct_cofins_base", "cofins_base", Forma::Dec2, &ImpostoV::BaseCOFINS, SeVazio{0}},
+     {"lct_cofins_aliq", "cofins_aliq", Forma::Dec4, &ImpostoV::AliqCOFINS, SeVazio{0}},
+     {"lct_pis_base", "pis_base", Forma::Dec2, &ImpostoV::BasePIS, SeVazio{0}},
+     {"lct_pis_aliq", "pis_aliq", Forma::Dec4, &ImpostoV::AliqPIS, SeVazio{0}},
+     {"lct_cmv_contabil", "cmv_contabil", Forma::Dec4, &ImpostoV::CustoContabil, SeVazio{0}}}};
+
+}  // namespace
+
 QString TClass_Venda::Lancar_InfoImposto_ItemNF(const TReg_CapaVenda& capa, const TReg_ESTLCT3v& t) {
     return Protege(QStringLiteral("Lancar_InfoImposto_ItemNF"), [&]() -> QString {
         if (t.Chave.FG != capa.FG || t.Chave.Operacao != capa.Operacao || t.Chave.Nota != capa.Nota)
@@ -369,27 +417,13 @@ QString TClass_Venda::Lancar_InfoImposto_ItemNF(const TReg_CapaVenda& capa, cons
         MapaLinha::Linha l(QStringLiteral("estlct3v"));
         l.inteiro("lct_fg", "fg", capa.FG)
             .inteiro("lct_tipo", "tipo", tipo)
-            .inteiro("lct_nota", "nota", capa.Nota)
-            .inteiro("lct_seq", "seq", t.Sequencia);
+            .inteiro("lct_nota", "nota", capa.Nota);
         if (serieNaChave_) l.texto("lct_serie", "serie", capa.Serie);
-        l.inteiro("lct_cod_tributacao", "cod_tributacao", t.CodTributacao)
-            .inteiro("lct_tipo_tributacao", "tipo_tributacao", t.TipoTributacao)
-            .decimal("lct_base_icms", "base_icms", t.BaseICMS)
-            .decimal("lct_aliq_icms", "aliq_icms", t.AliqICMS)
-            .decimal("lct_vlr_icms", "vlr_icms", t.ValorICMS)
-            .decimal("lct_base_st", "base_st", t.BaseST)
-            .decimal("lct_vlr_st", "vlr_st", t.ValorST)
-            .inteiro("lct_origem_merc", "origem_merc", t.OrigemMercadoria)
-            .texto("lct_cst", "cst", IndiceCST_To_Str(t.CST))
+        MapaLinha::acrescenta(l, kImposto, t);
+        l.texto("lct_cst", "cst", IndiceCST_To_Str(t.CST))
             .inteiro("lct_cfop", "cfop", LeituraCampos::InteiroOuPadrao(t.CFOP, 0))
-            .decimal("lct_vlr_iss", "vlr_iss", t.ValorISS)
-            .decimal("lct_cofins_base", "cofins_base", t.BaseCOFINS)
-            .decimal("lct_cofins_aliq", "cofins_aliq", t.AliqCOFINS, 4)
             .texto("lct_cofins_cst", "cofins_cst", QString::number(t.CSTCOFINS))
-            .decimal("lct_pis_base", "pis_base", t.BasePIS)
-            .decimal("lct_pis_aliq", "pis_aliq", t.AliqPIS, 4)
             .texto("lct_pis_cst", "pis_cst", QString::number(t.CSTPIS))
-            .decimal("lct_cmv_contabil", "cmv_contabil", t.CustoContabil, 4)
             .insere(Canal());
         if (t.ValorCredSimples > Currency()) {
             MapaLinha::Linha s(QStringLiteral("estlctcredsimples"));
@@ -448,10 +482,11 @@ QString TClass_Venda::Carregar_Lista_InfoImposto_ByNota(const TReg_ChaveNotaTipo
                   QStringLiteral(" where 3v.lct_fg = :fg and 3v.lct_tipo = :tipo and 3v.lct_nota = :nota") +
                   condicaoSerie(QStringLiteral("3v.lct_serie")) +
                   QStringLiteral(" group by 3v.lct_fg, 3v.lct_tipo, 3v.lct_nota, 3v.lct_seq "));
-        Instr_SQL(Canal(), 1, SQL_INTEIRO, QString::number(chave.FG));
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(chave.Tipo));
-        Instr_SQL(Canal(), 0, SQL_INTEIRO, QString::number(chave.Nota));
-        if (serieNaChave_) Instr_SQL(Canal(), 0, SQL_TEXTO, chave.Serie);
+        MapaLinha::Valores valores(Canal());
+        valores.inteiro(chave.FG);
+        valores.inteiro(chave.Tipo);
+        valores.inteiro(chave.Nota);
+        if (serieNaChave_) valores.texto(chave.Serie);
         Exec_SQL(Canal(), EXEC_ABRIR);
         using namespace LeituraCampos;
         const int c = Canal();
@@ -459,28 +494,14 @@ QString TClass_Venda::Carregar_Lista_InfoImposto_ByNota(const TReg_ChaveNotaTipo
             TReg_ESTLCT3v t;
             t.Chave = {Inteiro(c, "lct_fg"), Get_Operacao_ByNumTipo(Inteiro(c, "lct_tipo")),
                        Inteiro(c, "lct_nota"), Texto(c, "lct_serie")};
-            t.Sequencia = Inteiro(c, "lct_seq");
-            t.CodTributacao = InteiroVazio(c, "lct_cod_tributacao");
-            t.TipoTributacao = InteiroVazio(c, "lct_tipo_tributacao");
-            t.BaseICMS = MoedaVazio(c, "lct_base_icms");
-            t.AliqICMS = MoedaVazio(c, "lct_aliq_icms");
-            t.ValorICMS = MoedaVazio(c, "lct_vlr_icms");
-            t.BaseST = MoedaVazio(c, "lct_base_st");
-            t.ValorST = MoedaVazio(c, "lct_vlr_st");
-            t.OrigemMercadoria = static_cast<std::uint8_t>(InteiroVazio(c, "lct_origem_merc"));
+            MapaLinha::le(c, kImposto, t, MapaLinha::Leitura::Estrita);
             t.CST = Get_IndiceCST(Texto(c, "lct_cst"), false);
             t.CFOP = Texto(c, "lct_cfop");
-            t.ValorISS = MoedaVazio(c, "lct_vlr_iss");
-            t.BaseCOFINS = MoedaVazio(c, "lct_cofins_base");
-            t.AliqCOFINS = MoedaVazio(c, "lct_cofins_aliq");
             t.CSTCOFINS = InteiroVazio(c, "lct_cofins_cst");
-            t.BasePIS = MoedaVazio(c, "lct_pis_base");
-            t.AliqPIS = MoedaVazio(c, "lct_pis_aliq");
             t.CSTPIS = InteiroVazio(c, "lct_pis_cst");
             t.ValorInformacao9 = InteiroPadrao(c, "info9", 0);
             t.AliqCredSimples = MoedaVazio(c, "lct_aliq_cred_simples");
             t.ValorCredSimples = MoedaVazio(c, "lct_vlr_cred_simples");
-            t.CustoContabil = MoedaVazio(c, "lct_cmv_contabil");
             t.UFDestino = Texto(c, "lct_uf_destino");
             t.AliqICMSDestino = MoedaVazio(c, "lct_aliq_icms_uf_destino");
             t.PercPartilha = MoedaVazio(c, "lct_perc_partilha_uf_destino");
@@ -515,10 +536,11 @@ QString TClass_Venda::Carregar_Lista_ItensNF(const TReg_ChaveNotaTipo& chave, bo
             return FaltaInformar(QStringLiteral("FILIAL E/OU PEDIDO E/OU SERIE"));
         const int c = Canal();
         auto ligaChave = [&] {
-            Instr_SQL(c, 1, SQL_INTEIRO, QString::number(chave.FG));
-            Instr_SQL(c, 0, SQL_INTEIRO, QString::number(chave.Nota));
-            Instr_SQL(c, 0, SQL_INTEIRO, QString::number(chave.Tipo));
-            if (serieNaChave_) Instr_SQL(c, 0, SQL_TEXTO, chave.Serie);
+            MapaLinha::Valores valores(c);
+            valores.inteiro(chave.FG);
+            valores.inteiro(chave.Nota);
+            valores.inteiro(chave.Tipo);
+            if (serieNaChave_) valores.texto(chave.Serie);
         };
         Envia_SQL(QStringLiteral("select lct_cod_vend from estlct1v where lct_fg=:fg and lct_nota=:nota and "
                                  "lct_tipo=:tipo") +
@@ -582,23 +604,10 @@ QString TClass_Venda::Carregar_Lista_ItensNF(const TReg_ChaveNotaTipo& chave, bo
             }
             i.Tipo = Inteiro(c, "lct_tipo");
             i.Nota = Inteiro(c, "lct_nota");
-            i.Sequencia = Inteiro(c, "lct_seq");
             i.Serie = Texto(c, "lct_serie");
             i.FG = Inteiro(c, "lct_fg");
-            i.Quantidade = InteiroVazio(c, "lct_qtde");
-            i.ValorTotal = MoedaVazio(c, "lct_vlr_total");
-            i.ValorDesconto = MoedaVazio(c, "lct_vlr_descto");
-            i.PercDesconto = MoedaVazio(c, "lct_perc_desc");
-            i.PrecoUnitario = MoedaVazio(c, "lct_preco_venda");
-            i.CMV = MoedaVazio(c, "lct_cmv");
-            i.Comissao = MoedaVazio(c, "lct_comissao");
-            i.TipoProduto = MoedaVazio(c, "lct_tipo_produto");
-            i.Laboratorio = InteiroVazio(c, "lct_laboratorio");
-            i.Tributacao = Texto(c, "lct_tributacao");
+            MapaLinha::le(c, kItemVenda, i, MapaLinha::Leitura::Estrita);
             i.TipoDesconto = static_cast<std::uint8_t>(InteiroVazio(c, "lct_tipo_descto"));
-            i.ComissaoOriginal = MoedaVazio(c, "lct_comissao_orig");
-            i.ReducaoComissao = Texto(c, "lct_reducao_comissao");
-            i.PBM = InteiroVazio(c, "lct_pbm");
             i.Descricao = Texto(c, "cad_descricao") + QLatin1Char(' ') + Texto(c, "cad_apresentacao");
             i.DescontoCO = Decode_DescontoCO(Texto(c, "vda_str_info"));
             i.CodigoBarrasDigitado = i.CodigoBarrasVenda = Texto(c, "lct_barra_venda");
@@ -623,10 +632,11 @@ QString TClass_Venda::acrescentaFrete(const TReg_ChaveNotaTipo& chave, Currency 
                        "v7.lct_serie and v2.lct_seq = v7.lct_seq where v7.lct_fg=:fg and v7.lct_nota=:nota "
                        "and v7.lct_tipo=:tipo") +
         condicaoSerie(QStringLiteral("v7.lct_serie")));
-    Instr_SQL(c, 1, SQL_INTEIRO, QString::number(chave.FG));
-    Instr_SQL(c, 0, SQL_INTEIRO, QString::number(chave.Nota));
-    Instr_SQL(c, 0, SQL_INTEIRO, QString::number(chave.Tipo));
-    if (serieNaChave_) Instr_SQL(c, 0, SQL_TEXTO, chave.Serie);
+    MapaLinha::Valores valores(c);
+    valores.inteiro(chave.FG);
+    valores.inteiro(chave.Nota);
+    valores.inteiro(chave.Tipo);
+    if (serieNaChave_) valores.texto(chave.Serie);
     Exec_SQL(c, EXEC_ABRIR);
     const Currency frete = Exec_SQL(c, EXEC_EOF) ? Currency() : LeituraCampos::MoedaBranda(c, "frete");
     if (frete.isZero() && acumulado.isZero()) return QString();
@@ -635,7 +645,7 @@ QString TClass_Venda::acrescentaFrete(const TReg_ChaveNotaTipo& chave, Currency 
     TReg_ItemVenda i;
     if (!barra.isEmpty()) {
         Envia_SQL(QStringLiteral("select * from estcad where cad_cod_barra=:cod"));
-        Instr_SQL(c, 1, SQL_TEXTO, barra);
+        MapaLinha::Valores(c).texto(barra);
         Exec_SQL(c, EXEC_ABRIR);
         if (!Exec_SQL(c, EXEC_EOF)) {
             achou = true;
@@ -674,20 +684,20 @@ QString TClass_Venda::Carregar_Lista_ItensPre(int filial, std::int64_t pedido, i
         if (!colunasVendedor_) {
             Envia_SQL(
                 QStringLiteral("select ped_cod_vend from estped where ped_fg=:fg and ped_pedido=:pedido"));
-            Instr_SQL(c, 1, SQL_INTEIRO, QString::number(filial));
-            Instr_SQL(c, 0, SQL_INTEIRO, QString::number(pedido));
+            MapaLinha::Valores valores(c);
+            valores.inteiro(filial);
+            valores.inteiro(pedido);
             Exec_SQL(c, EXEC_ABRIR);
             if (!Exec_SQL(c, EXEC_EOF)) vendedorPadrao = LeituraCampos::InteiroVazio(c, "ped_cod_vend");
         }
         Envia_SQL(
             QStringLiteral("select vda_str_info from vdainf1  where vda_fg=:fg and vda_nota=:nota    and "
                            "vda_tipo=:tipo and vda_operacao=:oper"));
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(filial));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(pedido));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(tipo));
-        Instr_SQL(
-            c, 0, SQL_INTEIRO,
-            QString::number(TClass_ExportaPBM::Get_VDAINF1_NumOperacao_ByTipoDados(kInfoNotaSequencias)));
+        MapaLinha::Valores valores(c);
+        valores.inteiro(filial);
+        valores.inteiro(pedido);
+        valores.inteiro(tipo);
+        valores.inteiro(TClass_ExportaPBM::Get_VDAINF1_NumOperacao_ByTipoDados(kInfoNotaSequencias));
         Exec_SQL(c, EXEC_ABRIR);
         QString sequencias =
             Exec_SQL(c, EXEC_EOF) ? QString() : LeituraCampos::TextoLongo(c, "vda_str_info").trimmed();
@@ -714,11 +724,12 @@ QString TClass_Venda::Carregar_Lista_ItensPre(int filial, std::int64_t pedido, i
                : ordem == 2 ? QStringLiteral(" order by grupoprinc, ped_descricao_prod, ped_seq")
                             : QStringLiteral(" order by ped_seq");
         Envia_SQL(sql);
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(tipo));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(filial));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(pedido));
+        MapaLinha::Valores itens(c);
+        itens.inteiro(tipo);
+        itens.inteiro(filial);
+        itens.inteiro(pedido);
         for (const QString& s : sequencias.split(u',', Qt::SkipEmptyParts))
-            Instr_SQL(c, 0, SQL_INTEIRO, s.trimmed());
+            itens.add(SQL_INTEIRO, s.trimmed());
         Exec_SQL(c, EXEC_ABRIR);
         if (Exec_SQL(c, EXEC_EOF)) return Status::kEof;
         for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO)) {
@@ -738,23 +749,11 @@ TReg_ItemVenda TClass_Venda::MoveSQL_To_RecordItens(int tipoPreVenda) {
         i.FG = Inteiro(c, "ped_fg");
         i.Nota = static_cast<std::int32_t>(Inteiro64(c, QStringLiteral("ped_pedido")));
         i.Tipo = tipoPreVenda;
-        i.Sequencia = Inteiro(c, "ped_seq");
-        i.Produto = Inteiro(c, "ped_codigo");
-        i.PrecoUnitario = MoedaVazio(c, "ped_preco_venda");
-        i.Quantidade = InteiroVazio(c, "ped_qtde");
-        i.ValorTotal = MoedaVazio(c, "ped_vlr_total");
-        i.ValorDesconto = MoedaVazio(c, "ped_vlr_descto");
-        i.PercDesconto = MoedaVazio(c, "ped_perc_desc");
+        MapaLinha::le(c, kItemPreVenda, i, MapaLinha::Leitura::Estrita);
         i.QtdeDiaria = Decodifica_QtdeDiaria(InteiroVazio(c, "ped_qtde_diario"));
         const QDate termino = DateUtil::dataDeTexto(Texto(c, "ped_data_termino"));
         if (termino.isValid()) i.DataTermino = QDateTime(termino, QTime(0, 0));
-        i.CodigoBarras = Texto(c, "ped_cod_barra");
-        i.PBM = InteiroVazio(c, "ped_is_operadora");
-        i.Descricao = Texto(c, "ped_descricao_prod");
         i.VendedorItem = InteiroPadrao(c, "ped_cod_vend", 0);
-        i.Tributacao = Texto(c, "ped_cod_tributacao");
-        i.Cancelado = Flag(c, "ped_cancelado");
-        i.CodigoBarrasDigitado = Texto(c, "ped_cod_barra2");
         i.CodigoBarrasVenda = Texto(c, "lct_barra_venda");
         i.GrupoPrincipal = InteiroVazio(c, "tdp_grupo_principal");
         i.DescontoCO = Decode_DescontoCO(Texto(c, "VDA_STR_INFO"));
@@ -764,13 +763,12 @@ TReg_ItemVenda TClass_Venda::MoveSQL_To_RecordItens(int tipoPreVenda) {
         Envia_SQL(
             QStringLiteral("select vda_str_info from vdainf2 where vda_fg=:fg and vda_nota=:nota and "
                            "vda_tipo=:tipo and vda_seq=:seq and vda_operacao=:oper"));
-        Instr_SQL(aux, 1, SQL_INTEIRO, QString::number(i.FG));
-        Instr_SQL(aux, 0, SQL_INTEIRO, QString::number(i.Nota));
-        Instr_SQL(aux, 0, SQL_INTEIRO, QString::number(tipoPreVenda));
-        Instr_SQL(aux, 0, SQL_INTEIRO, QString::number(i.Sequencia));
-        Instr_SQL(
-            aux, 0, SQL_INTEIRO,
-            QString::number(TClass_ExportaPBM::Get_VDAINF2_NumOperacao_ByTipoDados(kInfoItemTipoDesconto)));
+        MapaLinha::Valores valores(aux);
+        valores.inteiro(i.FG);
+        valores.inteiro(i.Nota);
+        valores.inteiro(tipoPreVenda);
+        valores.inteiro(i.Sequencia);
+        valores.inteiro(TClass_ExportaPBM::Get_VDAINF2_NumOperacao_ByTipoDados(kInfoItemTipoDesconto));
         Exec_SQL(aux, EXEC_ABRIR);
         if (!Exec_SQL(aux, EXEC_EOF)) {
             const QString primeiro = Texto(aux, "vda_str_info").section(u'@', 0, 0);
@@ -794,12 +792,13 @@ Currency TClass_Venda::GetCMVItemVenda(const TReg_ChaveNotaTipo& chave, int sequ
                            "lct_tipo=:tipo") +
             condicaoSerie(QStringLiteral("lct_serie")) +
             QStringLiteral(" and lct_seq=:seq and lct_codigo=:prod"));
-        Instr_SQL(c, 1, SQL_INTEIRO, QString::number(chave.FG));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(chave.Nota));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(chave.Tipo));
-        if (serieNaChave_) Instr_SQL(c, 0, SQL_TEXTO, chave.Serie);
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(sequencia));
-        Instr_SQL(c, 0, SQL_INTEIRO, QString::number(produto));
+        MapaLinha::Valores valores(c);
+        valores.inteiro(chave.FG);
+        valores.inteiro(chave.Nota);
+        valores.inteiro(chave.Tipo);
+        if (serieNaChave_) valores.texto(chave.Serie);
+        valores.inteiro(sequencia);
+        valores.inteiro(produto);
         Exec_SQL(c, EXEC_ABRIR);
         if (Exec_SQL(c, EXEC_EOF)) return Currency();
         const int qtde = LeituraCampos::InteiroPadrao(c, "lct_qtde", 0);

@@ -108,39 +108,26 @@ QString exigeTipos(const QString& tipos, int ordem, O op) {
     return tipos;
 }
 
-// A statement with its values, first named placeholder first.
-struct Consulta {
-    QString sql;
-    QList<QPair<int, QString>> valores;
+using MapaLinha::ValoresNomeados;
 
-    Consulta& operator<<(const QString& texto) {
-        sql += texto;
-        return *this;
-    }
-    Consulta& inteiro(qint64 v) {
-        valores.append({SQL_INTEIRO, QString::number(v)});
-        return *this;
-    }
-    Consulta& texto(const QString& v) {
-        valores.append({SQL_TEXTO, v});
-        return *this;
-    }
-    void envia(int canal) const {
-        Envia_SQL(sql);
-        MapaLinha::Valores v(canal);
-        for (const auto& [tipo, valor] : valores) v.add(tipo, valor);
-    }
-    // True when it returns a row.
-    bool temLinha(int canal) const {
-        envia(canal);
-        Exec_SQL(canal, EXEC_ABRIR);
-        return !Exec_SQL(canal, EXEC_EOF);
-    }
-    void executa(int canal) const {
-        envia(canal);
-        Exec_SQL(canal, EXEC_EXECUTAR);
-    }
-};
+// True when the statement, its values given by name, returns a row.
+bool temLinha(int canal, const QString& sql, const ValoresNomeados& v) {
+    Envia_SQL(sql);
+    v.liga(canal, sql);
+    Exec_SQL(canal, EXEC_ABRIR);
+    return !Exec_SQL(canal, EXEC_EOF);
+}
+
+void executa(int canal, const QString& sql, const ValoresNomeados& v) {
+    Envia_SQL(sql);
+    v.liga(canal, sql);
+    Exec_SQL(canal, EXEC_EXECUTAR);
+}
+
+// A value of the current row, as the row holds it.
+QString lido(int canal, const char* coluna) {
+    return LeituraCampos::Texto(canal, QLatin1String(coluna));
+}
 
 void exigeFilial(TClass_Filial* objFilial) {
     if (!objFilial) throw Exception(QStringLiteral("Objeto da filial não informado"));
@@ -168,16 +155,17 @@ void gravaSerie(TClass_Filial& filial, const TReg_ChaveSEQ3& chave, int numero) 
 // The counter column of the branch's row, locked; the row is created (every counter at 1) when
 // the branch has none.
 int leContadorTravado(int canal, const QString& tabela, const QString& coluna, int filial) {
-    const Consulta c{QStringLiteral("select %1 from %2 where seq_fg=:fg for update").arg(coluna, tabela),
-                     {{SQL_INTEIRO, QString::number(filial)}}};
-    if (!c.temLinha(canal)) {
+    const QString sql = QStringLiteral("select %1 from %2 where seq_fg=:fg for update").arg(coluna, tabela);
+    ValoresNomeados v;
+    v.inteiro(QStringLiteral("fg"), filial);
+    if (!temLinha(canal, sql, v)) {
         MapaLinha::Linha l(tabela);
         l.inteiro(QStringLiteral("seq_fg"), QStringLiteral("fg"), filial).chave();
         l.inteiro(coluna, QStringLiteral("ult"), 1);
         l.insere(canal, true);
-        if (!c.temLinha(canal)) return 1;
+        if (!temLinha(canal, sql, v)) return 1;
     }
-    const int numero = LeituraCampos::InteiroOuPadrao(Ret_Parametro(canal, coluna), 1);
+    const int numero = LeituraCampos::InteiroOuPadrao(LeituraCampos::Texto(canal, coluna), 1);
     return numero < 1 ? 1 : numero;
 }
 
@@ -321,9 +309,12 @@ int TClass_Venda::numeraPedido(int filial, TOperacaoVenda op, const QString& ser
     };
     for (int i = 0;; ++i) {
         if (i >= kMaxTentativas) throw Exception(semNumeroLivre());
-        Consulta c{QStringLiteral("select ped_fg from estped where ped_fg=:fg and ped_pedido=:pedido"), {}};
-        c.inteiro(filial).inteiro(candidato().toLongLong());
-        if (!c.temLinha(Canal())) break;
+        ValoresNomeados v;
+        v.inteiro(QStringLiteral("fg"), filial);
+        v.inteiro(QStringLiteral("pedido"), candidato().toLongLong());
+        if (!temLinha(Canal(),
+                      QStringLiteral("select ped_fg from estped where ped_fg=:fg and ped_pedido=:pedido"), v))
+            break;
         ++valor;
     }
     const bool semGravar = paf && versao > 1 && datada && preVenda;
@@ -347,15 +338,21 @@ bool TClass_Venda::Has_NotaLancada(int filial, TOperacaoVenda operacao, int nume
         const bool nfe = op == O::VendaNFe;
         const bool familia = nfe || op == O::VendaFormularioM1;
         const QString tVenda = exigeTipos(tiposVenda(op), 1, op);
-        Consulta c;
+        QString sql;
+        ValoresNomeados v;
+        // Each part of the union names its branch, number and series apart.
+        auto nota = [&](const char* parte) {
+            v.inteiro(QLatin1String(parte) + QStringLiteral("fg"), filial);
+            v.inteiro(QLatin1String(parte) + QStringLiteral("nota"), numero);
+        };
         auto serieDa = [&](const QString& coluna, const QString& par) {
             if (!serieNaChave_) return;
-            c << QStringLiteral(" and %1=:%2").arg(coluna, par);
-            c.texto(serie);
+            sql += QStringLiteral(" and %1=:%2").arg(coluna, par);
+            v.texto(par, serie);
         };
-        c << QStringLiteral("select lct_fg from estlct1v where lct_fg=:vdafg and lct_tipo in (") + tVenda +
-                 QStringLiteral(") and lct_nota=:vdanota");
-        c.inteiro(filial).inteiro(numero);
+        sql += QStringLiteral("select lct_fg from estlct1v where lct_fg=:vdafg and lct_tipo in (") + tVenda +
+               QStringLiteral(") and lct_nota=:vdanota");
+        nota("vda");
         serieDa(QStringLiteral("lct_serie"), QStringLiteral("vdaserie"));
         if (familia) {
             const QString tTransf = exigeTipos(nfe ? TClass_Transferencia::Get_TiposProprios_NFe()
@@ -364,38 +361,41 @@ bool TClass_Venda::Has_NotaLancada(int filial, TOperacaoVenda operacao, int nume
             const QString tCompra = exigeTipos(nfe ? TClass_Compra::Get_TiposEmissaoPropria_NFe()
                                                    : TClass_Compra::Get_TiposEmissaoPropria_M1(),
                                                3, op);
-            c << QStringLiteral(" UNION select lct_fg from estlct1t where lct_fg=:trffg and lct_tipo in (") +
-                     tTransf + QStringLiteral(" ) and lct_nota=:trfnota");
-            c.inteiro(filial).inteiro(numero);
+            sql +=
+                QStringLiteral(" UNION select lct_fg from estlct1t where lct_fg=:trffg and lct_tipo in (") +
+                tTransf + QStringLiteral(" ) and lct_nota=:trfnota");
+            nota("trf");
             serieDa(QStringLiteral("lct_serie"), QStringLiteral("trfserie"));
-            c << QStringLiteral(" UNION select lct_fg from estlct1c where lct_fg=:cprfg and lct_tipo in (") +
-                     tCompra + QStringLiteral(") and lct_nota=:cprnota");
-            c.inteiro(filial).inteiro(numero);
+            sql +=
+                QStringLiteral(" UNION select lct_fg from estlct1c where lct_fg=:cprfg and lct_tipo in (") +
+                tCompra + QStringLiteral(") and lct_nota=:cprnota");
+            nota("cpr");
             serieDa(QStringLiteral("lct_serie"), QStringLiteral("cprserie"));
             QString tCompl;
             if (nfe) {
                 tCompl = exigeTipos(TTiposNotaNFeCompl::Get_TiposNota_Str(), 4, op);
-                c << QStringLiteral(
-                         " UNION select nfe_fg as lct_fg from nfecompl1 where nfe_fg = :complfg and nfe_oper "
-                         "in (") +
-                         tCompl + QStringLiteral(") and nfe_nota = :complnota");
-                c.inteiro(filial).inteiro(numero);
+                sql +=
+                    QStringLiteral(
+                        " UNION select nfe_fg as lct_fg from nfecompl1 where nfe_fg = :complfg and nfe_oper "
+                        "in (") +
+                    tCompl + QStringLiteral(") and nfe_nota = :complnota");
+                nota("compl");
                 serieDa(QStringLiteral("nfe_serie"), QStringLiteral("complserie"));
             }
-            c << QStringLiteral(
-                     " UNION select lct_fg from nfelct where lct_nota=:nfenota and lct_fg=:nfefg and "
-                     "((lct_tipo in (") +
-                     tVenda + QStringLiteral(") and lct_base_oper = 0) or (lct_tipo in (") + tCompra +
-                     QStringLiteral(") and lct_base_oper = 1) or (lct_tipo in (") + tTransf +
-                     QStringLiteral(") and lct_base_oper = 2)");
+            sql += QStringLiteral(
+                       " UNION select lct_fg from nfelct where lct_nota=:nfenota and lct_fg=:nfefg and "
+                       "((lct_tipo in (") +
+                   tVenda + QStringLiteral(") and lct_base_oper = 0) or (lct_tipo in (") + tCompra +
+                   QStringLiteral(") and lct_base_oper = 1) or (lct_tipo in (") + tTransf +
+                   QStringLiteral(") and lct_base_oper = 2)");
             if (nfe)
-                c << QStringLiteral(" or (lct_tipo in (") + tCompl +
-                         QStringLiteral(") and lct_base_oper = 3)");
-            c << QStringLiteral(")");
-            c.inteiro(numero).inteiro(filial);
+                sql += QStringLiteral(" or (lct_tipo in (") + tCompl +
+                       QStringLiteral(") and lct_base_oper = 3)");
+            sql += QStringLiteral(")");
+            nota("nfe");
             serieDa(QStringLiteral("lct_serie"), QStringLiteral("nfeserie"));
         }
-        return c.temLinha(Canal());
+        return temLinha(Canal(), sql, v);
     });
 }
 
@@ -413,7 +413,7 @@ int TClass_Venda::reservaNFCeComReparo(int filial, TOperacaoVenda op, const QStr
     Envia_SQL(QStringLiteral("check table seqnfce medium"));
     Exec_SQL(Canal(), EXEC_ABRIR);
     if (!Exec_SQL(Canal(), EXEC_EOF) &&
-        Ret_Parametro(Canal(), QStringLiteral("msg_text")) != QLatin1String("OK")) {
+        LeituraCampos::Texto(Canal(), QStringLiteral("msg_text")) != QLatin1String("OK")) {
         Envia_SQL(QStringLiteral("repair table seqnfce"));
         Exec_SQL(Canal(), EXEC_ABRIR);
         Envia_SQL(QStringLiteral("check table seqnfce extended"));
@@ -426,16 +426,20 @@ int TClass_Venda::Reserva_NumeroNFCe(int filial, TOperacaoVenda op, const QStrin
     return Protege(QStringLiteral("Reserva_NumeroNFCe"), [&] {
         for (int i = 0; i <= kMaxReconstrucoes; ++i) {
             const int numero = reservaNFCe(filial, serie);
-            Consulta c{QStringLiteral("select lct_nota from nfcelct where lct_fg=:fg and lct_nota=:nota and "
-                                      "lct_tipo=:tipo and lct_serie=:serie "),
-                       {}};
-            c.inteiro(filial).inteiro(numero).inteiro(Get_NumTipo(op)).texto(serie);
-            if (!c.temLinha(Canal())) {
-                Consulta d{QStringLiteral("delete from estlct6v where lct_fg=:fg and lct_nota=:nota and "
-                                          "lct_tipo=:tipo and lct_serie=:serie "),
-                           {}};
-                d.inteiro(filial).inteiro(numero).inteiro(Get_NumTipo(op)).texto(serie);
-                d.executa(Canal());
+            ValoresNomeados v;
+            v.inteiro(QStringLiteral("fg"), filial);
+            v.inteiro(QStringLiteral("nota"), numero);
+            v.inteiro(QStringLiteral("tipo"), Get_NumTipo(op));
+            v.texto(QStringLiteral("serie"), serie);
+            if (!temLinha(
+                    Canal(),
+                    QStringLiteral("select lct_nota from nfcelct where lct_fg=:fg and lct_nota=:nota and "
+                                   "lct_tipo=:tipo and lct_serie=:serie "),
+                    v)) {
+                executa(Canal(),
+                        QStringLiteral("delete from estlct6v where lct_fg=:fg and lct_nota=:nota and "
+                                       "lct_tipo=:tipo and lct_serie=:serie "),
+                        v);
                 return numero;
             }
             reconstroiSeqNFCe(filial);
@@ -456,101 +460,91 @@ int TClass_Venda::reservaNFCe(int filial, const QString& serie) {
         QStringLiteral("select connection_id() as id_conexao, current_date() as data_atual, now() as "
                        "hora_atual, date_add(now(), interval 5 minute) as hora_5_minutos"));
     Exec_SQL(canal, EXEC_ABRIR);
-    const QString conexao = Ret_Parametro(canal, QStringLiteral("id_conexao"));
-    const QString hoje = Ret_Parametro(canal, QStringLiteral("data_atual"));
-    const QString agora = Ret_Parametro(canal, QStringLiteral("hora_atual"));
-    const QString em5 = Ret_Parametro(canal, QStringLiteral("hora_5_minutos"));
-    Consulta propria{QStringLiteral("select seq_numero from seqnfce where seq_id_connection=:idConexao and "
-                                    "seq_filial=:fg and seq_serie=:serie and seq_timeout>:dthrAtual and "
-                                    "date(seq_timeout)=:dtAtual limit 1"),
-                     {{SQL_INTEIRO, conexao},
-                      {SQL_INTEIRO, QString::number(filial)},
-                      {SQL_TEXTO, serie},
-                      {SQL_DATAHORA, agora},
-                      {SQL_DATA, hoje}}};
-    if (propria.temLinha(canal)) {
+    ValoresNomeados v;
+    v.add(QStringLiteral("idConexao"), SQL_INTEIRO, lido(canal, "id_conexao"));
+    v.add(QStringLiteral("dtAtual"), SQL_DATA, lido(canal, "data_atual"));
+    v.add(QStringLiteral("dthrAtual"), SQL_DATAHORA, lido(canal, "hora_atual"));
+    v.add(QStringLiteral("dthr5Minutos"), SQL_DATAHORA, lido(canal, "hora_5_minutos"));
+    v.add(QStringLiteral("hr5Minutos"), SQL_DATAHORA, lido(canal, "hora_5_minutos"));
+    v.inteiro(QStringLiteral("fg"), filial);
+    v.texto(QStringLiteral("serie"), serie);
+    if (temLinha(canal,
+                 QStringLiteral("select seq_numero from seqnfce where seq_id_connection=:idConexao and "
+                                "seq_filial=:fg and seq_serie=:serie and seq_timeout>:dthrAtual and "
+                                "date(seq_timeout)=:dtAtual limit 1"),
+                 v)) {
         const int numero = LeituraCampos::Inteiro(canal, QStringLiteral("seq_numero"));
-        Consulta renova{QStringLiteral("update seqnfce set seq_timeout=:dthr5Minutos where "
-                                       "seq_id_connection=:idConexao and seq_filial=:fg and seq_serie=:serie "
-                                       "and seq_numero=:numero"),
-                        {{SQL_DATAHORA, em5},
-                         {SQL_INTEIRO, conexao},
-                         {SQL_INTEIRO, QString::number(filial)},
-                         {SQL_TEXTO, serie},
-                         {SQL_INTEIRO, QString::number(numero)}}};
-        renova.executa(canal);
+        v.inteiro(QStringLiteral("numero"), numero);
+        executa(canal,
+                QStringLiteral("update seqnfce set seq_timeout=:dthr5Minutos where "
+                               "seq_id_connection=:idConexao and seq_filial=:fg and seq_serie=:serie "
+                               "and seq_numero=:numero"),
+                v);
         return numero;
     }
-    Consulta assume{
-        QStringLiteral("update seqnfce set seq_id_connection=:idConexao, seq_timeout=:dthr5Minutos "
-                       "where seq_filial=:fg and seq_serie=:serie and seq_timeout<:dthrAtual and "
-                       "date(seq_timeout)=:dtAtual limit 1"),
-        {{SQL_INTEIRO, conexao},
-         {SQL_DATAHORA, em5},
-         {SQL_INTEIRO, QString::number(filial)},
-         {SQL_TEXTO, serie},
-         {SQL_DATAHORA, agora},
-         {SQL_DATA, hoje}}};
-    assume.executa(canal);
-    if (Get_LastColunas_Afetadas(canal) == 0) {
-        Consulta nova{
-            QStringLiteral("insert into seqnfce (seq_filial, seq_serie, seq_id_connection, seq_timeout) "
-                           "values (:fg, :serie, :idConexao, :hr5Minutos) "),
-            {{SQL_INTEIRO, QString::number(filial)},
-             {SQL_TEXTO, serie},
-             {SQL_INTEIRO, conexao},
-             {SQL_DATAHORA, em5}}};
-        nova.executa(canal);
-    }
-    Consulta le{QStringLiteral("select seq_numero from seqnfce where seq_filial=:fg and seq_serie=:serie and "
-                               "seq_id_connection=:idConexao order by seq_timeout desc limit 1 "),
-                {{SQL_INTEIRO, QString::number(filial)}, {SQL_TEXTO, serie}, {SQL_INTEIRO, conexao}}};
-    if (!le.temLinha(canal)) return 1;
-    return LeituraCampos::InteiroOuPadrao(Ret_Parametro(canal, QStringLiteral("seq_numero")), 1);
+    executa(canal,
+            QStringLiteral("update seqnfce set seq_id_connection=:idConexao, seq_timeout=:dthr5Minutos "
+                           "where seq_filial=:fg and seq_serie=:serie and seq_timeout<:dthrAtual and "
+                           "date(seq_timeout)=:dtAtual limit 1"),
+            v);
+    if (Get_LastColunas_Afetadas(canal) == 0)
+        executa(canal,
+                QStringLiteral("insert into seqnfce (seq_filial, seq_serie, seq_id_connection, seq_timeout) "
+                               "values (:fg, :serie, :idConexao, :hr5Minutos) "),
+                v);
+    if (!temLinha(
+            canal,
+            QStringLiteral("select seq_numero from seqnfce where seq_filial=:fg and seq_serie=:serie and "
+                           "seq_id_connection=:idConexao order by seq_timeout desc limit 1 "),
+            v))
+        return 1;
+    return LeituraCampos::InteiroOuPadrao(lido(canal, "seq_numero"), 1);
 }
 
 // Marks as used the reservations of issued NFC-e and gives every issued NFC-e its row.
 void TClass_Venda::reconstroiSeqNFCe(int filial) {
     const int canal = Canal();
     const int aux = Get_TabelaAux();
-    Consulta usadas{
-        QStringLiteral("select seq_filial, seq_serie, seq_numero from seqnfce inner join nfcelct on "
-                       "seq_filial=lct_fg and seq_numero=lct_nota and seq_serie=lct_serie and "
-                       "lct_tipo=14 where seq_filial=:fg and seq_timeout is not null"),
-        {{SQL_INTEIRO, QString::number(filial)}}};
-    for (bool fim = !usadas.temLinha(canal); !fim;
-         fim = (Exec_SQL(canal, EXEC_PROXIMO), Exec_SQL(canal, EXEC_EOF))) {
-        Consulta{QStringLiteral("update seqnfce set seq_timeout=null where seq_filial=:filial and "
-                                "seq_serie=:serie and seq_numero=:numero"),
-                 {{SQL_INTEIRO, Ret_Parametro(canal, QStringLiteral("seq_filial"))},
-                  {SQL_TEXTO, Ret_Parametro(canal, QStringLiteral("seq_serie"))},
-                  {SQL_INTEIRO, Ret_Parametro(canal, QStringLiteral("seq_numero"))}}}
-            .executa(aux);
-    }
-    Consulta faltam{QStringLiteral("select lct_fg, lct_serie, lct_nota from nfcelct left join seqnfce on "
-                                   "seq_filial = lct_fg and seq_numero = lct_nota and seq_serie = lct_serie "
-                                   "where lct_fg = :fg and seq_filial is null and lct_tipo = 14"),
-                    {{SQL_INTEIRO, QString::number(filial)}}};
-    for (bool fim = !faltam.temLinha(canal); !fim;
-         fim = (Exec_SQL(canal, EXEC_PROXIMO), Exec_SQL(canal, EXEC_EOF))) {
-        Consulta{QStringLiteral("insert into seqnfce (seq_filial, seq_serie, seq_numero, seq_id_connection, "
-                                "seq_timeout) values (:fg, :serie, :numero, 0, null)"),
-                 {{SQL_INTEIRO, Ret_Parametro(canal, QStringLiteral("lct_fg"))},
-                  {SQL_TEXTO, Ret_Parametro(canal, QStringLiteral("lct_serie"))},
-                  {SQL_INTEIRO, Ret_Parametro(canal, QStringLiteral("lct_nota"))}}}
-            .executa(aux);
-    }
+    ValoresNomeados daFilial;
+    daFilial.inteiro(QStringLiteral("fg"), filial);
+    // Each row the select finds on `canal` writes one statement on the second channel with the
+    // row's branch (under `nomeFilial`), series and number.
+    auto paraCada = [&](const QString& selecao, const QString& gravacao, const char* nomeFilial,
+                        const char* fg, const char* serie, const char* numero) {
+        for (bool fim = !temLinha(canal, selecao, daFilial); !fim;
+             fim = (Exec_SQL(canal, EXEC_PROXIMO), Exec_SQL(canal, EXEC_EOF))) {
+            ValoresNomeados v;
+            v.add(QLatin1String(nomeFilial), SQL_INTEIRO, lido(canal, fg));
+            v.add(QStringLiteral("serie"), SQL_TEXTO, lido(canal, serie));
+            v.add(QStringLiteral("numero"), SQL_INTEIRO, lido(canal, numero));
+            executa(aux, gravacao, v);
+        }
+    };
+    paraCada(QStringLiteral("select seq_filial, seq_serie, seq_numero from seqnfce inner join nfcelct on "
+                            "seq_filial=lct_fg and seq_numero=lct_nota and seq_serie=lct_serie and "
+                            "lct_tipo=14 where seq_filial=:fg and seq_timeout is not null"),
+             QStringLiteral("update seqnfce set seq_timeout=null where seq_filial=:filial and "
+                            "seq_serie=:serie and seq_numero=:numero"),
+             "filial", "seq_filial", "seq_serie", "seq_numero");
+    paraCada(QStringLiteral("select lct_fg, lct_serie, lct_nota from nfcelct left join seqnfce on "
+                            "seq_filial = lct_fg and seq_numero = lct_nota and seq_serie = lct_serie "
+                            "where lct_fg = :fg and seq_filial is null and lct_tipo = 14"),
+             QStringLiteral("insert into seqnfce (seq_filial, seq_serie, seq_numero, seq_id_connection, "
+                            "seq_timeout) values (:fg, :serie, :numero, 0, null)"),
+             "fg", "lct_fg", "lct_serie", "lct_nota");
 }
 
 QString TClass_Venda::Consolida_NFCe(int filial, const QString& serie, int numero, TClass_Filial* objFilial) {
     return Protege(QStringLiteral("Consolida_NFCe"), [&]() -> QString {
-        Consulta{QStringLiteral(
-                     "update seqnfce set seq_timeout=null where seq_filial=:fg and seq_serie=:serie and "
-                     "seq_numero=:nota"),
-                 {{SQL_INTEIRO, QString::number(filial)},
-                  {SQL_TEXTO, serie},
-                  {SQL_INTEIRO, QString::number(numero)}}}
-            .executa(Canal());
+        ValoresNomeados v;
+        v.inteiro(QStringLiteral("fg"), filial);
+        v.texto(QStringLiteral("serie"), serie);
+        v.inteiro(QStringLiteral("nota"), numero);
+        executa(Canal(),
+                QStringLiteral(
+                    "update seqnfce set seq_timeout=null where seq_filial=:fg and seq_serie=:serie and "
+                    "seq_numero=:nota"),
+                v);
         if (serie == QLatin1String("800")) return QString();
         exigeFilial(objFilial);
         QString st;
@@ -567,23 +561,27 @@ int TClass_Venda::Get_SequenciaLctoHomologacaoNFe(int filial) {
     return Protege(QStringLiteral("Get_SequenciaLctoHomologacaoNFe"), [&] {
         const int tipo = Get_NumTipo(O::HomologacaoNFe);
         const QString serie = QStringLiteral("1");
-        Consulta maior{QStringLiteral("select max(lct_nota) as lct_nota from nfelct where lct_fg = :fg and "
-                                      "lct_serie = :serie and lct_tipo = :tipo and lct_base_oper = 0"),
-                       {}};
-        maior.inteiro(filial).texto(serie).inteiro(tipo);
+        ValoresNomeados v;
+        v.inteiro(QStringLiteral("fg"), filial);
+        v.texto(QStringLiteral("serie"), serie);
+        v.inteiro(QStringLiteral("tipo"), tipo);
         int numero = 1;
-        if (maior.temLinha(Canal()))
-            numero =
-                LeituraCampos::InteiroOuPadrao(Ret_Parametro(Canal(), QStringLiteral("lct_nota")), 0) + 1;
+        if (temLinha(Canal(),
+                     QStringLiteral("select max(lct_nota) as lct_nota from nfelct where lct_fg = :fg and "
+                                    "lct_serie = :serie and lct_tipo = :tipo and lct_base_oper = 0"),
+                     v))
+            numero = LeituraCampos::InteiroOuPadrao(lido(Canal(), "lct_nota"), 0) + 1;
         if (numero < 1) numero = 1;
         for (int i = 0;; ++i) {
             if (i >= kMaxTentativas) throw Exception(semNumeroLivre());
-            Consulta usada{
-                QStringLiteral("select lct_fg from nfelct where lct_fg = :fg and lct_serie = :serie and "
-                               "lct_tipo = :tipo and lct_base_oper = 0 and lct_nota = :nota"),
-                {}};
-            usada.inteiro(filial).texto(serie).inteiro(tipo).inteiro(numero);
-            if (!usada.temLinha(Canal()) && !Has_NotaLancada(filial, O::HomologacaoNFe, numero, serie)) break;
+            v.inteiro(QStringLiteral("nota"), numero);
+            if (!temLinha(
+                    Canal(),
+                    QStringLiteral("select lct_fg from nfelct where lct_fg = :fg and lct_serie = :serie and "
+                                   "lct_tipo = :tipo and lct_base_oper = 0 and lct_nota = :nota"),
+                    v) &&
+                !Has_NotaLancada(filial, O::HomologacaoNFe, numero, serie))
+                break;
             ++numero;
         }
         return numero;
@@ -594,11 +592,16 @@ int TClass_Venda::Get_SequenciaLctoHomologacaoNFe(int filial) {
 
 QString TClass_Venda::Set_SequenciaLctoNFe(int filial, int numero, const QString& serie) {
     return Protege(QStringLiteral("Set_SequenciaLctoNFe"), [&]() -> QString {
-        Consulta c{QStringLiteral("select lct_chave_nfe from nfelct where lct_fg=:fg and lct_nota=:nota and "
-                                  "lct_serie=:serie"),
-                   {}};
-        c.inteiro(filial).inteiro(numero).texto(serie);
-        if (!c.temLinha(Canal())) return QStringLiteral("Número da nota não localizada");
+        ValoresNomeados v;
+        v.inteiro(QStringLiteral("fg"), filial);
+        v.inteiro(QStringLiteral("nota"), numero);
+        v.texto(QStringLiteral("serie"), serie);
+        if (!temLinha(
+                Canal(),
+                QStringLiteral("select lct_chave_nfe from nfelct where lct_fg=:fg and lct_nota=:nota and "
+                               "lct_serie=:serie"),
+                v))
+            return QStringLiteral("Número da nota não localizada");
         TParamSeqWEB p;
         Init_ParamSeqWEB(p);
         p.idfgfisica = ParametrosHost::FilialFisica();

@@ -6,7 +6,8 @@
 // the fields of a record writes a record as such a row and reads the current row of a query
 // channel back into it, strictly or leniently. A record behind accessors is written through a
 // table of accessor columns that also tells which columns changed from the record read before, so
-// that meeting the row updates only those, and is read through a table of its setters.
+// that meeting the row updates only those, and is read through the setters that same table names
+// (or a table of setters alone).
 //
 //     static const MapaLinha::Tabela<TReg_X> kX{"x", {{"x_cod", "cod", Forma::Inteiro, &TReg_X::Codigo},
 //                                                     {"x_tipo", "tipo", Forma::Inteiro, &TReg_X::Tipo,
@@ -473,6 +474,10 @@ struct Acesso {
     bool chave = false;
     // When given, the column counts as changed only where it answers true for the new record.
     bool (*compara)(const E& novo) = nullptr;
+    // When given (`porSetter`), the column is read back through a setter, as a table of setters
+    // reads it (`padrao` for a number that is not one): one list serves the row's write and read.
+    void (*ler)(int canal, const char* coluna, std::int64_t padrao, E& e) = nullptr;
+    std::int64_t padrao = 0;
 };
 
 template <typename E>
@@ -533,25 +538,53 @@ struct ValorDoSetter<void (E::*)(const T&)> {
 };
 }  // namespace detalhe
 
+// Reads one column of the current row leniently into the record through its setter.
+template <typename E>
+void leSetter(int canal, const char* coluna, const Setter<E>& ler, std::int64_t padrao, E& e) {
+    const QString& nome = nomeFixo(coluna);
+    std::visit(
+        [&](auto setter) {
+            using T = typename detalhe::ValorDoSetter<decltype(setter)>::tipo;
+            if constexpr (std::is_same_v<T, QString>)
+                (e.*setter)(detalhe::leTexto(canal, nome, Forma::Texto));
+            else if constexpr (std::is_same_v<T, Currency>)
+                (e.*setter)(detalhe::leMoeda(canal, nome, Leitura::Branda));
+            else if constexpr (std::is_same_v<T, bool>)
+                (e.*setter)(detalhe::leFlag(canal, nome));
+            else
+                (e.*setter)(static_cast<T>(detalhe::leInteiroPadrao(canal, nome, padrao)));
+        },
+        ler);
+}
+
 // Reads every column of the table from the current row into the record.
 template <typename E>
 void le(int canal, const TabelaSetter<E>& t, E& e) {
-    for (const ColunaSetter<E>& c : t) {
-        const QString& nome = nomeFixo(c.coluna);
-        std::visit(
-            [&](auto setter) {
-                using T = typename detalhe::ValorDoSetter<decltype(setter)>::tipo;
-                if constexpr (std::is_same_v<T, QString>)
-                    (e.*setter)(detalhe::leTexto(canal, nome, Forma::Texto));
-                else if constexpr (std::is_same_v<T, Currency>)
-                    (e.*setter)(detalhe::leMoeda(canal, nome, Leitura::Branda));
-                else if constexpr (std::is_same_v<T, bool>)
-                    (e.*setter)(detalhe::leFlag(canal, nome));
-                else
-                    (e.*setter)(static_cast<T>(detalhe::leInteiroPadrao(canal, nome, c.padrao)));
-            },
-            c.setter);
-    }
+    for (const ColunaSetter<E>& c : t) leSetter(canal, c.coluna, c.setter, c.padrao, e);
+}
+
+namespace detalhe {
+template <typename>
+struct ClasseDoSetter;
+template <typename E, typename T>
+struct ClasseDoSetter<void (E::*)(const T&)> {
+    using tipo = E;
+};
+}  // namespace detalhe
+
+// The reader of an accessor column through the setter `S` (the column's `ler`).
+template <auto S>
+void porSetter(int canal, const char* coluna, std::int64_t padrao,
+               typename detalhe::ClasseDoSetter<decltype(S)>::tipo& e) {
+    using E = typename detalhe::ClasseDoSetter<decltype(S)>::tipo;
+    leSetter(canal, coluna, Setter<E>(S), padrao, e);
+}
+
+// Reads the columns of an accessor table that name a reader.
+template <typename E>
+void le(int canal, const TabelaAcesso<E>& t, E& e) {
+    for (const Acesso<E>& c : t)
+        if (c.ler) c.ler(canal, c.coluna, c.padrao, e);
 }
 
 // "select a, b from T" followed by `resto` (" where ...").

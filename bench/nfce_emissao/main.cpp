@@ -98,7 +98,7 @@ double g_msEmitir = 0;
 // same statements in the same order, so position i of one note is position i of every other: for
 // each, the gap from its send to the next send (the server's answer, then what the module did
 // before its next statement: building the document, the SEFAZ exchange) and the calling thread's
-// CPU in it, medians over the notes.
+// CPU in it, medians over the notes, and the longest gap (where the slowest notes lost their time).
 std::int64_t agoraNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
@@ -156,7 +156,8 @@ public:
         std::printf(
             "timeline of %zu of %zu notes (the others have another statement count), medians in us:\n",
             comuns.size(), notas_.size());
-        std::printf("  %3s %9s %9s  %s\n", "#", "gap", "CPU", "statement sent at the gap's start");
+        std::printf("  %3s %9s %9s %9s  %s\n", "#", "gap", "CPU", "max gap",
+                    "statement sent at the gap's start");
         double soma = 0, somaCpu = 0;
         for (size_t i = 0; i + 1 < primeira.size(); ++i) {
             std::vector<double> g, c;
@@ -166,7 +167,8 @@ public:
             }
             const double mg = mediana(g), mc = mediana(c);
             soma += mg, somaCpu += mc;
-            std::printf("  %3zu %9.1f %9.1f  %s\n", i, mg, mc, primeira[i].sql.simplified().constData());
+            std::printf("  %3zu %9.1f %9.1f %9.1f  %s\n", i, mg, mc, *std::max_element(g.begin(), g.end()),
+                        primeira[i].sql.simplified().constData());
         }
         std::printf("  sum of medians: %.1f us wall, %.1f us CPU\n", soma, somaCpu);
     }

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "documents/tests/NotaTransferenciaTeste.h"
+#include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
+#include "framework/UtilDLL.h"
 
 namespace {
 
@@ -86,12 +89,12 @@ TEST_F(FalhaComando, EachStatementOfAPostingInTurn) {
 TEST_F(FalhaComando, FailsTheNamedStatementOnce) {
     EXPECT_EQ(Host_FalharComando(2), 0);
     EXPECT_EQ(mrqtest::queryValue("select 1"), "1");  // another connection: not counted
-    Envia_Parametro("select 1 as um", 1);
-    Instr_SQL(1, 1, SQL_SEM_PARAMETROS, "");
+    Envia_SQL(QStringLiteral("select 1 as um"));
+    MapaLinha::Valores(1).add(SQL_SEM_PARAMETROS, QString());
     Exec_SQL(1, EXEC_ABRIR);
-    EXPECT_EQ(Ret_Parametro(1, "um"), "1");
-    Envia_Parametro("select 2 as dois", 1);
-    Instr_SQL(1, 1, SQL_SEM_PARAMETROS, "");
+    EXPECT_EQ(LeituraCampos::Texto(1, QStringLiteral("um")), "1");
+    Envia_SQL(QStringLiteral("select 2 as dois"));
+    MapaLinha::Valores(1).add(SQL_SEM_PARAMETROS, QString());
     try {
         Exec_SQL(1, EXEC_ABRIR);
         ADD_FAILURE() << "the second statement should fail";
@@ -101,7 +104,7 @@ TEST_F(FalhaComando, FailsTheNamedStatementOnce) {
     }
     EXPECT_EQ(Host_FalharComando(0), 0) << "off once it fired";
     Exec_SQL(1, EXEC_ABRIR);
-    EXPECT_EQ(Ret_Parametro(1, "dois"), "2");
+    EXPECT_EQ(LeituraCampos::Texto(1, QStringLiteral("dois")), "2");
     Host_FalharComando(5);
     EXPECT_EQ(Host_FalharComando(0), 5) << "nothing sent: all five still to go";
 }

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "documents/uClass_Venda.h"
+#include "framework/MapaLinha.h"
 #include "framework/ParametrosHost.h"
 #include "framework/TransacaoHost.h"
 #include "framework/UtilDLL.h"
@@ -308,7 +309,7 @@ public:
 private:
     static void executa(const char* sql) {
         Envia_SQL(QString::fromLatin1(sql));
-        Instr_SQL(1, 1, SQL_SEM_PARAMETROS, QString());
+        MapaLinha::Valores(1).add(SQL_SEM_PARAMETROS, QString());
         Exec_SQL(1, EXEC_EXECUTAR);
     }
 };

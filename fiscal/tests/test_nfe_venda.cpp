@@ -209,6 +209,28 @@ TEST_F(NFeVenda, FailuresStopAtTheirStep) {
     EXPECT_FALSE(log.contains("CNFe_AssinarXML"));
     EXPECT_EQ(Gerar(*d, chave(TOperacaoVenda::HomologacaoNFe, 799), xml),
               "Erro ao consultar Nota Fiscal: NF não localizada");
+
+    // A product whose type names no main group reads as not found, as one that is gone.
+    struct Produto {
+        const char* nome;
+        const char* sql;
+        const char* desfaz;
+        const char* status;
+    };
+    for (const Produto& p :
+         {Produto{"type without main group", "update estcad set cad_tipo_produto = 99 where cad_codigo = 1002",
+                  "update estcad set cad_tipo_produto = 1 where cad_codigo = 1002",
+                  "Erro ao consultar Produto: Produto não localizado"},
+          Produto{"product gone", "update estlct2v set lct_codigo = 999999 where lct_nota = 711 and lct_seq = 2",
+                  "update estlct2v set lct_codigo = 1002 where lct_nota = 711 and lct_seq = 2",
+                  "Erro ao consultar Produto: Produto não localizado"}}) {
+        SCOPED_TRACE(p.nome);
+        mrqtest::execSql("delete from vinclct where lct_nota = 711");
+        mrqtest::execSql(p.sql);
+        auto d2 = Driver();
+        EXPECT_EQ(Gerar(*d2, chave(TOperacaoVenda::HomologacaoNFe, 711), xml), p.status);
+        mrqtest::execSql(p.desfaz);
+    }
 }
 
 // An M1 agreement note and an M1 customer return on a series the branch issues electronically are

@@ -646,6 +646,70 @@ TEST_F(MapaLinhaTest, OnlyTheChangedColumnsAreWrittenAndTheKeyDeletesItsRow) {
     EXPECT_EQ(mrqtest::queryColumn("select mt_id from mapa_teste"), QStringList{"1"});
 }
 
+// One accessor list serves a row's write and its read: the columns that name a setter read back,
+// leniently, what the row holds; a column without one (the key, a derived value) leaves its field.
+TEST_F(MapaLinhaTest, AnAccessorTableReadsBackThroughTheSettersItNames) {
+    class Reg {
+    public:
+        void SetTexto(const QString& v) { texto = v; }
+        void SetNumero(const std::int32_t& v) { numero = v; }
+        void SetValor(const Currency& v) { valor = v; }
+        void SetFlag(const bool& v) { flag = v; }
+        std::int32_t id = 0;
+        QString texto;
+        std::int32_t numero = -9;
+        Currency valor = Currency::fromInteger(9);
+        bool flag = false;
+        QString derivado = QStringLiteral("fica");
+    };
+    using R = Reg;
+    const MapaLinha::TabelaAcesso<R> t = {
+        {"mt_id", "id", SQL_INTEIRO, [](const R& r) { return QString::number(r.id); }, nullptr, true},
+        {"mt_texto", "texto", SQL_TEXTO, [](const R& r) { return r.texto; }, "Texto", false, nullptr,
+         &MapaLinha::porSetter<&R::SetTexto>},
+        {"mt_inteiro", "inteiro", SQL_INTEIRO, [](const R& r) { return QString::number(r.numero); }, nullptr,
+         false, nullptr, &MapaLinha::porSetter<&R::SetNumero>, 7},
+        {"mt_cortado", "cortado", SQL_TEXTO, [](const R& r) { return r.valor.toString(2); }, nullptr, false,
+         nullptr, &MapaLinha::porSetter<&R::SetValor>},
+        {"mt_flag", "flag", SQL_TEXTO, [](const R& r) { return QString(r.flag ? "1" : "0"); }, nullptr, false,
+         nullptr, &MapaLinha::porSetter<&R::SetFlag>},
+        {"mt_longo", "longo", SQL_TEXTO, [](const R& r) { return r.derivado; }},
+    };
+    R escrito;
+    escrito.id = 1;
+    escrito.texto = QStringLiteral("ação");
+    escrito.numero = -12;
+    escrito.valor = Currency::fromRaw(12500);
+    escrito.flag = true;
+    escrito.derivado = QStringLiteral("gravado");
+    MapaLinha::linhaMudancas(QStringLiteral("mapa_teste"), t, escrito, R{}, [](auto&&...) {}).insere(kCanal);
+    mrqtest::execSql(
+        "insert into mapa_teste (mt_id, mt_texto, mt_inteiro, mt_cortado, mt_flag) values (2, NULL, NULL, "
+        "'y', "
+        "'S')");
+    struct Caso {
+        int id;
+        QString texto;
+        std::int32_t numero;
+        Currency valor;
+        bool flag;
+    };
+    for (const Caso& c :
+         {Caso{1, "ação", -12, Currency::fromRaw(12500), true}, Caso{2, "", 7, Currency(), false}}) {
+        Envia_SQL(QStringLiteral("select * from mapa_teste where mt_id = :id"));
+        MapaLinha::Valores(kCanal).inteiro(c.id);
+        Exec_SQL(kCanal, EXEC_ABRIR);
+        R lido;
+        MapaLinha::le(kCanal, t, lido);
+        EXPECT_EQ(lido.texto, c.texto) << c.id;
+        EXPECT_EQ(lido.numero, c.numero) << c.id;
+        EXPECT_EQ(lido.valor, c.valor) << c.id;
+        EXPECT_EQ(lido.flag, c.flag) << c.id;
+        EXPECT_EQ(lido.id, 0) << "the key has no setter";
+        EXPECT_EQ(lido.derivado, "fica") << "a column without a setter is not read";
+    }
+}
+
 // The column readers on texts: strict ones raise the conversion error, lenient ones default.
 TEST(LeituraCamposTest, StrictAndLenientConversions) {
     using namespace LeituraCampos;

@@ -173,29 +173,11 @@ struct Pendente {
     const char* arquivo;
     const char* motivo;
 };
-constexpr const char* kDepois = "converted in a later step";
 constexpr const char* kPastaEmObra = "converted in a later step; folder in active work";
 constexpr const char* kTesteLeLinhas = "a test that reads rows back by hand; converted in a later step";
 const std::vector<Pendente>& pendentes() {
     static const std::vector<Pendente> lista = {
         {"bench/host_sql/main.cpp", "measures the host library's own binds and reads"},
-        {"documents/tests/test_lancamento_falha_comando.cpp", kTesteLeLinhas},
-        {"documents/tests/test_numeracao_venda.cpp", kTesteLeLinhas},
-        {"documents/uClass_Compra_Capa.cpp", kPastaEmObra},
-        {"documents/uClass_Compra_Info.cpp", kPastaEmObra},
-        {"documents/uClass_Compra_Itens.cpp", kPastaEmObra},
-        {"documents/uClass_Compra_TipoNFe.cpp", kPastaEmObra},
-        {"documents/uClass_ExportaPBM.cpp", kPastaEmObra},
-        {"documents/uClass_ListaTabloideBrix.cpp", kPastaEmObra},
-        {"documents/uClass_MetasTabloide.cpp", kPastaEmObra},
-        {"documents/uClass_MovtoTransfReq.cpp", kPastaEmObra},
-        {"documents/uClass_Transferencia_Capa.cpp", kPastaEmObra},
-        {"documents/uClass_Transferencia_Info.cpp", kPastaEmObra},
-        {"documents/uClass_Transferencia_Itens.cpp", kPastaEmObra},
-        {"documents/uClass_Venda_Auxiliares.cpp", kPastaEmObra},
-        {"documents/uClass_Venda_Capa.cpp", kPastaEmObra},
-        {"documents/uClass_Venda_Itens.cpp", kPastaEmObra},
-        {"documents/uClass_Venda_Numeracao.cpp", kPastaEmObra},
     };
     return lista;
 }
