@@ -284,12 +284,13 @@ TResultadoLancamento TLancamentoNota::Lancar(TEstadoLancamento& estado, const TD
     }
     if (emissorNFe_) {
         // The NF-e was committed before it was sent: the note is in the system, its NF-e to be seen to.
+        // Named by the header the run posted: a loss or sale-side note has no transfer number.
         falha_.MensagemParte =
             QStringLiteral(
                 "Ocorreu um erro ao enviar a nota %1 para a SEFAZ, porém, esta já foi lançada no sistema.  "
                 "Favor verificar a situação da nota via MRQ446-Gerenciador de NF-e e realizar as operações "
                 "necessárias.")
-                .arg(notaTransf_->Numero);
+                .arg(documentoImpresso_->Numero());
         log(QStringLiteral("Processar - Lançamento incompleto: gravado ") + parteConfirmada_);
         if (falha_.Excecao && estado_->Operacao() == Op::Transferencia && !modo_.isModo_PrintNFRetornoCliente())
             Auditar_FalhaNFe();

@@ -33,8 +33,8 @@ insert into estcad (cad_codigo, cad_cod_barra, cad_descricao, cad_apresentacao, 
    0, '0', '', '3304.99.90', '2022-01-10', 0, '2003800', 5.0),
   (1005, '7891000500500', 'SACOLA PLASTICA', 'PCT 100', 30, 16, 'EMBALAGENS SA', 'USO E CONSUMO', 'PC', 1, '0', 0,
    '0', '', '3923.21.90', '2022-01-10', 0, '', 0),
-  (1006, '0000000010066', 'BALCAO REFRIGERADO', 'UN', 0, 15, '', 'IMOBILIZADO', 'UN', 1, '0', 0, '0', '',
-   '8418.50.10', '2023-05-05', 0, '', 0);
+  (1006, '0000000010066', 'BALCAO REFRIGERADO', 'UN', 40, 15, 'REFRIGERACAO EXEMPLO', 'IMOBILIZADO', 'UN', 1, '0',
+   0, '0', '', '8418.50.10', '2023-05-05', 0, '', 0);
 
 insert into ligaux (aux_codigo, aux_tipo, aux_auxiliar, aux_is_principal) values
   (1001, 0, 1, '1'), (1002, 0, 2, '1'), (1003, 0, 3, '1'), (1004, 0, 1, '0'), (1005, 0, 1, '0'), (1006, 0, 1, '0');

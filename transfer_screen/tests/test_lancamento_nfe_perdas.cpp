@@ -17,6 +17,7 @@
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
 #include "platform/engines/nfe/Esquemas.h"
+#include "platform/host/Exception.h"
 #include "platform/services/central/ServidorCentralSeq.h"
 #include "products/uClass_Produto.h"
 #include "testing/TestEnvironment.h"
@@ -179,6 +180,33 @@ TEST_F(LancamentoNFePerdas, LossNoteAuthorisedWithItsRecord) {
         rodar("xmlsec1", {"--verify", "--trusted-pem", programanfe::NoPrograma("ac.pem"), "--id-attr:Id",
                           "infNFe", nfe.fileName()});
     EXPECT_EQ(sec, 0) << saidaSec.toStdString();
+}
+
+// The send breaks after the loss note and its NF-e record were committed: the note stays for the
+// NF-e manager and the user is told the number of the loss note itself (a loss has no transfer
+// header, whose number would be 0).
+TEST_F(LancamentoNFePerdas, LossNoteLeftPendingIsNamedByItsOwnNumber) {
+    preparar();
+    ASSERT_EQ(controlador().Checar_EmissorFiscal(TTipoDocumentoFiscal::NFe, 2), QString());
+    controlador().Tela.EsperaSefaz = [](bool mostrar, const QString& comando) {
+        if (mostrar && comando.startsWith("Transmitindo")) throw Exception("conexão perdida");
+    };
+    const QString antes = q("select coalesce(max(lct_nota), 0) from estlct1c where lct_fg=1");
+    ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::LancadoEmParte);
+    const QString nota = q("select max(lct_nota) from estlct1c where lct_fg=1");
+    ASSERT_NE(nota, antes) << "the loss note was committed";
+    EXPECT_EQ(
+        controlador().Falha().MensagemParte,
+        "Ocorreu um erro ao enviar a nota " + nota +
+            " para a SEFAZ, porém, esta já foi lançada no sistema.  Favor verificar a situação da nota via "
+            "MRQ446-Gerenciador de NF-e e realizar as operações necessárias.");
+    EXPECT_EQ(
+        q("select concat_ws('|', lct_situacao, length(lct_chave_nfe)) from nfelct where lct_nota=" + nota),
+        "0|44")
+        << "the record waits for the NF-e manager";
+    EXPECT_EQ(Resultado_Modulo().Lancado, 1) << "the note is in the system";
+    EXPECT_EQ(q("select count(*) from scflog where log_documento like '%Transferência número%'"), "0")
+        << "a loss is not audited as a transfer";
 }
 
 }  // namespace

@@ -35,6 +35,14 @@ const QString kChaveNFe = "35261211222333000181550010000007001000007001";
 const QString kChaveNFCe = "35261211222333000181650010000007011000007011";
 const QString kChaveSAT = "35261211222333000181590000000007021000007021";
 
+// The returned line: product, unit price, its sequence in the sale and the CFOP it was sold under.
+struct LinhaDevolvida {
+    const char* produto = "1001";
+    const char* unitario = "3.10";
+    int seq = 1;
+    QString cfopVenda = "5102";
+};
+
 class RetornoVendaEletronica : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -90,9 +98,10 @@ protected:
         return v;
     }
 
-    // A return of one dipyrone as the screen hands it to the controller, `vendida` coming back.
+    // A return of one unit of `linha` as the screen hands it to the controller, `vendida` coming back.
     TResultadoLancamento postar(const TReg_CapaVenda& vendida, const TModoInvocacao& modo, bool porVenda,
-                                const QString& chaveCarregada) {
+                                const QString& chaveCarregada,
+                                const LinhaDevolvida& linha = LinhaDevolvida()) {
         estado.Free_CreatePtr();
         dados = TDadosLancamento();
         TContextoTributacaoItem& c = tela.Contexto;
@@ -109,10 +118,11 @@ protected:
         e.NomeCliente = "CLIENTE DEMO";
         dados.RetornoPorVenda = dados.ContextoRetornoPorVenda = porVenda;
         dados.Vinculos.ChaveAcessoOrigem = chaveCarregada;
-        // The sale's first item comes back, under the sale's CFOP as the selection names it.
-        c.CFOPsVendaOrigem = QStringList{"5102"};
+        // The line comes back under the sale's CFOP as the selection names it.
+        c.CFOPsVendaOrigem = QStringList{linha.cfopVenda};
         c.QtdeItens = 0;
-        mrqtest::adicionarLinha(estado.Itens(), tela, caixa, "1001", 1, "3.10", QString(), 0, 1);
+        mrqtest::adicionarLinha(estado.Itens(), tela, caixa, linha.produto, 1, linha.unitario, QString(), 0,
+                                linha.seq);
         e.CFOPCaixa = caixa.itens.value(0).left(4).toInt();
         e.ValorNota = e.Bruto = estado.Itens().Bruto();
         lancamento = std::make_unique<TLancamentoNota>(transferencia, produto, objVenda, compra, tela, modo);
@@ -214,6 +224,59 @@ TEST_F(RetornoVendaEletronica, RetornoPostadoComAChaveDaOrigem) {
                         .arg(nota.Nota)
                         .arg(c.nota)),
                   c.vinculo);
+        EXPECT_FALSE(Em_Transacao());
+    }
+}
+
+// The demo's own register lets its other goods come back under the return CFOP of their sale CFOP
+// and with their maker: the ST sunscreen of the NFC-e sale, and the fixed asset sold on the NF-e
+// sale (as a third line of it).
+TEST_F(RetornoVendaEletronica, ItensDoDemoDevolvidos) {
+    const QString nfe = QString::number(tipo(TOperacaoVenda::VendaNFe));
+    mrqtest::execSql(
+        "insert ignore into estlct2v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_codigo, lct_qtde, "
+        "lct_vlr_total) values (1, " +
+        nfe +
+        ", 700, '1', 3, 1006, 1, 4200.00); "
+        "insert ignore into lctcfop (lct_fg, lct_base_oper, lct_tipo, lct_nota, lct_serie, lct_seq, "
+        "lct_codigo_participante, lct_cfop_lcto, lct_origem_mercadoria, lct_cst_csosn) values (1, 0, " +
+        nfe +
+        ", 700, '1', 3, 0, 5102, 0, 0); "
+        "insert ignore into lcticms (lct_fg, lct_base_oper, lct_tipo, lct_nota, lct_serie, lct_seq, "
+        "lct_codigo_participante, lct_valor_bc, lct_perc, lct_valor_icms) values (1, 0, " +
+        nfe + ", 700, '1', 3, 0, 4200.00, 18.0000, 756.00)");
+    struct Caso {
+        const char* nome;
+        TReg_CapaVenda vendida;
+        QString carregada;
+        LinhaDevolvida linha;
+        QString esperado;  // "product|CFOP|maker" of the return's line
+    };
+    const Caso casos[] = {
+        {"ST item of the NFC-e sale",
+         venda(TOperacaoVenda::NFCe, 701),
+         kChaveNFCe,
+         {"1004", "35.00", 2, "5405"},
+         "1004|1411|20"},
+        {"fixed asset of the NF-e sale",
+         venda(TOperacaoVenda::VendaNFe, 700),
+         kChaveNFe,
+         {"1006", "4200.00", 3, "5102"},
+         "1006|1202|40"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_EQ(postar(c.vendida, TModoInvocacao(), true, c.carregada, c.linha),
+                  TResultadoLancamento::Lancado)
+            << lancamento->Falha().Status.toStdString();
+        const TReg_CapaVenda& nota = lancamento->CapaVenda();
+        EXPECT_EQ(q(QString("select concat_ws('|', i.lct_codigo, f.lct_cfop_lcto, i.lct_laboratorio) from "
+                            "estlct2v i join lctcfop f on f.lct_fg=i.lct_fg and f.lct_base_oper=0 and "
+                            "f.lct_tipo=i.lct_tipo and f.lct_nota=i.lct_nota and f.lct_serie=i.lct_serie and "
+                            "f.lct_seq=i.lct_seq where i.lct_fg=1 and i.lct_tipo=%1 and i.lct_nota=%2")
+                        .arg(tipo(nota.Operacao))
+                        .arg(nota.Nota)),
+                  c.esperado);
         EXPECT_FALSE(Em_Transacao());
     }
 }
