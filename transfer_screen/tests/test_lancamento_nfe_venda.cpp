@@ -381,6 +381,16 @@ TEST_F(LancamentoNFeVenda, RetornoDeVendaNFeAutorizado) {
               .arg(r.lct_nota)
               .arg(r.lct_tipo)),
         QString("1|1|700|%1|%2").arg(TClass_Venda::Get_NumTipo(TOperacaoVenda::VendaNFe)).arg(chaveNFe));
+    // The link is keyed as the return's header is stored, so the NF-e builder finds it and the
+    // authorised note names the returned sale.
+    EXPECT_EQ(q(QString("select count(*) from vinclct v join estlct1v c on c.lct_fg=v.lct_fg and "
+                        "c.lct_nota=v.lct_nota and c.lct_tipo=v.lct_tipo and c.lct_serie=v.lct_serie "
+                        "where v.lct_fg=1 and v.lct_nota=%1 and v.lct_tipo=%2")
+                    .arg(r.lct_nota)
+                    .arg(r.lct_tipo)),
+              "1");
+    EXPECT_TRUE(r.lct_xml.contains("<NFref><refNFe>" + chaveNFe + "</refNFe></NFref>"))
+        << r.lct_xml.toStdString();
 }
 
 }  // namespace teste_lancamento_nfe_venda
