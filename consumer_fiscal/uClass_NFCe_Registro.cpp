@@ -83,10 +83,11 @@ const MapaLinha::Tabela<R> kNFCELCT{
      {"lct_impressao_email", "lct_impressao_email", Forma::Inteiro, &R::lct_impressao_email}}};
 
 // The QR-code row; its layout version is kept apart: one that does not read is 3.10.
-const MapaLinha::Tabela<R> kNFCELCT1{"nfcelct1",
-                                     {{"lct_nfce_digest_value", "", Forma::Texto, &R::lct_nfce_digest_value},
-                                      {"lct_nfce_chave_seguranca", "", Forma::Texto, &R::lct_nfce_chave_seguranca},
-                                      {"lct_nfce_qrcode", "", Forma::Texto, &R::lct_nfce_qrcode}}};
+const MapaLinha::Tabela<R> kNFCELCT1{
+    "nfcelct1",
+    {{"lct_nfce_digest_value", "", Forma::Texto, &R::lct_nfce_digest_value},
+     {"lct_nfce_chave_seguranca", "", Forma::Texto, &R::lct_nfce_chave_seguranca},
+     {"lct_nfce_qrcode", "", Forma::Texto, &R::lct_nfce_qrcode}}};
 
 // The row of `tabela` keyed by the note, each column marked changed where it differs from `antes`.
 MapaLinha::Linha linhaNFCE(const MapaLinha::Tabela<R>& tabela, const R& r, const R& antes) {

@@ -44,11 +44,12 @@ using Forma = MapaLinha::Forma;
 using R = TReg_SATLCT;
 constexpr MapaLinha::SeNaoNumero kZero{0};
 
-const MapaLinha::Tabela<TReg_ChaveNotaTipo> kChaveSAT{"satlct",
-                                                      {{"lct_fg", "fg", Forma::Inteiro, &TReg_ChaveNotaTipo::FG},
-                                                       {"lct_nota", "nota", Forma::Inteiro, &TReg_ChaveNotaTipo::Nota},
-                                                       {"lct_tipo", "tipo", Forma::Inteiro, &TReg_ChaveNotaTipo::Tipo},
-                                                       {"lct_serie", "serie", Forma::Texto, &TReg_ChaveNotaTipo::Serie}}};
+const MapaLinha::Tabela<TReg_ChaveNotaTipo> kChaveSAT{
+    "satlct",
+    {{"lct_fg", "fg", Forma::Inteiro, &TReg_ChaveNotaTipo::FG},
+     {"lct_nota", "nota", Forma::Inteiro, &TReg_ChaveNotaTipo::Nota},
+     {"lct_tipo", "tipo", Forma::Inteiro, &TReg_ChaveNotaTipo::Tipo},
+     {"lct_serie", "serie", Forma::Texto, &TReg_ChaveNotaTipo::Serie}}};
 
 // Read leniently but for the situation; the NSU is read apart, as text, from its cast.
 const MapaLinha::Tabela<R> kSATLCT{
@@ -81,12 +82,14 @@ const MapaLinha::Tabela<R> kSATLCT{
      {"lct_nsu_kv7", "", Forma::Texto, &R::lct_nsu_kv7, zeroSeVazio}}};
 
 // Written only by the step that processed or cancelled the sale.
-const MapaLinha::Tabela<R> kProcessamentoSAT{"satlct",
-                                             {{"lct_dt_processamento", "", Forma::Data, &R::lct_dt_processamento},
-                                              {"lct_hr_processamento", "", Forma::Texto, &R::lct_hr_processamento}}};
-const MapaLinha::Tabela<R> kCancelamentoSAT{"satlct",
-                                            {{"lct_dt_cancelamento", "", Forma::Data, &R::lct_dt_cancelamento},
-                                             {"lct_hr_cancelamento", "", Forma::Texto, &R::lct_hr_cancelamento}}};
+const MapaLinha::Tabela<R> kProcessamentoSAT{
+    "satlct",
+    {{"lct_dt_processamento", "", Forma::Data, &R::lct_dt_processamento},
+     {"lct_hr_processamento", "", Forma::Texto, &R::lct_hr_processamento}}};
+const MapaLinha::Tabela<R> kCancelamentoSAT{
+    "satlct",
+    {{"lct_dt_cancelamento", "", Forma::Data, &R::lct_dt_cancelamento},
+     {"lct_hr_cancelamento", "", Forma::Texto, &R::lct_hr_cancelamento}}};
 
 // The sale's row keyed by its note.
 MapaLinha::Linha linhaSAT(const TReg_ChaveNotaTipo& chave) {
@@ -189,10 +192,10 @@ void TClass_SAT::Consultar(const TReg_ChaveNotaTipo& chave, QString& status) {
         const QString valor = LC::Texto(c, QStringLiteral("lct_vlr_nota"));
         if (!Currency::parse(valor, u'.') || valor.trimmed().isEmpty()) {
             const QString aviso =
-                QStringLiteral("Não conseguiu converter valor para a venda. Filial:") + QString::number(chave.FG) +
-                QStringLiteral(" Nota: ") + QString::number(chave.Nota) + QStringLiteral(" Tipo: ") +
-                QString::number(chave.Tipo) + QStringLiteral(" Serie: ") + chave.Serie +
-                QStringLiteral(" Valor: ") + valor + QStringLiteral(" DecimalSeparator: .  ");
+                QStringLiteral("Não conseguiu converter valor para a venda. Filial:") +
+                QString::number(chave.FG) + QStringLiteral(" Nota: ") + QString::number(chave.Nota) +
+                QStringLiteral(" Tipo: ") + QString::number(chave.Tipo) + QStringLiteral(" Serie: ") +
+                chave.Serie + QStringLiteral(" Valor: ") + valor + QStringLiteral(" DecimalSeparator: .  ");
             AddLogFile(aviso, QStringLiteral("QuorSAT.exe"), QStringLiteral("CONSULTAR"));
             Lanca_Log(5, 3, QStringLiteral("SAT.EXE"), QStringLiteral("CONSULTAR"), aviso);
         }

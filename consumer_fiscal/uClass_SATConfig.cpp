@@ -72,7 +72,8 @@ void TClass_SATConfig::Consultar(const QString& filial, QString& status) {
         const QString ambiente = Decifra_Segredo(LC::Texto(c, QStringLiteral("par_ambiente")), kSementeSenha,
                                                  QStringLiteral("par_ambiente"));
         r.par_ambiente = static_cast<std::uint8_t>(LC::InteiroEstrito(ambiente.left(1)));
-        r.par_senha_email = Decifra_Segredo(r.par_senha_email, kSementeSenha, QStringLiteral("par_senha_email"));
+        r.par_senha_email =
+            Decifra_Segredo(r.par_senha_email, kSementeSenha, QStringLiteral("par_senha_email"));
         status.clear();
     });
 }

@@ -361,6 +361,69 @@ int TClass_Compra::Get_CFOPs_Nota(const TReg_ESTLCT1c& capa, bool principal) {
 
 // ---- item taxes ---------------------------------------------------------------------------------
 
+namespace {
+
+// The tax row's columns written and read as the record holds them; the ICMS values with their
+// funds, the origin and the CST are converted on the way. An empty value reads as 0.
+using TributoC = TReg_ESTLCT3c;
+const MapaLinha::Tabela<TributoC> kTributo3c{
+    "estlct3c",
+    {{"lct_cod_tributacao", "cod_tributacao", Forma::Inteiro, &TributoC::CodTributacao, SeVazio{0}},
+     {"lct_tipo_tributacao", "tipo_tributacao", Forma::Inteiro, &TributoC::TipoTributacao, SeVazio{0}},
+     {"lct_vlr_ipi", "vlr_ipi", Forma::Dec4, &TributoC::ValorIPI, SeVazio{0}},
+     {"lct_cofins_base", "cofins_base", Forma::Dec2, &TributoC::BaseCOFINS, SeVazio{0}},
+     {"lct_cofins_aliq", "cofins_aliq", Forma::Dec4, &TributoC::AliqCOFINS, SeVazio{0}},
+     {"lct_cofins_cst", "cofins_cst", Forma::Inteiro, &TributoC::CSTCOFINS, SeVazio{0}},
+     {"lct_pis_base", "pis_base", Forma::Dec2, &TributoC::BasePIS, SeVazio{0}},
+     {"lct_pis_aliq", "pis_aliq", Forma::Dec4, &TributoC::AliqPIS, SeVazio{0}},
+     {"lct_pis_cst", "pis_cst", Forma::Inteiro, &TributoC::CSTPIS, SeVazio{0}}}};
+
+// The item's freight, expenses and returned taxes (estlct6c), written when any is above zero; the
+// tax list reads them back under the names of its query.
+const MapaLinha::Tabela<TributoC> kTributo6c{
+    "estlct6c",
+    {{"lct_vlr_frete", "vlr_frete", Forma::Dec4, &TributoC::ValorFrete},
+     {"lct_vlr_despesa", "vlr_despesa", Forma::Dec4, &TributoC::ValorDespesa},
+     {"lct_vlr_seguro", "vlr_seguro", Forma::Dec4, &TributoC::ValorSeguro},
+     {"lct_vlr_repasse", "vlr_repasse", Forma::Dec4, &TributoC::ValorRepasse},
+     {"lct_vlr_gnre", "vlr_gnre", Forma::Dec4, &TributoC::ValorGNRE},
+     {"lct_vlr_ipi_dev", "vlr_ipi_dev", Forma::Dec4, &TributoC::ValorIPIDevolvido},
+     {"lct_base_st_dev", "base_st_dev", Forma::Dec4, &TributoC::BaseSTDevolvido},
+     {"lct_vlr_st_dev", "vlr_st_dev", Forma::Dec4, &TributoC::ValorSTDevolvido},
+     {"lct_vlr_ipi_entrada", "vlr_ipi_entrada", Forma::Dec4, &TributoC::ValorIPIEntrada},
+     {"lct_base_fcp_st_dev", "base_fcp_st_dev", Forma::Dec4, &TributoC::BaseFCPSTDevolvido},
+     {"lct_vlr_fcp_st_dev", "vlr_fcp_st_dev", Forma::Dec4, &TributoC::ValorFCPSTDevolvido}}};
+
+// Goods the supplier imported directly are, for the buyer, foreign goods bought at home.
+int origemNaEntrada(int origem) {
+    return origem == 1 ? 2 : origem == 6 ? 7 : origem;
+}
+
+// The tax list's other columns read as the tax row holds them; an empty value reads as 0. The ICMS
+// columns come from the tax row or from the note's own entries, and are read apart.
+const MapaLinha::Tabela<TributoC> kTributoLido{
+    "estlct3c",
+    {{"lct_seq", "", Forma::Inteiro, &TributoC::Sequencia, SeVazio{0}},
+     {"lct_origem_merc", "", Forma::Inteiro, &TributoC::OrigemMercadoria, SeVazio{0}},
+     {"lct_cfop_lcto", "", Forma::Texto, &TributoC::CFOPEntrada},
+     {"lct_vlr_ret", "", Forma::Dec2, &TributoC::ValorRetido, SeVazio{0}},
+     {"info3", "", Forma::Inteiro, &TributoC::Informacao3, MapaLinha::SeNaoNumero{0}},
+     {"item_vlr_frete", "", Forma::Dec2, &TributoC::ValorFrete, SeVazio{0}},
+     {"item_vlr_seguro", "", Forma::Dec2, &TributoC::ValorSeguro, SeVazio{0}},
+     {"item_vlr_despesa", "", Forma::Dec2, &TributoC::ValorDespesa, SeVazio{0}},
+     {"item_vlr_repasse", "", Forma::Dec2, &TributoC::ValorRepasse, SeVazio{0}},
+     {"item_vlr_gnre", "", Forma::Dec2, &TributoC::ValorGNRE, SeVazio{0}},
+     {"item_vlr_ipi_dev", "", Forma::Dec2, &TributoC::ValorIPIDevolvido, SeVazio{0}},
+     {"item_base_st_dev", "", Forma::Dec2, &TributoC::BaseSTDevolvido, SeVazio{0}},
+     {"item_vlr_st_dev", "", Forma::Dec2, &TributoC::ValorSTDevolvido, SeVazio{0}},
+     {"item_vlr_ipi_entrada", "", Forma::Dec2, &TributoC::ValorIPIEntrada, SeVazio{0}},
+     {"item_base_fcp_st_dev", "", Forma::Dec2, &TributoC::BaseFCPSTDevolvido, SeVazio{0}},
+     {"item_vlr_fcp_st_dev", "", Forma::Dec2, &TributoC::ValorFCPSTDevolvido, SeVazio{0}},
+     {"item_aliq_cred_simples", "", Forma::Dec2, &TributoC::AliqCredSimples, SeVazio{0}},
+     {"item_vlr_cred_simples", "", Forma::Dec2, &TributoC::ValorCredSimples, SeVazio{0}}}};
+
+}  // namespace
+
 void TClass_Compra::Lancar_InfoTributoNota_Fiscal(const TReg_ESTLCT1c& capa, const TReg_ESTLCT3c& tributo,
                                                   QString& status) {
     Protege(QStringLiteral("Lancar_InfoTributoNota_Fiscal (nf:%1)").arg(capa.Nota), [&] {
@@ -384,30 +447,18 @@ void TClass_Compra::Lancar_InfoTributoNota_Fiscal(const TReg_ESTLCT1c& capa, con
             status = QStringLiteral("Origem da mercadoria está inválida");
             return;
         }
-        // Goods the supplier imported directly are, for the buyer, foreign goods bought at home.
-        int origem = tributo.OrigemMercadoria;
-        if (origem == 1) origem = 2;
-        if (origem == 6) origem = 7;
         const int numTipo = Get_NumTipo(capa.Tipo);
         const QString serie = Formata_Serie(capa.Tipo, capa.Serie);
         MapaLinha::Linha l3 = linhaItem("estlct3c", capa, numTipo, serie, tributo.Sequencia);
-        l3.inteiro("lct_cod_tributacao", "cod_tributacao", tributo.CodTributacao)
-            .inteiro("lct_tipo_tributacao", "tipo_tributacao", tributo.TipoTributacao)
-            .decimal("lct_base_icms", "base_icms", tributo.BaseICMS)
+        MapaLinha::acrescenta(l3, kTributo3c, tributo);
+        l3.decimal("lct_base_icms", "base_icms", tributo.BaseICMS)
             .decimal("lct_aliq_icms", "aliq_icms", tributo.AliqICMS + tributo.AliqFCP)
             .decimal("lct_vlr_icms", "vlr_icms", tributo.ValorICMS + tributo.ValorFCP)
             .decimal("lct_base_st", "base_st", tributo.BaseST)
             .decimal("lct_vlr_st", "vlr_st", tributo.ValorST + tributo.ValorFCPST)
-            .inteiro("lct_origem_merc", "origem_merc", origem)
+            .inteiro("lct_origem_merc", "origem_merc", origemNaEntrada(tributo.OrigemMercadoria))
             .texto("lct_cst", "cst", QString::number(tributo.CST))
-            .decimal("lct_vlr_ipi", "vlr_ipi", tributo.ValorIPI, 4)
             .decimal("lct_vlr_ret", "vlr_ret", tributo.ValorRetido + tributo.ValorFCPSTRetido, 4)
-            .decimal("lct_cofins_base", "cofins_base", tributo.BaseCOFINS)
-            .decimal("lct_cofins_aliq", "cofins_aliq", tributo.AliqCOFINS, 4)
-            .inteiro("lct_cofins_cst", "cofins_cst", tributo.CSTCOFINS)
-            .decimal("lct_pis_base", "pis_base", tributo.BasePIS)
-            .decimal("lct_pis_aliq", "pis_aliq", tributo.AliqPIS, 4)
-            .inteiro("lct_pis_cst", "pis_cst", tributo.CSTPIS)
             .insere(Canal());
 
         const Currency extras[] = {
@@ -417,18 +468,8 @@ void TClass_Compra::Lancar_InfoTributoNota_Fiscal(const TReg_ESTLCT1c& capa, con
             tributo.BaseFCPSTDevolvido, tributo.ValorFCPSTDevolvido};
         if (std::any_of(std::begin(extras), std::end(extras), [](Currency v) { return v > Currency(); })) {
             MapaLinha::Linha l6 = linhaItem("estlct6c", capa, numTipo, serie, tributo.Sequencia);
-            l6.decimal("lct_vlr_frete", "vlr_frete", tributo.ValorFrete, 4)
-                .decimal("lct_vlr_despesa", "vlr_despesa", tributo.ValorDespesa, 4)
-                .decimal("lct_vlr_seguro", "vlr_seguro", tributo.ValorSeguro, 4)
-                .decimal("lct_vlr_repasse", "vlr_repasse", tributo.ValorRepasse, 4)
-                .decimal("lct_vlr_gnre", "vlr_gnre", tributo.ValorGNRE, 4)
-                .decimal("lct_vlr_ipi_dev", "vlr_ipi_dev", tributo.ValorIPIDevolvido, 4)
-                .decimal("lct_base_st_dev", "base_st_dev", tributo.BaseSTDevolvido, 4)
-                .decimal("lct_vlr_st_dev", "vlr_st_dev", tributo.ValorSTDevolvido, 4)
-                .decimal("lct_vlr_ipi_entrada", "vlr_ipi_entrada", tributo.ValorIPIEntrada, 4)
-                .decimal("lct_base_fcp_st_dev", "base_fcp_st_dev", tributo.BaseFCPSTDevolvido, 4)
-                .decimal("lct_vlr_fcp_st_dev", "vlr_fcp_st_dev", tributo.ValorFCPSTDevolvido, 4)
-                .insere(Canal());
+            MapaLinha::acrescenta(l6, kTributo6c, tributo);
+            l6.insere(Canal());
         }
         // The Simples credit and the information row are keyed by the tax record itself.
         const QString serieTrib = Formata_Serie(tributo.Tipo, tributo.Serie);
@@ -494,43 +535,6 @@ void TClass_Compra::Carregar_Lista_InfoTributoNF(const TReg_ChaveCompra& chave, 
     });
 }
 
-namespace {
-
-// The tax list's columns read as the tax row holds them; an empty value reads as 0. The ICMS columns
-// come from the tax row or from the note's own entries, and are read apart.
-using TributoC = TReg_ESTLCT3c;
-const MapaLinha::Tabela<TributoC> kTributoLido{
-    "estlct3c",
-    {{"lct_seq", "", Forma::Inteiro, &TributoC::Sequencia, SeVazio{0}},
-     {"lct_cod_tributacao", "", Forma::Inteiro, &TributoC::CodTributacao, SeVazio{0}},
-     {"lct_tipo_tributacao", "", Forma::Inteiro, &TributoC::TipoTributacao, SeVazio{0}},
-     {"lct_origem_merc", "", Forma::Inteiro, &TributoC::OrigemMercadoria, SeVazio{0}},
-     {"lct_cfop_lcto", "", Forma::Texto, &TributoC::CFOPEntrada},
-     {"lct_vlr_ipi", "", Forma::Dec2, &TributoC::ValorIPI, SeVazio{0}},
-     {"lct_vlr_ret", "", Forma::Dec2, &TributoC::ValorRetido, SeVazio{0}},
-     {"lct_cofins_base", "", Forma::Dec2, &TributoC::BaseCOFINS, SeVazio{0}},
-     {"lct_cofins_aliq", "", Forma::Dec2, &TributoC::AliqCOFINS, SeVazio{0}},
-     {"lct_cofins_cst", "", Forma::Inteiro, &TributoC::CSTCOFINS, SeVazio{0}},
-     {"lct_pis_base", "", Forma::Dec2, &TributoC::BasePIS, SeVazio{0}},
-     {"lct_pis_aliq", "", Forma::Dec2, &TributoC::AliqPIS, SeVazio{0}},
-     {"lct_pis_cst", "", Forma::Inteiro, &TributoC::CSTPIS, SeVazio{0}},
-     {"info3", "", Forma::Inteiro, &TributoC::Informacao3, MapaLinha::SeNaoNumero{0}},
-     {"item_vlr_frete", "", Forma::Dec2, &TributoC::ValorFrete, SeVazio{0}},
-     {"item_vlr_seguro", "", Forma::Dec2, &TributoC::ValorSeguro, SeVazio{0}},
-     {"item_vlr_despesa", "", Forma::Dec2, &TributoC::ValorDespesa, SeVazio{0}},
-     {"item_vlr_repasse", "", Forma::Dec2, &TributoC::ValorRepasse, SeVazio{0}},
-     {"item_vlr_gnre", "", Forma::Dec2, &TributoC::ValorGNRE, SeVazio{0}},
-     {"item_vlr_ipi_dev", "", Forma::Dec2, &TributoC::ValorIPIDevolvido, SeVazio{0}},
-     {"item_base_st_dev", "", Forma::Dec2, &TributoC::BaseSTDevolvido, SeVazio{0}},
-     {"item_vlr_st_dev", "", Forma::Dec2, &TributoC::ValorSTDevolvido, SeVazio{0}},
-     {"item_vlr_ipi_entrada", "", Forma::Dec2, &TributoC::ValorIPIEntrada, SeVazio{0}},
-     {"item_base_fcp_st_dev", "", Forma::Dec2, &TributoC::BaseFCPSTDevolvido, SeVazio{0}},
-     {"item_vlr_fcp_st_dev", "", Forma::Dec2, &TributoC::ValorFCPSTDevolvido, SeVazio{0}},
-     {"item_aliq_cred_simples", "", Forma::Dec2, &TributoC::AliqCredSimples, SeVazio{0}},
-     {"item_vlr_cred_simples", "", Forma::Dec2, &TributoC::ValorCredSimples, SeVazio{0}}}};
-
-}  // namespace
-
 QString TClass_Compra::Le_TributoNF(bool comLancamentos, TReg_ESTLCT3c& t) const {
     using namespace LeituraCampos;
     const int c = Canal();
@@ -540,6 +544,7 @@ QString TClass_Compra::Le_TributoNF(bool comLancamentos, TReg_ESTLCT3c& t) const
     t.Nota = InteiroVazio(c, QStringLiteral("lct_nota"));
     t.Fornecedor = InteiroVazio(c, QStringLiteral("lct_cod_forn"));
     t.Serie = Texto(c, QStringLiteral("lct_serie"));
+    MapaLinha::le(c, kTributo3c, t, MapaLinha::Leitura::Estrita);
     MapaLinha::le(c, kTributoLido, t, MapaLinha::Leitura::Estrita);
     if (comLancamentos && InteiroVazio(c, QStringLiteral("cfop_nota")) > 0) {
         const QString p = Texto(c, QStringLiteral("isen_seq")).isEmpty() ? QStringLiteral("icms_")

@@ -24,36 +24,6 @@ constexpr Marcador kMarcadores[] = {{0, "vdalnk", "%,001,%"},
                                     {3, "closeup", "%,004,%"},
                                     {5, "serono", "%,006,%"}};
 
-}  // namespace
-
-// The values of a list filter bound one by one: " and col in (:p0,:p1)".
-class ListaLigada {
-public:
-    void acrescenta(QString& sql, const QString& coluna, const QString& prefixo, const QStringList& itens,
-                    int tipo) {
-        QStringList nomes;
-        for (int i = 0; i < itens.size(); ++i) {
-            nomes << QStringLiteral(":%1%2").arg(prefixo).arg(i);
-            valores_.push_back({tipo, itens[i]});
-        }
-        sql += coluna + QStringLiteral(" in (") + nomes.join(u',') + QLatin1Char(')');
-    }
-    void valor(int tipo, const QString& v) { valores_.push_back({tipo, v}); }
-    void liga(int canal) const {
-        if (valores_.empty()) {
-            MapaLinha::Valores(canal).add(SQL_SEM_PARAMETROS, QString());
-            return;
-        }
-        MapaLinha::Valores valores(canal);
-        for (const auto& [tipo, v] : valores_) valores.add(tipo, v);
-    }
-
-private:
-    std::vector<std::pair<int, QString>> valores_;
-};
-
-namespace {
-
 QStringList itensLista(const QString& lista) {
     QStringList r;
     for (const QString& s : lista.split(u',', Qt::SkipEmptyParts)) r << s.trimmed();
@@ -256,35 +226,48 @@ void TClass_ExportaPBM::Gravar_RegistroDetalhePBM(const TReg_VDAINF2& bloco, QSt
 
 namespace {
 
+// A list filter whose values are bound one by one: " and col in (:p0,:p1)".
+void acrescentaLista(QString& sql, MapaLinha::ValoresNomeados& valores, const QString& coluna,
+                     const QString& prefixo, const QStringList& itens, int tipo) {
+    QStringList nomes;
+    for (int i = 0; i < itens.size(); ++i) {
+        const QString nome = prefixo + QString::number(i);
+        nomes << QLatin1Char(':') + nome;
+        valores.add(nome, tipo, itens[i]);
+    }
+    sql += coluna + QStringLiteral(" in (") + nomes.join(u',') + QLatin1Char(')');
+}
+
 // The conditions both loaders share; the lists are checked and bound, never pasted.
-void condicoesComuns(const TFiltro_PBM& f, bool serieNaChave, QString& sql, ListaLigada& valores) {
+void condicoesComuns(const TFiltro_PBM& f, bool serieNaChave, QString& sql,
+                     MapaLinha::ValoresNomeados& valores) {
     TClass_ExportaPBM::Valida_ListaInteiros(f.Filiais, QStringLiteral("FILIAL"));
-    valores.acrescenta(sql, QStringLiteral(" where vda_fg"), QStringLiteral("fg"), itensLista(f.Filiais),
-                       SQL_INTEIRO);
+    acrescentaLista(sql, valores, QStringLiteral(" where vda_fg"), QStringLiteral("fg"),
+                    itensLista(f.Filiais), SQL_INTEIRO);
     if (!f.Notas.isEmpty()) {
         TClass_ExportaPBM::Valida_ListaInteiros(f.Notas, QStringLiteral("NOTA"));
-        valores.acrescenta(sql, QStringLiteral(" and vda_nota"), QStringLiteral("nota"), itensLista(f.Notas),
-                           SQL_INTEIRO);
+        acrescentaLista(sql, valores, QStringLiteral(" and vda_nota"), QStringLiteral("nota"),
+                        itensLista(f.Notas), SQL_INTEIRO);
     }
     if (!f.Operacoes.isEmpty()) {
         TClass_ExportaPBM::Valida_ListaInteiros(f.Operacoes, QStringLiteral("OPERACAO"));
         sql += QStringLiteral(" and (");
-        valores.acrescenta(sql, QStringLiteral("vda_operacao"), QStringLiteral("oper"),
-                           itensLista(f.Operacoes), SQL_INTEIRO);
+        acrescentaLista(sql, valores, QStringLiteral("vda_operacao"), QStringLiteral("oper"),
+                        itensLista(f.Operacoes), SQL_INTEIRO);
         sql += QLatin1Char(')');
     }
     if (!f.Tipos.trimmed().isEmpty()) {
         TClass_ExportaPBM::Valida_ListaInteiros(f.Tipos, QStringLiteral("TIPO"));
-        valores.acrescenta(sql, QStringLiteral(" and vda_tipo"), QStringLiteral("tipo"), itensLista(f.Tipos),
-                           SQL_INTEIRO);
+        acrescentaLista(sql, valores, QStringLiteral(" and vda_tipo"), QStringLiteral("tipo"),
+                        itensLista(f.Tipos), SQL_INTEIRO);
     }
     if (!f.Series.trimmed().isEmpty() && serieNaChave)
-        valores.acrescenta(sql, QStringLiteral(" and vda_serie"), QStringLiteral("serie"),
-                           itensSerie(f.Series), SQL_TEXTO);
+        acrescentaLista(sql, valores, QStringLiteral(" and vda_serie"), QStringLiteral("serie"),
+                        itensSerie(f.Series), SQL_TEXTO);
     if (!f.DataInicial.trimmed().isEmpty()) {
         sql += QStringLiteral(" and (vda_dt_emissao  between :vdaini and :vdafim) ");
-        valores.valor(SQL_DATA, f.DataInicial);
-        valores.valor(SQL_DATA, f.DataFinal);
+        valores.add(QStringLiteral("vdaini"), SQL_DATA, f.DataInicial);
+        valores.add(QStringLiteral("vdafim"), SQL_DATA, f.DataFinal);
     }
 }
 
@@ -293,7 +276,7 @@ void condicoesComuns(const TFiltro_PBM& f, bool serieNaChave, QString& sql, List
 // The steps both loaders share: the progress, the branch list required, the conditions of the
 // filter and of the loader, and one call per row read.
 void TClass_ExportaPBM::carrega(const QString& tabela, const TFiltro_PBM& f,
-                                const std::function<void(QString&, ListaLigada&)>& proprias,
+                                const std::function<void(QString&, MapaLinha::ValoresNomeados&)>& proprias,
                                 const std::function<void(TReg_VDAINF1&)>& porLinha, QString& status) {
     if (aviso_) aviso_(0, 0);
     status = Status::kErroDefault;
@@ -303,12 +286,12 @@ void TClass_ExportaPBM::carrega(const QString& tabela, const TFiltro_PBM& f,
         return;
     }
     QString sql = QStringLiteral(" select * from ") + tabela;
-    ListaLigada valores;
+    MapaLinha::ValoresNomeados valores;
     condicoesComuns(f, serieNaChave_, sql, valores);
     proprias(sql, valores);
     if (f.UmaLinhaPorNota) sql += QStringLiteral(" group by vda_nota");
     Envia_SQL(sql);
-    valores.liga(Canal());
+    valores.liga(Canal(), sql);
     Exec_SQL(Canal(), EXEC_ABRIR);
     if (Exec_SQL(Canal(), EXEC_EOF)) {
         status = Status::kEof;
@@ -335,12 +318,12 @@ void TClass_ExportaPBM::Carrega_Itens_VdaInf1(const TFiltro_PBM& f, QString& sta
     Protege(QStringLiteral("Carrega_Itens_VdaInf1"), [&] {
         lista1_.clear();
         carregou1_ = true;
-        auto proprias = [&f](QString& sql, ListaLigada& valores) {
+        auto proprias = [&f](QString& sql, MapaLinha::ValoresNomeados& valores) {
             if (f.Texto.isEmpty()) return;
             sql += QStringLiteral("  and vda_str_info like :strinf");
-            valores.valor(SQL_TEXTO, f.QualquerPosicao
-                                         ? QStringLiteral("%") + f.Texto + QStringLiteral("%")
-                                         : QStringLiteral("%,") + f.Texto + QStringLiteral(",%"));
+            valores.add(QStringLiteral("strinf"), SQL_TEXTO,
+                        f.QualquerPosicao ? QStringLiteral("%") + f.Texto + QStringLiteral("%")
+                                          : QStringLiteral("%,") + f.Texto + QStringLiteral(",%"));
         };
         carrega(
             QStringLiteral("vdainf1"), f, proprias, [this](TReg_VDAINF1& b) { lista1_.push_back(b); },
@@ -352,19 +335,20 @@ void TClass_ExportaPBM::Carrega_Itens_VdaInf2(const TFiltro_PBM& f, QString& sta
     Protege(QStringLiteral("Carrega_Itens_VdaInf2"), [&] {
         lista2_.clear();
         carregou2_ = true;
-        auto proprias = [&f](QString& sql, ListaLigada& valores) {
+        auto proprias = [&f](QString& sql, MapaLinha::ValoresNomeados& valores) {
             for (const QString* texto : {&f.Texto, &f.Texto2})
                 if (!texto->isEmpty()) {
-                    sql += texto == &f.Texto ? QStringLiteral(" and vda_str_info like :strinf ")
-                                             : QStringLiteral(" and vda_str_info like :strinf_2 ");
-                    valores.valor(SQL_TEXTO, QStringLiteral("%") + *texto + QStringLiteral("%"));
+                    const QString nome =
+                        texto == &f.Texto ? QStringLiteral("strinf") : QStringLiteral("strinf_2");
+                    sql += QStringLiteral(" and vda_str_info like :") + nome + QLatin1Char(' ');
+                    valores.add(nome, SQL_TEXTO, QStringLiteral("%") + *texto + QStringLiteral("%"));
                 }
             QStringList programas;
             for (const Marcador& m : kMarcadores)
                 if (f.Programas.test(static_cast<std::size_t>(m.elemento))) {
                     programas << QStringLiteral(" vda_str_info like :") + QLatin1String(m.parametro) +
                                      QLatin1Char(' ');
-                    valores.valor(SQL_TEXTO, QLatin1String(m.texto));
+                    valores.add(QLatin1String(m.parametro), SQL_TEXTO, QLatin1String(m.texto));
                 }
             if (!programas.isEmpty())
                 sql += QStringLiteral(" and (") + programas.join(QStringLiteral(" or ")) + QLatin1Char(')');

@@ -13,7 +13,9 @@
 #include "framework/uClass_Base.h"
 #include "masterdata/RegistrosNota.h"
 
-class ListaLigada;
+namespace MapaLinha {
+class ValoresNomeados;
+}
 
 // A note block (vdainf1).
 struct TReg_VDAINF1 {
@@ -80,7 +82,7 @@ public:
 
 private:
     void carrega(const QString& tabela, const TFiltro_PBM& filtro,
-                 const std::function<void(QString&, ListaLigada&)>& proprias,
+                 const std::function<void(QString&, MapaLinha::ValoresNomeados&)>& proprias,
                  const std::function<void(TReg_VDAINF1&)>& porLinha, QString& status);
     QString condicaoSerie() const;
     void ligaChave(const TReg_VDAINF1& bloco) const;

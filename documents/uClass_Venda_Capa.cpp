@@ -67,6 +67,41 @@ const MapaLinha::Tabela<CV> kCapaNota{
      {"lct_baseicm_susp", "baseicm_susp", Forma::Dec2, &CV::BaseICMSSuspenso, SeVazio{0}},
      {"lct_tem_crm", "tem_crm", Forma::Flag01, &CV::TemCRM}}};
 
+// The pre-sale header's own columns of the current row.
+void lePreVenda(int c, TReg_CapaVenda& k) {
+    using namespace LeituraCampos;
+    k.Operacao = TClass_Venda::Get_Operacao_ByTipoLctoPedido(InteiroVazio(c, "ped_tipo_lcto"));
+    k.Nota = static_cast<std::int32_t>(Inteiro64(c, QStringLiteral("ped_pedido")));
+    k.Serie = QStringLiteral("--");
+    k.Cartao = Texto(c, "ped_cartao");
+    k.NomeModalidadePgto = Texto(c, "ped_nome_mp");
+    k.Situacao = InteiroVazio(c, "ped_situacao");
+    k.EmProcesso = Flag(c, "ped_em_processo");
+    k.PsiRazao = Texto(c, "ped_psi_razao");
+    k.PsiRazaoComprador = Texto(c, "ped_psi_razao_comprador");
+    k.PsiFone = Texto(c, "ped_psi_fone");
+    k.ClienteBalcao = Texto(c, "ped_cliente_balcao");
+    k.NSUOperadora = Texto(c, "ped_nsu_operadora");
+    k.PercDescontoBalcao = MoedaVazio(c, "ped_perc_desc_balcao");
+    k.Matricula = Texto(c, "ped_matricula");
+    k.Requisicao = Texto(c, "ped_requisicao");
+    k.AConferir = Flag(c, "ped_a_conferir");
+    k.ValorEntrada = MoedaVazio(c, "ped_valor_entrada");
+    k.ValorEntradaCheque = MoedaVazio(c, "ped_valor_entrada_ch");
+    k.ValorEntradaCartao = MoedaVazio(c, "ped_valor_entrada_crt");
+    k.ViasImpressao = std::max(1, InteiroVazio(c, "ped_vias_impressao", 1));
+    k.UsouSenha = Texto(c, "ped_usou_senha");
+    const int cxOnline = InteiroVazio(c, "ped_imprimiu_cxonline");
+    k.ImprimiuCxOnline = static_cast<std::uint8_t>(cxOnline);
+    k.AguardandoImpressaoCx = Texto(c, "ped_imprimiu_cxonline") == QLatin1String("0");
+    k.FGOrigem = InteiroVazio(c, "ped_fg_origem");
+    k.Impresso = Flag(c, "ped_impresso");
+    k.SerieECFGerencial = Texto(c, "ped_serie_ecf_gerencial");
+    k.DataImpressaoExpedicao = dataLida(Texto(c, "ped_dt_print_expedicao"));
+    k.HoraImpressaoExpedicao = Texto(c, "ped_hr_print_expedicao");
+    k.PreVendaEditada = Flag(c, "ped_pre_venda_editada");
+}
+
 }  // namespace
 
 QString TClass_Venda::condicaoSerie(const QString& coluna) const {
@@ -432,36 +467,7 @@ void TClass_Venda::MoveSQL_To_RecordCapa(bool preVenda, bool origem) {
     k.COO = InteiroVazio(c, col("coo"));
     k.Vendedor = InteiroVazio(c, col("cod_vend"));
     if (preVenda) {
-        k.Operacao = Get_Operacao_ByTipoLctoPedido(InteiroVazio(c, "ped_tipo_lcto"));
-        k.Nota = static_cast<std::int32_t>(Inteiro64(c, QStringLiteral("ped_pedido")));
-        k.Serie = QStringLiteral("--");
-        k.Cartao = Texto(c, "ped_cartao");
-        k.NomeModalidadePgto = Texto(c, "ped_nome_mp");
-        k.Situacao = InteiroVazio(c, "ped_situacao");
-        k.EmProcesso = Flag(c, "ped_em_processo");
-        k.PsiRazao = Texto(c, "ped_psi_razao");
-        k.PsiRazaoComprador = Texto(c, "ped_psi_razao_comprador");
-        k.PsiFone = Texto(c, "ped_psi_fone");
-        k.ClienteBalcao = Texto(c, "ped_cliente_balcao");
-        k.NSUOperadora = Texto(c, "ped_nsu_operadora");
-        k.PercDescontoBalcao = MoedaVazio(c, "ped_perc_desc_balcao");
-        k.Matricula = Texto(c, "ped_matricula");
-        k.Requisicao = Texto(c, "ped_requisicao");
-        k.AConferir = Flag(c, "ped_a_conferir");
-        k.ValorEntrada = MoedaVazio(c, "ped_valor_entrada");
-        k.ValorEntradaCheque = MoedaVazio(c, "ped_valor_entrada_ch");
-        k.ValorEntradaCartao = MoedaVazio(c, "ped_valor_entrada_crt");
-        k.ViasImpressao = std::max(1, InteiroVazio(c, "ped_vias_impressao", 1));
-        k.UsouSenha = Texto(c, "ped_usou_senha");
-        const int cxOnline = InteiroVazio(c, "ped_imprimiu_cxonline");
-        k.ImprimiuCxOnline = static_cast<std::uint8_t>(cxOnline);
-        k.AguardandoImpressaoCx = Texto(c, "ped_imprimiu_cxonline") == QLatin1String("0");
-        k.FGOrigem = InteiroVazio(c, "ped_fg_origem");
-        k.Impresso = Flag(c, "ped_impresso");
-        k.SerieECFGerencial = Texto(c, "ped_serie_ecf_gerencial");
-        k.DataImpressaoExpedicao = dataLida(Texto(c, "ped_dt_print_expedicao"));
-        k.HoraImpressaoExpedicao = Texto(c, "ped_hr_print_expedicao");
-        k.PreVendaEditada = Flag(c, "ped_pre_venda_editada");
+        lePreVenda(c, k);
         MoveSQL_To_RecordTeleEntrega(entrega_);
         k.Entrega = entrega_;
         k.DataNegociadaEntrega = entrega_.DataNegociada;

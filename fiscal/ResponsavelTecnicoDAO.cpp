@@ -22,12 +22,12 @@ const MapaLinha::Tabela<TResponsavelTecnico> kResponsavelTecnico{
      {"rt_situacao", "situacao", Forma::Inteiro, &TResponsavelTecnico::Situacao, SeNaoNumero{0}}}};
 
 // The code as stored, enciphered.
-const MapaLinha::Tabela<TCSRT> kCSRT{"csrtuf",
-                                     {{"csrt_uf", "uf", Forma::Texto, &TCSRT::UF},
-                                      {"csrt_id", "id", Forma::Inteiro, &TCSRT::ID, SeNaoNumero{0}},
-                                      {"csrt_codigo", "codigo", Forma::Texto, &TCSRT::Codigo},
-                                      {"csrt_situacao", "situacao", Forma::Inteiro, &TCSRT::Situacao,
-                                       SeNaoNumero{0}}}};
+const MapaLinha::Tabela<TCSRT> kCSRT{
+    "csrtuf",
+    {{"csrt_uf", "uf", Forma::Texto, &TCSRT::UF},
+     {"csrt_id", "id", Forma::Inteiro, &TCSRT::ID, SeNaoNumero{0}},
+     {"csrt_codigo", "codigo", Forma::Texto, &TCSRT::Codigo},
+     {"csrt_situacao", "situacao", Forma::Inteiro, &TCSRT::Situacao, SeNaoNumero{0}}}};
 
 }  // namespace
 

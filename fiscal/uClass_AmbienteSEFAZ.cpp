@@ -31,7 +31,8 @@ bool TClass_AmbienteSEFAZ::isSessaoHomologacao(int canal) {
         for (int i = 0; i < 3; ++i) v.texto(kMarcaHomologacao);
         Exec_SQL(canal, EXEC_ABRIR);
         if (Exec_SQL(canal, EXEC_EOF)) return false;
-        return LeituraCampos::Texto(canal, QStringLiteral("key_key")).trimmed().toUpper() == kMarcaHomologacao;
+        return LeituraCampos::Texto(canal, QStringLiteral("key_key")).trimmed().toUpper() ==
+               kMarcaHomologacao;
     } catch (const std::exception&) {
         return false;
     }

@@ -109,7 +109,8 @@ void TClass_ModelosNF::Abrir_Modelo(QString& status) {
 TReg_ModeloNF TClass_ModelosNF::lerModelo() const {
     TReg_ModeloNF r;
     ML::le(Canal(), tabelaModelos(), r, ML::Leitura::Branda);
-    r.TipoDocumento = GetTipoDoctoByNum(LeituraCampos::Texto(Canal(), QStringLiteral("mod_tipo_documento")).toInt());
+    r.TipoDocumento =
+        GetTipoDoctoByNum(LeituraCampos::Texto(Canal(), QStringLiteral("mod_tipo_documento")).toInt());
     return r;
 }
 

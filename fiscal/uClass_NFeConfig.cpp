@@ -46,10 +46,11 @@ const MapaLinha::Tabela<R> kPARNFE{
      {"nfe_sslxmlsignlib", "sslxmlsignlib", Forma::Inteiro, &R::SSLxmlsignlib, kZero},
      {"nfe_ssltype", "ssltype", Forma::Inteiro, &R::SSLtype, kZero}}};
 
-const MapaLinha::Tabela<TReg_PARNFE1> kPARNFE1{"parnfe1",
-                                               {{"nfe_fg", "fg", Forma::Inteiro, &TReg_PARNFE1::Filial},
-                                                {"nfe_cpf_cnpj", "cpfcnpj", Forma::Texto, &TReg_PARNFE1::CPFCNPJ},
-                                                {"nfe_razao", "razao", Forma::Texto, &TReg_PARNFE1::Razao}}};
+const MapaLinha::Tabela<TReg_PARNFE1> kPARNFE1{
+    "parnfe1",
+    {{"nfe_fg", "fg", Forma::Inteiro, &TReg_PARNFE1::Filial},
+     {"nfe_cpf_cnpj", "cpfcnpj", Forma::Texto, &TReg_PARNFE1::CPFCNPJ},
+     {"nfe_razao", "razao", Forma::Texto, &TReg_PARNFE1::Razao}}};
 
 int diasDaColuna(int canal, const char* coluna) {
     return DateUtil::diasDeData(LC::DataOuNula(canal, QString::fromLatin1(coluna)));
@@ -144,8 +145,8 @@ void TClass_NFeConfig::Ler_Colunas() {
     }
     r.Certificado.Tipo = LC::BytePadrao(c, "nfe_tipo_certificado");
     r.Certificado.NumeroSerie = LC::Texto(c, QStringLiteral("nfe_nserie_certificado"));
-    r.Certificado.Senha = Decifra_Segredo(LC::Texto(c, QStringLiteral("nfe_senha_certificado")), kSementeSenha,
-                                          QStringLiteral("nfe_senha_certificado"));
+    r.Certificado.Senha = Decifra_Segredo(LC::Texto(c, QStringLiteral("nfe_senha_certificado")),
+                                          kSementeSenha, QStringLiteral("nfe_senha_certificado"));
     r.Certificado.DataEmissao = diasDaColuna(c, "nfe_emissao_certificado");
     r.Certificado.DataValidade = diasDaColuna(c, "nfe_validade_certificado");
     TReg_ProxyFilial proxy;

@@ -219,7 +219,8 @@ void TClass_NFe::InfoNFe_MoveSqlToRecord(TReg_NFELCT& r) {
     Protege(QStringLiteral("InfoNFe_MoveSqlToRecord"), [&] {
         const int c = Canal();
         Limpa_Registro_NFELCT(r);
-        for (const auto* t : {&kChaveNFELCT, &kNFELCT, &kNFELCT1}) MapaLinha::le(c, *t, r, MapaLinha::Leitura::Estrita);
+        for (const auto* t : {&kChaveNFELCT, &kNFELCT, &kNFELCT1})
+            MapaLinha::le(c, *t, r, MapaLinha::Leitura::Estrita);
         r.lct_xml = LC::TextoLongo(c, "lct_xml");
         const QString versao = LC::Texto(c, "lct_versao_nfe");
         if (!versao.trimmed().isEmpty()) r.lct_versao_nfe = LC::MoedaEstrita(versao);

@@ -255,9 +255,9 @@ enum class Forma {
 enum class Leitura { Estrita, VazioZero, Branda };
 
 template <typename E>
-using Campo = std::variant<Currency E::*, std::uint8_t E::*, std::int16_t E::*, std::int32_t E::*,
-                           std::int64_t E::*, QString E::*, bool E::*, double E::*, QDate E::*,
-                           QDateTime E::*>;
+using Campo =
+    std::variant<Currency E::*, std::uint8_t E::*, std::int16_t E::*, std::int32_t E::*, std::int64_t E::*,
+                 QString E::*, bool E::*, double E::*, QDate E::*, QDateTime E::*>;
 
 // A column's own rule for an empty text, in place of the rule the read is given: an empty or blank
 // text reads as `valor` (-1, 1, ...), anything else strictly.

@@ -66,196 +66,145 @@ void abre(int canal, const QString& sql, const MapaLinha::ValoresNomeados& v) {
     Exec_SQL(canal, EXEC_ABRIR);
 }
 
-// The columns of a row of the branch product list with the rule each is read by (strict unless
-// told); what a row takes from several columns follows the read.
-const MapaLinha::Tabela<TParView_Reg_Produtos>& colunasLista() {
-    using MapaLinha::Forma;
-    using MapaLinha::SeNaoNumero;
-    using MapaLinha::SeVazio;
-    using R = TParView_Reg_Produtos;
-    static const MapaLinha::Tabela<R> t{
-        "estcad",
-        {
-            {"cad_cod_barra", "", Forma::Texto, &R::CodBarra},
-            {"cad_descricao", "", Forma::Texto, &R::Descricao},
-            {"cad_apresentacao", "", Forma::Texto, &R::Apresentacao},
-            {"cad_codigo", "", Forma::Inteiro, &R::Codigo},
-            {"cad_fg", "", Forma::Inteiro, &R::Filial},
-            {"cad_nome_lab", "", Forma::Texto, &R::NomeLab},
-            {"cad_laboratorio", "", Forma::Texto, &R::Laboratorio},
-            {"cad_lista", "", Forma::Inteiro, &R::Lista},
-            {"cad_dt_cadastro", "", Forma::Texto, &R::DtCadastro},
-            {"cad_dt_ativacao", "", Forma::Texto, &R::DtAtivacao},
-            {"cad_continuo", "", Forma::Flag01, &R::Continuo},
-            {"cad_falta_cronica", "", Forma::Flag01, &R::FaltaCronica},
-            {"cad_sazonalidade", "", Forma::Inteiro, &R::Sazonalidade},
-            {"cad_tipo_produto", "", Forma::Dec4, &R::TipoProduto},
-            {"cad_nome_tp", "", Forma::Texto, &R::NomeTipo},
-            {"cad_qtde_caixa", "", Forma::Texto, &R::QtdeCaixaTexto},
-            {"cad_qtde_caixa", "", Forma::Inteiro, &R::QtdeCaixa},
-            {"cad_utiliza_similar", "", Forma::Flag01, &R::UtilizaSimilar},
-            {"cad_unimed", "", Forma::Texto, &R::Unimed},
-            {"cad_reg_ms", "", Forma::Texto, &R::RegMS},
-            {"cad_ncm", "", Forma::Texto, &R::NCM},
-            {"cad_mensagem_alerta", "", Forma::Texto, &R::MensagemAlerta},
-            {"cad_representante_laboratorio", "", Forma::Texto, &R::RepresentanteLaboratorio},
-            {"cad_codigo_similar_principal", "", Forma::Inteiro, &R::CodigoSimilarPrincipal, SeVazio{0}},
-            {"cad_icone_similar_principal", "", Forma::Texto, &R::IconeSimilar},
-            {"sec_descricao", "", Forma::Texto, &R::NomeSecao},
-            {"cad_qtde_estoque", "", Forma::Inteiro, &R::Estoque},
-            {"cad_prateleira", "", Forma::Texto, &R::Prateleira},
-            {"cad_pconsumo", "", Forma::Dec4, &R::PConsumo, SeNaoNumero{0}},
-            {"cad_pcusto", "", Forma::Dec4, &R::PCusto, SeNaoNumero{0}},
-            {"cad_custo_medio", "", Forma::Dec4, &R::CustoMedio, SeNaoNumero{0}},
-            {"cad_custo_contabil", "", Forma::Dec4, &R::CustoContabil, SeNaoNumero{0}},
-            {"cad_ult_pcompra", "", Forma::Dec4, &R::UltPCompra, SeNaoNumero{0}},
-            {"cad_ult_pcompra1", "", Forma::Dec4, &R::UltPCompra1, SeNaoNumero{0}},
-            {"cad_ult_pvenda", "", Forma::Dec4, &R::UltPVenda, SeNaoNumero{0}},
-            {"cad_perc_desc_basica", "", Forma::Dec4, &R::PercDescBasica, SeNaoNumero{0}},
-            {"cad_perc_desc_vip1", "", Forma::Dec4, &R::PercDescVip1, SeNaoNumero{0}},
-            {"cad_perc_desc_vip2", "", Forma::Dec4, &R::PercDescVip2, SeNaoNumero{0}},
-            {"cad_perc_lucro", "", Forma::Dec4, &R::PercLucro, SeNaoNumero{0}},
-            {"cad_pfabrica", "", Forma::Dec4, &R::PFabrica, SeNaoNumero{0}},
-            {"cad_abc_dias_dem", "", Forma::Dec4, &R::ABCDiasDem, SeNaoNumero{0}},
-            {"cad_abc_giro_qtde", "", Forma::Dec4, &R::ABCGiroQtde, SeNaoNumero{0}},
-            {"cad_mix", "", Forma::Flag01, &R::Mix},
-            {"cad_dt_ult_cpr", "", Forma::Texto, &R::DtUltCpr},
-            {"cad_dt_ult_vda", "", Forma::Texto, &R::DtUltVda},
-            {"cad_dt_ult_ped", "", Forma::Texto, &R::DtUltPed},
-            {"cad_dt_ult_alt", "", Forma::Texto, &R::DtUltAlt},
-            {"cad_dt_ult_bal", "", Forma::Texto, &R::DtUltBal},
-            {"cad_data_vecto", "", Forma::Texto, &R::DataVecto},
-            {"cad_est_minimo", "", Forma::Inteiro, &R::EstMinimo},
-            {"cad_est_demanda", "", Forma::Inteiro, &R::EstDemanda},
-            {"cad_qtde_ped_base", "", Forma::Inteiro, &R::QtdePedBase},
-            {"cad_cpr_bloqueada", "", Forma::Inteiro, &R::CprBloqueada},
-            {"cad_demanda_fixada", "", Forma::Flag01, &R::DemandaFixada},
-            {"cad_tabloide", "", Forma::Flag01, &R::Tabloide},
-            {"cad_curva_abc", "", Forma::Texto, &R::CurvaABC},
-            {"cad_ult_fornecedor", "", Forma::Texto, &R::UltFornecedor},
-            {"trib_tipo_tributacao", "", Forma::Inteiro, &R::TipoTributacao, SeNaoNumero{-1}},
-            {"trib_aliq_icms", "", Forma::Dec4, &R::AliqICMS, SeNaoNumero{0}},
-            {"trib_aliq_iss", "", Forma::Dec4, &R::AliqISS, SeNaoNumero{0}},
-            {"cad_cest", "", Forma::Texto, &R::CEST},
-            {"cad_regra_promocao", "", Forma::Texto, &R::RegraPromocao},
-            {"cad_regra_promocao_descto_minimo", "", Forma::Texto, &R::RegraPromocaoDesctoMinimo},
-            {"cad_vlr_referencia", "", Forma::Dec4, &R::VlrReferencia, SeNaoNumero{0}},
-            {"sit_produtopbm", "", Forma::Flag01, &R::PBM},
-            {"cad_preco_lista", "", Forma::Dec4, &R::PrecoLista, SeNaoNumero{0}},
-            {"cad_pmc", "", Forma::Dec4, &R::PMC, SeNaoNumero{0}},
-            {"cad_lst_lista", "", Forma::Inteiro, &R::NumeroListaPreco, SeNaoNumero{0}},
-            {"cad_preco_tabloide", "", Forma::Dec4, &R::PrecoTabloide, SeNaoNumero{0}},
-            {"cad_tab_lista", "", Forma::Inteiro, &R::TabloideLista, SeNaoNumero{0}},
-            {"cad_perc_comis_padrao", "", Forma::Dec4, &R::Comissao1, SeNaoNumero{0}},
-            {"cad_perc_comis_nivel2", "", Forma::Dec4, &R::Comissao2, SeNaoNumero{0}},
-            {"cad_perc_comis_nivel3", "", Forma::Dec4, &R::Comissao3, SeNaoNumero{0}},
-        }};
+using ColunasProduto = std::vector<MapaLinha::Coluna<TParView_Reg_Produtos>>;
+using MapaLinha::Forma;
+using MapaLinha::SeNaoNumero;
+using MapaLinha::SeVazio;
+using R = TParView_Reg_Produtos;
+
+// The columns of a product row, each with its read rule (strict unless told), in the groups the
+// reads share: the catalogue's, the tax rates, the branch's.
+const ColunasProduto kCatalogo = {
+    {"cad_cod_barra", "", Forma::Texto, &R::CodBarra},
+    {"cad_descricao", "", Forma::Texto, &R::Descricao},
+    {"cad_apresentacao", "", Forma::Texto, &R::Apresentacao},
+    {"cad_codigo", "", Forma::Inteiro, &R::Codigo},
+    {"cad_nome_lab", "", Forma::Texto, &R::NomeLab},
+    {"cad_laboratorio", "", Forma::Texto, &R::Laboratorio},
+    {"cad_lista", "", Forma::Inteiro, &R::Lista},
+    {"cad_dt_cadastro", "", Forma::Texto, &R::DtCadastro},
+    {"cad_continuo", "", Forma::Flag01, &R::Continuo},
+    {"cad_falta_cronica", "", Forma::Flag01, &R::FaltaCronica},
+    {"cad_sazonalidade", "", Forma::Inteiro, &R::Sazonalidade},
+    {"cad_tipo_produto", "", Forma::Dec4, &R::TipoProduto},
+    {"cad_nome_tp", "", Forma::Texto, &R::NomeTipo},
+    {"cad_qtde_caixa", "", Forma::Texto, &R::QtdeCaixaTexto},
+    {"cad_qtde_caixa", "", Forma::Inteiro, &R::QtdeCaixa},
+    {"cad_utiliza_similar", "", Forma::Flag01, &R::UtilizaSimilar},
+    {"cad_unimed", "", Forma::Texto, &R::Unimed},
+    {"cad_reg_ms", "", Forma::Texto, &R::RegMS},
+    {"cad_ncm", "", Forma::Texto, &R::NCM},
+    {"cad_mensagem_alerta", "", Forma::Texto, &R::MensagemAlerta},
+    {"cad_codigo_similar_principal", "", Forma::Inteiro, &R::CodigoSimilarPrincipal, SeVazio{0}},
+    {"cad_icone_similar_principal", "", Forma::Texto, &R::IconeSimilar},
+    {"sit_produtopbm", "", Forma::Flag01, &R::PBM},
+};
+const ColunasProduto kAliquotas = {
+    {"trib_aliq_icms", "", Forma::Dec4, &R::AliqICMS, SeNaoNumero{0}},
+    {"trib_aliq_iss", "", Forma::Dec4, &R::AliqISS, SeNaoNumero{0}},
+};
+const ColunasProduto kFilial = {
+    {"cad_fg", "", Forma::Inteiro, &R::Filial},
+    {"sec_descricao", "", Forma::Texto, &R::NomeSecao},
+    {"cad_qtde_estoque", "", Forma::Inteiro, &R::Estoque},
+    {"cad_prateleira", "", Forma::Texto, &R::Prateleira},
+    {"cad_ult_pvenda", "", Forma::Dec4, &R::UltPVenda, SeNaoNumero{0}},
+    {"cad_mix", "", Forma::Flag01, &R::Mix},
+    {"cad_dt_ult_cpr", "", Forma::Texto, &R::DtUltCpr},
+    {"cad_dt_ult_vda", "", Forma::Texto, &R::DtUltVda},
+    {"cad_dt_ult_ped", "", Forma::Texto, &R::DtUltPed},
+    {"cad_dt_ult_alt", "", Forma::Texto, &R::DtUltAlt},
+    {"cad_dt_ult_bal", "", Forma::Texto, &R::DtUltBal},
+    {"cad_data_vecto", "", Forma::Texto, &R::DataVecto},
+    {"cad_est_minimo", "", Forma::Inteiro, &R::EstMinimo},
+    {"cad_est_demanda", "", Forma::Inteiro, &R::EstDemanda},
+    {"cad_cpr_bloqueada", "", Forma::Inteiro, &R::CprBloqueada},
+    {"cad_demanda_fixada", "", Forma::Flag01, &R::DemandaFixada},
+    {"cad_tabloide", "", Forma::Flag01, &R::Tabloide},
+    {"cad_curva_abc", "", Forma::Texto, &R::CurvaABC},
+    {"cad_ult_fornecedor", "", Forma::Texto, &R::UltFornecedor},
+    {"trib_tipo_tributacao", "", Forma::Inteiro, &R::TipoTributacao, SeNaoNumero{-1}},
+    {"cad_cest", "", Forma::Texto, &R::CEST},
+    {"cad_regra_promocao", "", Forma::Texto, &R::RegraPromocao},
+    {"cad_regra_promocao_descto_minimo", "", Forma::Texto, &R::RegraPromocaoDesctoMinimo},
+    {"cad_vlr_referencia", "", Forma::Dec4, &R::VlrReferencia, SeNaoNumero{0}},
+    {"cad_preco_lista", "", Forma::Dec4, &R::PrecoLista, SeNaoNumero{0}},
+    {"cad_pmc", "", Forma::Dec4, &R::PMC, SeNaoNumero{0}},
+    {"cad_lst_lista", "", Forma::Inteiro, &R::NumeroListaPreco, SeNaoNumero{0}},
+    {"cad_preco_tabloide", "", Forma::Dec4, &R::PrecoTabloide, SeNaoNumero{0}},
+    {"cad_tab_lista", "", Forma::Inteiro, &R::TabloideLista, SeNaoNumero{0}},
+};
+
+MapaLinha::Tabela<R> tabelaProduto(std::initializer_list<const ColunasProduto*> partes) {
+    ColunasProduto colunas;
+    for (const ColunasProduto* p : partes) colunas.insert(colunas.end(), p->begin(), p->end());
+    return MapaLinha::Tabela<R>("estcad", std::move(colunas));
+}
+
+// A row of the branch product list: what a row takes from several columns follows the read.
+const MapaLinha::Tabela<R>& colunasLista() {
+    static const ColunasProduto proprias = {
+        {"cad_dt_ativacao", "", Forma::Texto, &R::DtAtivacao},
+        {"cad_representante_laboratorio", "", Forma::Texto, &R::RepresentanteLaboratorio},
+        {"cad_pconsumo", "", Forma::Dec4, &R::PConsumo, SeNaoNumero{0}},
+        {"cad_pcusto", "", Forma::Dec4, &R::PCusto, SeNaoNumero{0}},
+        {"cad_custo_medio", "", Forma::Dec4, &R::CustoMedio, SeNaoNumero{0}},
+        {"cad_custo_contabil", "", Forma::Dec4, &R::CustoContabil, SeNaoNumero{0}},
+        {"cad_ult_pcompra", "", Forma::Dec4, &R::UltPCompra, SeNaoNumero{0}},
+        {"cad_ult_pcompra1", "", Forma::Dec4, &R::UltPCompra1, SeNaoNumero{0}},
+        {"cad_perc_desc_basica", "", Forma::Dec4, &R::PercDescBasica, SeNaoNumero{0}},
+        {"cad_perc_desc_vip1", "", Forma::Dec4, &R::PercDescVip1, SeNaoNumero{0}},
+        {"cad_perc_desc_vip2", "", Forma::Dec4, &R::PercDescVip2, SeNaoNumero{0}},
+        {"cad_perc_lucro", "", Forma::Dec4, &R::PercLucro, SeNaoNumero{0}},
+        {"cad_pfabrica", "", Forma::Dec4, &R::PFabrica, SeNaoNumero{0}},
+        {"cad_abc_dias_dem", "", Forma::Dec4, &R::ABCDiasDem, SeNaoNumero{0}},
+        {"cad_abc_giro_qtde", "", Forma::Dec4, &R::ABCGiroQtde, SeNaoNumero{0}},
+        {"cad_qtde_ped_base", "", Forma::Inteiro, &R::QtdePedBase},
+        {"cad_perc_comis_padrao", "", Forma::Dec4, &R::Comissao1, SeNaoNumero{0}},
+        {"cad_perc_comis_nivel2", "", Forma::Dec4, &R::Comissao2, SeNaoNumero{0}},
+        {"cad_perc_comis_nivel3", "", Forma::Dec4, &R::Comissao3, SeNaoNumero{0}},
+    };
+    static const MapaLinha::Tabela<R> t = tabelaProduto({&kCatalogo, &kAliquotas, &kFilial, &proprias});
     return t;
 }
 
-// The columns of a product row of a search, each with its read rule (strict unless told).
-const MapaLinha::Tabela<TParView_Reg_Produtos>& colunasBusca() {
-    using MapaLinha::Forma;
-    using MapaLinha::SeNaoNumero;
-    using MapaLinha::SeVazio;
-    using R = TParView_Reg_Produtos;
-    static const MapaLinha::Tabela<R> t{
-        "estcad",
-        {
-            {"cad_descricao", "", Forma::Texto, &R::Descricao},
-            {"cad_apresentacao", "", Forma::Texto, &R::Apresentacao},
-            {"cad_lista", "", Forma::Inteiro, &R::Lista},
-            {"cad_codigo_similar_principal", "", Forma::Inteiro, &R::CodigoSimilarPrincipal, SeVazio{0}},
-            {"cad_laboratorio", "", Forma::Texto, &R::Laboratorio},
-            {"cad_nome_lab", "", Forma::Texto, &R::NomeLab},
-            {"cad_icone_similar_principal", "", Forma::Texto, &R::IconeSimilar},
-            {"cad_tipo_produto", "", Forma::Dec4, &R::TipoProduto},
-            {"cad_nome_tp", "", Forma::Texto, &R::NomeTipo},
-            {"cad_utiliza_similar", "", Forma::Flag01, &R::UtilizaSimilar},
-            {"cad_codigo", "", Forma::Inteiro, &R::Codigo},
-            {"cad_cod_barra", "", Forma::Texto, &R::CodBarra},
-            {"cad_qtde_caixa", "", Forma::Texto, &R::QtdeCaixaTexto},
-            {"cad_qtde_caixa", "", Forma::Inteiro, &R::QtdeCaixa},
-            {"cad_perc_comis_padrao", "", Forma::Dec4, &R::Comissao1},
-            {"cad_perc_comis_nivel2", "", Forma::Dec4, &R::Comissao2},
-            {"cad_perc_comis_nivel3", "", Forma::Dec4, &R::Comissao3},
-            {"cad_unimed", "", Forma::Texto, &R::Unimed},
-            {"cad_prodpmc", "", Forma::Flag01, &R::ProdPMC},
-            {"cad_reg_ms", "", Forma::Texto, &R::RegMS},
-            {"cad_ncm", "", Forma::Texto, &R::NCM},
-            {"cad_situacao", "", Forma::Inteiro, &R::Situacao},
-            {"cad_mensagem_alerta", "", Forma::Texto, &R::MensagemAlerta},
-            {"cad_sazonalidade", "", Forma::Inteiro, &R::Sazonalidade},
-            {"cad_dt_cadastro", "", Forma::Texto, &R::DtCadastro},
-            {"cad_adendo", "", Forma::Flag01, &R::Adendo},
-            {"cad_continuo", "", Forma::Flag01, &R::Continuo},
-            {"cad_falta_cronica", "", Forma::Flag01, &R::FaltaCronica},
-            {"cad_qtde_embalagem", "", Forma::Dec4, &R::QtdeEmbalagem, SeNaoNumero{0}},
-            {"sit_produtopbm", "", Forma::Flag01, &R::PBM},
-            {"trib_aliq_icms", "", Forma::Dec4, &R::AliqICMS, SeNaoNumero{0}},
-            {"trib_aliq_iss", "", Forma::Dec4, &R::AliqISS, SeNaoNumero{0}},
-        }};
+// A row of a search.
+const MapaLinha::Tabela<R>& colunasBusca() {
+    static const ColunasProduto proprias = {
+        {"cad_perc_comis_padrao", "", Forma::Dec4, &R::Comissao1},
+        {"cad_perc_comis_nivel2", "", Forma::Dec4, &R::Comissao2},
+        {"cad_perc_comis_nivel3", "", Forma::Dec4, &R::Comissao3},
+        {"cad_prodpmc", "", Forma::Flag01, &R::ProdPMC},
+        {"cad_situacao", "", Forma::Inteiro, &R::Situacao},
+        {"cad_adendo", "", Forma::Flag01, &R::Adendo},
+        {"cad_qtde_embalagem", "", Forma::Dec4, &R::QtdeEmbalagem, SeNaoNumero{0}},
+    };
+    static const MapaLinha::Tabela<R> t = tabelaProduto({&kCatalogo, &kAliquotas, &proprias});
     return t;
 }
 
-// The columns a product row of a search takes from its branch detail, each with its read rule
-// (strict unless told); the commissions keep the catalogue's where the branch has none.
-const MapaLinha::Tabela<TParView_Reg_Produtos>& colunasDetalhe() {
-    using MapaLinha::Forma;
-    using MapaLinha::SeNaoNumero;
-    using MapaLinha::SeVazio;
-    using R = TParView_Reg_Produtos;
-    static const MapaLinha::Tabela<R> t{
-        "estcad",
-        {
-            {"cad_fg", "", Forma::Inteiro, &R::Filial},
-            {"cad_qtde_estoque", "", Forma::Inteiro, &R::Estoque},
-            {"cad_prateleira", "", Forma::Texto, &R::Prateleira},
-            {"cad_perc_desc_basica", "", Forma::Dec4, &R::PercDescBasica},
-            {"cad_perc_desc_vip1", "", Forma::Dec4, &R::PercDescVip1},
-            {"cad_perc_desc_vip2", "", Forma::Dec4, &R::PercDescVip2},
-            {"cad_pconsumo", "", Forma::Dec4, &R::PConsumo},
-            {"cad_pcusto", "", Forma::Dec4, &R::PCusto},
-            {"cad_custo_medio", "", Forma::Dec4, &R::CustoMedio},
-            {"cad_custo_contabil", "", Forma::Dec4, &R::CustoContabil},
-            {"cad_custo_medio_contabil", "", Forma::Duplo10, &R::CustoMedioContabil},
-            // Purchase prices are null until the first purchase: none is 0.
-            {"cad_ult_pcompra", "", Forma::Dec4, &R::UltPCompra, SeVazio{0}},
-            {"cad_ult_pcompra1", "", Forma::Dec4, &R::UltPCompra1, SeVazio{0}},
-            {"cad_ult_pvenda", "", Forma::Dec4, &R::UltPVenda, SeNaoNumero{0}},
-            {"cad_dt_ult_cpr", "", Forma::Texto, &R::DtUltCpr},
-            {"cad_dt_ult_vda", "", Forma::Texto, &R::DtUltVda},
-            {"cad_dt_ult_bal", "", Forma::Texto, &R::DtUltBal},
-            {"cad_dt_ult_alt", "", Forma::Texto, &R::DtUltAlt},
-            {"cad_data_vecto", "", Forma::Texto, &R::DataVecto},
-            {"cad_dt_ult_ped", "", Forma::Texto, &R::DtUltPed},
-            {"cad_est_minimo", "", Forma::Inteiro, &R::EstMinimo},
-            {"cad_est_demanda", "", Forma::Inteiro, &R::EstDemanda},
-            {"cad_ult_fornecedor", "", Forma::Texto, &R::UltFornecedor},
-            {"cad_curva_abc", "", Forma::Texto, &R::CurvaABC},
-            {"cad_perc_lucro", "", Forma::Dec4, &R::PercLucro},
-            {"trib_tipo_tributacao", "", Forma::Inteiro, &R::TipoTributacao, SeNaoNumero{-1}},
-            {"cad_cest", "", Forma::Texto, &R::CEST},
-            {"trib_aliq_iss", "", Forma::Dec4, &R::AliqISS, SeNaoNumero{0}},
-            {"trib_aliq_icms", "", Forma::Dec4, &R::AliqICMS, SeNaoNumero{0}},
-            {"cad_pfabrica", "", Forma::Dec4, &R::PFabrica},
-            {"cad_regra_promocao", "", Forma::Texto, &R::RegraPromocao},
-            {"cad_regra_promocao_descto_minimo", "", Forma::Texto, &R::RegraPromocaoDesctoMinimo},
-            {"cad_abc_dias_dem", "", Forma::Dec4, &R::ABCDiasDem, SeVazio{0}},
-            {"cad_cpr_bloqueada", "", Forma::Inteiro, &R::CprBloqueada},
-            {"cad_demanda_fixada", "", Forma::Flag01, &R::DemandaFixada},
-            {"cad_tabloide", "", Forma::Flag01, &R::Tabloide},
-            {"cad_mix", "", Forma::Flag01, &R::Mix},
-            {"sec_descricao", "", Forma::Texto, &R::NomeSecao},
-            {"cad_codigo", "", Forma::Inteiro, &R::ListaCodigo, SeNaoNumero{0}},
-            {"cad_fg", "", Forma::Inteiro, &R::ListaFilial, SeNaoNumero{0}},
-            {"cad_preco_lista", "", Forma::Dec4, &R::PrecoLista, SeNaoNumero{0}},
-            {"cad_pmc", "", Forma::Dec4, &R::PMC, SeNaoNumero{0}},
-            {"cad_lst_lista", "", Forma::Inteiro, &R::NumeroListaPreco, SeNaoNumero{0}},
-            {"cad_preco_tabloide", "", Forma::Dec4, &R::PrecoTabloide, SeNaoNumero{0}},
-            {"cad_tab_lista", "", Forma::Inteiro, &R::TabloideLista, SeNaoNumero{0}},
-            {"cad_vlr_referencia", "", Forma::Dec4, &R::VlrReferencia, SeNaoNumero{0}},
-        }};
+// What a row of a search takes from its branch detail; the commissions keep the catalogue's where
+// the branch has none.
+const MapaLinha::Tabela<R>& colunasDetalhe() {
+    static const ColunasProduto proprias = {
+        {"cad_perc_desc_basica", "", Forma::Dec4, &R::PercDescBasica},
+        {"cad_perc_desc_vip1", "", Forma::Dec4, &R::PercDescVip1},
+        {"cad_perc_desc_vip2", "", Forma::Dec4, &R::PercDescVip2},
+        {"cad_pconsumo", "", Forma::Dec4, &R::PConsumo},
+        {"cad_pcusto", "", Forma::Dec4, &R::PCusto},
+        {"cad_custo_medio", "", Forma::Dec4, &R::CustoMedio},
+        {"cad_custo_contabil", "", Forma::Dec4, &R::CustoContabil},
+        {"cad_custo_medio_contabil", "", Forma::Duplo10, &R::CustoMedioContabil},
+        // Purchase prices are null until the first purchase: none is 0.
+        {"cad_ult_pcompra", "", Forma::Dec4, &R::UltPCompra, SeVazio{0}},
+        {"cad_ult_pcompra1", "", Forma::Dec4, &R::UltPCompra1, SeVazio{0}},
+        {"cad_perc_lucro", "", Forma::Dec4, &R::PercLucro},
+        {"cad_pfabrica", "", Forma::Dec4, &R::PFabrica},
+        {"cad_abc_dias_dem", "", Forma::Dec4, &R::ABCDiasDem, SeVazio{0}},
+        {"cad_codigo", "", Forma::Inteiro, &R::ListaCodigo, SeNaoNumero{0}},
+        {"cad_fg", "", Forma::Inteiro, &R::ListaFilial, SeNaoNumero{0}},
+    };
+    static const MapaLinha::Tabela<R> t = tabelaProduto({&kFilial, &kAliquotas, &proprias});
     return t;
 }
 

@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QMap>
+#include <functional>
+#include <vector>
+
 #include "consumer_fiscal/uClass_NFCe.h"
 #include "masterdata/RegistrosNota.h"
+#include "platform/host/dk_cmyf.h"
 #include "testing/TestEnvironment.h"
 
 namespace {
@@ -157,6 +162,63 @@ TEST_F(NFCeRegistro, WritesThatChangeNothingOrOnlyTheXmlSucceed) {
     semXml.lct_xml.clear();
     gravar(semXml);
     EXPECT_EQ(ler(r).lct_xml, "<nfeProc>novo</nfeProc>");
+}
+
+// A write over the stored record sets only the columns that differ from it, in the form the row
+// keeps them (the name cut to 40, the amount at two places); the XML goes on its own statements.
+TEST_F(NFCeRegistro, AnUpdateSetsOnlyTheColumnsThatChanged) {
+    const TReg_NFCELCT base = completo();
+    gravar(base);
+    struct Caso {
+        const char* nome;
+        std::function<void(TReg_NFCELCT&)> muda;
+        QStringList nfcelct, nfcelct1;  // the columns each update sets
+    };
+    const std::vector<Caso> casos = {
+        {"nothing", [](TReg_NFCELCT&) {}, {}, {}},
+        {"the name beyond its 40 characters",
+         [](TReg_NFCELCT& r) { r.lct_cliente_nome = QString(40, 'N') + "X"; },
+         {"lct_cliente_nome"},
+         {}},
+        {"beyond the cut only", [](TReg_NFCELCT& r) { r.lct_cliente_nome = QString(40, 'N') + "Y"; }, {}, {}},
+        {"the situation and its code",
+         [](TReg_NFCELCT& r) {
+             r.lct_situacao = 2;
+             r.lct_last_status_cod = 135;
+         },
+         {"lct_situacao", "lct_last_status_cod"},
+         {}},
+        {"the amount",
+         [](TReg_NFCELCT& r) { r.lct_vlr_nota = Currency::fromRaw(355100); },
+         {"lct_vlr_nota"},
+         {}},
+        {"the layout version and the QR code",
+         [](TReg_NFCELCT& r) {
+             r.lct_nfce_versao = Currency::fromRaw(31000);
+             r.lct_nfce_qrcode = "http://qr?p=3";
+         },
+         {},
+         {"lct_nfce_qrcode", "lct_nfce_versao"}},
+    };
+    TReg_NFCELCT r = base;
+    for (const Caso& c : casos) {
+        c.muda(r);
+        QMap<QString, QStringList> colunas;  // by table, of every update but the XML's
+        Host_SetGanchoComando([&](const Host_Comando& cmd) {
+            const QString t = cmd.texto();
+            if (!t.startsWith("update ") || t.contains("lct_xml")) return;
+            const QString lista = t.section(" set ", 1).section(" where ", 0, 0);
+            for (const QString& atribuicao : lista.split(", "))
+                colunas[t.section(' ', 1, 1)] << atribuicao.section(" = ", 0, 0).trimmed();
+        });
+        gravar(r);
+        Host_SetGanchoComando({});
+        EXPECT_EQ(colunas.value("nfcelct"), c.nfcelct) << c.nome;
+        EXPECT_EQ(colunas.value("nfcelct1"), c.nfcelct1) << c.nome;
+        TReg_NFCELCT esperado = r;
+        esperado.lct_cliente_nome = r.lct_cliente_nome.left(40);
+        esperaIgual(ler(r), esperado);
+    }
 }
 
 TEST_F(NFCeRegistro, ResponsibleAndCsrtRowOnlyWhenOneIsGiven) {

@@ -414,21 +414,22 @@ TEST_F(MapaLinhaTest, AStrictFlagReadsNumbersAndWordsAndRefusesTheRest) {
         bool logico = false, flag = false;
     };
     using F = Forma;
-    const MapaLinha::Tabela<Lido> t{"mapa_teste",
-                                    {{"mt_texto", "texto", F::Logico, &Lido::logico},
-                                     {"mt_cortado", "cortado", F::Flag01, &Lido::flag}}};
+    const MapaLinha::Tabela<Lido> t{
+        "mapa_teste",
+        {{"mt_texto", "texto", F::Logico, &Lido::logico}, {"mt_cortado", "cortado", F::Flag01, &Lido::flag}}};
     struct Caso {
         const char* texto;
         std::optional<bool> logico;  // nothing: the read raises
         bool flag;
     };
-    const std::vector<Caso> casos = {{"1", true, true},      {"0", false, false}, {"7", true, false},
-                                     {"True", true, false},  {"false", false, false},
-                                     {"x", std::nullopt, false}, {"", std::nullopt, false}};
+    const std::vector<Caso> casos = {
+        {"1", true, true},       {"0", false, false},        {"7", true, false},       {"True", true, false},
+        {"false", false, false}, {"x", std::nullopt, false}, {"", std::nullopt, false}};
     for (const Caso& c : casos) {
         mrqtest::clearTables({"mapa_teste"});
-        mrqtest::execSql(QStringLiteral("insert into mapa_teste (mt_id, mt_texto, mt_cortado) values (1, '%1', '%1')")
-                             .arg(QString::fromLatin1(c.texto)));
+        mrqtest::execSql(
+            QStringLiteral("insert into mapa_teste (mt_id, mt_texto, mt_cortado) values (1, '%1', '%1')")
+                .arg(QString::fromLatin1(c.texto)));
         Envia_SQL(QStringLiteral("select * from mapa_teste where mt_id = :id"));
         MapaLinha::Valores(kCanal).inteiro(1);
         Exec_SQL(kCanal, EXEC_ABRIR);

@@ -284,9 +284,17 @@ TEST_F(LancamentoNFeVenda, RetornoEntregueDeVendaNFCe) {
     struct Caso {
         const char* nome;
         bool cancelada;
-        bool recusaNFCe;  // the NFC-e record refuses to be written
+        const char* recusada;  // the table that refuses to be written ("" none)
+        const char* falha;     // how the run's failure starts
     } casos[] = {
-        {"sale standing", false, false}, {"sale cancelled", true, false}, {"NFC-e refused", true, true}};
+        {"sale standing", false, "", ""},
+        {"sale cancelled", true, "", ""},
+        {"NFC-e refused", true, "nfcelct", "Houve erro ao atualizar informações da NFC-e de origem: "},
+        {"queue refused", true, "trnvda",
+         "Houve erro ao gravar registro de pendência de devolução de venda: Erro ao adicionar pendência em "
+         "Add_TrnNota_Pendente"},
+    };
+    venda.Set_PausaFila(0);
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         mrqtest::clearTables({"nfcelct", "trnvda", "vinclct"});
@@ -297,11 +305,13 @@ TEST_F(LancamentoNFeVenda, RetornoEntregueDeVendaNFCe) {
                              .arg(tipoNFCe)
                              .arg(chaveNFCe)
                              .arg(c.cancelada ? "1" : "0"));
-        if (c.recusaNFCe)
+        const QString recusada = c.recusada;
+        if (!recusada.isEmpty())
             for (const char* quando : {"insert", "update"})
-                mrqtest::execSql(QString("create trigger nfce_recusada_%1 before %1 on nfcelct for each row "
-                                         "signal sqlstate '45000' set message_text = 'NFC-e recusada'")
-                                     .arg(quando));
+                mrqtest::execSql(
+                    QString("create trigger recusa_%1 before %1 on %2 for each row signal sqlstate "
+                            "'45000' set message_text = 'recusada'")
+                        .arg(quando, recusada));
         const QString notas = q("select count(*) from estlct1v");
         const QString antes = q(nfceOrigem);
         estado.Free_CreatePtr();
@@ -317,13 +327,12 @@ TEST_F(LancamentoNFeVenda, RetornoEntregueDeVendaNFCe) {
             capa = leitura.Get_RegistroCapa();
             return st;
         };
-        if (c.recusaNFCe) {
+        if (!recusada.isEmpty()) {
             EXPECT_EQ(l.Checar_EmissorFiscal(TTipoDocumentoFiscal::NFe, 6, 2), "");
             for (int i = 0; i < 4; ++i) Enfileirar(Resposta::Valor(QString()));
             EXPECT_EQ(l.Lancar(estado, dados), TResultadoLancamento::Falhou);
-            mrqtest::execSql("drop trigger nfce_recusada_insert; drop trigger nfce_recusada_update");
-            EXPECT_TRUE(
-                l.Falha().Status.startsWith("Houve erro ao atualizar informações da NFC-e de origem: "))
+            mrqtest::execSql("drop trigger recusa_insert; drop trigger recusa_update");
+            EXPECT_TRUE(l.Falha().Status.startsWith(QString::fromUtf8(c.falha)))
                 << l.Falha().Status.toStdString();
             EXPECT_TRUE(l.Falha().Status.endsWith("\r\rProcesso completamente abortado"));
             EXPECT_EQ(q("select count(*) from estlct1v"), notas) << "the return is not posted";
