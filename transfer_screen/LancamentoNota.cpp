@@ -702,7 +702,11 @@ QString TLancamentoNota::Lancar_VinculosLctos() {
             e.FG = nota.Filial;
             e.Nota = nota.Nota;
             e.Tipo = nota.TipoNota;
-            e.Serie = nota.Serie;
+            // Keyed as the header was stored: without the series switch a sale-side header keeps
+            // "--", and every reader (the NF-e builder first) looks the links up by that key.
+            e.Serie = documentoImpresso_->Familia == R::Venda && !venda_.isSerieNaChave()
+                          ? QStringLiteral("--")
+                          : nota.Serie;
             e.Digitados = dados_.Vinculos;
             e.ModoPrintRetorno = modo_.isModo_PrintNFRetornoCliente();
             e.ModoMRQ600 = modo_.isModo_PrintNFRetornoClienteMRQ600();
@@ -724,7 +728,7 @@ QString TLancamentoNota::Lancar_VinculosLctos() {
                 (d.ChavesFaturamento.isEmpty() && d.ChavesFaturamentoVinculo.isEmpty()))
                 return QString();
             return Lancar_ChavesFaturamento(d.ChavesFaturamento, d.ChavesFaturamentoVinculo, e.FG, e.Nota,
-                                            e.Tipo, e.Serie);
+                                            e.Tipo, nota.Serie);
         });
 }
 

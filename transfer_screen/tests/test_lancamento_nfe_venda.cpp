@@ -110,6 +110,15 @@ protected:
         return *lancamento;
     }
     static QString q(const QString& sql) { return mrqtest::queryValue(sql); }
+    // The screen reads the returned sale as `origem` names it.
+    void lerVendaRetornada(TLancamentoNota& l) {
+        l.Tela.LerVendaRetornada = [this](TReg_CapaVenda& capa) {
+            TClass_Venda leitura(4);
+            const QString st = leitura.ConsultarNota(TClass_Venda::Get_ChaveNotaTipo_ByItem(origem));
+            capa = leitura.Get_RegistroCapa();
+            return st;
+        };
+    }
     // The demo's sale 500 again as sale `nota` of `tipo`, series "1", and the coupon model that the
     // link of a return to an electronic sale names.
     static void vendaEletronica(TOperacaoVenda tipo, int nota) {
@@ -321,12 +330,7 @@ TEST_F(LancamentoNFeVenda, RetornoEntregueDeVendaNFCe) {
         entrada(6, "Retorno Cliente");
         dados.SituacaoNFCeOrigem = autorizada;
         TLancamentoNota& l = controlador(TModoInvocacao("PRINT_NF_RETORNO_CLIENTE", QString()));
-        l.Tela.LerVendaRetornada = [this](TReg_CapaVenda& capa) {
-            TClass_Venda leitura(4);
-            const QString st = leitura.ConsultarNota(TClass_Venda::Get_ChaveNotaTipo_ByItem(origem));
-            capa = leitura.Get_RegistroCapa();
-            return st;
-        };
+        lerVendaRetornada(l);
         if (!recusada.isEmpty()) {
             EXPECT_EQ(l.Checar_EmissorFiscal(TTipoDocumentoFiscal::NFe, 6, 2), "");
             for (int i = 0; i < 4; ++i) Enfileirar(Resposta::Valor(QString()));
@@ -374,12 +378,7 @@ TEST_F(LancamentoNFeVenda, RetornoDeVendaNFeAutorizado) {
     entrada(6, "Retorno Cliente");
     dados.RetornoPorVenda = dados.ContextoRetornoPorVenda = true;
     dados.Vinculos.ChaveAcessoOrigem = chaveNFe;
-    controlador().Tela.LerVendaRetornada = [this](TReg_CapaVenda& capa) {
-        TClass_Venda leitura(4);
-        const QString st = leitura.ConsultarNota(TClass_Venda::Get_ChaveNotaTipo_ByItem(origem));
-        capa = leitura.Get_RegistroCapa();
-        return st;
-    };
+    lerVendaRetornada(controlador());
     const TReg_NFELCT r = lancarAutorizada(6);
     EXPECT_EQ(r.lct_tipo, TTiposNotaVenda::Get_NumTipo(TOperacaoVenda::RetornoClienteNFe));
     EXPECT_EQ(r.lct_finalidade_nfe, 4);
@@ -390,6 +389,41 @@ TEST_F(LancamentoNFeVenda, RetornoDeVendaNFeAutorizado) {
               .arg(r.lct_nota)
               .arg(r.lct_tipo)),
         QString("1|1|700|%1|%2").arg(TClass_Venda::Get_NumTipo(TOperacaoVenda::VendaNFe)).arg(chaveNFe));
+    // The link is keyed as the return's header is stored, so the NF-e builder finds it and the
+    // authorised note names the returned sale.
+    EXPECT_EQ(q(QString("select count(*) from vinclct v join estlct1v c on c.lct_fg=v.lct_fg and "
+                        "c.lct_nota=v.lct_nota and c.lct_tipo=v.lct_tipo and c.lct_serie=v.lct_serie "
+                        "where v.lct_fg=1 and v.lct_nota=%1 and v.lct_tipo=%2")
+                    .arg(r.lct_nota)
+                    .arg(r.lct_tipo)),
+              "1");
+    EXPECT_TRUE(r.lct_xml.contains("<NFref><refNFe>" + chaveNFe + "</refNFe></NFref>"))
+        << r.lct_xml.toStdString();
+}
+
+// A return chosen from a paper sale refers to the sale's M1 note by its number: the link is keyed
+// as the return's header is stored and the authorised NF-e carries the reference.
+TEST_F(LancamentoNFeVenda, RetornoDeVendaEmPapelReferenciaANota) {
+    estado.NumeroNFeReservado = 0;
+    TContextoTributacaoItem& c = tela.Contexto;
+    c.RetornoPorVenda = true;
+    c.CFOPsVendaOrigem = QStringList{"1411"};
+    c.QtdeItens = 0;
+    entrada(6, "Retorno Cliente");
+    dados.RetornoPorVenda = dados.ContextoRetornoPorVenda = true;
+    lerVendaRetornada(controlador());
+    const TReg_NFELCT r = lancarAutorizada(6);
+    EXPECT_EQ(
+        q(QString("select concat_ws('|', v.lct_vinc_nota, v.lct_vinc_tipo) from vinclct v join estlct1v "
+                  "c on c.lct_fg=v.lct_fg and c.lct_nota=v.lct_nota and c.lct_tipo=v.lct_tipo and "
+                  "c.lct_serie=v.lct_serie where v.lct_fg=1 and v.lct_nota=%1 and v.lct_tipo=%2")
+              .arg(r.lct_nota)
+              .arg(r.lct_tipo)),
+        QString("500|%1").arg(TClass_Venda::Get_NumTipo(TOperacaoVenda::VendaFormularioM1)));
+    EXPECT_TRUE(
+        r.lct_xml.contains("<NFref><refNF><cUF>35</cUF><AAMM>2612</AAMM><CNPJ>11222333000181</CNPJ>"
+                           "<mod>01</mod><serie>0</serie><nNF>500</nNF></refNF></NFref>"))
+        << r.lct_xml.toStdString();
 }
 
 }  // namespace teste_lancamento_nfe_venda
