@@ -16,57 +16,21 @@
 
 namespace MapaLinha {
 
-QString textoInteiro(std::int64_t v) {
-    // Small numbers (branches, quantities, codes of kinds, months) are most of a row's integers:
-    // their texts are made once and shared.
-    constexpr std::int64_t kPequenos = 1000;
-    if (v >= 0 && v < kPequenos) {
-        static const std::vector<QString> pequenos = [] {
-            std::vector<QString> t;
-            t.reserve(kPequenos);
-            for (std::int64_t i = 0; i < kPequenos; ++i) t.push_back(QString::number(i));
-            return t;
-        }();
-        return pequenos[static_cast<std::size_t>(v)];
-    }
-    char16_t digitos[20];
-    int n = 0;
-    std::uint64_t m = v < 0 ? static_cast<std::uint64_t>(-(v + 1)) + 1 : static_cast<std::uint64_t>(v);
-    do {
-        digitos[n++] = static_cast<char16_t>(u'0' + m % 10);
-        m /= 10;
-    } while (m != 0);
-    QString out(n + (v < 0 ? 1 : 0), Qt::Uninitialized);
-    char16_t* p = reinterpret_cast<char16_t*>(out.data());
-    if (v < 0) *p++ = u'-';
-    while (n > 0) *p++ = digitos[--n];
-    return out;
-}
+QString textoInteiro(std::int64_t v) { return QString::number(v); }
 
 const QString& nomeFixo(const char* nome) {
-    // By the literal's address: a table's names are the same few texts on every row.
-    // The bytes are kept beside the text: a plain byte comparison tells whether the address
-    // still holds the same text, cheaper than comparing with the text itself.
+    // By the literal's address: a table's names are the same few texts on every row. The bytes
+    // are kept beside the text, so that another text at the same address is told apart.
     struct Nome {
         std::string bytes;
         QString texto;
     };
-    // A few slots by address in front of the map: a row's names are found there without hashing.
-    struct Vaga {
-        const char* nome = nullptr;
-        const Nome* achado = nullptr;
-    };
     thread_local std::unordered_map<const char*, Nome> nomes;
-    thread_local std::array<Vaga, 256> vagas;
-    const auto endereco = reinterpret_cast<std::uintptr_t>(nome);
-    Vaga& vaga = vagas[(endereco ^ (endereco >> 8)) & 0xFF];
-    if (vaga.nome == nome && std::strcmp(vaga.achado->bytes.c_str(), nome) == 0) return vaga.achado->texto;
     auto it = nomes.find(nome);
     if (it == nomes.end())
         it = nomes.emplace(nome, Nome{nome, QString::fromLatin1(nome)}).first;
     else if (std::strcmp(it->second.bytes.c_str(), nome) != 0)
-        it->second = Nome{nome, QString::fromLatin1(nome)};  // another text at the same address
-    vaga = {nome, &it->second};                              // the map's elements stay where they are
+        it->second = Nome{nome, QString::fromLatin1(nome)};
     return it->second.texto;
 }
 
@@ -514,22 +478,9 @@ QString Linha::atualiza(int canal, QString& guardado) const {
 // ---- Lote ---------------------------------------------------------------------------------------
 
 namespace {
-// Placeholder names compare case aside. Names made once (nomeFixo) are told by their address; the
-// others letter by letter, ASCII folded here (the general comparison costs more than the rest of a
-// row's key), anything else by the general comparison.
+// Placeholder names compare case aside; names made once (nomeFixo) share their text.
 bool mesmoNome(const QString& a, const QString& b) {
-    const qsizetype n = a.size();
-    if (n != b.size()) return false;
-    if (a.constData() == b.constData()) return true;
-    const char16_t* x = reinterpret_cast<const char16_t*>(a.constData());
-    const char16_t* y = reinterpret_cast<const char16_t*>(b.constData());
-    for (qsizetype i = 0; i < n; ++i) {
-        if (x[i] >= 0x80 || y[i] >= 0x80) return a.compare(b, Qt::CaseInsensitive) == 0;
-        const char16_t fx = (x[i] >= u'A' && x[i] <= u'Z') ? x[i] + 32 : x[i];
-        const char16_t fy = (y[i] >= u'A' && y[i] <= u'Z') ? y[i] + 32 : y[i];
-        if (fx != fy) return false;
-    }
-    return true;
+    return a.constData() == b.constData() || a.compare(b, Qt::CaseInsensitive) == 0;
 }
 }  // namespace
 

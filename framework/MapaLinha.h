@@ -30,8 +30,7 @@
 
 namespace MapaLinha {
 
-// An integer as decimal text, as QString::number gives it, without its general conversion: rows
-// write many.
+// An integer as decimal text.
 QString textoInteiro(std::int64_t v);
 // The text of a name given as a string literal (a column, a placeholder), made once per literal.
 const QString& nomeFixo(const char* nome);

@@ -1071,13 +1071,9 @@ QString comInterrogacoes(const QString& texto, QStringList& ocorrencias) {
 
 GravacaoPreparada& gravacaoPreparada(const MapaLinha::Lote& lote) {
     auto& todas = gravacoesPreparadas();
-    // The lines of a note mostly repeat the shape of the line before: tried first, without the
-    // hash (the map's elements stay where they are).
-    static GravacaoPreparada* ultima = nullptr;
-    if (ultima && ultima->modelo.mesmaForma(lote)) return *ultima;
     const std::size_t forma = lote.hashForma();
     for (auto [it, fim] = todas.equal_range(forma); it != fim; ++it)
-        if (it->second.modelo.mesmaForma(lote)) return *(ultima = &it->second);
+        if (it->second.modelo.mesmaForma(lote)) return it->second;
     const QString texto = lote.sql();
     GravacaoPreparada g;
     g.modelo = lote;
@@ -1089,7 +1085,7 @@ GravacaoPreparada& gravacaoPreparada(const MapaLinha::Lote& lote) {
         QStringLiteral("prepare ") + g.nome + QStringLiteral(" from '") + preparar + QLatin1Char('\'');
     g.execucao = QStringLiteral("execute ") + g.nome +
                  (ocorrencias.isEmpty() ? QString() : QStringLiteral(" using ") + ocorrencias.join(u", "));
-    return *(ultima = &todas.emplace(forma, std::move(g))->second);
+    return todas.emplace(forma, std::move(g))->second;
 }
 
 void preparaGravacao(int canal, GravacaoPreparada& g) {
