@@ -167,14 +167,12 @@ QStringList violacoesLinhas(const QString& texto) {
     return achadas;
 }
 
-// Files not yet converted, each with its reason. The list may only shrink: a file that no longer
-// breaks the rule must leave it.
+// Files that may bind and read rows by hand, each with its reason. The list may only shrink: a file
+// that no longer breaks the rule must leave it.
 struct Pendente {
     const char* arquivo;
     const char* motivo;
 };
-constexpr const char* kPastaEmObra = "converted in a later step; folder in active work";
-constexpr const char* kTesteLeLinhas = "a test that reads rows back by hand; converted in a later step";
 const std::vector<Pendente>& pendentes() {
     static const std::vector<Pendente> lista = {
         {"bench/host_sql/main.cpp", "measures the host library's own binds and reads"},
