@@ -265,18 +265,17 @@ void TClass_Entrega::Inserir(const TReg_CARTEL& r) {
 void TClass_Entrega::Alterar(const TReg_CARTEL& r) {
     const std::map<QString, Valor> novo = valores(r);
     const std::map<QString, Valor> velho = valores(ultimo_);
-    Limpa_Campos_Update();
-    SQL_Update() = QStringLiteral("update cartel set ");
+    MapaLinha::Linha l(QStringLiteral("cartel"));
+    l.inteiro("tel_fg", "tel_fg", r.tel_fg).texto("tel_numero", "tel_numero", r.tel_numero).chave();
     for (const char* coluna : kAlteracao) {
         const QString col = QLatin1String(coluna);
         if (col == QLatin1String("tel_serie_nota") && !comSerie_) continue;
-        Add_Campo_Update(col, velho.at(col).texto, novo.at(col).texto, novo.at(col).tipo);
+        const Valor& x = novo.at(col);
+        if (x.texto.size() >= 256)
+            l.longo(col, col, x.texto);
+        else
+            l.valor(col, col, x.tipo, x.texto);
+        l.mudou(velho.at(col).texto != x.texto);
     }
-    if (!Campos_Update().isEmpty()) {
-        SQL_Update() += QStringLiteral(" where tel_fg=:tel_fg and tel_numero=:tel_numero");
-        Add_Campo_Update(QString(), QString(), QString::number(r.tel_fg), SQL_INTEIRO);
-        Add_Campo_Update(QString(), QString(), r.tel_numero, SQL_TEXTO);
-        Execute_Update(Canal());
-    }
-    Limpa_Campos_Update();
+    l.atualizaMudadas(Canal());
 }

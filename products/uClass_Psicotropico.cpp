@@ -253,16 +253,30 @@ void TClass_Psicotropico::Inserir(const TReg_ESTPSI& r) {
 
 void TClass_Psicotropico::Alterar(const TReg_ESTPSI& r) {
     const TReg_ESTPSI& a = atual_;
-    Limpa_Campos_Update();
-    SQL_Update() = QStringLiteral("update estpsi set ");
+    MapaLinha::Linha l(QStringLiteral("estpsi"));
+    l.inteiro("psi_fg", "id1", r.FG)
+        .valor(QStringLiteral("psi_dt_emissao"), QStringLiteral("id2"), SQL_DATA, dataTexto(r.DtEmissao))
+        .inteiro("psi_codigo", "id3", r.Codigo)
+        .inteiro("psi_sequencia", "id4", r.Sequencia)
+        .inteiro("psi_sub_seq", "id5", r.SubSeq)
+        .inteiro("psi_key", "id6", r.Key)
+        .chave();
+    const auto campo = [&](const char* col, const QString& antigo, const QString& novo, int tipo) {
+        const QString c = QString::fromLatin1(col);
+        if (tipo == SQL_TEXTO && novo.size() >= 256)
+            l.longo(c, c, novo);
+        else
+            l.valor(c, c, tipo, novo);
+        l.mudou(antigo != novo);
+    };
     const auto txt = [&](const char* col, const QString& antigo, const QString& novo) {
-        Add_Campo_Update(QString::fromLatin1(col), antigo, novo, SQL_TEXTO);
+        campo(col, antigo, novo, SQL_TEXTO);
     };
     const auto num = [&](const char* col, std::int64_t antigo, std::int64_t novo) {
-        Add_Campo_Update(QString::fromLatin1(col), numero(antigo), numero(novo), SQL_INTEIRO);
+        campo(col, numero(antigo), numero(novo), SQL_INTEIRO);
     };
     const auto dt = [&](const char* col, const QString& antigo, const QString& novo) {
-        Add_Campo_Update(QString::fromLatin1(col), antigo, novo, SQL_DATA);
+        campo(col, antigo, novo, SQL_DATA);
     };
     num("psi_empresa", LeituraCampos::Inteiro64OuPadrao(a.Empresa),
         LeituraCampos::Inteiro64OuPadrao(r.Empresa));
@@ -283,7 +297,7 @@ void TClass_Psicotropico::Alterar(const TReg_ESTPSI& r) {
     num("psi_sinal", a.Sinal, r.Sinal);
     num("psi_vend", a.Vend, r.Vend);
     txt("psi_receita", a.Receita, r.Receita);
-    Add_Campo_Update(QStringLiteral("psi_prescrita"), numero(a.Prescrita), numero(r.Prescrita), SQL_DECIMAL);
+    campo("psi_prescrita", numero(a.Prescrita), numero(r.Prescrita), SQL_DECIMAL);
     num("psi_conselho", a.Conselho, r.Conselho);
     num("psi_base_oper", GetNumBase_By_BaseOper(a.BaseOper), GetNumBase_By_BaseOper(r.BaseOper));
     num("psi_tipo_nota", a.TipoNota, r.TipoNota);
@@ -315,19 +329,8 @@ void TClass_Psicotropico::Alterar(const TReg_ESTPSI& r) {
     txt("psi_inconsistencia", BoolToStr01(a.Inconsistencia), BoolToStr01(r.Inconsistencia));
     txt("psi_cid", a.CID, r.CID);
     num("psi_seq_item_nota", a.SeqItemNota, r.SeqItemNota);
-    // Nothing changed: no statement (an empty set list is no statement at all).
-    if (Campos_Update().isEmpty()) return;
-    SQL_Update() += QStringLiteral(
-        " where (psi_fg=:id1) and (psi_dt_emissao=:id2) and (psi_codigo=:id3)"
-        " and (psi_sequencia=:id4) and (psi_sub_seq=:id5) and (psi_key=:id6)");
-    for (auto [valor, tipo] : {std::pair{numero(r.FG), SQL_INTEIRO},
-                               {dataTexto(r.DtEmissao), SQL_DATA},
-                               {numero(r.Codigo), SQL_INTEIRO},
-                               {numero(r.Sequencia), SQL_INTEIRO},
-                               {numero(r.SubSeq), SQL_INTEIRO},
-                               {numero(r.Key), SQL_INTEIRO}})
-        Add_Campo_Update(QString(), QString(), valor, tipo);
-    Execute_Update(Canal());
+    // Nothing changed: no statement.
+    l.atualizaMudadas(Canal());
 }
 
 void TClass_Psicotropico::Atualiza_Saldo(std::int32_t filial, std::int32_t codigo, std::int32_t quantidade,
