@@ -702,8 +702,9 @@ QString TLancamentoNota::Lancar_VinculosLctos() {
             e.FG = nota.Filial;
             e.Nota = nota.Nota;
             e.Tipo = nota.TipoNota;
-            // Keyed as the header was stored: without the series switch a sale-side header keeps
-            // "--", and every reader (the NF-e builder first) looks the links up by that key.
+            // Links and billing keys are keyed as the header was stored: without the series switch
+            // a sale-side header keeps "--", and every reader (the NF-e builder first) looks them up
+            // by that key.
             e.Serie = documentoImpresso_->Familia == R::Venda && !venda_.isSerieNaChave()
                           ? QStringLiteral("--")
                           : nota.Serie;
@@ -728,7 +729,7 @@ QString TLancamentoNota::Lancar_VinculosLctos() {
                 (d.ChavesFaturamento.isEmpty() && d.ChavesFaturamentoVinculo.isEmpty()))
                 return QString();
             return Lancar_ChavesFaturamento(d.ChavesFaturamento, d.ChavesFaturamentoVinculo, e.FG, e.Nota,
-                                            e.Tipo, nota.Serie);
+                                            e.Tipo, e.Serie);
         });
 }
 

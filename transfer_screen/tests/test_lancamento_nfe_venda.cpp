@@ -215,7 +215,14 @@ TEST_F(LancamentoNFeVenda, RetornoDeClienteAutorizado) {
 // An agreement note goes to the agreement company, paid on credit by the instalment plan.
 TEST_F(LancamentoNFeVenda, NotaConvenioAutorizada) {
     entrada(5, "Nota Convênio");
+    // A billing key of the closing the note pays: its row must name the note as it was stored.
+    dados.Vinculos.ChavesFaturamento << QStringLiteral("0001CONV-2026-12-0001");
     const TReg_NFELCT r = lancarAutorizada(5);
+    const QString nota = QString::number(r.lct_nota);
+    EXPECT_EQ(q("select concat_ws('|', key_fg, key_id, key_nf_serie) from carkeynf where key_nf_nota = " + nota),
+              "1|CONV-2026-12-0001|" +
+                  q("select lct_serie from estlct1v where lct_fg = 1 and lct_nota = " + nota + " and lct_tipo = " +
+                    QString::number(r.lct_tipo)));
     EXPECT_EQ(r.lct_tipo, TTiposNotaVenda::Get_NumTipo(TOperacaoVenda::NotaConvenioNFe));
     EXPECT_TRUE(central_->nfeUsadas(1, "1").contains(r.lct_nota)) << "the number confirmed centrally";
     for (const char* trecho :
