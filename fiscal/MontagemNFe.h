@@ -103,8 +103,8 @@ bool Ler_Serie(TMontagemNFe& n, TClass_ModelosNF& modelos, const TReg_ChaveSEQ3&
 // Codes, texts, NCM, CEST, units and consumer price of an item's product (`it.ItemServico` set).
 void Preencher_Produto(const TMontagemNFe& n, const TReg_ESTCAD& p, const QString& descricao, TReg_Item& it);
 // The carrier (a supplier, inactive ones included) and its city.
-bool Ler_Transportadora(TMontagemNFe& n, TClass_Fornecedor& fornecedor, TClass_Cidade& cidade,
-                        std::int32_t codigo, TReg_CPACDF& reg, TReg_CARCID& cid, QString& status);
+bool Ler_Transportadora(TClass_Fornecedor& fornecedor, TClass_Cidade& cidade, std::int32_t codigo,
+                        TReg_CPACDF& reg, TReg_CARCID& cid, QString& status);
 // The supplier of a referenced paper note (`inativos`: inactive ones too), its city and its CNPJ.
 bool Ler_FornecedorReferencia(TClass_Fornecedor& fornecedor, TClass_Cidade& cidade, std::int32_t codigo,
                               bool inativos, TReg_CARCID& cid, QString& cnpj, QString& status);

@@ -340,7 +340,7 @@ struct TMontadorCompraNFe {
             return false;
         if (st.isEmpty()) n.codTransportadora = n.transp.Transportadora;
         if (n.codTransportadora > 0 &&
-            !montagemnfe::Ler_Transportadora(n, n.transportadora, n.cidadeTransp, n.codTransportadora,
+            !montagemnfe::Ler_Transportadora(n.transportadora, n.cidadeTransp, n.codTransportadora,
                                              n.regTransportadora, n.cidTransp, status))
             return false;
         if (!passo(

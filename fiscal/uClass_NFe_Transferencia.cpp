@@ -232,8 +232,8 @@ void Preencher_Produto(const TMontagemNFe& n, const TReg_ESTCAD& p, const QStrin
     it.PrecoMaximoConsumidor = p.PConsumo;
 }
 
-bool Ler_Transportadora(TMontagemNFe& n, TClass_Fornecedor& fornecedor, TClass_Cidade& cidade,
-                        std::int32_t codigo, TReg_CPACDF& reg, TReg_CARCID& cid, QString& status) {
+bool Ler_Transportadora(TClass_Fornecedor& fornecedor, TClass_Cidade& cidade, std::int32_t codigo,
+                        TReg_CPACDF& reg, TReg_CARCID& cid, QString& status) {
     QString st;
     fornecedor.Consultar(QString::number(codigo), true, st);
     if (falhou(st, QStringLiteral("Erro ao consultar Transportadora (fornecedor): "),
@@ -443,7 +443,7 @@ bool TClass_NFe::Ler_Complementos(TNotaTransfNFe& n, QString& status) {
             return false;
         if (st.isEmpty()) n.codTransportadora = n.transp.Transportadora;
         if (n.codTransportadora > 0 &&
-            !montagemnfe::Ler_Transportadora(n, n.fornecedor, n.cidadeTransp, n.codTransportadora,
+            !montagemnfe::Ler_Transportadora(n.fornecedor, n.cidadeTransp, n.codTransportadora,
                                              n.transportadora, n.cidTransp, status))
             return false;
     }

@@ -283,18 +283,9 @@ bool TMontagemNFeVenda::Ler_Complementos(QString& status) {
     if (falhou(st, QStringLiteral("Erro ao consultar informações de transporte: "), QString(), status))
         return false;
     codTransportadora_ = st.isEmpty() ? transp_.Transportadora : 0;
-    if (codTransportadora_ > 0) {
-        fornecedor_.Consultar(QString::number(codTransportadora_), true, st);
-        if (falhou(st, QStringLiteral("Erro ao consultar Transportadora (fornecedor): "),
-                   QStringLiteral("Transportadora não localizado"), status))
-            return false;
-        fornecedor_.Get_Registro(transportadora_);
-        cidadeTransp_.Consultar(QString::number(transportadora_.Cidade), false, st);
-        if (falhou(st, QStringLiteral("Erro ao consultar cidade da Transportadora (fornecedor): "),
-                   QStringLiteral("Cidade não localizada"), status))
-            return false;
-        cidadeTransp_.Get_Registro(cidTransp_);
-    }
+    if (codTransportadora_ > 0 && !montagemnfe::Ler_Transportadora(fornecedor_, cidadeTransp_, codTransportadora_,
+                                                                   transportadora_, cidTransp_, status))
+        return false;
     passo = QStringLiteral("INFO_ADD_NF");
     infoCompl_.Get_InfoComplByNF_Venda(capa_, info_, st);
     if (falhou(st, QStringLiteral("Erro ao consultar informações adicionais da NF: "), QString(), status))
