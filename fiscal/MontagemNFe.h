@@ -28,6 +28,7 @@ class TClass_Bairro;
 struct TReg_CADBAI;
 struct TReg_CPACDF;
 struct TReg_TRANSPLCT;
+struct TReg_TRANSPLCT1;
 struct TReg_ESTCAD;
 
 struct TMontagemNFe {
@@ -148,6 +149,8 @@ bool Ler_Transportadora(TClass_Fornecedor& fornecedor, TClass_Cidade& cidade, st
 bool Ler_DadosTransporte(QString& passo, const std::function<void(QString& st)>& lerLinhas,
                          const TReg_TRANSPLCT& transp, std::int32_t& codigo, TClass_Fornecedor& fornecedor,
                          TClass_Cidade& cidade, TReg_CPACDF& reg, TReg_CARCID& cid, QString& status);
+// The volumes block of the note's cargo row.
+void Montar_Volumes(const TReg_TRANSPLCT1& carga, TReg_TransporteVolumes& v);
 // The supplier of a referenced paper note (`inativos`: inactive ones too), its city and its CNPJ.
 bool Ler_FornecedorReferencia(TClass_Fornecedor& fornecedor, TClass_Cidade& cidade, std::int32_t codigo,
                               bool inativos, TReg_CARCID& cid, QString& cnpj, QString& status);

@@ -618,13 +618,7 @@ struct TMontadorCompraNFe : montagemnfe::TMontador<TNotaCompraNFe> {
         if (!enviado(st)) return false;
         TReg_TransporteVolumes v;
         Limpa_Registro_TransporteVolumes(v);
-        v.Informar = true;
-        v.QuantidadeVolumes = n.carga.Volumes;
-        v.EspecieVolumes = n.carga.Especie;
-        v.MarcaVolumes = n.carga.Marca;
-        v.NumeracaoVolumes = QString::number(n.carga.Numeracao);
-        v.PesoLiquido = n.carga.PesoLiquido;
-        v.PesoBruto = n.carga.PesoBruto;
+        montagemnfe::Montar_Volumes(n.carga, v);
         nfe.SetNFe_TransporteVolumes(v, st);
         if (!enviado(st)) return false;
         if (!nfe.Enviar_CobrancaVazia(n, status)) return false;

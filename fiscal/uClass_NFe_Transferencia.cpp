@@ -260,6 +260,16 @@ bool Ler_DadosTransporte(QString& passo, const std::function<void(QString& st)>&
     return codigo <= 0 || Ler_Transportadora(fornecedor, cidade, codigo, reg, cid, status);
 }
 
+void Montar_Volumes(const TReg_TRANSPLCT1& carga, TReg_TransporteVolumes& v) {
+    v.Informar = true;
+    v.QuantidadeVolumes = carga.Volumes;
+    v.EspecieVolumes = carga.Especie;
+    v.MarcaVolumes = carga.Marca;
+    v.NumeracaoVolumes = QString::number(carga.Numeracao);
+    v.PesoLiquido = carga.PesoLiquido;
+    v.PesoBruto = carga.PesoBruto;
+}
+
 void Montar_ID_Registro(const TReg_NFELCT& reg, TReg_ID& id) {
     id.TipoNF = reg.lct_tipo_operacao == 0 ? 0 : 1;
     id.FinalidadeNFe = static_cast<std::uint8_t>(Get_FinalidadeNFe_ByCodigo(reg.lct_finalidade_nfe));
@@ -949,15 +959,7 @@ bool TClass_NFe::Enviar_Transporte(TNotaTransfNFe& n, QString& status) {
     if (!Enviar_Passo(n, st, status)) return false;
     TReg_TransporteVolumes v;
     Limpa_Registro_TransporteVolumes(v);
-    if (n.codTransportadora >= 0 && !n.somenteImposto) {
-        v.Informar = true;
-        v.QuantidadeVolumes = n.carga.Volumes;
-        v.EspecieVolumes = n.carga.Especie;
-        v.MarcaVolumes = n.carga.Marca;
-        v.NumeracaoVolumes = QString::number(n.carga.Numeracao);
-        v.PesoLiquido = n.carga.PesoLiquido;
-        v.PesoBruto = n.carga.PesoBruto;
-    }
+    if (n.codTransportadora >= 0 && !n.somenteImposto) montagemnfe::Montar_Volumes(n.carga, v);
     SetNFe_TransporteVolumes(v, st);
     if (!Enviar_Passo(n, st, status)) return false;
     if (!Enviar_CobrancaVazia(n, status)) return false;
