@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "consumer_fiscal/NFCeRegistros.h"
-#include "framework/BibliotecaDinamica.h"
+#include "fiscal/SessaoMotorNFe.h"
 #include "framework/Currency.h"
 #include "framework/uClass_Base.h"
 
@@ -131,16 +131,18 @@ public:
 
     // ---- state ----
     const QString& Filial() const { return filial_; }
-    bool Carregada() const { return motor_.Carregada(); }
-    bool Configurada() const { return configurada_; }
-    const QString& CaminhoMotor() const { return caminhoMotor_; }
-    const QString& UltimaResposta() const { return ultimaResposta_; }
-    const QString& ArquivoTrace() const { return arquivoTrace_; }
+    bool Carregada() const { return sessao_.Carregada(); }
+    bool Configurada() const { return sessao_.Configurada(); }
+    const QString& CaminhoMotor() const { return sessao_.Caminho(); }
+    const QString& UltimaResposta() const { return sessao_.UltimaResposta(); }
+    const QString& ArquivoTrace() const { return sessao_.ArquivoTrace(); }
     std::uint8_t DispositivoSaida() const { return dispositivoSaida_; }
     TReg_PARNFCE RegPARNFCE() const;
 
 private:
-    void Trocar(const QString& comando, QString& resposta);
+    // The engine of the configuration when the first exchange finds none loaded.
+    void Carregar_SobDemanda(QString& status);
+    void Registrar_Troca(TSessaoMotorNFe::TEtapa etapa) const;
     QStringList Executar(const TComandoNFe& comando);
     void Inserir_NFCELCT(const TReg_NFCELCT& reg, const QString& xml);
     void Alterar_NFCELCT(const TReg_NFCELCT& reg, const QString& xml);
@@ -169,18 +171,9 @@ private:
     TReg_NFCELCT registro_;
     std::unique_ptr<TClass_NFCeConfig> config_;
     QString filial_;
-    TBibliotecaDinamica motor_;
-    QString caminhoMotor_;
-    bool configurada_ = false;
-    bool trace_ = false;
+    TSessaoMotorNFe sessao_;
     bool comHoraVenda_ = false;
-    QStringList linhasTrace_;
-    QString arquivoTrace_;
-    QString comando_;
-    QString nomeComando_;
-    QString ultimaResposta_;
     std::uint8_t dispositivoSaida_ = 2;
-    bool textoEstreito_ = false;
     TGeradorXML geradorXML_;
 };
 
