@@ -45,6 +45,25 @@ public:
     QString Ler_StatusRetorno(const QStringList& lista) const;
     void Set_DispositivoSaida(std::uint8_t dispositivo) { dispositivoSaida_ = dispositivo; }
 
+    // ---- block commands; the status is the engine's ----
+    void SetNFe_IdNF(const TReg_IDNFCe& r, QString& status);
+    void SetNFe_Emitente(const TReg_Emitente& r, QString& status);
+    void SetNFe_Destinatario(const TReg_Destinatario& r, QString& status);
+    // Not sent (status "") unless the record is to be informed; likewise the additional and the
+    // supplementary information.
+    void SetNFe_Transporte(const TReg_Transporte& r, QString& status);
+    void SetNFe_FormaPgto(const TReg_FormaPgto& r, QString& status);
+    void SetNFe_Item(const TReg_Item& r, QString& status);
+    void SetNFe_TotalNF(const TReg_TotalNF& r, QString& status);
+    void SetNFe_InfoAdicional(const TReg_InfoAdicional& r, QString& status);
+    void SetNFe_InfoSupl(const TReg_InfoSupl& r, QString& status);
+    // The query addresses (trimmed); not sent (status "") when both are blank.
+    void SetNFe_URL(const QString& urlQRCode, const QString& urlDanfe, QString& status);
+    void SetNFe_RespTecnico(const TReg_RespTecnico& r, QString& status);
+    // The note's CSRT with its hash; the second names it to the engine's configuration too.
+    void SetNFe_CSRT(const TReg_CSRT& r, const QString& hash, QString& status);
+    void SetNFe_CSRTConfig(const TReg_CSRT& r, const QString& hash, QString& status);
+
     // ---- certificate ----
     void CarregarCertificado(const QString& pasta, bool extrair, bool& falhou, QString& mensagem,
                              QString& status);
@@ -166,6 +185,7 @@ private:
     void Gerar_InfoAdicional(TNotaNFCe& n);
     void Gerar_Fechamento(TNotaNFCe& n, TReg_RetornoXML& retorno, QString& status);
     QString Enviar_Bloco(const TComandoNFe& comando);
+    void Enviar_Bloco(const TComandoNFe& comando, QString& status);
 
     TReg_IDNFCe id_;
     TReg_NFCELCT registro_;
