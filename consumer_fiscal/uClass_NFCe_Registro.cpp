@@ -45,6 +45,12 @@ QString xmlArmazenado(const QString& xml) {
     return xml.startsWith(kMarcaXML) ? xml : kMarcaXML + Compacta_String(xml);
 }
 
+// Whether the stored record `lido` already holds the technical responsible and CSRT of `r`.
+bool mesmaRespTecnicoCSRT(const TReg_NFCELCT& lido, const TReg_NFCELCT& r) {
+    return lido.RespTecnico.Id == r.RespTecnico.Id && lido.CSRT.UF == r.CSRT.UF &&
+           lido.CSRT.Id == r.CSRT.Id && lido.HashCSRT == r.HashCSRT;
+}
+
 QString n(qint64 v) {
     return QString::number(v);
 }
@@ -214,6 +220,10 @@ void TClass_NFCe::InfoNFe_Gravar_Alterar(const TReg_NFCELCT& reg, QString& statu
             AddLogFile(QStringLiteral("Atualizando nfCe") + n(reg.lct_nota), QStringLiteral("TClass_NFCe"),
                        QString());
             Alterar_NFCELCT(reg, xml);
+        }
+        if (leitura.isEmpty() && mesmaRespTecnicoCSRT(registro_, reg)) {
+            status.clear();  // the row already holds them
+            return;
         }
         InfoNFCe_RespTecnicoCSRT_Gravar(chaveDe(reg), reg.RespTecnico, reg.CSRT, reg.HashCSRT, status);
     });

@@ -298,6 +298,48 @@ TEST_F(NFCeRegistro, ResponsibleAndCsrtRowOnlyWhenOneIsGiven) {
     EXPECT_EQ(lido.HashCSRT, "aGFzaA==");
 }
 
+// The responsible and CSRT row is written when what it holds changes, not on every write of the
+// record (a note is written three times).
+TEST_F(NFCeRegistro, ResponsibleRowIsWrittenOnlyWhenItChanges) {
+    mrqtest::execSql(
+        "insert into resptecnico (rt_id, rt_cnpj, rt_contato) values (2, '11222333000181', 'Ana'), "
+        "(3, '11222333000262', 'Bia')");
+    mrqtest::execSql("insert into csrtuf (csrt_uf, csrt_id, csrt_codigo) values ('SP', 1, '')");
+    struct Caso {
+        const char* nome;
+        std::function<void(TReg_NFCELCT&)> muda;
+        int escritas;
+    };
+    const std::vector<Caso> casos = {
+        {"first write", [](TReg_NFCELCT&) {}, 1},
+        {"nothing changed", [](TReg_NFCELCT&) {}, 0},
+        {"another responsible", [](TReg_NFCELCT& r) { r.RespTecnico.Id = 3; }, 1},
+        {"the hash", [](TReg_NFCELCT& r) { r.HashCSRT = "b3V0cm8="; }, 1},
+        {"the CSRT state", [](TReg_NFCELCT& r) { r.CSRT.UF = "RJ"; }, 1},
+        {"the CSRT id", [](TReg_NFCELCT& r) { r.CSRT.Id = 2; }, 1},
+        {"again nothing", [](TReg_NFCELCT&) {}, 0},
+    };
+    TReg_NFCELCT r = completo();
+    r.RespTecnico.Id = 2;
+    r.CSRT.UF = "SP";
+    r.CSRT.Id = 1;
+    r.HashCSRT = "aGFzaA==";
+    for (const Caso& c : casos) {
+        c.muda(r);
+        int escritas = 0;
+        Host_SetGanchoComando(
+            [&](const Host_Comando& cmd) { escritas += cmd.texto().contains("nfcelct3 ("); });
+        gravar(r);
+        Host_SetGanchoComando({});
+        EXPECT_EQ(escritas, c.escritas) << c.nome;
+        const TReg_NFCELCT lido = ler(r);
+        EXPECT_EQ(lido.RespTecnico.Id, r.RespTecnico.Id) << c.nome;
+        EXPECT_EQ(lido.CSRT.UF, r.CSRT.UF) << c.nome;
+        EXPECT_EQ(lido.CSRT.Id, r.CSRT.Id) << c.nome;
+        EXPECT_EQ(lido.HashCSRT, r.HashCSRT) << c.nome;
+    }
+}
+
 TEST_F(NFCeRegistro, SaleTimeComesFromTheSaleHeaderWhenAsked) {
     TReg_NFCELCT r = completo();
     gravar(r);
