@@ -16,6 +16,7 @@
 #include "framework/UtilDLL_Log.h"
 #include "masterdata/uClass_NSUKV7.h"
 #include "masterdata/uClass_Nsu_Contabil.h"
+#include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
 #include "products/uClass_MD5RecordsPAF.h"
 
@@ -575,12 +576,16 @@ QString TClass_Venda::Add_TrnNota_Pendente(const TReg_TrnNotaPendente& nota, boo
                 if (!replicacaoTratada) SetReplic(filial, 1);
                 throw;
             }
-            if (tentativa < kTentativasFila) {
+            // The pauses wait for a table another terminal holds; a row the server refuses for what
+            // it is (a duplicate key, a rule) is refused again, and the caller's transaction would
+            // stay open for nothing: that failure ends the queueing at once, with its reason.
+            const bool recusada = dynamic_cast<const EZSQLException*>(&e) && !isConflitoBloqueio(e);
+            if (!recusada && tentativa < kTentativasFila) {
                 QThread::msleep(static_cast<unsigned long>(pausaFilaMs_));
                 continue;
             }
             status = QStringLiteral("Erro ao adicionar pendência em Add_TrnNota_Pendente");
-            if (replicacaoTratada) status += QStringLiteral(": ") + QString::fromUtf8(e.what());
+            if (replicacaoTratada || recusada) status += QStringLiteral(": ") + QString::fromUtf8(e.what());
             try {
                 Lanca_Log(kCanalFila, 5, QStringLiteral("MRQ405"), QStringLiteral("Add_TrnNota_Pendente"),
                           QString::fromUtf8(e.what()));

@@ -490,11 +490,14 @@ using TabelaAcesso = std::vector<Acesso<E>>;
 // The record as a row of `tabela` whose columns know whether they changed from `antigo`; a text of
 // 256 characters or more is bound whole. `aoMudar(rotulo, antigo, novo)` hears each changed
 // column that has a label, in column order.
-template <typename E, typename AoMudar>
+// `escreve(coluna)`, when given, leaves out the columns it turns down (one this database lacks,
+// one the record does not fill).
+template <typename E, typename AoMudar, typename Escreve>
 Linha linhaMudancas(const QString& tabela, const TabelaAcesso<E>& colunas, const E& novo, const E& antigo,
-                    AoMudar&& aoMudar) {
+                    AoMudar&& aoMudar, Escreve&& escreve) {
     Linha l(tabela);
     for (const Acesso<E>& c : colunas) {
+        if (!escreve(c.coluna)) continue;
         const QString valor = c.valor(novo);
         const QString coluna = QString::fromLatin1(c.coluna), parametro = QString::fromLatin1(c.parametro);
         if (c.tipo == detalhe::kTipoTexto && valor.size() >= 256)
@@ -511,6 +514,12 @@ Linha linhaMudancas(const QString& tabela, const TabelaAcesso<E>& colunas, const
         if (c.chave) l.chave();
     }
     return l;
+}
+
+template <typename E, typename AoMudar>
+Linha linhaMudancas(const QString& tabela, const TabelaAcesso<E>& colunas, const E& novo, const E& antigo,
+                    AoMudar&& aoMudar) {
+    return linhaMudancas(tabela, colunas, novo, antigo, aoMudar, [](const char*) { return true; });
 }
 
 // ---- reading a record behind setters -----------------------------------------------------------

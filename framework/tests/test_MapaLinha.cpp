@@ -689,6 +689,48 @@ TEST_F(MapaLinhaTest, OnlyTheChangedColumnsAreWrittenAndTheKeyDeletesItsRow) {
     EXPECT_EQ(mrqtest::queryColumn("select mt_id from mapa_teste"), QStringList{"1"});
 }
 
+// A column the write turns down is neither inserted nor updated, changed or not; the others keep
+// their values and their changes.
+TEST_F(MapaLinhaTest, AColumnLeftOutIsNeitherInsertedNorUpdated) {
+    struct Reg {
+        int id = 0;
+        QString texto;
+        int inteiro = 0;
+    };
+    const MapaLinha::TabelaAcesso<Reg> t = {
+        {"mt_id", "id", SQL_INTEIRO, [](const Reg& r) { return QString::number(r.id); }, nullptr, true},
+        {"mt_texto", "texto", SQL_TEXTO, [](const Reg& r) { return r.texto; }},
+        {"mt_inteiro", "inteiro", SQL_INTEIRO, [](const Reg& r) { return QString::number(r.inteiro); }},
+    };
+    struct Caso {
+        const char* fora;  // the column turned down
+        const char* insert;
+        const char* update;
+        const char* lido;  // after the insert of {1, "A", 10} and the update to {1, "B", 20}
+    };
+    const Caso casos[] = {
+        {"", "insert into mapa_teste (mt_id, mt_texto, mt_inteiro) values (:id, :texto, :inteiro)",
+         "update mapa_teste set mt_texto = :texto, mt_inteiro = :inteiro where mt_id = :id", "B|20"},
+        {"mt_texto", "insert into mapa_teste (mt_id, mt_inteiro) values (:id, :inteiro)",
+         "update mapa_teste set mt_inteiro = :inteiro where mt_id = :id", "20"},
+        {"mt_inteiro", "insert into mapa_teste (mt_id, mt_texto) values (:id, :texto)",
+         "update mapa_teste set mt_texto = :texto where mt_id = :id", "B"},
+    };
+    const auto nada = [](auto&&...) {};
+    for (const Caso& c : casos) {
+        mrqtest::clearTables({"mapa_teste"});
+        const auto escreve = [&](const char* coluna) { return std::strcmp(coluna, c.fora) != 0; };
+        const Reg a{1, "A", 10}, b{1, "B", 20};
+        const Linha nova = MapaLinha::linhaMudancas(QStringLiteral("mapa_teste"), t, a, a, nada, escreve);
+        EXPECT_EQ(nova.sqlInsert(), c.insert) << c.fora;
+        nova.insere(kCanal);
+        const Linha mudada = MapaLinha::linhaMudancas(QStringLiteral("mapa_teste"), t, b, a, nada, escreve);
+        EXPECT_EQ(mudada.sqlUpdateMudadas(), c.update) << c.fora;
+        EXPECT_EQ(mudada.atualizaMudadas(kCanal), 1) << c.fora;
+        EXPECT_EQ(coluna("concat_ws('|', mt_texto, mt_inteiro)"), c.lido) << c.fora;
+    }
+}
+
 // One accessor list serves a row's write and its read: the columns that name a setter read back,
 // leniently, what the row holds, whether the setter takes its value by reference or by copy; a
 // column without one (the key, a derived value) leaves its field.
