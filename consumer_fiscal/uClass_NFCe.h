@@ -171,7 +171,7 @@ private:
     QStringList Executar(const TComandoNFe& comando);
     void Inserir_NFCELCT(const TReg_NFCELCT& reg, const QString& xml);
     void Alterar_NFCELCT(const TReg_NFCELCT& reg, const QString& xml);
-    void Acrescentar_XML(const TReg_NFCELCT& reg, const QString& xml);
+    void Gravar_XML(const TReg_NFCELCT& reg, const QString& xml);
     // The address of `coluna` in nfceparuf, then the engine's (`comando`).
     void GetURL(TReg_URL_Consulta& consulta, const char* coluna, const QString& comando, bool ignorarFalha);
     // The four values of a note key, in order, on the object's channel.
@@ -199,6 +199,7 @@ private:
     QString filial_;
     TSessaoMotorNFe sessao_;
     bool comHoraVenda_ = false;
+    bool linhaQRCodeLida_ = false;  // the record last read has its nfcelct1 row
     std::uint8_t dispositivoSaida_ = 2;
     TGeradorXML geradorXML_;
 };

@@ -1,6 +1,6 @@
 // The stored NFC-e record of a note: nfcelct with its QR-code row (nfcelct1), the contingency entry
 // (nfcelct2, only read) and the technical responsible and CSRT (nfcelct3), the XML compressed and
-// appended in pieces.
+// written in pieces.
 
 #include "consumer_fiscal/uClass_NFCe.h"
 #include "fiscal/SegredosFiscais.h"
@@ -46,6 +46,12 @@ QString xmlArmazenado(const QString& xml) {
     return xml.startsWith(kMarcaXML) ? xml : kMarcaXML + Compacta_String(xml);
 }
 
+// Whether the stored record `lido` already holds the technical responsible and CSRT of `r`.
+bool mesmaRespTecnicoCSRT(const TReg_NFCELCT& lido, const TReg_NFCELCT& r) {
+    return lido.RespTecnico.Id == r.RespTecnico.Id && lido.CSRT.UF == r.CSRT.UF &&
+           lido.CSRT.Id == r.CSRT.Id && lido.HashCSRT == r.HashCSRT;
+}
+
 QString n(qint64 v) {
     return QString::number(v);
 }
@@ -57,8 +63,7 @@ QString nomeCurto(const QString& nome) {
 using Forma = MapaLinha::Forma;
 using R = TReg_NFCELCT;
 
-// Strict, as every column of nfcelct; the XML is not here: its column is emptied and its pieces
-// appended after the row.
+// Strict, as every column of nfcelct; the XML is not here: it is written after the row, in pieces.
 const MapaLinha::Tabela<R> kNFCELCT{
     "nfcelct",
     {{"lct_chave_nfe", "chave_nfe", Forma::Texto, &R::lct_chave_nfe},
@@ -120,6 +125,7 @@ void TClass_NFCe::Ligar_Chave(const TReg_ChaveNotaTipo& chave) const {
 void TClass_NFCe::InfoNFe_Consultar(const TReg_ChaveNotaTipo& chave, bool comHoraVenda, QString& status) {
     status = Status::kErroDefault;
     comHoraVenda_ = comHoraVenda;
+    linhaQRCodeLida_ = false;
     Limpa_Registro_NFCELCT(registro_);
     Protege(QStringLiteral("InfoNFe_Consultar"), [&] {
         const int c = Canal();
@@ -153,6 +159,8 @@ void TClass_NFCe::InfoNFe_Consultar(const TReg_ChaveNotaTipo& chave, bool comHor
             return;
         }
         InfoNFCe_MoveSqlToRecord(registro_);
+        // Its layout version is never null in a stored QR-code row: null means the row is missing.
+        linhaQRCodeLida_ = !LC::Texto(c, "lct_nfce_versao").isEmpty();
         status.clear();
     });
 }
@@ -217,6 +225,10 @@ void TClass_NFCe::InfoNFe_Gravar_Alterar(const TReg_NFCELCT& reg, QString& statu
                        QString());
             Alterar_NFCELCT(reg, xml);
         }
+        if (leitura.isEmpty() && mesmaRespTecnicoCSRT(registro_, reg)) {
+            status.clear();  // the row already holds them
+            return;
+        }
         InfoNFCe_RespTecnicoCSRT_Gravar(chaveDe(reg), reg.RespTecnico, reg.CSRT, reg.HashCSRT, status);
     });
 }
@@ -225,7 +237,7 @@ void TClass_NFCe::Inserir_NFCELCT(const TReg_NFCELCT& r, const QString& xml) {
     const TReg_NFCELCT nada;
     linhaNFCE(kNFCELCT, r, nada).texto("lct_xml", "xml", QString()).insere(Canal());
     linhaQRCode(r, nada).insere(Canal());
-    Acrescentar_XML(r, xml);
+    Gravar_XML(r, xml);
 }
 
 void TClass_NFCe::Alterar_NFCELCT(const TReg_NFCELCT& r, const QString& xml) {
@@ -233,24 +245,28 @@ void TClass_NFCe::Alterar_NFCELCT(const TReg_NFCELCT& r, const QString& xml) {
     // An update without a changed column is not sent: a statement with an empty set list would fail
     // the whole write (a cancellation after a regenerated XML changes nothing else).
     linhaNFCE(kNFCELCT, r, a).atualizaMudadas(Canal());
-    if (!r.lct_xml.isEmpty()) {
-        chaveLinha(QStringLiteral("nfcelct"), r).chave().atualiza(Canal(), QStringLiteral("lct_xml = ''"));
-        Acrescentar_XML(r, xml);
-    }
+    if (!r.lct_xml.isEmpty()) Gravar_XML(r, xml);
     // A record stored without its QR-code row gets one, so that what changed is not lost.
-    chaveLinha(QStringLiteral("nfcelct1"), r).insere(Canal(), true);
+    if (!linhaQRCodeLida_) chaveLinha(QStringLiteral("nfcelct1"), r).insere(Canal(), true);
     linhaQRCode(r, a).atualizaMudadas(Canal());
 }
 
-void TClass_NFCe::Acrescentar_XML(const TReg_NFCELCT& r, const QString& xml) {
+// The stored XML replaced by `xml`: its pieces of at most 1024 characters (one value of the host
+// library each) are joined by the server in one statement, as a statement per piece cost a round
+// trip each.
+void TClass_NFCe::Gravar_XML(const TReg_NFCELCT& r, const QString& xml) {
+    MapaLinha::Linha l = chaveLinha(QStringLiteral("nfcelct"), r);
+    l.chave();
+    QStringList pedacos;
     qsizetype i = 0;
     do {
-        chaveLinha(QStringLiteral("nfcelct"), r)
-            .chave()
-            .longo(QStringLiteral("lct_xml"), QStringLiteral("xml"), xml.mid(i, kPedacoXML))
-            .atualiza(Canal(), QStringLiteral("lct_xml = concat(coalesce(lct_xml, ''), :xml)"));
+        const QString nome = QStringLiteral("xml") + QString::number(pedacos.size());
+        l.longo(QStringLiteral("lct_xml"), nome, xml.mid(i, kPedacoXML));
+        pedacos << QLatin1Char(':') + nome;
         i += kPedacoXML;
     } while (i < xml.size());
+    l.atualiza(Canal(),
+               QStringLiteral("lct_xml = concat(") + pedacos.join(QStringLiteral(", ")) + QLatin1Char(')'));
 }
 
 void TClass_NFCe::InfoNFCe_RespTecnicoCSRT_Gravar(const TReg_ChaveNotaTipo& chave,

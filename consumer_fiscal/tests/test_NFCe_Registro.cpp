@@ -222,6 +222,68 @@ TEST_F(NFCeRegistro, AnUpdateSetsOnlyTheColumnsThatChanged) {
     }
 }
 
+// The stored text goes in pieces of 1024 characters, all of them in one statement, on the first
+// write and on a write that replaces it.
+TEST_F(NFCeRegistro, XmlGoesInOneStatementOfPiecesOf1024) {
+    // Plain texts of letters that hardly compress, so that their stored forms take one, two and
+    // three pieces.
+    const auto texto = [](int tamanho, unsigned semente) {
+        QString t;
+        for (int i = 0; i < tamanho; ++i) {
+            semente = semente * 1103515245u + 12345u;
+            t += QChar('a' + (semente >> 16) % 26);
+        }
+        return t;
+    };
+    struct Caso {
+        int tamanho, pedacos;
+    };
+    int nota = 200;
+    for (const Caso& c : std::vector<Caso>{{40, 1}, {1500, 2}, {2800, 3}}) {
+        TReg_NFCELCT r = completo();
+        r.lct_nota = ++nota;
+        for (const unsigned semente : {1u, 2u}) {  // the insert, then the update
+            r.lct_xml = texto(c.tamanho, semente);
+            std::vector<QStringList> comXml;  // the values of each statement that writes the XML
+            Host_SetGanchoComando([&](const Host_Comando& cmd) {
+                if (cmd.texto().startsWith("update nfcelct set lct_xml")) comXml.push_back(cmd.valores());
+            });
+            QString status;
+            nfce->InfoNFe_Gravar_Alterar(r, status);
+            Host_SetGanchoComando({});
+            ASSERT_EQ(status, "");
+            ASSERT_EQ(comXml.size(), 1u) << c.tamanho << " " << semente;
+            const QString guardado = mrqtest::queryValue(
+                QStringLiteral("select lct_xml from nfcelct where lct_nota = %1").arg(r.lct_nota));
+            const QStringList pedacos = comXml.front().mid(0, comXml.front().size() - 4);  // key last
+            EXPECT_EQ(pedacos.size(), c.pedacos) << c.tamanho;
+            for (qsizetype i = 0; i < pedacos.size(); ++i)
+                EXPECT_EQ(pedacos[i], guardado.mid(i * 1024, 1024)) << c.tamanho << " piece " << i;
+            EXPECT_EQ(ler(r).lct_xml, r.lct_xml) << c.tamanho << " " << semente;
+        }
+    }
+}
+
+// An update adds the QR-code row only to a record stored without one (the insert that meets an
+// existing row costs the statement and the server's warning read back).
+TEST_F(NFCeRegistro, QrCodeRowIsAddedOnlyWhenMissing) {
+    TReg_NFCELCT r = completo();
+    gravar(r);
+    for (const bool apagar : {false, true}) {
+        if (apagar) mrqtest::execSql("delete from nfcelct1 where lct_nota = 123");
+        r.lct_nfce_qrcode = apagar ? "http://qr?p=9" : "http://qr?p=8";
+        QStringList enviados;
+        Host_SetGanchoComando([&](const Host_Comando& cmd) { enviados << cmd.texto(); });
+        gravar(r);
+        Host_SetGanchoComando({});
+        const qsizetype inserts = enviados.filter("insert ignore into nfcelct1").size();
+        EXPECT_EQ(inserts, apagar ? 1 : 0) << enviados.join('\n').toStdString();
+        EXPECT_EQ(enviados.filter("show warnings").size(), 0);
+        EXPECT_EQ(ler(r).lct_nfce_qrcode, r.lct_nfce_qrcode);
+        EXPECT_EQ(mrqtest::queryValue("select count(*) from nfcelct1 where lct_nota = 123"), "1");
+    }
+}
+
 TEST_F(NFCeRegistro, ResponsibleAndCsrtRowOnlyWhenOneIsGiven) {
     mrqtest::execSql(
         "insert into resptecnico (rt_id, rt_cnpj, rt_contato) values (2, '11222333000181', 'Ana')");
@@ -235,6 +297,48 @@ TEST_F(NFCeRegistro, ResponsibleAndCsrtRowOnlyWhenOneIsGiven) {
     EXPECT_EQ(lido.RespTecnico.Id, 2);
     EXPECT_EQ(lido.RespTecnico.Contato, "Ana");
     EXPECT_EQ(lido.HashCSRT, "aGFzaA==");
+}
+
+// The responsible and CSRT row is written when what it holds changes, not on every write of the
+// record (a note is written three times).
+TEST_F(NFCeRegistro, ResponsibleRowIsWrittenOnlyWhenItChanges) {
+    mrqtest::execSql(
+        "insert into resptecnico (rt_id, rt_cnpj, rt_contato) values (2, '11222333000181', 'Ana'), "
+        "(3, '11222333000262', 'Bia')");
+    mrqtest::execSql("insert into csrtuf (csrt_uf, csrt_id, csrt_codigo) values ('SP', 1, '')");
+    struct Caso {
+        const char* nome;
+        std::function<void(TReg_NFCELCT&)> muda;
+        int escritas;
+    };
+    const std::vector<Caso> casos = {
+        {"first write", [](TReg_NFCELCT&) {}, 1},
+        {"nothing changed", [](TReg_NFCELCT&) {}, 0},
+        {"another responsible", [](TReg_NFCELCT& r) { r.RespTecnico.Id = 3; }, 1},
+        {"the hash", [](TReg_NFCELCT& r) { r.HashCSRT = "b3V0cm8="; }, 1},
+        {"the CSRT state", [](TReg_NFCELCT& r) { r.CSRT.UF = "RJ"; }, 1},
+        {"the CSRT id", [](TReg_NFCELCT& r) { r.CSRT.Id = 2; }, 1},
+        {"again nothing", [](TReg_NFCELCT&) {}, 0},
+    };
+    TReg_NFCELCT r = completo();
+    r.RespTecnico.Id = 2;
+    r.CSRT.UF = "SP";
+    r.CSRT.Id = 1;
+    r.HashCSRT = "aGFzaA==";
+    for (const Caso& c : casos) {
+        c.muda(r);
+        int escritas = 0;
+        Host_SetGanchoComando(
+            [&](const Host_Comando& cmd) { escritas += cmd.texto().contains("nfcelct3 ("); });
+        gravar(r);
+        Host_SetGanchoComando({});
+        EXPECT_EQ(escritas, c.escritas) << c.nome;
+        const TReg_NFCELCT lido = ler(r);
+        EXPECT_EQ(lido.RespTecnico.Id, r.RespTecnico.Id) << c.nome;
+        EXPECT_EQ(lido.CSRT.UF, r.CSRT.UF) << c.nome;
+        EXPECT_EQ(lido.CSRT.Id, r.CSRT.Id) << c.nome;
+        EXPECT_EQ(lido.HashCSRT, r.HashCSRT) << c.nome;
+    }
 }
 
 TEST_F(NFCeRegistro, SaleTimeComesFromTheSaleHeaderWhenAsked) {
