@@ -188,6 +188,7 @@ void Preencher_DestinatarioNFCe(const TLinhaNFCe& l, const TContextoCabecalho& c
 
 void Preencher_TransporteNFCe(const TLinhaNFCe& l, TReg_Transporte& r) {
     Limpa_Registro_Transporte(r);
+    r.Informar = true;
     const int tipo = LC::InteiroOuPadrao(v(l, "transporte_tipofrete"), -1);
     if (tipo < 0) {
         r.ModalidadeFrete = 4;

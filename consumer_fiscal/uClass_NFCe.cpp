@@ -8,6 +8,7 @@
 #include <QTime>
 
 #include "consumer_fiscal/uClass_NFCeConfig.h"
+#include "fiscal/ComandosNFe.h"
 #include "fiscal/UtilNFe.h"
 #include "framework/ConversaoEstrita.h"
 #include "framework/DateUtil.h"
@@ -19,16 +20,26 @@
 
 namespace {
 
-using FormatTx = char* (*)(const char*);
-using StrFree = void (*)(char*);
-
 const QString kClasse = QStringLiteral("CLASS_NFCE");
 const QString kMetodoTx = QStringLiteral("CLASS_NFCE.QUORFORMATTX");
 const QString kDllNaoCarregada = QStringLiteral(". A DLL não foi carregada.");
-const QString kNenhumMotor =
-    QStringLiteral("A DLL responsável pelas funções não foi carregada, verifique se a mesma existe");
-QString agoraTexto() {
-    return DateUtil::textoHora(QTime::currentTime());
+
+TSessaoMotorNFe::TTextos textosMotorNFCe() {
+    TSessaoMotorNFe::TTextos t;
+    t.Classe = QStringLiteral("TClass_NFCe");
+    t.Documento = QStringLiteral("NFC-e");
+    t.Descricao = QStringLiteral("Nota Fiscal Consumidor Eletrônica");
+    t.NenhumMotor =
+        QStringLiteral("A DLL responsável pelas funções não foi carregada, verifique se a mesma existe");
+    t.CorteStatus = 255;
+    t.MarcaEnvio = true;
+    return t;
+}
+
+QString arquivoTraceNFCe() {
+    return QDir(Host_PastaPrograma())
+        .filePath(QStringLiteral("exportacao/debug_NFCE_") +
+                  QTime::currentTime().toString(QStringLiteral("hh_mm_ss")) + QStringLiteral(".txt"));
 }
 
 QString somenteNumeros(const QString& texto) {
@@ -39,13 +50,8 @@ QString somenteNumeros(const QString& texto) {
 }
 
 TComandoNFe Comando_SetNFCe_Config(const TReg_PARNFCE& reg) {
-    TComandoNFe cmd(QStringLiteral("CNFe_SetNFe_Config"));
-    cmd.texto("CNFe_Filial", reg.Filial)
-        .texto("CNFe_UF", reg.UF)
-        .inteiro("CNFe_Ambiente", reg.Ambiente)
-        .inteiro("CNFe_Versao", reg.Versao)
-        .inteiro("CNFe_Timeout", reg.Timeout);
-    Add_CertificadoComando(cmd, reg.Certificado);
+    TComandoNFe cmd =
+        Comando_ConfigMotor(reg.Filial, reg.UF, reg.Ambiente, reg.Versao, reg.Timeout, reg.Certificado);
     cmd.texto("CNFe_Ident_Token", reg.IdentToken)
         .texto("CNFe_Token", reg.Token)
         .texto("CNFe_ProxyHost", reg.ProxyHost)
@@ -84,12 +90,11 @@ TClass_NFCe::TClass_NFCe(int canal, const QString& filial, bool trace, bool extr
     : TClass_Base(canal, QStringLiteral("TClass_NFCe")),
       config_(std::make_unique<TClass_NFCeConfig>(canal)),
       filial_(filial),
-      trace_(trace) {
+      sessao_(textosMotorNFCe(), trace, arquivoTraceNFCe()) {
     Limpa_Registro_NFCELCT(registro_);
-    arquivoTrace_ =
-        QDir(Host_PastaPrograma())
-            .filePath(QStringLiteral("exportacao/debug_NFCE_") +
-                      QTime::currentTime().toString(QStringLiteral("hh_mm_ss")) + QStringLiteral(".txt"));
+    sessao_.Set_Ganchos({[this](QString& st) { Carregar_SobDemanda(st); },
+                         [this](QString& st) { SetNFe_Config(RegPARNFCE(), st); },
+                         [this](TSessaoMotorNFe::TEtapa e) { Registrar_Troca(e); }});
     if (config_->HasConfig(filial_)) {
         QString status;
         config_->Consultar(filial_, true, status);
@@ -124,24 +129,11 @@ TReg_PARNFCE TClass_NFCe::RegPARNFCE() const {
 // ---- the engine --------------------------------------------------------------------------------
 
 void TClass_NFCe::LoadDLL(int versao, bool enviarConfig, QString& status) {
-    status = Status::kErroDefault;
-    motor_.Descarregar();
-    configurada_ = false;
-    textoEstreito_ = versao >= 2;
-    caminhoMotor_ = TBibliotecaDinamica::Arquivo(textoEstreito_ ? QStringLiteral("QuorNFC002.dll")
-                                                                : QStringLiteral("QuorNFC001.dll"));
-    if (!QFileInfo::exists(caminhoMotor_)) {
-        status = QStringLiteral(
-                     "Capa de funções responsável pelo Nota Fiscal Consumidor Eletrônica não localizada ") +
-                 caminhoMotor_;
-        return;
-    }
-    if (!motor_.CarregarArquivo(caminhoMotor_)) {
-        status = QStringLiteral("Erro em TClass_NFCe.LoadDLL: Procurando dll ") + caminhoMotor_;
-        return;
-    }
-    status.clear();
-    if (enviarConfig) SetNFe_Config(RegPARNFCE(), status);
+    const bool estreito = versao >= 2;
+    sessao_.Carregar(TBibliotecaDinamica::Arquivo(estreito ? QStringLiteral("QuorNFC002.dll")
+                                                           : QStringLiteral("QuorNFC001.dll")),
+                     estreito, status);
+    if (status.isEmpty() && enviarConfig) SetNFe_Config(RegPARNFCE(), status);
 }
 
 void TClass_NFCe::LoadDLL_ByConfig(QString& status) {
@@ -150,112 +142,51 @@ void TClass_NFCe::LoadDLL_ByConfig(QString& status) {
 
 void TClass_NFCe::UnLoadDLL(QString& status) {
     status.clear();
-    motor_.Descarregar();
-    configurada_ = false;
+    sessao_.Descarregar();
 }
 
 void TClass_NFCe::SetNFe_Config(const TReg_PARNFCE& reg, QString& status) {
-    if (!motor_.Carregada()) {
-        status = kNenhumMotor;
-        return;
-    }
-    status = Status::kErroDefault;
-    const TComandoNFe cmd = Comando_SetNFCe_Config(reg);
-    comando_ = cmd.Texto();
-    nomeComando_ = cmd.Nome();
-    try {
-        Trocar(comando_, ultimaResposta_);
-    } catch (...) {
-        motor_.Descarregar();
-        throw;
-    }
-    QStringList lista;
-    Split_RetornoComando(ultimaResposta_, lista);
-    status = Ler_StatusRetorno(lista);
-    configurada_ = status.isEmpty();
-    // An engine that refused the branch's parameters would issue with whatever it held before.
-    if (!configurada_) motor_.Descarregar();
+    sessao_.Configurar(Comando_SetNFCe_Config(reg), status);
 }
 
-// The command is taken by value: it may be the driver's own command text, which the configuration
-// sent on the way replaces.
 void TClass_NFCe::QuorFormatTx(const QString comando, QString& resposta) {
-    resposta.clear();
-    AddLogFile(QStringLiteral("INICIO - Carregando Dll uQuorNFC"), kClasse, kMetodoTx);
-    QString status;
-    if (!motor_.Carregada()) {
-        AddLogFile(QStringLiteral("HANDLEDLL FALSE: LOADDLL "), QStringLiteral("QUORFORMATTX"), QString());
-        if (!somenteNumeros(RegPARNFCE().Filial).isEmpty()) {
-            AddLogFile(QStringLiteral("LoadDLL()"), QStringLiteral("QUORFORMATTX"), QString());
-            LoadDLL_ByConfig(status);
-        } else {
-            AddLogFile(QStringLiteral("LoadDLL(400)"), QStringLiteral("QUORFORMATTX"), QString());
-            LoadDLL(2, true, status);
-        }
-        if (!status.isEmpty()) throw Exception(status + kDllNaoCarregada);
-    }
-    if (!motor_.Carregada())
-        throw Exception(QStringLiteral("Erro em TClass_NFCe.QuorFormatTx: DLL não foi carregada"));
-    if (!configurada_) {
-        // An engine loaded at creation without the parameters gets them before anything else.
-        SetNFe_Config(RegPARNFCE(), status);
-        if (!status.isEmpty()) throw Exception(status + kDllNaoCarregada);
-    }
-    AddLogFile(
-        textoEstreito_ ? QStringLiteral("HANDLEDLL TRUE: FUsePAnsiChar ") : QStringLiteral("HANDLEDLL TRUE"),
-        QStringLiteral("QUORFORMATTX"), QString());
-    Trocar(comando, resposta);
-    AddLogFile(QStringLiteral("FIM - Carregando Dll uQuorNFC"), kClasse, kMetodoTx);
+    sessao_.QuorFormatTx(comando, resposta);
 }
 
-void TClass_NFCe::Trocar(const QString& comando, QString& resposta) {
-    resposta.clear();
-    const QString marca = textoEstreito_ ? QStringLiteral("(A)") : QString();
-    if (trace_)
-        linhasTrace_ << QStringLiteral("Envio%1 ").arg(marca) + agoraTexto() + QLatin1Char(' ') +
-                            Mascara_SegredosComando(comando);
-    const QByteArray buffer = Win1252::encode(comando);
-    const auto formatTx = motor_.Entrada<FormatTx>("QuorFormatTx");
-    if (!formatTx)
-        throw Exception(
-            QStringLiteral("Erro em TClass_NFCe.QuorFormatTx%1 carregando função QuorFormatTx ou não existe")
-                .arg(marca));
-    char* retorno = formatTx(buffer.constData());
-    resposta = retorno ? Trim_Controle(Win1252::decode(QByteArray(retorno))) : QString();
-    if (trace_) {
-        linhasTrace_ << QStringLiteral("Resp%1  ").arg(marca) + agoraTexto() + QLatin1Char(' ') +
-                            Mascara_SegredosComando(resposta);
-        QDir().mkpath(QFileInfo(arquivoTrace_).absolutePath());
-        Grava_Arquivo_Texto(arquivoTrace_, linhasTrace_);
+void TClass_NFCe::Carregar_SobDemanda(QString& status) {
+    AddLogFile(QStringLiteral("HANDLEDLL FALSE: LOADDLL "), QStringLiteral("QUORFORMATTX"), QString());
+    if (!somenteNumeros(RegPARNFCE().Filial).isEmpty()) {
+        AddLogFile(QStringLiteral("LoadDLL()"), QStringLiteral("QUORFORMATTX"), QString());
+        LoadDLL_ByConfig(status);
+    } else {
+        AddLogFile(QStringLiteral("LoadDLL(400)"), QStringLiteral("QUORFORMATTX"), QString());
+        LoadDLL(2, true, status);
     }
-    if (!retorno) return;
-    const auto liberar = motor_.Entrada<StrFree>("QuorDllStrFree");
-    if (!liberar)
-        throw Exception(textoEstreito_
-                            ? QStringLiteral("Erro em TClass_NFCe.QuorLiberar_PAnsiChar carregando função "
-                                             "QuorLiberar_PChar ou não existe")
-                            : QStringLiteral("Erro em TClass_NFCe.QuorLiberar_PChar carregando função "
-                                             "QuorLiberar_PChar ou não existe"));
-    liberar(retorno);
+}
+
+void TClass_NFCe::Registrar_Troca(TSessaoMotorNFe::TEtapa etapa) const {
+    using E = TSessaoMotorNFe::TEtapa;
+    switch (etapa) {
+        case E::Inicio:
+            AddLogFile(QStringLiteral("INICIO - Carregando Dll uQuorNFC"), kClasse, kMetodoTx);
+            break;
+        case E::Pronto:
+            AddLogFile(sessao_.Estreito() ? QStringLiteral("HANDLEDLL TRUE: FUsePAnsiChar ")
+                                          : QStringLiteral("HANDLEDLL TRUE"),
+                       QStringLiteral("QUORFORMATTX"), QString());
+            break;
+        case E::Fim:
+            AddLogFile(QStringLiteral("FIM - Carregando Dll uQuorNFC"), kClasse, kMetodoTx);
+            break;
+    }
 }
 
 QStringList TClass_NFCe::Executar(const TComandoNFe& comando) {
-    comando_ = comando.Texto();
-    nomeComando_ = comando.Nome();
-    QuorFormatTx(comando_, ultimaResposta_);
-    QStringList lista;
-    Split_RetornoComando(ultimaResposta_, lista);
-    return lista;
+    return sessao_.Executar(comando);
 }
 
 QString TClass_NFCe::Ler_StatusRetorno(const QStringList& lista) const {
-    // An engine that crashed or was cut off answers nothing or half a reply: never a success.
-    if (lista.isEmpty())
-        return QStringLiteral("A biblioteca da NFC-e não respondeu ao comando ") + nomeComando_;
-    if (!Tem_CampoComando(kCNFe_Retorno, lista))
-        return QStringLiteral("A resposta da biblioteca da NFC-e ao comando %1 não tem o resultado (%2)")
-            .arg(nomeComando_, kCNFe_Retorno);
-    return Get_ValorComando(kCNFe_Retorno, lista).left(255);
+    return sessao_.Ler_Status(lista);
 }
 
 // ---- certificate -------------------------------------------------------------------------------

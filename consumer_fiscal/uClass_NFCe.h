@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "consumer_fiscal/NFCeRegistros.h"
-#include "framework/BibliotecaDinamica.h"
+#include "fiscal/SessaoMotorNFe.h"
 #include "framework/Currency.h"
 #include "framework/uClass_Base.h"
 
@@ -44,6 +44,25 @@ public:
     void QuorFormatTx(const QString comando, QString& resposta);
     QString Ler_StatusRetorno(const QStringList& lista) const;
     void Set_DispositivoSaida(std::uint8_t dispositivo) { dispositivoSaida_ = dispositivo; }
+
+    // ---- block commands; the status is the engine's ----
+    void SetNFe_IdNF(const TReg_IDNFCe& r, QString& status);
+    void SetNFe_Emitente(const TReg_Emitente& r, QString& status);
+    void SetNFe_Destinatario(const TReg_Destinatario& r, QString& status);
+    // Not sent (status "") unless the record is to be informed; likewise the additional and the
+    // supplementary information.
+    void SetNFe_Transporte(const TReg_Transporte& r, QString& status);
+    void SetNFe_FormaPgto(const TReg_FormaPgto& r, QString& status);
+    void SetNFe_Item(const TReg_Item& r, QString& status);
+    void SetNFe_TotalNF(const TReg_TotalNF& r, QString& status);
+    void SetNFe_InfoAdicional(const TReg_InfoAdicional& r, QString& status);
+    void SetNFe_InfoSupl(const TReg_InfoSupl& r, QString& status);
+    // The query addresses (trimmed); not sent (status "") when both are blank.
+    void SetNFe_URL(const QString& urlQRCode, const QString& urlDanfe, QString& status);
+    void SetNFe_RespTecnico(const TReg_RespTecnico& r, QString& status);
+    // The note's CSRT with its hash; the second names it to the engine's configuration too.
+    void SetNFe_CSRT(const TReg_CSRT& r, const QString& hash, QString& status);
+    void SetNFe_CSRTConfig(const TReg_CSRT& r, const QString& hash, QString& status);
 
     // ---- certificate ----
     void CarregarCertificado(const QString& pasta, bool extrair, bool& falhou, QString& mensagem,
@@ -131,16 +150,18 @@ public:
 
     // ---- state ----
     const QString& Filial() const { return filial_; }
-    bool Carregada() const { return motor_.Carregada(); }
-    bool Configurada() const { return configurada_; }
-    const QString& CaminhoMotor() const { return caminhoMotor_; }
-    const QString& UltimaResposta() const { return ultimaResposta_; }
-    const QString& ArquivoTrace() const { return arquivoTrace_; }
+    bool Carregada() const { return sessao_.Carregada(); }
+    bool Configurada() const { return sessao_.Configurada(); }
+    const QString& CaminhoMotor() const { return sessao_.Caminho(); }
+    const QString& UltimaResposta() const { return sessao_.UltimaResposta(); }
+    const QString& ArquivoTrace() const { return sessao_.ArquivoTrace(); }
     std::uint8_t DispositivoSaida() const { return dispositivoSaida_; }
     TReg_PARNFCE RegPARNFCE() const;
 
 private:
-    void Trocar(const QString& comando, QString& resposta);
+    // The engine of the configuration when the first exchange finds none loaded.
+    void Carregar_SobDemanda(QString& status);
+    void Registrar_Troca(TSessaoMotorNFe::TEtapa etapa) const;
     QStringList Executar(const TComandoNFe& comando);
     void Inserir_NFCELCT(const TReg_NFCELCT& reg, const QString& xml);
     void Alterar_NFCELCT(const TReg_NFCELCT& reg, const QString& xml);
@@ -164,24 +185,16 @@ private:
     void Gerar_InfoAdicional(TNotaNFCe& n);
     void Gerar_Fechamento(TNotaNFCe& n, TReg_RetornoXML& retorno, QString& status);
     QString Enviar_Bloco(const TComandoNFe& comando);
+    void Enviar_Bloco(const TComandoNFe& comando, QString& status);
 
     TReg_IDNFCe id_;
     TReg_NFCELCT registro_;
     std::unique_ptr<TClass_NFCeConfig> config_;
     QString filial_;
-    TBibliotecaDinamica motor_;
-    QString caminhoMotor_;
-    bool configurada_ = false;
-    bool trace_ = false;
+    TSessaoMotorNFe sessao_;
     bool comHoraVenda_ = false;
     bool linhaQRCodeLida_ = false;  // the record last read has its nfcelct1 row
-    QStringList linhasTrace_;
-    QString arquivoTrace_;
-    QString comando_;
-    QString nomeComando_;
-    QString ultimaResposta_;
     std::uint8_t dispositivoSaida_ = 2;
-    bool textoEstreito_ = false;
     TGeradorXML geradorXML_;
 };
 

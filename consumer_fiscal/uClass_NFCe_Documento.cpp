@@ -286,9 +286,11 @@ void TClass_NFCe::Gerar_Cabecalho(TNotaNFCe& n) {
             return st.isEmpty();
         },
         dest);
-    Enviar_Bloco(Comando_SetNFCe_IdNF(id_));
-    Enviar_Bloco(Comando_SetNFe_Emitente(n.emitente));
-    Enviar_Bloco(Comando_SetNFCe_Destinatario(dest));
+    // The header's statuses are not examined: an engine error there surfaces in later steps.
+    QString st;
+    SetNFe_IdNF(id_, st);
+    SetNFe_Emitente(n.emitente, st);
+    SetNFe_Destinatario(dest, st);
 
     n.passo = QStringLiteral("REG_RESPTECNICO");
     AddLogFile(n.passo, kClasseLog, QString());
@@ -313,7 +315,7 @@ void TClass_NFCe::Gerar_Cabecalho(TNotaNFCe& n) {
     AddLogFile(n.passo, kClasseLog, QString());
     TReg_Transporte transporte;
     Preencher_TransporteNFCe(l, transporte);
-    Enviar_Bloco(Comando_SetNFe_Transporte(transporte));
+    SetNFe_Transporte(transporte, st);
 }
 
 bool TClass_NFCe::Get_ICMSEfetivo(const QString& uf) {
@@ -388,10 +390,11 @@ void TClass_NFCe::Gerar_Pagamentos(TNotaNFCe& n) {
     for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO)) linhas << lerLinha(c, aliases);
     n.passo = QStringLiteral("REG_FORMAPGTO");
     AddLogFile(n.passo, kClasseLog, QString());
+    QString st;
     for (const TReg_FormaPgto& p :
          Montar_PagamentosNFCe(linhas, n.totalNota, n.indicadorPagamento, n.opcoes.CartaoComoOutros,
                                n.opcoes.IndicadorPagamento2))
-        Enviar_Bloco(Comando_SetNFe_FormaPgto(p));
+        SetNFe_FormaPgto(p, st);
 }
 
 bool TClass_NFCe::IsVendaCartaoLancarOutros99(const TReg_ChaveNotaTipo& chave) {
@@ -571,6 +574,7 @@ void TClass_NFCe::Gerar_Itens(TNotaNFCe& n) {
     // The state's effective-ICMS switch, asked once for the note rather than once per item.
     ctx.icmsEfetivo = Get_ICMSEfetivo(n.emitente.UF);
     const QHash<int, QString> lotes = lotesDaNota(c, n.chave);
+    QString st;
     const QString sql = sqlItens(n.novasTabelas);
     Envia_SQL(sql);
     ligarChave(c, n.chave);
@@ -598,10 +602,10 @@ void TClass_NFCe::Gerar_Itens(TNotaNFCe& n) {
         TReg_Item item;
         Preencher_ItemNFCe(l, ctx, item);
         Acumular_TotalNFCe(item, id_.DataSaidaEntrada, n.emitente.CRT, total);
-        Enviar_Bloco(Comando_SetNFCe_Item(item));
+        SetNFe_Item(item, st);
     }
     if (!linhas.isEmpty()) total.ValorNF = n.totalNota;
-    Enviar_Bloco(Comando_SetNFCe_TotalNF(total));
+    SetNFe_TotalNF(total, st);
 }
 
 // ---- additional information and the closing steps ------------------------------------------
@@ -631,7 +635,8 @@ void TClass_NFCe::Gerar_InfoAdicional(TNotaNFCe& n) {
     info.InfoComplementarFisco = texto.size() > kTamanhoInfoComplementar
                                      ? texto.left(kTamanhoInfoComplementar - 3) + QStringLiteral("...")
                                      : texto;
-    Enviar_Bloco(Comando_SetNFe_InfoAdicional(info));
+    QString st;
+    SetNFe_InfoAdicional(info, st);
 }
 
 QString TClass_NFCe::Enviar_Bloco(const TComandoNFe& comando) {
@@ -648,31 +653,28 @@ void TClass_NFCe::Gerar_Fechamento(TNotaNFCe& n, TReg_RetornoXML& retorno, QStri
         status = prefixo + st;
         return true;
     };
+    QString st;
     passo(QStringLiteral("RespTecnico - Enviar"));
-    if (falhou(QStringLiteral("Houve erro ao enviar dados do responsável técnico da NF-e: "),
-               Enviar_Bloco(Comando_SetNFCe_RespTecnico(n.respTecnico))))
-        return;
+    SetNFe_RespTecnico(n.respTecnico, st);
+    if (falhou(QStringLiteral("Houve erro ao enviar dados do responsável técnico da NF-e: "), st)) return;
     passo(QStringLiteral("CSRT - Enviar"));
-    if (falhou(QStringLiteral("Houve erro ao enviar dados do CSRT da NF-e: "),
-               Enviar_Bloco(Comando_SetNFCe_CSRT(n.csrt, n.hashCSRT, false))))
-        return;
-    if (RegPARNFCE().CSRT.Id != n.csrt.Id &&
-        falhou(QStringLiteral("Houve erro ao enviar dados do CSRT para configuação da NF-e: "),
-               Enviar_Bloco(Comando_SetNFCe_CSRT(n.csrt, n.hashCSRT, true))))
-        return;
-    if (n.layout400 && (!n.urlQRCode.trimmed().isEmpty() || !n.urlDanfe.trimmed().isEmpty())) {
+    SetNFe_CSRT(n.csrt, n.hashCSRT, st);
+    if (falhou(QStringLiteral("Houve erro ao enviar dados do CSRT da NF-e: "), st)) return;
+    if (RegPARNFCE().CSRT.Id != n.csrt.Id) {
+        SetNFe_CSRTConfig(n.csrt, n.hashCSRT, st);
+        if (falhou(QStringLiteral("Houve erro ao enviar dados do CSRT para configuação da NF-e: "), st)) return;
+    }
+    if (n.layout400) {
         passo(QStringLiteral("SET_URL"));
-        Enviar_Bloco(Comando_SetNFCe_URL(n.urlQRCode, n.urlDanfe));
+        SetNFe_URL(n.urlQRCode, n.urlDanfe, st);
     }
     passo(QStringLiteral("AssinarXML"));
     if (n.opcoes.Assinar) {
-        QString st;
         AssinarXML(st);
         if (falhou(QStringLiteral("Houve erro ao assinar o XML da NFC-e: "), st)) return;
     }
     passo(QStringLiteral("GerarXML para obter numero da nota"));
     const QString prefixoXML = QStringLiteral("Houve erro ao gerar XML da NFC-e: ");
-    QString st;
     GerarXML(retorno, n.opcoes.PathXML, st);
     if (falhou(prefixoXML, st)) return;
     if (!n.layout400) {
@@ -685,7 +687,7 @@ void TClass_NFCe::Gerar_Fechamento(TNotaNFCe& n, TReg_RetornoXML& retorno, QStri
         supl.URL = n.urlDanfe;
         supl.QRCODE = ::GerarQRCode(dados, n.idToken, n.token, n.urlQRCode,
                                     ParametrosHost::Texto(ParametroHost::UFFilialLogada));
-        Enviar_Bloco(Comando_SetNFCe_InfoSupl(supl));
+        SetNFe_InfoSupl(supl, st);
         passo(QStringLiteral("GerarXML"));
         GerarXML(retorno, QString(), st);
         if (falhou(prefixoXML, st)) return;

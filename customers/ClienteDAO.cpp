@@ -405,20 +405,10 @@ std::unique_ptr<TCliente> TClienteDAO::TableCliente(bool lerDependentes) {
     return Protege_Generico(kClasseClienteDAO, QStringLiteral("TableCliente"), [&] {
         const int c = canal_;
         auto cli = std::make_unique<TCliente>();
-        cli->GetKey().SetCodigo(LC::Inteiro64Padrao(c, QStringLiteral("cli_codigo"), 0));
         MapaLinha::le(c, TabelaCadcli(), *cli);
+        MapaLinha::le(c, TabelaCadcli2(), *cli);
         MapaLinha::le(c, referencias(), *cli);
         cli->CidadeUF = LC::TextoLongo(c, QStringLiteral("cid_uf"));
-        const QStringList emails = Ret_ParametroPChar(c, QStringLiteral("cli_email")).split(QLatin1Char(';'));
-        void (TCliente::*setEmail[])(const QString&) = {&TCliente::SetEmail1, &TCliente::SetEmail2,
-                                                        &TCliente::SetEmail3, &TCliente::SetEmail4,
-                                                        &TCliente::SetEmail5};
-        for (int i = 0; i < 5 && i < emails.size(); ++i)
-            if (!emails.at(i).trimmed().isEmpty()) (cli.get()->*setEmail[i])(emails.at(i));
-        // Flags of cadcli2 written as numbers or words.
-        cli->SetISSRetidoNFSe(LC::BoolBrando(LC::Texto(c, QStringLiteral("cli_iss_retido_nfse"))));
-        cli->SetTermoAssinado(LC::BoolBrando(LC::Texto(c, QStringLiteral("cli_termoassinado"))));
-        cli->SetAnonimizado(LC::BoolBrando(LC::Texto(c, QStringLiteral("cli_anonimizado"))));
         if (lerDependentes) {
             const QString pacote = Ret_ParametroPChar(c, QStringLiteral("cadclidep")).trimmed();
             if (!pacote.isEmpty()) cli->SetDependentes(TableToDependentesCliente(cli->GetKey(), pacote));

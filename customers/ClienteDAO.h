@@ -68,6 +68,7 @@ public:
     // The columns of the customer (cadcli) and of a membership (clicnv) as the save writes them;
     // those a read gives back name their setters.
     static const std::vector<MapaLinha::Acesso<TCliente>>& TabelaCadcli();
+    static const std::vector<MapaLinha::Acesso<TCliente>>& TabelaCadcli2();
     static const std::vector<MapaLinha::Acesso<TClienteConvenio>>& TabelaClicnv();
 
     int Canal() const { return canal_; }

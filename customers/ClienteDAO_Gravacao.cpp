@@ -41,11 +41,31 @@ QString textoEmails(const TCliente& c) {
     return t;
 }
 
+// The e-mails read back from their one column: each of the first five pieces that is not blank.
+void leEmails(int canal, const char* coluna, std::int64_t, TCliente& c) {
+    const QStringList emails =
+        LeituraCampos::TextoLongo(canal, QLatin1String(coluna)).split(QLatin1Char(';'));
+    void (TCliente::*setEmail[])(const QString&) = {&TCliente::SetEmail1, &TCliente::SetEmail2,
+                                                    &TCliente::SetEmail3, &TCliente::SetEmail4,
+                                                    &TCliente::SetEmail5};
+    for (int i = 0; i < 5 && i < emails.size(); ++i)
+        if (!emails.at(i).trimmed().isEmpty()) (c.*setEmail[i])(emails.at(i));
+}
+
+// A flag of cadcli2, stored as a number or a word.
+template <void (TCliente::*S)(const bool&)>
+void leFlagBranda(int canal, const char* coluna, std::int64_t, TCliente& c) {
+    (c.*S)(LeituraCampos::BoolBrando(LeituraCampos::Texto(canal, QLatin1String(coluna))));
+}
+
 // The columns of each table the save writes; a change of a labelled column goes to the change log.
 // The customer's and the membership's columns that are read back name their setters.
 const MapaLinha::TabelaAcesso<TCliente> kCadcli = {
     {"cli_codigo", "codigo", SQL_INTEIRO, [](const TCliente& r) { return n(r.GetKey().GetCodigo()); },
-     nullptr, true},
+     nullptr, true, nullptr,
+     [](int canal, const char* coluna, std::int64_t padrao, TCliente& r) {
+         r.GetKey().SetCodigo(LeituraCampos::Inteiro64Padrao(canal, QLatin1String(coluna), padrao));
+     }},
     {"cli_nome", "nome", SQL_TEXTO, [](const TCliente& r) { return r.GetNome(); }, "Nome", false, nullptr,
      &MapaLinha::porSetter<&TCliente::SetNome>},
     {"cli_endereco", "endereco", SQL_TEXTO, [](const TCliente& r) { return r.GetEndereco(); }, "Endereço",
@@ -66,7 +86,8 @@ const MapaLinha::TabelaAcesso<TCliente> kCadcli = {
      false, nullptr, &MapaLinha::porSetter<&TCliente::SetTelefone>},
     {"cli_celular", "celular", SQL_TEXTO, [](const TCliente& r) { return r.GetCelular(); }, "Celular", false,
      nullptr, &MapaLinha::porSetter<&TCliente::SetCelular>},
-    {"cli_email", "email", SQL_TEXTO, [](const TCliente& r) { return textoEmails(r); }, "E-Mail"},
+    {"cli_email", "email", SQL_TEXTO, [](const TCliente& r) { return textoEmails(r); }, "E-Mail", false,
+     nullptr, leEmails},
     {"cli_dt_nascto", "dt_nascto", SQL_DATA, [](const TCliente& r) { return r.GetDataNascimento(); },
      "Data Nascimento", false, nullptr, &MapaLinha::porSetter<&TCliente::SetDataNascimento>},
     {"cli_local_nascto", "local_nascto", SQL_TEXTO, [](const TCliente& r) { return r.GetNaturalidade(); },
@@ -128,6 +149,21 @@ const MapaLinha::TabelaAcesso<TCliente> kCadcli = {
      false, nullptr, &MapaLinha::porSetter<&TCliente::SetControle>},
     {"cli_cod_vend", "cod_vend", SQL_INTEIRO, [](const TCliente& r) { return n(r.GetVendedor()); }, nullptr,
      false, nullptr, &MapaLinha::porSetter<&TCliente::SetVendedor>},
+};
+
+// The customer's flags kept apart; written whole, read with the customer.
+const MapaLinha::TabelaAcesso<TCliente> kCadcli2 = {
+    {"cli_codigo", "cli_codigo", SQL_INTEIRO, [](const TCliente& r) { return n(r.GetKey().GetCodigo()); },
+     nullptr, true},
+    {"cli_iss_retido_nfse", "cli_iss_retido_nfse", SQL_TEXTO,
+     [](const TCliente& r) { return b01(r.GetISSRetidoNFSe()); }, nullptr, false, nullptr,
+     leFlagBranda<&TCliente::SetISSRetidoNFSe>},
+    {"cli_termoassinado", "cli_termoassinado", SQL_TEXTO,
+     [](const TCliente& r) { return b01(r.GetTermoAssinado()); }, nullptr, false, nullptr,
+     leFlagBranda<&TCliente::SetTermoAssinado>},
+    {"cli_anonimizado", "cli_anonimizado", SQL_TEXTO,
+     [](const TCliente& r) { return b01(r.GetAnonimizado()); }, nullptr, false, nullptr,
+     leFlagBranda<&TCliente::SetAnonimizado>},
 };
 
 const MapaLinha::TabelaAcesso<TDependente> kCadclidep = {
@@ -309,6 +345,10 @@ const MapaLinha::TabelaAcesso<TCliente>& TClienteDAO::TabelaCadcli() {
     return kCadcli;
 }
 
+const MapaLinha::TabelaAcesso<TCliente>& TClienteDAO::TabelaCadcli2() {
+    return kCadcli2;
+}
+
 const MapaLinha::TabelaAcesso<TClienteConvenio>& TClienteDAO::TabelaClicnv() {
     return kClicnv;
 }
@@ -431,13 +471,8 @@ void TClienteDAO::InsertUpdate_Referencias(const TCliente& c) {
 
 void TClienteDAO::InsertUpdate_Cadcli2(const TCliente& c) {
     Protege_Generico(kClasseClienteGravacao, QString(), [&] {
-        MapaLinha::Linha(QStringLiteral("cadcli2"))
-            .inteiro("cli_codigo", "", c.GetKey().GetCodigo())
-            .chave()
-            .flag("cli_iss_retido_nfse", "", c.GetISSRetidoNFSe())
-            .flag("cli_termoassinado", "", c.GetTermoAssinado())
-            .flag("cli_anonimizado", "", c.GetAnonimizado())
-            .insereOuAtualiza(canal_);
+        MapaLinha::linhaMudancas(QStringLiteral("cadcli2"), kCadcli2, c, c, [](auto&&...) {
+        }).insereOuAtualiza(canal_);
     });
 }
 

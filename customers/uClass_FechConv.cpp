@@ -123,6 +123,7 @@ void TClass_FechConv::GetInfoParcelasByIDAgrupFechCNPJ(const QStringList& grupos
         status = Status::kErroDefault;
         lista.clear();
         // The identifiers are bound one by one, never pasted into the text; -1 keeps the list valid.
+        // All are texts, as the column is: a number would compare the keys as numbers.
         QStringList nomes = {QStringLiteral(":g0")};
         for (int i = 0; i < grupos.size(); ++i) nomes << QStringLiteral(":g%1").arg(i + 1);
         Envia_SQL(
@@ -130,7 +131,7 @@ void TClass_FechConv::GetInfoParcelasByIDAgrupFechCNPJ(const QStringList& grupos
                            "key_id_agrup_fech in (") +
             nomes.join(u',') + QStringLiteral(") group by key_dt_cobranca order by key_dt_cobranca"));
         MapaLinha::Valores v(Canal());
-        v.inteiro(-1);
+        v.texto(QStringLiteral("-1"));
         for (const QString& g : grupos) v.texto(g);
         Exec_SQL(Canal(), EXEC_ABRIR);
         for (; !Exec_SQL(Canal(), EXEC_EOF); Exec_SQL(Canal(), EXEC_PROXIMO))

@@ -31,6 +31,27 @@ MapaLinha::Valores ligaNota(int canal, std::int32_t fg, TOperacaoCompra tipo, st
     return valores;
 }
 
+// A free information row of a note (cprinf1) or, with its item's sequence, of an item (cprinf2).
+struct LinhaInfo {
+    std::int32_t FG = 0;
+    std::int32_t Tipo = 0;
+    std::int32_t Nota = 0;
+    std::int32_t Fornecedor = 0;
+    std::int32_t Operacao = 0;
+    QString Info;
+    QString Serie;
+};
+
+using MapaLinha::Forma;
+const MapaLinha::Tabela<LinhaInfo> kInfo{"cprinf1",
+                                         {{"cpr_fg", "fg", Forma::Inteiro, &LinhaInfo::FG},
+                                          {"cpr_tipo", "tipo", Forma::Inteiro, &LinhaInfo::Tipo},
+                                          {"cpr_nota", "nota", Forma::Inteiro, &LinhaInfo::Nota},
+                                          {"cpr_cod_forn", "forn", Forma::Inteiro, &LinhaInfo::Fornecedor},
+                                          {"cpr_operacao", "operacao", Forma::Inteiro, &LinhaInfo::Operacao},
+                                          {"cpr_str_info", "strinfo", Forma::Texto, &LinhaInfo::Info},
+                                          {"cpr_serie", "serie", Forma::Texto, &LinhaInfo::Serie}}};
+
 }  // namespace
 
 QString TClass_Compra::Valida_ChaveInfo(std::int32_t fg, std::int32_t nota, std::int32_t fornecedor,
@@ -56,14 +77,8 @@ void TClass_Compra::Lancar_Info_CPRINF1(const TReg_CPRINF1& info, QString& statu
         valores.inteiro(info.Operacao);
         valores.texto(serie);
         Exec_SQL(Canal(), EXEC_EXECUTAR);
-        MapaLinha::Linha(QStringLiteral("cprinf1"))
-            .inteiro("cpr_fg", "fg", info.FG)
-            .inteiro("cpr_tipo", "tipo", Get_NumTipo(info.Tipo))
-            .inteiro("cpr_nota", "nota", info.Nota)
-            .inteiro("cpr_cod_forn", "forn", info.Fornecedor)
-            .inteiro("cpr_operacao", "operacao", info.Operacao)
-            .texto("cpr_str_info", "strinfo", texto)
-            .texto("cpr_serie", "serie", serie)
+        MapaLinha::linha(
+            kInfo, {info.FG, Get_NumTipo(info.Tipo), info.Nota, info.Fornecedor, info.Operacao, texto, serie})
             .insere(Canal());
         status.clear();
     });
@@ -107,16 +122,12 @@ void TClass_Compra::Lancar_Info_CPRINF2(const TReg_CPRINF2& info, QString& statu
         Excluir_Info_CPRINF2(info, status);
         if (!status.isEmpty()) return;
         status = Status::kErroDefault;
-        MapaLinha::Linha(QStringLiteral("cprinf2"))
-            .inteiro("cpr_fg", "fg", info.FG)
-            .inteiro("cpr_tipo", "tipo", Get_NumTipo(info.Tipo))
-            .inteiro("cpr_nota", "nota", info.Nota)
-            .inteiro("cpr_cod_forn", "forn", info.Fornecedor)
-            .inteiro("cpr_seq", "seq", info.Sequencia)
-            .inteiro("cpr_operacao", "operacao", info.Operacao)
-            .texto("cpr_str_info", "strinfo", info.Info)
-            .texto("cpr_serie", "serie", Formata_Serie(info.Tipo, info.Serie))
-            .insere(Canal());
+        // The item's row is the note's with its item's sequence.
+        MapaLinha::Linha l(QStringLiteral("cprinf2"));
+        MapaLinha::acrescenta(l, kInfo,
+                              {info.FG, Get_NumTipo(info.Tipo), info.Nota, info.Fornecedor, info.Operacao,
+                               info.Info, Formata_Serie(info.Tipo, info.Serie)});
+        l.inteiro("cpr_seq", "seq", info.Sequencia).insere(Canal());
         status.clear();
     });
 }

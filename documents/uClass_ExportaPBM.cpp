@@ -24,6 +24,25 @@ constexpr Marcador kMarcadores[] = {{0, "vdalnk", "%,001,%"},
                                     {3, "closeup", "%,004,%"},
                                     {5, "serono", "%,006,%"}};
 
+// The columns both block tables share; the text is bound whole (the note block's is long).
+using MapaLinha::Forma;
+const MapaLinha::Tabela<TReg_VDAINF1> kBloco{
+    "vdainf1",
+    {{"vda_fg", "fg", Forma::Inteiro, &TReg_VDAINF1::FG},
+     {"vda_nota", "nota", Forma::Inteiro, &TReg_VDAINF1::Nota},
+     {"vda_tipo", "tipo", Forma::Inteiro, &TReg_VDAINF1::Tipo},
+     {"vda_operacao", "operacao", Forma::Inteiro, &TReg_VDAINF1::Operacao},
+     {"vda_str_info", "strinfo", Forma::TextoLongo, &TReg_VDAINF1::Info}}};
+const MapaLinha::Tabela<TReg_VDAINF1> kSerieBloco{
+    "vdainf1", {{"vda_serie", "serie", Forma::Texto, &TReg_VDAINF1::Serie}}};
+const MapaLinha::Tabela<TReg_VDAINF1> kEmissaoBloco{
+    "vdainf1", {{"vda_dt_emissao", "emissao", Forma::Data, &TReg_VDAINF1::DataEmissao}}};
+// An item block's own columns.
+const MapaLinha::Tabela<TReg_VDAINF2> kItemBloco{
+    "vdainf2",
+    {{"vda_produto", "produto", Forma::Inteiro, &TReg_VDAINF2::Produto},
+     {"vda_seq", "seq", Forma::Inteiro, &TReg_VDAINF2::Sequencia}}};
+
 QStringList itensLista(const QString& lista) {
     QStringList r;
     for (const QString& s : lista.split(u',', Qt::SkipEmptyParts)) r << s.trimmed();
@@ -164,15 +183,9 @@ void TClass_ExportaPBM::Gravar_RegistroCapaPBM(const TReg_VDAINF1& bloco, bool a
             if (serieNaChave_) valores.texto(bloco.Serie);
             Exec_SQL(Canal(), EXEC_EXECUTAR);
         } else {
-            MapaLinha::Linha l(QStringLiteral("vdainf1"));
-            l.inteiro("vda_fg", "fg", bloco.FG)
-                .inteiro("vda_nota", "nota", bloco.Nota)
-                .inteiro("vda_tipo", "tipo", bloco.Tipo)
-                .inteiro("vda_operacao", "operacao", bloco.Operacao)
-                .longo("vda_str_info", "strinfo", texto)
-                .data("vda_dt_emissao", "emissao", bloco.DataEmissao.date());
-            if (serieNaChave_) l.texto("vda_serie", "serie", bloco.Serie);
-            l.insere(Canal());
+            TReg_VDAINF1 linha = bloco;
+            linha.Info = texto;
+            Linha_VDAINF1(linha, serieNaChave_).insere(Canal());
         }
         status.clear();
     });
@@ -207,19 +220,25 @@ void TClass_ExportaPBM::Gravar_RegistroDetalhePBM(const TReg_VDAINF2& bloco, QSt
             if (serieNaChave_) valores.texto(bloco.Serie);
             Exec_SQL(Canal(), EXEC_EXECUTAR);
         }
-        MapaLinha::Linha l(QStringLiteral("vdainf2"));
-        l.inteiro("vda_fg", "fg", bloco.FG)
-            .inteiro("vda_nota", "nota", bloco.Nota)
-            .inteiro("vda_tipo", "tipo", bloco.Tipo)
-            .inteiro("vda_produto", "produto", bloco.Produto)
-            .inteiro("vda_operacao", "operacao", bloco.Operacao)
-            .inteiro("vda_seq", "seq", bloco.Sequencia)
-            .texto("vda_str_info", "strinfo", bloco.Info)
-            .data("vda_dt_emissao", "emissao", bloco.DataEmissao.date());
-        if (serieNaChave_) l.texto("vda_serie", "serie", bloco.Serie);
-        l.insere(Canal());
+        Linha_VDAINF2(bloco, serieNaChave_).insere(Canal());
         status.clear();
     });
+}
+
+MapaLinha::Linha TClass_ExportaPBM::Linha_VDAINF1(const TReg_VDAINF1& bloco, bool serie) {
+    MapaLinha::Linha l = MapaLinha::linha(kBloco, bloco);
+    MapaLinha::acrescenta(l, kEmissaoBloco, bloco);
+    if (serie) MapaLinha::acrescenta(l, kSerieBloco, bloco);
+    return l;
+}
+
+MapaLinha::Linha TClass_ExportaPBM::Linha_VDAINF2(const TReg_VDAINF2& bloco, bool serie) {
+    MapaLinha::Linha l(QStringLiteral("vdainf2"));
+    MapaLinha::acrescenta(l, kBloco, static_cast<const TReg_VDAINF1&>(bloco));
+    MapaLinha::acrescenta(l, kItemBloco, bloco);
+    MapaLinha::acrescenta(l, kEmissaoBloco, static_cast<const TReg_VDAINF1&>(bloco));
+    if (serie) MapaLinha::acrescenta(l, kSerieBloco, static_cast<const TReg_VDAINF1&>(bloco));
+    return l;
 }
 
 // ---- loading ------------------------------------------------------------------------------------
@@ -299,16 +318,11 @@ void TClass_ExportaPBM::carrega(const QString& tabela, const TFiltro_PBM& f,
     }
     const int total = Get_LastColunas_Selecionadas(Canal());
     if (aviso_) aviso_(total, 0);
-    using namespace LeituraCampos;
     for (int n = 1; !Exec_SQL(Canal(), EXEC_EOF); ++n, Exec_SQL(Canal(), EXEC_PROXIMO)) {
         if (aviso_) aviso_(total, n);
         TReg_VDAINF1 b;
-        b.FG = Inteiro(Canal(), "vda_fg");
-        b.Nota = Inteiro(Canal(), "vda_nota");
-        b.Tipo = Inteiro(Canal(), "vda_tipo");
-        if (serieNaChave_) b.Serie = Texto(Canal(), "vda_serie");
-        b.Operacao = Inteiro(Canal(), "vda_operacao");
-        b.Info = TextoLongo(Canal(), "vda_str_info");
+        MapaLinha::le(Canal(), kBloco, b, MapaLinha::Leitura::Estrita);
+        if (serieNaChave_) MapaLinha::le(Canal(), kSerieBloco, b, MapaLinha::Leitura::Estrita);
         porLinha(b);
     }
     status.clear();
@@ -356,10 +370,9 @@ void TClass_ExportaPBM::Carrega_Itens_VdaInf2(const TFiltro_PBM& f, QString& sta
         auto porLinha = [this](TReg_VDAINF1& b) {
             TReg_VDAINF2 item;
             static_cast<TReg_VDAINF1&>(item) = b;
-            const QDate d = DateUtil::dataDeTexto(LeituraCampos::Texto(Canal(), "vda_dt_emissao"));
-            if (d.isValid()) item.DataEmissao = QDateTime(d, QTime(0, 0));
-            item.Produto = LeituraCampos::Inteiro(Canal(), "vda_produto");
-            item.Sequencia = LeituraCampos::Inteiro(Canal(), "vda_seq");
+            MapaLinha::le(Canal(), kEmissaoBloco, static_cast<TReg_VDAINF1&>(item),
+                          MapaLinha::Leitura::Estrita);
+            MapaLinha::le(Canal(), kItemBloco, item, MapaLinha::Leitura::Estrita);
             lista2_.push_back(item);
         };
         carrega(QStringLiteral("vdainf2"), f, proprias, porLinha, status);

@@ -14,6 +14,7 @@
 #include "masterdata/RegistrosNota.h"
 
 namespace MapaLinha {
+class Linha;
 class ValoresNomeados;
 }
 
@@ -79,6 +80,10 @@ public:
 
     // Raises unless the text is a comma-separated list of integers (blanks allowed around each).
     static void Valida_ListaInteiros(const QString& lista, const QString& nome);
+    // The row of a note block (vdainf1) or an item block (vdainf2), the series among its columns
+    // when `serie` (the series switch); the sale posting writes its item blocks through it too.
+    static MapaLinha::Linha Linha_VDAINF1(const TReg_VDAINF1& bloco, bool serie);
+    static MapaLinha::Linha Linha_VDAINF2(const TReg_VDAINF2& bloco, bool serie);
 
 private:
     void carrega(const QString& tabela, const TFiltro_PBM& filtro,

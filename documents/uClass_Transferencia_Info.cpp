@@ -19,6 +19,44 @@ constexpr int kBaseVenda = 0;
 constexpr int kBaseEntrada = 1;
 constexpr int kBaseTransf = 2;
 
+// The carrier row: its key and carrier are written only (a read takes the carrier from the cargo
+// row); the vehicle and the freight kind are written and read.
+using MapaLinha::Forma;
+using MapaLinha::SeNaoNumero;
+using MapaLinha::SeVazio;
+using TP = TReg_TRANSPLCT;
+const MapaLinha::Tabela<TP> kTranspGravada{
+    "transplct",
+    {{"lct_seq", "lct_seq", Forma::Texto, &TP::Chave},
+     {"lct_transp_cod_forn", "lct_transp_cod_forn", Forma::Inteiro, &TP::Transportadora}}};
+const MapaLinha::Tabela<TP> kTransp{
+    "transplct",
+    {{"lct_tipo_frete", "lct_tipo_frete", Forma::Inteiro, &TP::TipoFrete, SeVazio{0}},
+     {"lct_veic_placa", "lct_veic_placa", Forma::Texto, &TP::Placa},
+     {"lct_veic_uf", "lct_veic_uf", Forma::Texto, &TP::UFPlaca}}};
+
+// The cargo row: its key is written only; the cargo and freight are written and read (the amounts
+// leniently, an empty number as 0). The volumes are whole in the record and decimal in the row.
+using TC = TReg_TRANSPLCT1;
+const MapaLinha::Tabela<TC> kCargaGravada{
+    "transplct1",
+    {{"lct_seq", "seq", Forma::Texto, &TC::Chave},
+     {"lct_seq_nf", "seq_nf", Forma::Inteiro, &TC::SequenciaNF},
+     {"lct_fg", "fg", Forma::Inteiro, &TC::FG},
+     {"lct_nota", "nota", Forma::Inteiro, &TC::Nota},
+     {"lct_serie", "serie", Forma::Texto, &TC::Serie},
+     {"lct_base_oper", "base_oper", Forma::Inteiro, &TC::BaseOperacao}}};
+const MapaLinha::Tabela<TC> kCarga{
+    "transplct1",
+    {{"lct_cod_forn", "cod_forn", Forma::Inteiro, &TC::Fornecedor, SeVazio{0}},
+     {"lct_carga_especie", "carga_especie", Forma::Texto, &TC::Especie},
+     {"lct_carga_marca", "carga_marca", Forma::Texto, &TC::Marca},
+     {"lct_carga_numero", "carga_numero", Forma::Inteiro, &TC::Numeracao, SeVazio{0}},
+     {"lct_carga_peso_bruto", "carga_peso_bruto", Forma::Dec3, &TC::PesoBruto, SeNaoNumero{0}},
+     {"lct_carga_peso_liquido", "carga_peso_liquido", Forma::Dec3, &TC::PesoLiquido, SeNaoNumero{0}},
+     {"lct_preco_frete", "preco_frete", Forma::Dec3, &TC::PrecoFrete, SeNaoNumero{0}},
+     {"lct_frete_conta", "frete_conta", Forma::Inteiro, &TC::ContaFrete, SeNaoNumero{0}}}};
+
 const QString kCriaTRNINF2 = QStringLiteral(
     " create table trninf2 ("
     " trn_fg decimal(4,0) NOT NULL default 0,"
@@ -154,30 +192,13 @@ void TClass_Transferencia::Cria_Tabela_TRNINF2() {
 
 void TClass_Transferencia::Lancar_TRANSPLCT(const TReg_TRANSPLCT& transp, const TReg_TRANSPLCT1& carga,
                                             int numTipo, bool ignorarDuplicado) {
-    MapaLinha::Linha(QStringLiteral("transplct"))
-        .texto("lct_seq", "", transp.Chave)
-        .inteiro("lct_tipo_frete", "", transp.TipoFrete)
-        .inteiro("lct_transp_cod_forn", "", transp.Transportadora)
-        .texto("lct_veic_placa", "", transp.Placa)
-        .texto("lct_veic_uf", "", transp.UFPlaca)
-        .insere(Canal(), ignorarDuplicado);
-    MapaLinha::Linha(QStringLiteral("transplct1"))
-        .texto("lct_seq", "seq", carga.Chave)
-        .inteiro("lct_seq_nf", "seq_nf", carga.SequenciaNF)
-        .inteiro("lct_fg", "fg", carga.FG)
-        .inteiro("lct_nota", "nota", carga.Nota)
-        .inteiro("lct_tipo", "tipo", numTipo)
-        .inteiro("lct_cod_forn", "cod_forn", carga.Fornecedor)
-        .texto("lct_serie", "serie", carga.Serie)
-        .inteiro("lct_base_oper", "base_oper", carga.BaseOperacao)
+    MapaLinha::Linha l = MapaLinha::linha(kTranspGravada, transp);
+    MapaLinha::acrescenta(l, kTransp, transp);
+    l.insere(Canal(), ignorarDuplicado);
+    MapaLinha::Linha c = MapaLinha::linha(kCargaGravada, carga);
+    MapaLinha::acrescenta(c, kCarga, carga);
+    c.inteiro("lct_tipo", "tipo", numTipo)
         .decimal("lct_carga_qtde", "carga_qtde", Currency::fromInteger(carga.Volumes), 3)
-        .texto("lct_carga_especie", "carga_especie", carga.Especie)
-        .texto("lct_carga_marca", "carga_marca", carga.Marca)
-        .inteiro("lct_carga_numero", "carga_numero", carga.Numeracao)
-        .decimal("lct_carga_peso_bruto", "carga_peso_bruto", carga.PesoBruto, 3)
-        .decimal("lct_carga_peso_liquido", "carga_peso_liquido", carga.PesoLiquido, 3)
-        .decimal("lct_preco_frete", "preco_frete", carga.PrecoFrete, 3)
-        .inteiro("lct_frete_conta", "frete_conta", carga.ContaFrete)
         .insere(Canal(), ignorarDuplicado);
 }
 
@@ -229,21 +250,12 @@ void TClass_Transferencia::Ler_TRANSPLCT(int filial, int nota, int numTipo, cons
         status = Status::kEof;
         return;
     }
-    using namespace LeituraCampos;
-    transp.Placa = Texto(c, QStringLiteral("lct_veic_placa"));
-    transp.UFPlaca = Texto(c, QStringLiteral("lct_veic_uf"));
-    transp.Transportadora = InteiroVazio(c, QStringLiteral("lct_cod_forn"));
-    transp.TipoFrete = static_cast<std::uint8_t>(InteiroVazio(c, QStringLiteral("lct_tipo_frete")));
-    carga.Fornecedor = transp.Transportadora;
+    MapaLinha::le(c, kTransp, transp, MapaLinha::Leitura::Estrita);
+    MapaLinha::le(c, kCarga, carga, MapaLinha::Leitura::Estrita);
+    transp.Transportadora = carga.Fornecedor;
     // Volumes are stored with three decimals; the record keeps whole volumes.
-    carga.Volumes = static_cast<std::int32_t>(MoedaBranda(c, QStringLiteral("lct_carga_qtde")).toDouble());
-    carga.Especie = Texto(c, QStringLiteral("lct_carga_especie"));
-    carga.Marca = Texto(c, QStringLiteral("lct_carga_marca"));
-    carga.Numeracao = InteiroVazio(c, QStringLiteral("lct_carga_numero"));
-    carga.PesoBruto = MoedaBranda(c, QStringLiteral("lct_carga_peso_bruto"));
-    carga.PesoLiquido = MoedaBranda(c, QStringLiteral("lct_carga_peso_liquido"));
-    carga.PrecoFrete = MoedaBranda(c, QStringLiteral("lct_preco_frete"));
-    carga.ContaFrete = InteiroPadrao(c, QStringLiteral("lct_frete_conta"), 0);
+    carga.Volumes =
+        static_cast<std::int32_t>(LeituraCampos::MoedaBranda(c, QStringLiteral("lct_carga_qtde")).toDouble());
     status.clear();
 }
 

@@ -16,6 +16,7 @@
 #include "framework/UtilDLL_Log.h"
 #include "masterdata/uClass_NSUKV7.h"
 #include "masterdata/uClass_Nsu_Contabil.h"
+#include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
 #include "products/uClass_MD5RecordsPAF.h"
 
@@ -67,6 +68,85 @@ const MapaLinha::Tabela<CV> kCapaNota{
      {"lct_baseicm_susp", "baseicm_susp", Forma::Dec2, &CV::BaseICMSSuspenso, SeVazio{0}},
      {"lct_tem_crm", "tem_crm", Forma::Flag01, &CV::TemCRM}}};
 
+// The columns the pre-sale header (estped, "ped_") and the note header (estlct1v, "lct_") share,
+// written and read under either prefix; an empty number reads as 0.
+const MapaLinha::Tabela<CV> kCapaComum{
+    "estlct1v",
+    {{"fg", "fg", Forma::Inteiro, &CV::FG},
+     {"empresa", "empresa", Forma::Inteiro, &CV::Empresa},
+     {"cod_cliente", "cod_cliente", Forma::Inteiro, &CV::Cliente},
+     {"dt_emissao", "dt_emissao", Forma::Data, &CV::DataEmissao},
+     {"vlr_nota", "vlr_nota", Forma::Dec2, &CV::ValorNota, SeVazio{0}},
+     {"descto_prom", "descto_prom", Forma::Dec2, &CV::DescontoPromocao, SeVazio{0}},
+     {"descto_avista", "descto_avista", Forma::Dec2, &CV::DescontoAVista, SeVazio{0}},
+     {"descto_conv", "descto_conv", Forma::Dec2, &CV::DescontoConvenio, SeVazio{0}},
+     {"cod_vend", "cod_vend", Forma::Inteiro, &CV::Vendedor, SeVazio{0}},
+     {"vlr_comissao", "vlr_comissao", Forma::Dec2, &CV::ValorComissao, SeVazio{0}},
+     {"mod_pgto", "mod_pgto", Forma::Inteiro, &CV::ModalidadePgto, SeVazio{0}},
+     {"hora", "hora", Forma::Texto, &CV::Hora},
+     {"tele_entrega", "tele_entrega", Forma::Flag01, &CV::TeleEntrega}}};
+
+// Shared columns read back only: the posting writes the logged user, the prescription of a
+// pre-sale only when there is one, and the coupon number of a note only.
+const MapaLinha::Tabela<CV> kCapaComumLida{
+    "estlct1v",
+    {{"usuario", "usuario", Forma::Texto, &CV::Usuario},
+     {"prescricao_med", "prescricao_med", Forma::Texto, &CV::PrescricaoMedica},
+     {"coo", "coo", Forma::Inteiro, &CV::COO, SeVazio{0}}}};
+
+// The pre-sale header's own columns written as the record holds them; an empty number reads as 0,
+// an empty number of copies as 1.
+const MapaLinha::Tabela<CV> kPreVenda{
+    "estped",
+    {{"ped_nome_mp", "nome_mp", Forma::Texto, &CV::NomeModalidadePgto},
+     {"ped_perc_desc_balcao", "perc_desc_balcao", Forma::Dec4, &CV::PercDescontoBalcao, SeVazio{0}},
+     {"ped_cliente_balcao", "cliente_balcao", Forma::Texto, &CV::ClienteBalcao},
+     {"ped_matricula", "matricula", Forma::Texto, &CV::Matricula},
+     {"ped_nsu_operadora", "nsu_operadora", Forma::Texto, &CV::NSUOperadora},
+     {"ped_psi_razao", "psi_razao", Forma::Texto, &CV::PsiRazao},
+     {"ped_psi_fone", "psi_fone", Forma::Texto, &CV::PsiFone},
+     {"ped_requisicao", "requisicao", Forma::Texto, &CV::Requisicao},
+     {"ped_valor_entrada", "valor_entrada", Forma::Dec2, &CV::ValorEntrada, SeVazio{0}},
+     {"ped_a_conferir", "a_conferir", Forma::Flag01, &CV::AConferir},
+     {"ped_vias_impressao", "vias_impressao", Forma::Inteiro, &CV::ViasImpressao, SeVazio{1}},
+     {"ped_usou_senha", "usou_senha", Forma::Texto, &CV::UsouSenha},
+     {"ped_valor_entrada_ch", "valor_entrada_ch", Forma::Dec2, &CV::ValorEntradaCheque, SeVazio{0}},
+     {"ped_valor_entrada_crt", "valor_entrada_crt", Forma::Dec2, &CV::ValorEntradaCartao, SeVazio{0}},
+     {"ped_psi_razao_comprador", "psi_razao_comprador", Forma::Texto, &CV::PsiRazaoComprador},
+     {"ped_pre_venda_editada", "pre_venda_editada", Forma::Flag01, &CV::PreVendaEditada}}};
+
+// A pre-sale's home delivery; an empty district or city reads as 1. The agreed date and time are
+// written only when there is a date.
+using TE = TReg_TeleEntrega;
+const MapaLinha::Tabela<TE> kEntrega{
+    "estped",
+    {{"ped_tel_fone", "tel_fone", Forma::Texto, &TE::Fone},
+     {"ped_tel_end", "tel_end", Forma::Texto, &TE::Endereco},
+     {"ped_tel_bairro", "tel_bairro", Forma::Inteiro, &TE::Bairro, SeVazio{1}},
+     {"ped_tel_cidade", "tel_cidade", Forma::Inteiro, &TE::Cidade, SeVazio{1}},
+     {"ped_tel_complemento", "tel_complemento", Forma::Texto, &TE::Complemento},
+     {"ped_tel_prox", "tel_prox", Forma::Texto, &TE::PontoReferencia},
+     {"ped_tel_obs1", "tel_obs1", Forma::Texto, &TE::Obs1},
+     {"ped_tel_obs2", "tel_obs2", Forma::Texto, &TE::Obs2},
+     {"ped_tel_troco", "tel_troco", Forma::Dec2, &TE::Troco, SeVazio{0}},
+     {"ped_tel_opcao_entrega", "tel_opcao_entrega", Forma::Inteiro, &TE::OpcaoEntrega, SeVazio{0}}}};
+const MapaLinha::Tabela<TE> kEntregaNegociada{
+    "estped",
+    {{"ped_tel_dt_negociada", "tel_dt_negociada", Forma::Data, &TE::DataNegociada},
+     {"ped_tel_hr_negociada", "tel_hr_negociada", Forma::Texto, &TE::HoraNegociada}}};
+// The district's name and region and the region's name come from the district and region tables.
+const MapaLinha::Tabela<TE> kEntregaLida{
+    "cadbai",
+    {{"BAI_NOME", "bai_nome", Forma::Texto, &TE::NomeBairro},
+     {"bai_regiao", "bai_regiao", Forma::Inteiro, &TE::Regiao, SeVazio{0}},
+     {"reg_regiao", "reg_regiao", Forma::Texto, &TE::NomeRegiao}}};
+
+void acrescentaEntrega(MapaLinha::Linha& l, const TReg_TeleEntrega& e) {
+    MapaLinha::acrescenta(l, kEntrega, e);
+    if (e.DataNegociada.isValid()) MapaLinha::acrescenta(l, kEntregaNegociada, e);
+    l.inteiro("ped_tel_regiao", "tel_regiao", e.Regiao);
+}
+
 // The pre-sale header's own columns of the current row.
 void lePreVenda(int c, TReg_CapaVenda& k) {
     using namespace LeituraCampos;
@@ -74,23 +154,10 @@ void lePreVenda(int c, TReg_CapaVenda& k) {
     k.Nota = static_cast<std::int32_t>(Inteiro64(c, QStringLiteral("ped_pedido")));
     k.Serie = QStringLiteral("--");
     k.Cartao = Texto(c, "ped_cartao");
-    k.NomeModalidadePgto = Texto(c, "ped_nome_mp");
     k.Situacao = InteiroVazio(c, "ped_situacao");
     k.EmProcesso = Flag(c, "ped_em_processo");
-    k.PsiRazao = Texto(c, "ped_psi_razao");
-    k.PsiRazaoComprador = Texto(c, "ped_psi_razao_comprador");
-    k.PsiFone = Texto(c, "ped_psi_fone");
-    k.ClienteBalcao = Texto(c, "ped_cliente_balcao");
-    k.NSUOperadora = Texto(c, "ped_nsu_operadora");
-    k.PercDescontoBalcao = MoedaVazio(c, "ped_perc_desc_balcao");
-    k.Matricula = Texto(c, "ped_matricula");
-    k.Requisicao = Texto(c, "ped_requisicao");
-    k.AConferir = Flag(c, "ped_a_conferir");
-    k.ValorEntrada = MoedaVazio(c, "ped_valor_entrada");
-    k.ValorEntradaCheque = MoedaVazio(c, "ped_valor_entrada_ch");
-    k.ValorEntradaCartao = MoedaVazio(c, "ped_valor_entrada_crt");
-    k.ViasImpressao = std::max(1, InteiroVazio(c, "ped_vias_impressao", 1));
-    k.UsouSenha = Texto(c, "ped_usou_senha");
+    MapaLinha::le(c, kPreVenda, k, MapaLinha::Leitura::Estrita);
+    k.ViasImpressao = std::max(1, k.ViasImpressao);
     const int cxOnline = InteiroVazio(c, "ped_imprimiu_cxonline");
     k.ImprimiuCxOnline = static_cast<std::uint8_t>(cxOnline);
     k.AguardandoImpressaoCx = Texto(c, "ped_imprimiu_cxonline") == QLatin1String("0");
@@ -174,58 +241,18 @@ QString TClass_Venda::postaPreVenda(const TReg_CapaVenda& capa, const TReg_TeleE
     const QString cartao =
         !capa.Cartao.isEmpty() && !entregaDeOutra ? capa.Cartao : QString::number(capa.Nota);
     MapaLinha::Linha l(QStringLiteral("estped"));
-    l.inteiro("ped_fg", "fg", capa.FG)
-        .inteiro("ped_pedido", "pedido", capa.Nota)
+    MapaLinha::acrescenta(l, kCapaComum, capa, QStringLiteral("ped_"));
+    MapaLinha::acrescenta(l, kPreVenda, capa);
+    l.inteiro("ped_pedido", "pedido", capa.Nota)
         .texto("ped_cartao", "cartao", cartao)
-        .inteiro("ped_empresa", "empresa", capa.Empresa)
-        .inteiro("ped_cod_cliente", "cliente", capa.Cliente)
-        .data("ped_dt_emissao", "emissao", capa.DataEmissao.date())
-        .decimal("ped_vlr_nota", "vlr_nota", capa.ValorNota)
-        .decimal("ped_descto_prom", "descto_prom", capa.DescontoPromocao)
-        .decimal("ped_descto_avista", "descto_avista", capa.DescontoAVista)
-        .decimal("ped_descto_conv", "descto_conv", capa.DescontoConvenio)
-        .inteiro("ped_cod_vend", "cod_vend", capa.Vendedor)
-        .decimal("ped_vlr_comissao", "comissao", capa.ValorComissao)
-        .inteiro("ped_mod_pgto", "mod_pgto", capa.ModalidadePgto)
-        .texto("ped_nome_mp", "nome_mp", capa.NomeModalidadePgto)
-        .texto("ped_hora", "hora", capa.Hora)
         .texto("ped_usuario", "usuario", ParametrosHost::UsuarioLogado())
-        .flag("ped_tele_entrega", "tele_entrega", capa.TeleEntrega)
-        .decimal("ped_perc_desc_balcao", "perc_desc_balcao", capa.PercDescontoBalcao, 4)
-        .texto("ped_cliente_balcao", "cliente_balcao", capa.ClienteBalcao)
         .texto("ped_em_processo", "em_processo", QStringLiteral("0"))
-        .texto("ped_matricula", "matricula", capa.Matricula)
-        .texto("ped_nsu_operadora", "nsu_operadora", capa.NSUOperadora)
-        .texto("ped_tel_fone", "tel_fone", e.Fone)
-        .texto("ped_tel_end", "tel_end", e.Endereco)
-        .inteiro("ped_tel_bairro", "tel_bairro", e.Bairro)
-        .inteiro("ped_tel_cidade", "tel_cidade", e.Cidade)
-        .texto("ped_tel_complemento", "tel_complemento", e.Complemento)
-        .texto("ped_tel_prox", "tel_prox", e.PontoReferencia)
-        .texto("ped_tel_obs1", "tel_obs1", e.Obs1)
-        .texto("ped_tel_obs2", "tel_obs2", e.Obs2)
-        .decimal("ped_tel_troco", "tel_troco", e.Troco);
-    if (e.DataNegociada.isValid())
-        l.data("ped_tel_dt_negociada", "tel_dt_negociada", e.DataNegociada.date())
-            .texto("ped_tel_hr_negociada", "tel_hr_negociada", e.HoraNegociada);
-    l.inteiro("ped_tel_opcao_entrega", "tel_opcao_entrega", e.OpcaoEntrega)
-        .texto("ped_psi_razao", "psi_razao", capa.PsiRazao)
-        .texto("ped_psi_fone", "psi_fone", capa.PsiFone)
-        .texto("ped_requisicao", "requisicao", capa.Requisicao)
-        .decimal("ped_valor_entrada", "valor_entrada", capa.ValorEntrada)
-        .flag("ped_a_conferir", "a_conferir", capa.AConferir);
+        .inteiro("ped_tipo_lcto", "tipo_lcto", Get_TipoLctoPedido(capa.Operacao))
+        .inteiro("ped_fg_origem", "fg_origem", ParametrosHost::FilialLogada());
     if (!capa.PrescricaoMedica.trimmed().isEmpty())
         l.texto("ped_prescricao_med", "prescricao_med", capa.PrescricaoMedica);
-    l.inteiro("ped_vias_impressao", "vias_impressao", capa.ViasImpressao)
-        .texto("ped_usou_senha", "usou_senha", capa.UsouSenha)
-        .inteiro("ped_tipo_lcto", "tipo_lcto", Get_TipoLctoPedido(capa.Operacao))
-        .decimal("ped_valor_entrada_ch", "valor_entrada_ch", capa.ValorEntradaCheque)
-        .decimal("ped_valor_entrada_crt", "valor_entrada_crt", capa.ValorEntradaCartao)
-        .texto("ped_psi_razao_comprador", "psi_razao_comprador", capa.PsiRazaoComprador)
-        .inteiro("ped_fg_origem", "fg_origem", ParametrosHost::FilialLogada())
-        .flag("ped_pre_venda_editada", "pre_venda_editada", capa.PreVendaEditada)
-        .inteiro("ped_tel_regiao", "tel_regiao", e.Regiao)
-        .insere(Canal());
+    acrescentaEntrega(l, e);
+    l.insere(Canal());
     QString st;
     TClass_MD5RecordsPAF::GravarAlterarMD5(
         kMD5EstPed,
@@ -236,24 +263,11 @@ QString TClass_Venda::postaPreVenda(const TReg_CapaVenda& capa, const TReg_TeleE
 
 void TClass_Venda::postaNota(const TReg_CapaVenda& capa, const TReg_TeleEntrega& e) {
     MapaLinha::Linha l(QStringLiteral("estlct1v"));
-    l.inteiro("lct_fg", "fg", capa.FG)
-        .inteiro("lct_tipo", "tipo", Get_NumTipo(capa.Operacao))
-        .inteiro("lct_nota", "nota", capa.Nota);
+    l.inteiro("lct_tipo", "tipo", Get_NumTipo(capa.Operacao)).inteiro("lct_nota", "nota", capa.Nota);
     if (serieNaChave_) l.texto("lct_serie", "serie", capa.Serie);
-    l.inteiro("lct_cod_vend", "cod_vend", capa.Vendedor)
-        .inteiro("lct_empresa", "empresa", capa.Empresa)
-        .inteiro("lct_cod_cliente", "cod_cliente", capa.Cliente)
-        .data("lct_dt_emissao", "dt_emissao", capa.DataEmissao.date())
-        .decimal("lct_vlr_nota", "vlr_nota", capa.ValorNota)
-        .decimal("lct_descto_prom", "descto_prom", capa.DescontoPromocao)
-        .decimal("lct_descto_avista", "descto_avista", capa.DescontoAVista)
-        .decimal("lct_descto_conv", "descto_conv", capa.DescontoConvenio);
+    MapaLinha::acrescenta(l, kCapaComum, capa, QStringLiteral("lct_"));
     LinhaNota::ICMSPorFaixa(l, capa.BaseICMS, capa.ValorICMS, capa.PercICMS);
-    l.decimal("lct_vlr_comissao", "vlr_comissao", capa.ValorComissao)
-        .inteiro("lct_mod_pgto", "mod_pgto", capa.ModalidadePgto)
-        .texto("lct_usuario", "usuario", ParametrosHost::UsuarioLogado())
-        .texto("lct_hora", "hora", capa.Hora)
-        .flag("lct_tele_entrega", "tele_entrega", capa.TeleEntrega)
+    l.texto("lct_usuario", "usuario", ParametrosHost::UsuarioLogado())
         .texto("lct_prescricao_med", "prescricao_med", capa.PrescricaoMedica)
         .data("lct_dt_cancel", "dt_cancel", capa.DataCancelamento)
         .inteiro("lct_cod_cidade", "cod_cidade", e.Cidade)
@@ -421,23 +435,9 @@ QString TClass_Venda::ConsultarPreVenda(int filial, std::int64_t pedido) {
 }
 
 void TClass_Venda::MoveSQL_To_RecordTeleEntrega(TReg_TeleEntrega& e) {
-    using namespace LeituraCampos;
     const int c = Canal();
-    e.Fone = Texto(c, "ped_tel_fone");
-    e.Endereco = Texto(c, "ped_tel_end");
-    e.Bairro = InteiroVazio(c, "ped_tel_bairro", 1);
-    e.NomeBairro = Texto(c, "BAI_NOME");
-    e.Regiao = InteiroVazio(c, "bai_regiao", 0);
-    e.NomeRegiao = Texto(c, "reg_regiao");
-    e.Cidade = InteiroVazio(c, "ped_tel_cidade", 1);
-    e.Complemento = Texto(c, "ped_tel_complemento");
-    e.PontoReferencia = Texto(c, "ped_tel_prox");
-    e.Obs1 = Texto(c, "ped_tel_obs1");
-    e.Obs2 = Texto(c, "ped_tel_obs2");
-    e.Troco = MoedaVazio(c, "ped_tel_troco");
-    e.OpcaoEntrega = InteiroVazio(c, "ped_tel_opcao_entrega");
-    e.DataNegociada = dataLida(Texto(c, "ped_tel_dt_negociada"));
-    e.HoraNegociada = Texto(c, "ped_tel_hr_negociada");
+    for (const auto* t : {&kEntrega, &kEntregaNegociada, &kEntregaLida})
+        MapaLinha::le(c, *t, e, MapaLinha::Leitura::Estrita);
 }
 
 void TClass_Venda::MoveSQL_To_RecordCapa(bool preVenda, bool origem) {
@@ -449,23 +449,8 @@ void TClass_Venda::MoveSQL_To_RecordCapa(bool preVenda, bool origem) {
     k.ViasImpressao = 1;
     // The columns both tables share, each under its table's prefix.
     const QString p = preVenda ? QStringLiteral("ped_") : QStringLiteral("lct_");
-    auto col = [&p](const char* nome) { return p + QLatin1String(nome); };
-    k.FG = Inteiro(c, col("fg"));
-    k.Empresa = Texto(c, col("empresa"));
-    k.Cliente = Texto(c, col("cod_cliente"));
-    k.DataEmissao = dataLida(Texto(c, col("dt_emissao")));
-    k.ValorNota = MoedaVazio(c, col("vlr_nota"));
-    k.DescontoPromocao = MoedaVazio(c, col("descto_prom"));
-    k.DescontoAVista = MoedaVazio(c, col("descto_avista"));
-    k.DescontoConvenio = MoedaVazio(c, col("descto_conv"));
-    k.ValorComissao = MoedaVazio(c, col("vlr_comissao"));
-    k.ModalidadePgto = InteiroVazio(c, col("mod_pgto"));
-    k.Hora = Texto(c, col("hora"));
-    k.Usuario = Texto(c, col("usuario"));
-    k.TeleEntrega = Flag(c, col("tele_entrega"));
-    k.PrescricaoMedica = Texto(c, col("prescricao_med"));
-    k.COO = InteiroVazio(c, col("coo"));
-    k.Vendedor = InteiroVazio(c, col("cod_vend"));
+    MapaLinha::le(c, kCapaComum, k, MapaLinha::Leitura::Estrita, p);
+    MapaLinha::le(c, kCapaComumLida, k, MapaLinha::Leitura::Estrita, p);
     if (preVenda) {
         lePreVenda(c, k);
         MoveSQL_To_RecordTeleEntrega(entrega_);
@@ -591,12 +576,16 @@ QString TClass_Venda::Add_TrnNota_Pendente(const TReg_TrnNotaPendente& nota, boo
                 if (!replicacaoTratada) SetReplic(filial, 1);
                 throw;
             }
-            if (tentativa < kTentativasFila) {
+            // The pauses wait for a table another terminal holds; a row the server refuses for what
+            // it is (a duplicate key, a rule) is refused again, and the caller's transaction would
+            // stay open for nothing: that failure ends the queueing at once, with its reason.
+            const bool recusada = dynamic_cast<const EZSQLException*>(&e) && !isConflitoBloqueio(e);
+            if (!recusada && tentativa < kTentativasFila) {
                 QThread::msleep(static_cast<unsigned long>(pausaFilaMs_));
                 continue;
             }
             status = QStringLiteral("Erro ao adicionar pendência em Add_TrnNota_Pendente");
-            if (replicacaoTratada) status += QStringLiteral(": ") + QString::fromUtf8(e.what());
+            if (replicacaoTratada || recusada) status += QStringLiteral(": ") + QString::fromUtf8(e.what());
             try {
                 Lanca_Log(kCanalFila, 5, QStringLiteral("MRQ405"), QStringLiteral("Add_TrnNota_Pendente"),
                           QString::fromUtf8(e.what()));

@@ -5,7 +5,6 @@
 #include <QRegularExpression>
 
 #include "documents/uClass_ExportaPBM.h"
-#include "masterdata/uClass_ListaPromoTabloide.h"
 #include "documents/uClass_ListaTabloideBrix.h"
 #include "documents/uClass_Venda.h"
 #include "framework/DateUtil.h"
@@ -15,6 +14,7 @@
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Texto.h"
 #include "framework/UtilTributacao.h"
+#include "masterdata/uClass_ListaPromoTabloide.h"
 #include "masterdata/uClass_NSUKV7.h"
 #include "platform/host/dk_cmyf.h"
 #include "products/GrupoPrincipal.h"
@@ -36,8 +36,25 @@ constexpr int kDescontosLista[] = {14, 23, 28, 29};
 // " (case tdp_grupo_principal when 0 then "medicamentos" ... end) as grupoprinc ".
 QString casoGrupoPrincipal() {
     QString s = QStringLiteral(" ,(case tdp_grupo_principal");
-    for (int i = 0; i < 19; ++i) s += QStringLiteral(" when %1 then \"%2\"").arg(i).arg(Nome_GrupoPrincipal(i));
+    for (int i = 0; i < 19; ++i)
+        s += QStringLiteral(" when %1 then \"%2\"").arg(i).arg(Nome_GrupoPrincipal(i));
     return s + QStringLiteral(" end) as grupoprinc ");
+}
+
+// An information block of a note item.
+TReg_VDAINF2 blocoItem(const TReg_CapaVenda& capa, int tipo, int produto, int operacao, int sequencia,
+                       const QString& info) {
+    TReg_VDAINF2 b;
+    b.FG = capa.FG;
+    b.Nota = capa.Nota;
+    b.Tipo = tipo;
+    b.Serie = capa.Serie;
+    b.DataEmissao = capa.DataEmissao;
+    b.Operacao = operacao;
+    b.Info = info;
+    b.Produto = produto;
+    b.Sequencia = sequencia;
+    return b;
 }
 
 QString textoItemVendedores(int vendedor) {
@@ -190,16 +207,11 @@ void TClass_Venda::postaItemPreVenda(const TReg_CapaVenda& capa, const TReg_Item
          QStringLiteral("ped_seq=%1").arg(i.Sequencia)},
         true, st);
     if (!st.isEmpty()) throw Exception(st);
-    MapaLinha::Linha info(QStringLiteral("vdainf2"));
-    info.inteiro("vda_fg", "fg", capa.FG)
-        .inteiro("vda_nota", "nota", capa.Nota)
-        .inteiro("vda_tipo", "tipo", Get_NumTipo(capa.Operacao))
-        .inteiro("vda_produto", "produto", i.Produto)
-        .inteiro("vda_operacao", "operacao",
-                 TClass_ExportaPBM::Get_VDAINF2_NumOperacao_ByTipoDados(kInfoItemTipoDesconto))
-        .inteiro("vda_seq", "seq", i.Sequencia)
-        .texto("vda_str_info", "str_info", QString::number(i.TipoDesconto) + QLatin1Char('@'))
-        .data("vda_dt_emissao", "dt_emissao", capa.DataEmissao.date())
+    TClass_ExportaPBM::Linha_VDAINF2(
+        blocoItem(capa, Get_NumTipo(capa.Operacao), i.Produto,
+                  TClass_ExportaPBM::Get_VDAINF2_NumOperacao_ByTipoDados(kInfoItemTipoDesconto), i.Sequencia,
+                  QString::number(i.TipoDesconto) + QLatin1Char('@')),
+        false)
         .insere(Canal());
 }
 
@@ -366,18 +378,12 @@ void TClass_Venda::postaDescontoCO(const TReg_CapaVenda& capa, const TReg_ItemVe
     const Currency terceiro = i.DescontoCO.Valores[2];
     if (!(terceiro > Currency() && terceiro < Currency::fromInteger(100))) return;
     if (capa.Operacao == O::NFCe || capa.Operacao == O::SAT) return;
-    MapaLinha::Linha l(QStringLiteral("vdainf2"));
-    l.inteiro("VDA_FG", "fg", capa.FG)
-        .inteiro("vda_nota", "nota", capa.Nota)
-        .inteiro("VDA_TIPO", "tipo", Get_NumTipo(capa.Operacao))
-        .inteiro("VDA_PRODUTO", "produto", i.Produto)
-        .inteiro("VDA_OPERACAO", "operacao",
-                 TClass_ExportaPBM::Get_VDAINF2_NumOperacao_ByTipoDados(kInfoItemDescontoCO))
-        .inteiro("VDA_SEQ", "seq", i.Sequencia)
-        .texto("VDA_STR_INFO", "str_info", Encode_DescontoCO(i.DescontoCO))
-        .data("VDA_DT_EMISSAO", "dt_emissao", capa.DataEmissao.date());
-    if (serieNaChave_ && !isPreVenda(capa.Operacao)) l.texto("vda_serie", "serie", capa.Serie);
-    l.insere(Canal());
+    TClass_ExportaPBM::Linha_VDAINF2(
+        blocoItem(capa, Get_NumTipo(capa.Operacao), i.Produto,
+                  TClass_ExportaPBM::Get_VDAINF2_NumOperacao_ByTipoDados(kInfoItemDescontoCO), i.Sequencia,
+                  Encode_DescontoCO(i.DescontoCO)),
+        serieNaChave_ && !isPreVenda(capa.Operacao))
+        .insere(Canal());
 }
 
 // ---- tax rows -----------------------------------------------------------------------------------
@@ -439,17 +445,10 @@ QString TClass_Venda::Lancar_InfoImposto_ItemNF(const TReg_CapaVenda& capa, cons
                 .insere(Canal());
         }
         if (t.ValorInformacao9 != 0 && infoOperacao9_) {
-            MapaLinha::Linha info(QStringLiteral("vdainf2"));
-            info.inteiro("vda_fg", "fg", capa.FG)
-                .inteiro("vda_nota", "nota", capa.Nota)
-                .inteiro("vda_tipo", "tipo", tipo)
-                .inteiro("vda_produto", "produto", 0)
-                .inteiro("vda_operacao", "operacao", kInfoItemOperacao9)
-                .inteiro("vda_seq", "seq", t.Sequencia)
-                .texto("vda_str_info", "str_info", QString::number(t.ValorInformacao9))
-                .data("vda_dt_emissao", "dt_emissao", capa.DataEmissao.date());
-            if (serieNaChave_) info.texto("vda_serie", "serie", capa.Serie);
-            info.insere(Canal());
+            TClass_ExportaPBM::Linha_VDAINF2(blocoItem(capa, tipo, 0, kInfoItemOperacao9, t.Sequencia,
+                                                       QString::number(t.ValorInformacao9)),
+                                             serieNaChave_)
+                .insere(Canal());
         }
         return QString();
     });
@@ -528,6 +527,83 @@ QString TClass_Venda::Get_InfoTributo_BySeqItem(int sequencia, TReg_ESTLCT3v& im
 
 // ---- item lists ---------------------------------------------------------------------------------
 
+namespace {
+
+// Binds a note's key in the order the item statements name it: branch, number, kind, series; the
+// caller binds the rest after it.
+MapaLinha::Valores ligaChaveItens(int canal, const TReg_ChaveNotaTipo& chave, bool serie) {
+    MapaLinha::Valores valores(canal);
+    valores.inteiro(chave.FG);
+    valores.inteiro(chave.Nota);
+    valores.inteiro(chave.Tipo);
+    if (serie) valores.texto(chave.Serie);
+    return valores;
+}
+
+// The items of a note with their product, discount information and sale bar code; ordered by
+// sequence, by description (`ordem` 1, or -1 when alphabetical) or by main group (`ordem` 2).
+QString sqlItensNF(bool alfabetica, bool vendedorRequisicao, int ordem, const QString& condicaoSerie) {
+    QString sql = QStringLiteral(
+        "select estlct2v.*, estcad.cad_descricao, cad_apresentacao, estcad.cad_nome_tp, vda_str_info, "
+        "estlct10v.lct_barra_venda, estcad.cad_cod_barra ");
+    if (ordem == 2) sql += casoGrupoPrincipal();
+    if (vendedorRequisicao)
+        sql += QStringLiteral(" ,ifnull(requisicao_estlct2v.lct_cod_vend,0) as vendedor_requisicao ");
+    sql += QStringLiteral(
+        " from estlct2v left join estcad on estcad.cad_codigo = estlct2v.lct_codigo"
+        " left join vdainf2 on vdainf2.vda_fg = estlct2v.lct_fg and vdainf2.vda_tipo = estlct2v.lct_tipo "
+        "and "
+        "vdainf2.vda_nota = estlct2v.lct_nota and vdainf2.vda_serie = estlct2v.lct_serie and "
+        "vdainf2.vda_seq = "
+        "estlct2v.lct_seq and vdainf2.vda_operacao = 8"
+        " left join estlct10v on estlct10v.lct_fg = estlct2v.lct_fg and estlct10v.lct_tipo = "
+        "estlct2v.lct_tipo "
+        "and estlct10v.lct_nota = estlct2v.lct_nota and estlct10v.lct_serie = estlct2v.lct_serie and "
+        "estlct10v.lct_seq = estlct2v.lct_seq"
+        " left join esttdp on esttdp.tdp_tipo_produto = estlct2v.lct_tipo_produto");
+    if (vendedorRequisicao)
+        sql += QStringLiteral(
+            " left join vinclct as vinc_req on vinc_req.lct_fg = estlct2v.lct_fg and vinc_req.lct_tipo = "
+            "estlct2v.lct_tipo and vinc_req.lct_nota = estlct2v.lct_nota and vinc_req.lct_serie = "
+            "estlct2v.lct_serie left join estlct2v as requisicao_estlct2v on requisicao_estlct2v.lct_fg "
+            "= "
+            "vinc_req.lct_vinc_fg and requisicao_estlct2v.lct_tipo = vinc_req.lct_vinc_tipo and "
+            "requisicao_estlct2v.lct_nota = vinc_req.lct_vinc_nota and requisicao_estlct2v.lct_serie = "
+            "vinc_req.lct_vinc_serie and requisicao_estlct2v.lct_seq = estlct2v.lct_seq");
+    sql +=
+        QStringLiteral(" where estlct2v.lct_fg=:fg and estlct2v.lct_nota=:nota and estlct2v.lct_tipo=:tipo") +
+        condicaoSerie;
+    const QString porDescricao = QStringLiteral(" order by cad_descricao,cad_apresentacao");
+    const QString porSequencia = QStringLiteral(" order by estlct2v.lct_seq, estlct2v.lct_nota");
+    if (ordem == 1) return sql + porDescricao;
+    if (ordem == 2) return sql + QStringLiteral(" order by grupoprinc, cad_descricao, cad_apresentacao");
+    if (ordem == -1) return sql + (alfabetica ? porDescricao : porSequencia);
+    return sql + porSequencia;
+}
+
+// The note item of the current row; an item without a seller of its own (nor, when asked, of the
+// requisition it came from) takes the note's.
+TReg_ItemVenda itemNF(int c, bool vendedorRequisicao, int vendedorNota) {
+    using namespace LeituraCampos;
+    TReg_ItemVenda i;
+    i.Produto = Inteiro(c, "lct_codigo");
+    i.Tipo = Inteiro(c, "lct_tipo");
+    i.Nota = Inteiro(c, "lct_nota");
+    i.Serie = Texto(c, "lct_serie");
+    i.FG = Inteiro(c, "lct_fg");
+    MapaLinha::le(c, kItemVenda, i, MapaLinha::Leitura::Estrita);
+    i.TipoDesconto = static_cast<std::uint8_t>(InteiroVazio(c, "lct_tipo_descto"));
+    i.Descricao = Texto(c, "cad_descricao") + QLatin1Char(' ') + Texto(c, "cad_apresentacao");
+    i.DescontoCO = TClass_Venda::Decode_DescontoCO(Texto(c, "vda_str_info"));
+    i.CodigoBarrasDigitado = i.CodigoBarrasVenda = Texto(c, "lct_barra_venda");
+    i.VendedorItem = InteiroPadrao(c, "lct_cod_vend", 0);
+    if (vendedorRequisicao && i.VendedorItem < 1) i.VendedorItem = InteiroPadrao(c, "vendedor_requisicao", 0);
+    if (i.VendedorItem < 1 || i.VendedorItem > 999) i.VendedorItem = vendedorNota;
+    return i;
+}
+
+}  // namespace
+
 QString TClass_Venda::Carregar_Lista_ItensNF(const TReg_ChaveNotaTipo& chave, bool alfabetica,
                                              bool vendedorRequisicao, bool frete, int ordem) {
     return Protege(QStringLiteral("Carregar_Lista_ItensNF"), [&]() -> QString {
@@ -535,87 +611,27 @@ QString TClass_Venda::Carregar_Lista_ItensNF(const TReg_ChaveNotaTipo& chave, bo
         if (chave.FG <= 0 || chave.Nota <= 0 || chave.Serie.trimmed().isEmpty())
             return FaltaInformar(QStringLiteral("FILIAL E/OU PEDIDO E/OU SERIE"));
         const int c = Canal();
-        auto ligaChave = [&] {
-            MapaLinha::Valores valores(c);
-            valores.inteiro(chave.FG);
-            valores.inteiro(chave.Nota);
-            valores.inteiro(chave.Tipo);
-            if (serieNaChave_) valores.texto(chave.Serie);
-        };
         Envia_SQL(QStringLiteral("select lct_cod_vend from estlct1v where lct_fg=:fg and lct_nota=:nota and "
                                  "lct_tipo=:tipo") +
                   condicaoSerie(QStringLiteral("lct_serie")));
-        ligaChave();
+        ligaChaveItens(c, chave, serieNaChave_);
         Exec_SQL(c, EXEC_ABRIR);
         const int vendedorNota = Exec_SQL(c, EXEC_EOF) ? 0 : LeituraCampos::InteiroVazio(c, "lct_cod_vend");
 
         const QString barraFrete = frete ? codBarraFrete_ : QString();
-        QString sql = QStringLiteral(
-            "select estlct2v.*, estcad.cad_descricao, cad_apresentacao, estcad.cad_nome_tp, vda_str_info, "
-            "estlct10v.lct_barra_venda, estcad.cad_cod_barra ");
-        if (ordem == 2) sql += casoGrupoPrincipal();
-        if (vendedorRequisicao)
-            sql += QStringLiteral(" ,ifnull(requisicao_estlct2v.lct_cod_vend,0) as vendedor_requisicao ");
-        sql += QStringLiteral(
-            " from estlct2v left join estcad on estcad.cad_codigo = estlct2v.lct_codigo"
-            " left join vdainf2 on vdainf2.vda_fg = estlct2v.lct_fg and vdainf2.vda_tipo = estlct2v.lct_tipo "
-            "and "
-            "vdainf2.vda_nota = estlct2v.lct_nota and vdainf2.vda_serie = estlct2v.lct_serie and "
-            "vdainf2.vda_seq = "
-            "estlct2v.lct_seq and vdainf2.vda_operacao = 8"
-            " left join estlct10v on estlct10v.lct_fg = estlct2v.lct_fg and estlct10v.lct_tipo = "
-            "estlct2v.lct_tipo "
-            "and estlct10v.lct_nota = estlct2v.lct_nota and estlct10v.lct_serie = estlct2v.lct_serie and "
-            "estlct10v.lct_seq = estlct2v.lct_seq"
-            " left join esttdp on esttdp.tdp_tipo_produto = estlct2v.lct_tipo_produto");
-        if (vendedorRequisicao)
-            sql += QStringLiteral(
-                " left join vinclct as vinc_req on vinc_req.lct_fg = estlct2v.lct_fg and vinc_req.lct_tipo = "
-                "estlct2v.lct_tipo and vinc_req.lct_nota = estlct2v.lct_nota and vinc_req.lct_serie = "
-                "estlct2v.lct_serie left join estlct2v as requisicao_estlct2v on requisicao_estlct2v.lct_fg "
-                "= "
-                "vinc_req.lct_vinc_fg and requisicao_estlct2v.lct_tipo = vinc_req.lct_vinc_tipo and "
-                "requisicao_estlct2v.lct_nota = vinc_req.lct_vinc_nota and requisicao_estlct2v.lct_serie = "
-                "vinc_req.lct_vinc_serie and requisicao_estlct2v.lct_seq = estlct2v.lct_seq");
-        sql += QStringLiteral(
-                   " where estlct2v.lct_fg=:fg and estlct2v.lct_nota=:nota and estlct2v.lct_tipo=:tipo") +
-               condicaoSerie(QStringLiteral("estlct2v.lct_serie"));
-        const QString porDescricao = QStringLiteral(" order by cad_descricao,cad_apresentacao");
-        const QString porSequencia = QStringLiteral(" order by estlct2v.lct_seq, estlct2v.lct_nota");
-        if (ordem == 1)
-            sql += porDescricao;
-        else if (ordem == 2)
-            sql += QStringLiteral(" order by grupoprinc, cad_descricao, cad_apresentacao");
-        else if (ordem == -1)
-            sql += alfabetica ? porDescricao : porSequencia;
-        else
-            sql += porSequencia;
-        Envia_SQL(sql);
-        ligaChave();
+        Envia_SQL(sqlItensNF(alfabetica, vendedorRequisicao, ordem,
+                             condicaoSerie(QStringLiteral("estlct2v.lct_serie"))));
+        ligaChaveItens(c, chave, serieNaChave_);
         Exec_SQL(c, EXEC_ABRIR);
-        using namespace LeituraCampos;
+        // The freight product's items become one freight item at the end.
         Currency acumulado;
         for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO)) {
-            TReg_ItemVenda i;
-            i.Produto = Inteiro(c, "lct_codigo");
-            if (frete && !barraFrete.isEmpty() && Texto(c, "cad_cod_barra") == barraFrete) {
-                acumulado += MoedaVazio(c, "lct_vlr_total") - MoedaVazio(c, "lct_vlr_descto");
+            if (frete && !barraFrete.isEmpty() && LeituraCampos::Texto(c, "cad_cod_barra") == barraFrete) {
+                acumulado += LeituraCampos::MoedaVazio(c, "lct_vlr_total") -
+                             LeituraCampos::MoedaVazio(c, "lct_vlr_descto");
                 continue;
             }
-            i.Tipo = Inteiro(c, "lct_tipo");
-            i.Nota = Inteiro(c, "lct_nota");
-            i.Serie = Texto(c, "lct_serie");
-            i.FG = Inteiro(c, "lct_fg");
-            MapaLinha::le(c, kItemVenda, i, MapaLinha::Leitura::Estrita);
-            i.TipoDesconto = static_cast<std::uint8_t>(InteiroVazio(c, "lct_tipo_descto"));
-            i.Descricao = Texto(c, "cad_descricao") + QLatin1Char(' ') + Texto(c, "cad_apresentacao");
-            i.DescontoCO = Decode_DescontoCO(Texto(c, "vda_str_info"));
-            i.CodigoBarrasDigitado = i.CodigoBarrasVenda = Texto(c, "lct_barra_venda");
-            i.VendedorItem = InteiroPadrao(c, "lct_cod_vend", 0);
-            if (vendedorRequisicao && i.VendedorItem < 1)
-                i.VendedorItem = InteiroPadrao(c, "vendedor_requisicao", 0);
-            if (i.VendedorItem < 1 || i.VendedorItem > 999) i.VendedorItem = vendedorNota;
-            itens_.push_back(i);
+            itens_.push_back(itemNF(c, vendedorRequisicao, vendedorNota));
         }
         if (frete) return acrescentaFrete(chave, acumulado, vendedorNota);
         return QString();
@@ -632,11 +648,7 @@ QString TClass_Venda::acrescentaFrete(const TReg_ChaveNotaTipo& chave, Currency 
                        "v7.lct_serie and v2.lct_seq = v7.lct_seq where v7.lct_fg=:fg and v7.lct_nota=:nota "
                        "and v7.lct_tipo=:tipo") +
         condicaoSerie(QStringLiteral("v7.lct_serie")));
-    MapaLinha::Valores valores(c);
-    valores.inteiro(chave.FG);
-    valores.inteiro(chave.Nota);
-    valores.inteiro(chave.Tipo);
-    if (serieNaChave_) valores.texto(chave.Serie);
+    ligaChaveItens(c, chave, serieNaChave_);
     Exec_SQL(c, EXEC_ABRIR);
     const Currency frete = Exec_SQL(c, EXEC_EOF) ? Currency() : LeituraCampos::MoedaBranda(c, "frete");
     if (frete.isZero() && acumulado.isZero()) return QString();
@@ -792,11 +804,7 @@ Currency TClass_Venda::GetCMVItemVenda(const TReg_ChaveNotaTipo& chave, int sequ
                            "lct_tipo=:tipo") +
             condicaoSerie(QStringLiteral("lct_serie")) +
             QStringLiteral(" and lct_seq=:seq and lct_codigo=:prod"));
-        MapaLinha::Valores valores(c);
-        valores.inteiro(chave.FG);
-        valores.inteiro(chave.Nota);
-        valores.inteiro(chave.Tipo);
-        if (serieNaChave_) valores.texto(chave.Serie);
+        MapaLinha::Valores valores = ligaChaveItens(c, chave, serieNaChave_);
         valores.inteiro(sequencia);
         valores.inteiro(produto);
         Exec_SQL(c, EXEC_ABRIR);

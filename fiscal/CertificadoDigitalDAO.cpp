@@ -28,10 +28,50 @@ bool nomeSeguro(const QString& nome) {
            nome != QLatin1String(".") && nome != QLatin1String("..");
 }
 
+using C = TCertificadoDigital;
+
 // The date of a date-time column; the null date when it does not read.
-QDate data(int canal, const char* coluna) {
-    return DateUtil::dataHoraDeTexto(LeituraCampos::Texto(canal, QString::fromLatin1(coluna))).date();
+template <void (C::*S)(QDate)>
+void leData(int canal, const char* coluna, std::int64_t, C& c) {
+    (c.*S)(DateUtil::dataHoraDeTexto(LeituraCampos::Texto(canal, QString::fromLatin1(coluna))).date());
 }
+
+// The password is enciphered at rest.
+void leSenha(int canal, const char* coluna, std::int64_t, C& c) {
+    c.SetSenha(Criptografa_Condicional(LeituraCampos::Texto(canal, QString::fromLatin1(coluna)),
+                                       kSementeSenha, false));
+}
+
+void leMD5(int canal, const char* coluna, std::int64_t, C& c) {
+    c.SetMD5Certificado(LeituraCampos::TextoLongo(canal, QString::fromLatin1(coluna)));
+}
+
+// The row of a certificate, written and read: the company is stored as its certificate id. The
+// certificate file travels apart (Escrever_Arquivo, InsertUpdate).
+const MapaLinha::TabelaAcesso<C> kCertificado = {
+    {"cd_fg", "cd_fg", SQL_INTEIRO, [](const C& c) { return MapaLinha::textoInteiro(c.GetFG()); }, nullptr,
+     true, nullptr, &MapaLinha::porSetter<&C::SetFG>},
+    {"cd_cnpj_base", "cd_cnpj_base", SQL_TEXTO, [](const C& c) { return Get_IdCertificado(c.GetCNPJBase()); },
+     nullptr, true, nullptr, &MapaLinha::porSetter<&C::SetCNPJBase>},
+    {"cd_tipo_certificado", "cd_tipo_certificado", SQL_INTEIRO,
+     [](const C& c) { return MapaLinha::textoInteiro(c.GetTipoCertificado()); }, nullptr, false, nullptr,
+     &MapaLinha::porSetter<&C::SetTipoCertificado>},
+    {"cd_nome_arquivo", "cd_nome_arquivo", SQL_TEXTO, [](const C& c) { return c.GetNomeArquivo(); }, nullptr,
+     false, nullptr, &MapaLinha::porSetter<&C::SetNomeArquivo>},
+    {"cd_numero_serie", "cd_numero_serie", SQL_TEXTO, [](const C& c) { return c.GetNumeroSerie(); }, nullptr,
+     false, nullptr, &MapaLinha::porSetter<&C::SetNumeroSerie>},
+    {"cd_senha", "cd_senha", SQL_TEXTO,
+     [](const C& c) { return Criptografa_Condicional(c.GetSenha(), kSementeSenha, true); }, nullptr, false,
+     nullptr, &leSenha},
+    {"cd_dt_emissao", "cd_dt_emissao", SQL_DATA,
+     [](const C& c) { return DateUtil::textoData(c.GetDtEmissao()); }, nullptr, false, nullptr,
+     &leData<&C::SetDtEmissao>},
+    {"cd_dt_validade", "cd_dt_validade", SQL_DATA,
+     [](const C& c) { return DateUtil::textoData(c.GetDtValidade()); }, nullptr, false, nullptr,
+     &leData<&C::SetDtValidade>},
+    {"cd_md5_certificado", "cd_md5_certificado", SQL_TEXTO, [](const C& c) { return c.GetMD5Certificado(); },
+     nullptr, false, nullptr, &leMD5},
+};
 
 // A key file is readable by its owner only.
 void soDoDono(const QString& arquivo) {
@@ -73,17 +113,8 @@ std::unique_ptr<TCertificadoDigital> TCertificadoDigitalDAO::TableToCertificadoD
                                                                                        QString& mensagem) {
     return Protege_Generico(
         kClasseCertificadoDAO, "TableToCertificadoDigital", [&]() -> std::unique_ptr<TCertificadoDigital> {
-            namespace L = LeituraCampos;
             auto c = std::make_unique<TCertificadoDigital>();
-            c->SetFG(L::InteiroPadrao(canal_, "cd_fg", 0));
-            c->SetCNPJBase(L::Texto(canal_, "cd_cnpj_base"));
-            c->SetTipoCertificado(L::InteiroPadrao(canal_, "cd_tipo_certificado", 0));
-            c->SetNomeArquivo(L::Texto(canal_, "cd_nome_arquivo"));
-            c->SetNumeroSerie(L::Texto(canal_, "cd_numero_serie"));
-            c->SetSenha(Criptografa_Condicional(L::Texto(canal_, "cd_senha"), kSementeSenha, false));
-            c->SetDtEmissao(data(canal_, "cd_dt_emissao"));
-            c->SetDtValidade(data(canal_, "cd_dt_validade"));
-            c->SetMD5Certificado(L::TextoLongo(canal_, "cd_md5_certificado"));
+            MapaLinha::le(canal_, kCertificado, *c);
             if (c->GetTipoCertificado() != kCertificadoA1 || c->GetNomeArquivo().isEmpty() || pasta.isEmpty())
                 return c;
             falhou = false;
@@ -128,25 +159,14 @@ void TCertificadoDigitalDAO::Escrever_Arquivo(TCertificadoDigital& c, const QStr
 
 void TCertificadoDigitalDAO::InsertUpdate(const TCertificadoDigital& c) {
     Protege_Generico(kClasseCertificadoDAO, "InsertUpdate", [&] {
-        const QString base = Get_IdCertificado(c.GetCNPJBase());
-        MapaLinha::Linha l(QStringLiteral("certificadodigital"));
-        l.inteiro("cd_fg", "cd_fg", c.GetFG())
-            .texto("cd_cnpj_base", "cd_cnpj_base", base)
-            .chave()
-            .inteiro("cd_tipo_certificado", "cd_tipo_certificado", c.GetTipoCertificado())
-            .texto("cd_nome_arquivo", "cd_nome_arquivo", c.GetNomeArquivo())
-            .texto("cd_numero_serie", "cd_numero_serie", c.GetNumeroSerie())
-            .texto("cd_senha", "cd_senha", Criptografa_Condicional(c.GetSenha(), kSementeSenha, true))
-            .data("cd_dt_emissao", "cd_dt_emissao", c.GetDtEmissao())
-            .data("cd_dt_validade", "cd_dt_validade", c.GetDtValidade())
-            .longo(QStringLiteral("cd_md5_certificado"), QStringLiteral("cd_md5_certificado"),
-                   c.GetMD5Certificado());
-        sql_ = l.insereOuAtualiza(canal_);
+        sql_ =
+            MapaLinha::linhaMudancas(QStringLiteral("certificadodigital"), kCertificado, c, c, [](auto&&...) {
+            }).insereOuAtualiza(canal_);
         const QString arquivo = c.GetDadosCertificado();
         if (arquivo.isEmpty() || !QFileInfo::exists(arquivo)) return;
         sql_ = MapaLinha::Linha(QStringLiteral("certificadodigital"))
                    .inteiro("cd_fg", "fg", c.GetFG())
-                   .texto("cd_cnpj_base", "cnpjbase", base)
+                   .texto("cd_cnpj_base", "cnpjbase", Get_IdCertificado(c.GetCNPJBase()))
                    .chave()
                    .longo(QStringLiteral("cd_dados_certificado"), QStringLiteral("cd_dados_certificado"),
                           Compacta_Arquivo(arquivo))

@@ -26,14 +26,21 @@ void escreveLocal(TComandoNFe& c, const TReg_Local& r) {
 
 }  // namespace
 
-TComandoNFe Comando_SetNFe_Config(const TReg_PARNFE& reg) {
+TComandoNFe Comando_ConfigMotor(const QString& filial, const QString& uf, int ambiente, int versao,
+                                int timeout, const TReg_Certificado& certificado) {
     TComandoNFe cmd(QStringLiteral("CNFe_SetNFe_Config"));
-    cmd.texto("CNFe_Filial", reg.Filial)
-        .texto("CNFe_UF", reg.UF)
-        .inteiro("CNFe_Ambiente", reg.Ambiente)
-        .inteiro("CNFe_Versao", reg.Versao)
-        .inteiro("CNFe_Timeout", reg.Timeout);
-    Add_CertificadoComando(cmd, reg.Certificado);
+    cmd.texto("CNFe_Filial", filial)
+        .texto("CNFe_UF", uf)
+        .inteiro("CNFe_Ambiente", ambiente)
+        .inteiro("CNFe_Versao", versao)
+        .inteiro("CNFe_Timeout", timeout);
+    Add_CertificadoComando(cmd, certificado);
+    return cmd;
+}
+
+TComandoNFe Comando_SetNFe_Config(const TReg_PARNFE& reg) {
+    TComandoNFe cmd =
+        Comando_ConfigMotor(reg.Filial, reg.UF, reg.Ambiente, reg.Versao, reg.Timeout, reg.Certificado);
     cmd.inteiro("CNFe_Orientacao_danfe", reg.Orientacao_danfe)
         .inteiro("CNFe_Impressao_danfe", reg.Impressao_danfe)
         .texto("CNFe_ImpressoraRede_danfe", reg.ImpressoraRede_danfe)
@@ -57,8 +64,7 @@ TComandoNFe Comando_SetNFe_Config(const TReg_PARNFE& reg) {
     return cmd;
 }
 
-TComandoNFe Comando_SetNFe_IdNF(const TReg_ID& r) {
-    TComandoNFe c(QStringLiteral("CNFe_SetNFe_IdNF"));
+void Add_IdNFAbertura(TComandoNFe& c, const TReg_ID& r) {
     c.inteiro("CNFe_UF", r.UF)
         .inteiro("CNFe_NF", r.NF)
         .texto("CNFe_NaturezaOperacao", r.NaturezaOperacao)
@@ -73,13 +79,22 @@ TComandoNFe Comando_SetNFe_IdNF(const TReg_ID& r) {
         .inteiro("CNFe_TipoEmissao", r.TipoEmissao)
         .inteiro("CNFe_TipoAmbiente", r.TipoAmbiente)
         .inteiro("CNFe_FinalidadeNFe", r.FinalidadeNFe)
-        .texto("CNFe_VersaoSistema", r.VersaoSistema)
-        .inteiro("CNFe_IdDestino", r.IdDestino)
-        .inteiro("CNFe_IndFinal", r.IndFinal)
-        .inteiro("CNFe_PresencaComprador", Get_PresencaComprador(r.PresencaComprador))
-        .valor("CNFe_Versao", r.Versao)
+        .texto("CNFe_VersaoSistema", r.VersaoSistema);
+}
+
+void Add_IdNFFecho(TComandoNFe& c, const TReg_ID& r) {
+    c.valor("CNFe_Versao", r.Versao)
         .texto("CNFe_ChaveSeguranca", r.ChaveSeguranca)
         .texto("CNFe_IndicadorIntermediador", Get_TextoIndIntermed(r.IndicadorIntermediador));
+}
+
+TComandoNFe Comando_SetNFe_IdNF(const TReg_ID& r) {
+    TComandoNFe c(QStringLiteral("CNFe_SetNFe_IdNF"));
+    Add_IdNFAbertura(c, r);
+    c.inteiro("CNFe_IdDestino", r.IdDestino)
+        .inteiro("CNFe_IndFinal", r.IndFinal)
+        .inteiro("CNFe_PresencaComprador", Get_PresencaComprador(r.PresencaComprador));
+    Add_IdNFFecho(c, r);
     return c;
 }
 

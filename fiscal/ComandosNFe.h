@@ -6,7 +6,15 @@
 #include "fiscal/NFeRegistros.h"
 #include "fiscal/UtilNFe.h"
 
+// The configuration command with the keys every engine's opens with: branch, state,
+// environment, version, time-out and the certificate.
+TComandoNFe Comando_ConfigMotor(const QString& filial, const QString& uf, int ambiente, int versao,
+                                int timeout, const TReg_Certificado& certificado);
 TComandoNFe Comando_SetNFe_Config(const TReg_PARNFE& reg);
+// The identification's keys both models open with (up to the system version) and close with
+// (layout version, security key, intermediary); what stands between them differs.
+void Add_IdNFAbertura(TComandoNFe& c, const TReg_ID& r);
+void Add_IdNFFecho(TComandoNFe& c, const TReg_ID& r);
 TComandoNFe Comando_SetNFe_IdNF(const TReg_ID& r);
 TComandoNFe Comando_SetNFe_Emitente(const TReg_Emitente& r);
 TComandoNFe Comando_SetNFe_Entrega(const TReg_Entrega& r);

@@ -394,6 +394,7 @@ struct TReg_TotalNF {
 
 // Transport.
 struct TReg_Transporte {
+    bool Informar = false;             // the NFC-e sends its transport only when set
     std::uint8_t ModalidadeFrete = 0;  // freight ordinal
     QString CNPJCPF;
     QString Nome;

@@ -76,7 +76,7 @@ TComandoNFe& TComandoNFe::texto(const char* chave, const QString& valor) {
     Add_CampoComando(texto_, QLatin1String(chave), valor, false);
     return *this;
 }
-TComandoNFe& TComandoNFe::sem(std::initializer_list<const char*> chaves) {
+TComandoNFe& TComandoNFe::sem(std::span<const char* const> chaves) {
     // Values never hold the separator (Add_CampoComando), so the pairs split on it. Compared in
     // place: an NFC-e item drops two dozen keys from a hundred pairs, ten items and more a note.
     QVarLengthArray<QLatin1StringView, 32> nomes;

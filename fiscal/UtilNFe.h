@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <exception>
 #include <initializer_list>
+#include <span>
 
 #include "fiscal/NFeRegistros.h"
 #include "framework/Currency.h"
@@ -55,7 +56,10 @@ public:
     TComandoNFe& hora(const char* chave, const QDateTime& valor);
     TComandoNFe& booleano(const char* chave, bool valor);
     // Drops the pairs of these keys (a command that sends a subset of another's keys).
-    TComandoNFe& sem(std::initializer_list<const char*> chaves);
+    TComandoNFe& sem(std::span<const char* const> chaves);
+    TComandoNFe& sem(std::initializer_list<const char*> chaves) {
+        return sem(std::span<const char* const>(chaves.begin(), chaves.size()));
+    }
 
 private:
     QString nome_;

@@ -18,15 +18,22 @@
 
 namespace {
 
-using FormatTx = char* (*)(const char*);
-using StrFree = void (*)(char*);
-
-const QString kNenhumMotor =
-    QStringLiteral("NA DLL responsável pelas funções não foi carregada, verifique se a mesma existe");
 const QString kDllNaoCarregada = QStringLiteral(". A DLL não foi carregada.");
 
-QString agoraTexto() {
-    return DateUtil::textoHora(QTime::currentTime());
+TSessaoMotorNFe::TTextos textosMotorNFe() {
+    TSessaoMotorNFe::TTextos t;
+    t.Classe = QStringLiteral("TClass_NFe");
+    t.Documento = QStringLiteral("NF-e");
+    t.Descricao = QStringLiteral("Nota Fiscal Eletrônica");
+    t.NenhumMotor =
+        QStringLiteral("NA DLL responsável pelas funções não foi carregada, verifique se a mesma existe");
+    return t;
+}
+
+QString arquivoTraceNFe() {
+    return QDir(Host_PastaPrograma())
+        .filePath(QStringLiteral("exportacao/debug_nfe_") +
+                  QTime::currentTime().toString(QStringLiteral("hh_mm_ss")) + QStringLiteral(".txt"));
 }
 
 }  // namespace
@@ -38,12 +45,16 @@ TClass_NFe::TClass_NFe(int canal, const QString& filial, bool trace, bool extrai
     : TClass_Base(canal, QStringLiteral("TClass_NFe")),
       config_(std::move(config)),
       filial_(filial),
-      trace_(trace) {
+      sessao_(textosMotorNFe(), trace, arquivoTraceNFe()) {
     Limpa_Registro_NFELCT(regNFELCT_);
-    arquivoTrace_ =
-        QDir(Host_PastaPrograma())
-            .filePath(QStringLiteral("exportacao/debug_nfe_") +
-                      QTime::currentTime().toString(QStringLiteral("hh_mm_ss")) + QStringLiteral(".txt"));
+    sessao_.Set_Ganchos({[this](QString& st) {
+                             if (config_ && config_->HasConfig(filial_))
+                                 LoadDLL(st);
+                             else
+                                 LoadDLL(3, true, st);
+                         },
+                         [this](QString& st) { SetNFe_Config(RegPARNFE(), st); },
+                         {}});
 
     if (config_ && config_->HasConfig(filial_)) {
         QString status;
@@ -80,26 +91,14 @@ TReg_PARNFE TClass_NFe::RegPARNFE() const {
 // ---- the engine --------------------------------------------------------------------------------
 
 void TClass_NFe::LoadDLL(int numero, bool enviarConfig, QString& status) {
-    status = Status::kErroDefault;
-    motor_.Descarregar();
-    configurada_ = false;
     if (numero < 0 || numero > 3) {
+        sessao_.Descarregar();
         status = QStringLiteral("Não há biblioteca da NF-e para a versão %1 da configuração").arg(numero);
         return;
     }
-    caminhoMotor_ = TBibliotecaDinamica::Arquivo(QStringLiteral("QuorNFe00%1.dll").arg(numero + 1));
-    if (numero == 3) motor004_ = true;
-    if (!QFileInfo::exists(caminhoMotor_)) {
-        status = QStringLiteral("Capa de funções responsável pelo Nota Fiscal Eletrônica não localizada ") +
-                 caminhoMotor_;
-        return;
-    }
-    if (!motor_.CarregarArquivo(caminhoMotor_)) {
-        status = QStringLiteral("Erro em TClass_NFe.LoadDLL: Procurando dll ") + caminhoMotor_;
-        return;
-    }
-    status.clear();
-    if (enviarConfig) SetNFe_Config(RegPARNFE(), status);
+    sessao_.Carregar(TBibliotecaDinamica::Arquivo(QStringLiteral("QuorNFe00%1.dll").arg(numero + 1)),
+                     numero == 3, status);
+    if (status.isEmpty() && enviarConfig) SetNFe_Config(RegPARNFE(), status);
 }
 
 void TClass_NFe::LoadDLL(QString& status) {
@@ -108,74 +107,15 @@ void TClass_NFe::LoadDLL(QString& status) {
 
 void TClass_NFe::UnloadDLL(QString& status) {
     status.clear();
-    motor_.Descarregar();
-    configurada_ = false;
+    sessao_.Descarregar();
 }
 
-// The command is taken by value: a caller's text may be the driver's own command field, which the
-// configuration sent on the way overwrites.
 void TClass_NFe::QuorFormatTx(const QString comando, QString& resposta) {
-    resposta.clear();
-    QString status;
-    if (!motor_.Carregada()) {
-        if (config_ && config_->HasConfig(filial_))
-            LoadDLL(status);
-        else
-            LoadDLL(3, true, status);
-        if (!status.isEmpty()) throw Exception(status + kDllNaoCarregada);
-    }
-    if (!motor_.Carregada())
-        throw Exception(QStringLiteral("Erro em TClass_NFe.QuorFormatTx: DLL não foi carregada"));
-    if (!configurada_) {
-        // An engine loaded without the configuration gets it before anything else.
-        SetNFe_Config(RegPARNFE(), status);
-        if (!status.isEmpty()) throw Exception(status + kDllNaoCarregada);
-    }
-    Trocar(comando, resposta);
-}
-
-void TClass_NFe::Trocar(const QString& comando, QString& resposta) {
-    resposta.clear();
-    if (trace_)
-        Adiciona_Trace(QStringLiteral("Envio ") + agoraTexto() + QLatin1Char(' ') + Mascara_SegredosComando(comando));
-    const QByteArray buffer = Win1252::encode(comando);
-    const auto formatTx = motor_.Entrada<FormatTx>("QuorFormatTx");
-    if (!formatTx)
-        throw Exception(
-            motor004_ ? QStringLiteral(
-                            "Erro em TClass_NFe.QuorFormatTx(A) carregando função QuorFormatTx ou não existe")
-                      : QStringLiteral(
-                            "Erro em TClass_NFe.QuorFormatTx carregando função QuorFormatTx ou não existe"));
-    char* retorno = formatTx(buffer.constData());
-    resposta = retorno ? Trim_Controle(Win1252::decode(QByteArray(retorno))) : QString();
-    if (trace_) {
-        Adiciona_Trace((motor004_ ? QStringLiteral("Resp(A)  ") : QStringLiteral("Resp  ")) + agoraTexto() +
-                       QLatin1Char(' ') + Mascara_SegredosComando(resposta));
-        QDir().mkpath(QFileInfo(arquivoTrace_).absolutePath());
-        Grava_Arquivo_Texto(arquivoTrace_, linhasTrace_);
-    }
-    if (!retorno) return;
-    const auto liberar = motor_.Entrada<StrFree>("QuorDllStrFree");
-    if (!liberar)
-        throw Exception(motor004_
-                            ? QStringLiteral("Erro em TClass_NFe.QuorLiberar_PAnsiChar carregando função "
-                                             "QuorLiberar_PChar ou não existe")
-                            : QStringLiteral("Erro em TClass_NFe.QuorLiberar_PChar carregando função "
-                                             "QuorLiberar_PChar ou não existe"));
-    liberar(retorno);
-}
-
-void TClass_NFe::Adiciona_Trace(const QString& linha) {
-    linhasTrace_ << linha;
+    sessao_.QuorFormatTx(comando, resposta);
 }
 
 QStringList TClass_NFe::Executar(const TComandoNFe& comando) {
-    comando_ = comando.Texto();
-    nomeComando_ = comando.Nome();
-    QuorFormatTx(comando_, ultimaResposta_);
-    QStringList lista;
-    Split_RetornoComando(ultimaResposta_, lista);
-    return lista;
+    return sessao_.Executar(comando);
 }
 
 QString TClass_NFe::Executar_Simples(const QString& nome) {
@@ -185,27 +125,7 @@ QString TClass_NFe::Executar_Simples(const QString& nome) {
 // ---- commands ----------------------------------------------------------------------------------
 
 void TClass_NFe::SetNFe_Config(const TReg_PARNFE& reg, QString& status) {
-    if (!motor_.Carregada()) {
-        status = kNenhumMotor;
-        return;
-    }
-    status = Status::kErroDefault;
-    const TComandoNFe cmd = Comando_SetNFe_Config(reg);
-    comando_ = cmd.Texto();
-    nomeComando_ = cmd.Nome();
-    try {
-        Trocar(comando_, ultimaResposta_);
-    } catch (...) {
-        motor_.Descarregar();
-        throw;
-    }
-    QStringList lista;
-    Split_RetornoComando(ultimaResposta_, lista);
-    status = Get_RetornoShortString(lista);
-    configurada_ = status.isEmpty();
-    // An engine that refused the branch's configuration would work with whatever it had before
-    // (another branch, environment or certificate): it is let go.
-    if (!configurada_) motor_.Descarregar();
+    sessao_.Configurar(Comando_SetNFe_Config(reg), status);
 }
 
 void TClass_NFe::AssinarXML(QString& status) {
@@ -269,13 +189,7 @@ void TClass_NFe::ExtractArquivoPFX(const QString& serie, const QString& senha, Q
 // ---- replies -----------------------------------------------------------------------------------
 
 QString TClass_NFe::Get_RetornoShortString(const QStringList& lista) const {
-    // An engine that crashed or was cut off answers nothing, or part of a reply: never a success.
-    if (lista.isEmpty())
-        return QStringLiteral("A biblioteca da NF-e não respondeu ao comando ") + nomeComando_;
-    if (!Tem_CampoComando(kCNFe_Retorno, lista))
-        return QStringLiteral("A resposta da biblioteca da NF-e ao comando %1 não tem o resultado (%2)")
-            .arg(nomeComando_, kCNFe_Retorno);
-    return Get_ValorComando(kCNFe_Retorno, lista);
+    return sessao_.Ler_Status(lista);
 }
 
 namespace {

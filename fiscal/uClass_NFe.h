@@ -17,8 +17,8 @@
 
 #include "fiscal/FonteConfigNFe.h"
 #include "fiscal/NFeRegistros.h"
+#include "fiscal/SessaoMotorNFe.h"
 #include "fiscal/UtilNFe.h"
-#include "framework/BibliotecaDinamica.h"
 #include "framework/Currency.h"
 #include "framework/uClass_Base.h"
 
@@ -236,28 +236,25 @@ public:
     // <program folder>/NFe_NFELCT_Log_<ddmmyyyy>.txt
     static QString Get_ArquivoLogNFELCT(const QDate& data);
     const QString& Filial() const { return filial_; }
-    bool Carregada() const { return motor_.Carregada(); }
-    bool Configurada() const { return configurada_; }
-    const QString& CaminhoMotor() const { return caminhoMotor_; }
-    const QString& Comando() const { return comando_; }
-    const QString& UltimaResposta() const { return ultimaResposta_; }
-    const QString& ArquivoTrace() const { return arquivoTrace_; }
+    bool Carregada() const { return sessao_.Carregada(); }
+    bool Configurada() const { return sessao_.Configurada(); }
+    const QString& CaminhoMotor() const { return sessao_.Caminho(); }
+    const QString& Comando() const { return sessao_.Comando(); }
+    const QString& UltimaResposta() const { return sessao_.UltimaResposta(); }
+    const QString& ArquivoTrace() const { return sessao_.ArquivoTrace(); }
     // The commands sent and the replies, when the driver traces.
-    const QStringList& LinhasTrace() const { return linhasTrace_; }
+    const QStringList& LinhasTrace() const { return sessao_.LinhasTrace(); }
 
 private:
     friend class TMontagemNFeVenda;
     TReg_PARNFE RegPARNFE() const;
     // Signs, writes and (when asked) validates the document sent: "" or the failure.
     QString Concluir_XML(TReg_RetornoXML& retorno, bool validar);
-    // The raw exchange with the loaded engine (steps that follow loading and configuring).
-    void Trocar(const QString& comando, QString& resposta);
     // Sends the command (loading and configuring on demand) and splits its reply.
     QStringList Executar(const TComandoNFe& comando);
     // A command without keys but its name; its status.
     QString Executar_Simples(const QString& nome);
     QString Enviar_Bloco(const TComandoNFe& comando);
-    void Adiciona_Trace(const QString& linha);
     // The update of the stored record's changed columns, then the XML's pieces when it changed.
     void Alterar_NFELCT(const TReg_NFELCT& reg, const QString& xml);
     void Inserir_NFELCT(const TReg_NFELCT& reg, const QString& xml);
@@ -339,14 +336,5 @@ private:
     std::function<QDateTime()> relogio_;
     std::unique_ptr<TFonteConfigNFe> config_;
     QString filial_;
-    TBibliotecaDinamica motor_;
-    QString caminhoMotor_;
-    bool configurada_ = false;
-    bool trace_ = false;
-    QStringList linhasTrace_;
-    QString arquivoTrace_;
-    QString comando_;
-    QString nomeComando_;
-    QString ultimaResposta_;
-    bool motor004_ = false;
+    TSessaoMotorNFe sessao_;
 };

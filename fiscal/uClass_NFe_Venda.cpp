@@ -322,10 +322,12 @@ bool TMontagemNFeVenda::Ler_Faturamento(QString& status) {
         QString keyId;
         chavesFaturamento_.clear();
         try {
-            fech.Consulta_CARKEYNF(chave_.FG, static_cast<int>(chave_.Nota), tipo_, chave_.Serie, keyFg,
-                                   keyId, st);
+            // Keyed as the header was stored, as the links are: without the series switch the
+            // header keeps "--" whatever series the NF-e carries.
+            fech.Consulta_CARKEYNF(chave_.FG, static_cast<int>(chave_.Nota), tipo_, capa_.Serie, keyFg, keyId,
+                                   st);
             fech.CarregaLista_CARKEYNF_by_KeyNota(chave_.FG, static_cast<int>(chave_.Nota), tipo_,
-                                                  chave_.Serie, chavesFaturamento_, st);
+                                                  capa_.Serie, chavesFaturamento_, st);
         } catch (const std::exception&) {
             chavesFaturamento_.clear();
         }

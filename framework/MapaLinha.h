@@ -331,10 +331,12 @@ double leDuplo(int canal, const QString& coluna);
 QDate leData(int canal, const QString& coluna);
 }  // namespace detalhe
 
-// Adds the field of one column of the record to the row.
+// Adds the field of one column of the record to the row; `prefixo` goes before the column's name (a
+// table whose columns two tables share under their own prefixes).
 template <typename E>
-void acrescenta(Linha& l, const Coluna<E>& c, const E& e) {
-    const QString& col = c.nomeColuna;
+void acrescenta(Linha& l, const Coluna<E>& c, const E& e, const QString& prefixo = QString()) {
+    QString unido;
+    const QString& col = prefixo.isEmpty() ? c.nomeColuna : (unido = prefixo + c.nomeColuna);
     const QString& par = c.nomeParametro;
     std::visit(
         [&](auto membro) {
@@ -344,7 +346,10 @@ void acrescenta(Linha& l, const Coluna<E>& c, const E& e) {
                 l.decimal(col, par, x, detalhe::casasDe(c.forma));
             } else if constexpr (std::is_same_v<T, QString>) {
                 const QString v = c.ajuste ? c.ajuste(x) : x;
-                if (c.forma == Forma::TextoLongo)
+                // A code kept as text, sent as the integer it is.
+                if (c.forma == Forma::Inteiro)
+                    l.inteiro(col, par, v);
+                else if (c.forma == Forma::TextoLongo)
                     l.longo(col, par, v);
                 else
                     l.texto(col, par, v);
@@ -366,10 +371,10 @@ void acrescenta(Linha& l, const Coluna<E>& c, const E& e) {
         c.campo);
 }
 
-// Adds every column of the table.
+// Adds every column of the table, each under `prefixo` when given.
 template <typename E>
-void acrescenta(Linha& l, const Tabela<E>& t, const E& e) {
-    for (const auto& c : t.colunas) acrescenta(l, c, e);
+void acrescenta(Linha& l, const Tabela<E>& t, const E& e, const QString& prefixo = QString()) {
+    for (const auto& c : t.colunas) acrescenta(l, c, e, prefixo);
 }
 
 // Whether the column carries the same value for both records, in the form the row carries it (an
@@ -485,11 +490,14 @@ using TabelaAcesso = std::vector<Acesso<E>>;
 // The record as a row of `tabela` whose columns know whether they changed from `antigo`; a text of
 // 256 characters or more is bound whole. `aoMudar(rotulo, antigo, novo)` hears each changed
 // column that has a label, in column order.
-template <typename E, typename AoMudar>
+// `escreve(coluna)`, when given, leaves out the columns it turns down (one this database lacks,
+// one the record does not fill).
+template <typename E, typename AoMudar, typename Escreve>
 Linha linhaMudancas(const QString& tabela, const TabelaAcesso<E>& colunas, const E& novo, const E& antigo,
-                    AoMudar&& aoMudar) {
+                    AoMudar&& aoMudar, Escreve&& escreve) {
     Linha l(tabela);
     for (const Acesso<E>& c : colunas) {
+        if (!escreve(c.coluna)) continue;
         const QString valor = c.valor(novo);
         const QString coluna = QString::fromLatin1(c.coluna), parametro = QString::fromLatin1(c.parametro);
         if (c.tipo == detalhe::kTipoTexto && valor.size() >= 256)
@@ -506,6 +514,12 @@ Linha linhaMudancas(const QString& tabela, const TabelaAcesso<E>& colunas, const
         if (c.chave) l.chave();
     }
     return l;
+}
+
+template <typename E, typename AoMudar>
+Linha linhaMudancas(const QString& tabela, const TabelaAcesso<E>& colunas, const E& novo, const E& antigo,
+                    AoMudar&& aoMudar) {
+    return linhaMudancas(tabela, colunas, novo, antigo, aoMudar, [](const char*) { return true; });
 }
 
 // ---- reading a record behind setters -----------------------------------------------------------
@@ -535,6 +549,24 @@ template <typename E, typename T>
 struct ValorDoSetter<void (E::*)(const T&)> {
     using tipo = T;
 };
+// A setter that takes its value by copy.
+template <typename E, typename T>
+struct ValorDoSetter<void (E::*)(T)> {
+    using tipo = T;
+};
+
+// The value of a column of the current row as a setter of `T` takes it, leniently.
+template <typename T>
+T leValorSetter(int canal, const QString& nome, std::int64_t padrao) {
+    if constexpr (std::is_same_v<T, QString>)
+        return leTexto(canal, nome, Forma::Texto);
+    else if constexpr (std::is_same_v<T, Currency>)
+        return leMoeda(canal, nome, Leitura::Branda);
+    else if constexpr (std::is_same_v<T, bool>)
+        return leFlag(canal, nome);
+    else
+        return static_cast<T>(leInteiroPadrao(canal, nome, padrao));
+}
 }  // namespace detalhe
 
 // Reads one column of the current row leniently into the record through its setter.
@@ -544,14 +576,7 @@ void leSetter(int canal, const char* coluna, const Setter<E>& ler, std::int64_t 
     std::visit(
         [&](auto setter) {
             using T = typename detalhe::ValorDoSetter<decltype(setter)>::tipo;
-            if constexpr (std::is_same_v<T, QString>)
-                (e.*setter)(detalhe::leTexto(canal, nome, Forma::Texto));
-            else if constexpr (std::is_same_v<T, Currency>)
-                (e.*setter)(detalhe::leMoeda(canal, nome, Leitura::Branda));
-            else if constexpr (std::is_same_v<T, bool>)
-                (e.*setter)(detalhe::leFlag(canal, nome));
-            else
-                (e.*setter)(static_cast<T>(detalhe::leInteiroPadrao(canal, nome, padrao)));
+            (e.*setter)(detalhe::leValorSetter<T>(canal, nome, padrao));
         },
         ler);
 }
@@ -569,14 +594,19 @@ template <typename E, typename T>
 struct ClasseDoSetter<void (E::*)(const T&)> {
     using tipo = E;
 };
+template <typename E, typename T>
+struct ClasseDoSetter<void (E::*)(T)> {
+    using tipo = E;
+};
 }  // namespace detalhe
 
-// The reader of an accessor column through the setter `S` (the column's `ler`).
+// The reader of an accessor column through the setter `S` (the column's `ler`), which takes its
+// value by reference or by copy.
 template <auto S>
 void porSetter(int canal, const char* coluna, std::int64_t padrao,
                typename detalhe::ClasseDoSetter<decltype(S)>::tipo& e) {
-    using E = typename detalhe::ClasseDoSetter<decltype(S)>::tipo;
-    leSetter(canal, coluna, Setter<E>(S), padrao, e);
+    using T = std::decay_t<typename detalhe::ValorDoSetter<decltype(S)>::tipo>;
+    (e.*S)(detalhe::leValorSetter<T>(canal, nomeFixo(coluna), padrao));
 }
 
 // Reads the columns of an accessor table that name a reader.

@@ -66,6 +66,73 @@ QString mensagemFilialGrande(std::int32_t filial) {
         .arg(kMaiorFilialChave);
 }
 
+// The branch's row as Consultar reads it: texts as stored, an empty or wrong number as 0 where the
+// column may lack a value, strictly otherwise. The municipal registration and the SINTEGRA columns
+// are read only where the table has them.
+using MapaLinha::Forma;
+using MapaLinha::SeNaoNumero;
+using F = TReg_SCFEMP;
+const MapaLinha::Tabela<F> kFilial{
+    "scfemp",
+    {{"scf_identificacao", "identificacao", Forma::Texto, &F::Identificacao},
+     {"scf_razao", "razao", Forma::Texto, &F::Razao},
+     {"scf_fantasia", "fantasia", Forma::Texto, &F::Fantasia},
+     {"scf_endereco", "endereco", Forma::Texto, &F::Endereco},
+     {"scf_complemento", "complemento", Forma::Texto, &F::Complemento},
+     {"scf_cod_cidade", "cod_cidade", Forma::Inteiro, &F::Cod_Cidade, SeNaoNumero{0}},
+     {"scf_cidade", "cidade", Forma::Texto, &F::Cidade},
+     {"scf_estado", "estado", Forma::Texto, &F::Estado},
+     {"scf_bairro", "bairro", Forma::Texto, &F::Bairro},
+     {"scf_cep", "cep", Forma::Texto, &F::CEP},
+     {"scf_email", "email", Forma::Texto, &F::Email},
+     {"scf_telefone", "telefone", Forma::Texto, &F::Telefone},
+     {"scf_fax", "fax", Forma::Texto, &F::Fax},
+     {"scf_cnpj", "cnpj", Forma::Texto, &F::CNPJ},
+     {"scf_inscricao", "inscricao", Forma::Texto, &F::Inscricao},
+     {"scf_data_proc", "data_proc", Forma::Texto, &F::Data_Proc},
+     {"scf_juro_mora_mes", "juro_mora_mes", Forma::Dec2, &F::Juro_Mora_Mes},
+     {"scf_perc_multa_atraso", "perc_multa_atraso", Forma::Dec2, &F::Perc_Multa_Atraso},
+     {"scf_tipo", "tipo", Forma::Inteiro, &F::Tipo},
+     {"scf_cliente", "cliente", Forma::Inteiro, &F::Cliente},
+     {"scf_prop_nome", "prop_nome", Forma::Texto, &F::Prop_Nome},
+     {"scf_prop_dt_nasc", "prop_dt_nasc", Forma::Texto, &F::Prop_Dt_Nasc},
+     {"scf_prop_email", "prop_email", Forma::Texto, &F::Prop_Email},
+     {"scf_endereco_num", "endereco_num", Forma::Texto, &F::Endereco_Num},
+     {"scf_versao_id", "versao_id", Forma::Inteiro, &F::Versao_ID, SeNaoNumero{0}},
+     {"scf_versao", "versao", Forma::Texto, &F::Versao},
+     {"scf_versao_build", "versao_build", Forma::Texto, &F::Versao_Build},
+     {"scf_perfil_tributario", "perfil_tributario", Forma::Inteiro, &F::Perfil_Tributario},
+     {"scf_tamanho_loja", "tamanho_loja", Forma::Inteiro, &F::Tamanho_Loja},
+     {"scf_qtde_colaboradores", "qtde_colaboradores", Forma::Inteiro, &F::Qtde_Colaboradores},
+     {"scf_filial_gerenciada_ventrio", "filial_gerenciada_ventrio", Forma::Inteiro,
+      &F::Filial_Gerenciada_Ventrio, SeNaoNumero{0}},
+     {"scf_inscrita_programa_credito", "inscrita_programa_credito", Forma::Inteiro,
+      &F::Inscrita_Programa_Credito, SeNaoNumero{0}},
+     {"scf_assoc_franquia_ventrio", "assoc_franquia_ventrio", Forma::Inteiro, &F::Assoc_Franquia_Ventrio,
+      SeNaoNumero{0}},
+     {"scf_aliq_icms_simples", "aliq_icms_simples", Forma::Dec2, &F::Aliq_ICMS_Simples, SeNaoNumero{0}},
+     {"scf_icms_vda_ecf_nfce_sat", "icms_vda_ecf_nfce_sat", Forma::Inteiro, &F::ICMS_Vda_ECF_NFCe_SAT},
+     {"scf_csosn_nfce_sat", "csosn_nfce_sat", Forma::Inteiro, &F::CSOSN_NFCe_SAT},
+     {"scf_cson_contribuinte_icms", "cson_contribuinte_icms", Forma::Inteiro, &F::CSON_Contribuinte_ICMS},
+     {"scf_cson_nao_contribuinte_icms", "cson_nao_contribuinte_icms", Forma::Inteiro,
+      &F::CSON_Nao_Contribuinte_ICMS},
+     {"scf_par_faixa_faturamento", "par_faixa_faturamento", Forma::Inteiro, &F::Par_Faixa_Faturamento},
+     {"scf_csosn_nao_contribuinte_prodvda", "csosn_nao_contribuinte_prodvda", Forma::Inteiro,
+      &F::CSOSN_Nao_Contribuinte_ProdVda},
+     {"scf_csosn_contribuinte_prodvda", "csosn_contribuinte_prodvda", Forma::Inteiro,
+      &F::CSOSN_Contribuinte_ProdVda},
+     {"scf_cnae", "cnae", Forma::Texto, &F::CNAE},
+     {"scf_nfse_regime_especial_trib", "nfse_regime_especial_trib", Forma::Inteiro,
+      &F::NFSe_Regime_Especial_Trib, SeNaoNumero{0}}}};
+const MapaLinha::Tabela<F> kFilialInscrMun{"scfemp",
+                                           {{"scf_inscr_mun", "inscr_mun", Forma::Texto, &F::Inscr_Mun}}};
+const MapaLinha::Tabela<F> kFilialSintegra60{
+    "scfemp",
+    {{"scf_sintegra_registro_60", "sintegra_registro_60", Forma::Texto, &F::Sintegra_Registro_60},
+     {"scf_sintegra_valores_nf_x929", "sintegra_valores_nf_x929", Forma::Inteiro,
+      &F::Sintegra_Valores_NF_x929},
+     {"scf_sintegra_valor_60i", "sintegra_valor_60i", Forma::Inteiro, &F::Sintegra_Valor_60I}}};
+
 QString filial3(std::int32_t filial) {
     if (filial > kMaiorFilialChave || filial < 0) throw Exception(mensagemFilialGrande(filial));
     return QString::number(filial).rightJustified(3, QLatin1Char('0'));
@@ -141,60 +208,13 @@ void TClass_Filial::Consultar(const QString& codigo, QString& status) {
             status = Status::kEof;
             return;
         }
-        using namespace LeituraCampos;
         TReg_SCFEMP& r = registro_;
-        r.Identificacao = Texto(c, QStringLiteral("scf_identificacao"));
-        r.Razao = Texto(c, QStringLiteral("scf_razao"));
-        r.Fantasia = Texto(c, QStringLiteral("scf_fantasia"));
-        r.Endereco = Texto(c, QStringLiteral("scf_endereco"));
-        r.Complemento = Texto(c, QStringLiteral("scf_complemento"));
-        r.Cod_Cidade = InteiroPadrao(c, QStringLiteral("scf_cod_cidade"), 0);
-        r.Cidade = Texto(c, QStringLiteral("scf_cidade"));
-        r.Estado = Texto(c, QStringLiteral("scf_estado"));
-        r.Bairro = Texto(c, QStringLiteral("scf_bairro"));
-        r.CEP = Texto(c, QStringLiteral("scf_cep"));
-        r.Email = Texto(c, QStringLiteral("scf_email"));
-        r.Telefone = Texto(c, QStringLiteral("scf_telefone"));
-        r.Fax = Texto(c, QStringLiteral("scf_fax"));
-        r.CNPJ = Texto(c, QStringLiteral("scf_cnpj"));
-        r.Inscricao = Texto(c, QStringLiteral("scf_inscricao"));
-        r.Data_Proc = Texto(c, QStringLiteral("scf_data_proc"));
-        r.Juro_Mora_Mes = Moeda(c, QStringLiteral("scf_juro_mora_mes"));
-        r.Perc_Multa_Atraso = Moeda(c, QStringLiteral("scf_perc_multa_atraso"));
-        r.Tipo = Inteiro(c, QStringLiteral("scf_tipo"));
-        r.Cliente = Inteiro(c, QStringLiteral("scf_cliente"));
-        r.Prop_Nome = Texto(c, QStringLiteral("scf_prop_nome"));
-        r.Prop_Dt_Nasc = Texto(c, QStringLiteral("scf_prop_dt_nasc"));
-        r.Prop_Email = Texto(c, QStringLiteral("scf_prop_email"));
-        if (hasInscrMunicipal_) r.Inscr_Mun = Texto(c, QStringLiteral("scf_inscr_mun"));
-        r.Endereco_Num = Texto(c, QStringLiteral("scf_endereco_num"));
-        r.Versao_ID = InteiroPadrao(c, QStringLiteral("scf_versao_id"), 0);
-        r.Versao = Texto(c, QStringLiteral("scf_versao"));
-        r.Versao_Build = Texto(c, QStringLiteral("scf_versao_build"));
-        r.Perfil_Tributario = Byte(c, QStringLiteral("scf_perfil_tributario"));
-        const std::int32_t enquadramento = Inteiro(c, QStringLiteral("scf_enquadramento"));
+        MapaLinha::le(c, kFilial, r, MapaLinha::Leitura::Estrita);
+        if (hasInscrMunicipal_) MapaLinha::le(c, kFilialInscrMun, r, MapaLinha::Leitura::Estrita);
+        if (hasCamposSintegraReg60_) MapaLinha::le(c, kFilialSintegra60, r, MapaLinha::Leitura::Estrita);
+        // A negative framing reads as none.
+        const std::int32_t enquadramento = LeituraCampos::Inteiro(c, QStringLiteral("scf_enquadramento"));
         r.Enquadramento = enquadramento < 0 ? 0 : static_cast<std::uint8_t>(enquadramento);
-        if (hasCamposSintegraReg60_) {
-            r.Sintegra_Registro_60 = Texto(c, QStringLiteral("scf_sintegra_registro_60"));
-            r.Sintegra_Valores_NF_x929 = Inteiro(c, QStringLiteral("scf_sintegra_valores_nf_x929"));
-            r.Sintegra_Valor_60I = Inteiro(c, QStringLiteral("scf_sintegra_valor_60i"));
-        }
-        r.Tamanho_Loja = Inteiro(c, QStringLiteral("scf_tamanho_loja"));
-        r.Qtde_Colaboradores = Inteiro(c, QStringLiteral("scf_qtde_colaboradores"));
-        r.Filial_Gerenciada_Ventrio = InteiroPadrao(c, QStringLiteral("scf_filial_gerenciada_ventrio"), 0);
-        r.Inscrita_Programa_Credito = InteiroPadrao(c, QStringLiteral("scf_inscrita_programa_credito"), 0);
-        r.Assoc_Franquia_Ventrio =
-            static_cast<std::uint8_t>(InteiroPadrao(c, QStringLiteral("scf_assoc_franquia_ventrio"), 0));
-        r.Aliq_ICMS_Simples = LeituraCampos::MoedaBranda(c, QStringLiteral("scf_aliq_icms_simples"));
-        r.ICMS_Vda_ECF_NFCe_SAT = Inteiro(c, QStringLiteral("scf_icms_vda_ecf_nfce_sat"));
-        r.CSOSN_NFCe_SAT = Inteiro(c, QStringLiteral("scf_csosn_nfce_sat"));
-        r.CSON_Contribuinte_ICMS = Inteiro(c, QStringLiteral("scf_cson_contribuinte_icms"));
-        r.CSON_Nao_Contribuinte_ICMS = Inteiro(c, QStringLiteral("scf_cson_nao_contribuinte_icms"));
-        r.Par_Faixa_Faturamento = Inteiro(c, QStringLiteral("scf_par_faixa_faturamento"));
-        r.CSOSN_Nao_Contribuinte_ProdVda = Inteiro(c, QStringLiteral("scf_csosn_nao_contribuinte_prodvda"));
-        r.CSOSN_Contribuinte_ProdVda = Inteiro(c, QStringLiteral("scf_csosn_contribuinte_prodvda"));
-        r.CNAE = Texto(c, QStringLiteral("scf_cnae"));
-        r.NFSe_Regime_Especial_Trib = InteiroPadrao(c, QStringLiteral("scf_nfse_regime_especial_trib"), 0);
         status.clear();
     } catch (const Exception& e) {
         // A row that did not convert must not be served from the cache as if it had loaded.

@@ -11,6 +11,7 @@
 #include <QTime>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "framework/Currency.h"
 #include "framework/uClass_Base.h"
@@ -117,11 +118,16 @@ public:
     // True when the observation text of a box ("CP@flag@amount@1") marks it as being closed.
     static bool Obs_EmEncerramento(const QString& obs);
 
+    struct LinhaCaixa;
+
 private:
     void novaSequencia(TReg_SCCLCT2& lancamento);
     bool sequenciaUsada(const TReg_SCCLCT2& lancamento);
     QString caixaAberto(int filial, TReg_SCCLCT2& caixa, bool pularEncerramento, bool lerAbertura,
                         bool manterTerminal);
+    QString terminalDoCaixa(int filial, TReg_SCCLCT2& caixa, bool manterTerminal);
+    QString linhaDoCaixa(int filial, const QString& terminal, TReg_SCCLCT2& caixa, bool offLine,
+                         const std::function<QString()>& abrirOffLine, LinhaCaixa& linha);
     QString terminalImpressora(int filial, const QString& terminal);
     QString abrirCaixa(int filialAbriu, int numeroCaixa, QDate dataAtual, QDate dataCaixa,
                        const QString& hora, Currency vlrAbertura, const TReg_SCCLCT2& caixa);

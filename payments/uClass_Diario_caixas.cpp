@@ -84,13 +84,30 @@ QString sufixoFilial(int filial) {
     return Alinha_Str(QString::number(filial), 4, false);
 }
 
-// What Get_Caixa_Aberto reads of a box row before the channel runs anything else.
-struct LinhaCaixa {
+}  // namespace
+
+// What Get_Caixa_Aberto reads of a box row before the channel runs anything else; a box with a
+// closing date is closed.
+struct TClass_Diario::LinhaCaixa {
     QDate abertura;
     QString horaAbertura;
-    bool fechado = false;
+    QString fechamento;
     QString obs;
+    bool fechado() const { return !fechamento.trimmed().isEmpty(); }
 };
+
+namespace {
+
+const MapaLinha::Tabela<TClass_Diario::LinhaCaixa>& tabelaLinhaCaixa() {
+    using L = TClass_Diario::LinhaCaixa;
+    static const MapaLinha::Tabela<L> t{
+        "scclct1",
+        {{"lct_dt_abertura", "dt_abertura", Forma::Data, &L::abertura},
+         {"lct_hora_i", "hora_i", Forma::TextoLongo, &L::horaAbertura},
+         {"lct_dt_fechamento", "dt_fechamento", Forma::TextoLongo, &L::fechamento},
+         {"lct_obs", "obs", Forma::TextoLongo, &L::obs}}};
+    return t;
+}
 
 }  // namespace
 
@@ -157,19 +174,25 @@ void TClass_Diario::Get_Caixa_Aberto(int filial, int, TReg_SCCLCT2& caixa, bool 
             [&] { status = caixaAberto(filial, caixa, pularEncerramento, lerAbertura, manterTerminal); });
 }
 
-QString TClass_Diario::caixaAberto(int filial, TReg_SCCLCT2& caixa, bool pularEncerramento, bool lerAbertura,
-                                   bool manterTerminal) {
-    const int c = Canal();
-    Valida_Tabela(c);
-    const QDate hoje = H_D_S(c, filial, 0).date();
-    const QString agora = DateUtil::textoHora(H_D_S(c, filial, 1).time());
+// The terminal of the box: the one identified now unless the caller keeps its own; empty when
+// none is identified.
+QString TClass_Diario::terminalDoCaixa(int filial, TReg_SCCLCT2& caixa, bool manterTerminal) {
     if (!manterTerminal) {
         caixa.lct_caixa = 0;
         caixa.lct_terminal.clear();
         caixa.lct_data = QDate();
         Get_Terminal_Lancamento(filial, false, caixa.lct_terminal);
     }
-    const QString terminal = caixa.lct_terminal;
+    return caixa.lct_terminal;
+}
+
+QString TClass_Diario::caixaAberto(int filial, TReg_SCCLCT2& caixa, bool pularEncerramento, bool lerAbertura,
+                                   bool manterTerminal) {
+    const int c = Canal();
+    Valida_Tabela(c);
+    const QDate hoje = H_D_S(c, filial, 0).date();
+    const QString agora = DateUtil::textoHora(H_D_S(c, filial, 1).time());
+    const QString terminal = terminalDoCaixa(filial, caixa, manterTerminal);
     // Boxes of a terminal nobody identified would be shared by every such terminal.
     if (terminal.trimmed().isEmpty())
         return QStringLiteral(
@@ -203,37 +226,10 @@ QString TClass_Diario::caixaAberto(int filial, TReg_SCCLCT2& caixa, bool pularEn
     if (!pularEncerramento && LC::TextoLongo(c, QStringLiteral("usr_situacao")) == QLatin1String("1"))
         return msgEncerramento(caixa.lct_caixa, terminal);
 
-    // The box's row: off-line, a missing box is opened and the first box found is reopened.
-    const QString sql = QStringLiteral(
-        "select lct_terminal, lct_data, lct_caixa, lct_dt_fechamento, lct_dt_abertura, lct_hora_i, lct_obs "
-        "from "
-        "scclct1 where lct_terminal=:ter and lct_data=:dt and lct_caixa=:cx");
     LinhaCaixa linha;
-    bool reaberto = false, aberto = false;
-    for (int volta = 0;; ++volta) {
-        const bool tem = volta < 3 && selecionaCaixa(c, sql, terminal, caixa.lct_data, caixa.lct_caixa);
-        if (!tem) {
-            if (!offLine || volta > 0 || aberto)
-                return QStringLiteral(
-                           "Sequência ZERO não localizada na tabela de caixa para o usuário/terminal de "
-                           "lançamento: ") +
-                       terminal;
-            const QString erro = abrirOffLine();
-            if (!erro.isEmpty()) return msgErroOffLine(QStringLiteral("abrir"), terminal, erro);
-            aberto = true;
-            continue;
-        }
-        linha.abertura = LC::DataOuNula(c, QStringLiteral("lct_dt_abertura"));
-        linha.horaAbertura = LC::TextoLongo(c, QStringLiteral("lct_hora_i"));
-        linha.fechado = !LC::TextoLongo(c, QStringLiteral("lct_dt_fechamento")).trimmed().isEmpty();
-        linha.obs = LC::TextoLongo(c, QStringLiteral("lct_obs"));
-        if (!offLine || reaberto) break;
-        QString ignorado;
-        ReaberturaCaixa(caixa, 1, Currency(), filial, ignorado);
-        reaberto = true;
-    }
-
-    if (linha.fechado) {
+    const QString erro = linhaDoCaixa(filial, terminal, caixa, offLine, abrirOffLine, linha);
+    if (!erro.isEmpty()) return erro;
+    if (linha.fechado()) {
         if (!offLine)
             return QStringLiteral("Caixa já está fechado para usuário/terminal de lançamento: ") + terminal;
         QString erro;
@@ -253,6 +249,34 @@ QString TClass_Diario::caixaAberto(int filial, TReg_SCCLCT2& caixa, bool pularEn
     if (!pularEncerramento && Obs_EmEncerramento(linha.obs))
         return msgEncerramento(caixa.lct_caixa, terminal);
     return QString();
+}
+
+// The box's row: off-line, a missing box is opened and the first box found is reopened.
+QString TClass_Diario::linhaDoCaixa(int filial, const QString& terminal, TReg_SCCLCT2& caixa, bool offLine,
+                                    const std::function<QString()>& abrirOffLine, LinhaCaixa& linha) {
+    const int c = Canal();
+    const QString sql = MapaLinha::sqlSelect(
+        tabelaLinhaCaixa(), QStringLiteral(" where lct_terminal=:ter and lct_data=:dt and lct_caixa=:cx"));
+    bool reaberto = false, aberto = false;
+    for (int volta = 0;; ++volta) {
+        const bool tem = volta < 3 && selecionaCaixa(c, sql, terminal, caixa.lct_data, caixa.lct_caixa);
+        if (!tem) {
+            if (!offLine || volta > 0 || aberto)
+                return QStringLiteral(
+                           "Sequência ZERO não localizada na tabela de caixa para o usuário/terminal de "
+                           "lançamento: ") +
+                       terminal;
+            const QString erro = abrirOffLine();
+            if (!erro.isEmpty()) return msgErroOffLine(QStringLiteral("abrir"), terminal, erro);
+            aberto = true;
+            continue;
+        }
+        MapaLinha::le(c, tabelaLinhaCaixa(), linha, MapaLinha::Leitura::Estrita);
+        if (!offLine || reaberto) return QString();
+        QString ignorado;
+        ReaberturaCaixa(caixa, 1, Currency(), filial, ignorado);
+        reaberto = true;
+    }
 }
 
 // ---- opening and reopening --------------------------------------------------------------------

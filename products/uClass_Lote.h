@@ -69,6 +69,9 @@ struct TReg_Filtro_LOTMOV {
     QString Produtos;
 };
 
+namespace MapaLinha {
+class ValoresNomeados;
+}
 struct TReg_ChaveVenda;
 struct TReg_ChaveTransf;
 struct TReg_ChaveCompra;
@@ -151,6 +154,10 @@ public:
 private:
     // Placeholders :<nome>0, :<nome>1, ... for the items of a list.
     static QString Marcadores(const QString& nome, int quantos);
+    // The select of the movements the filter names, its values given by name; empty, with the
+    // status, when the filter lacks a list or holds a bad range.
+    static QString Sql_LOTMOV(const TReg_Filtro_LOTMOV& filtro, MapaLinha::ValoresNomeados& valores,
+                              QString& status);
 
     QList<TReg_ESTLOT> lotes_;
     std::optional<QList<TReg_LOTMOV>> movimentos_;

@@ -35,6 +35,34 @@ void ligaLote(MapaLinha::Valores& v, std::int32_t filial, std::int32_t codigo, c
     v.texto(lote);
 }
 
+QString aparado(const QString& texto) {
+    return texto.trimmed();
+}
+
+// The columns of a lot's stock row but its expiry, which each reader reads by its own rule; the
+// lot is kept trimmed and the registry as digits only.
+const MapaLinha::Tabela<TReg_ESTLOT>& tabelaEstlot() {
+    using E = TReg_ESTLOT;
+    using F = MapaLinha::Forma;
+    static const MapaLinha::Tabela<E> t{"estlot",
+                                        {{"lot_fg", "fg", F::Inteiro, &E::FG},
+                                         {"lot_codigo", "codigo", F::Inteiro, &E::Codigo},
+                                         {"lot_lote", "lote", F::Texto, &E::Lote, aparado},
+                                         {"lot_qtde", "qtde", F::Inteiro, &E::Qtde},
+                                         {"lot_reg_ms", "reg_ms", F::Texto, &E::RegMS, Apenas_Numeros}}};
+    return t;
+}
+
+// The current row of a select of estlot with its lot's manufacture date; the expiry leniently.
+void leLote(int canal, TReg_ESTLOT& r) {
+    MapaLinha::le(canal, tabelaEstlot(), r, MapaLinha::Leitura::Estrita);
+    // Rows of other programs may keep blanks and punctuation.
+    r.Lote = r.Lote.trimmed();
+    r.RegMS = Apenas_Numeros(r.RegMS);
+    r.Fabricacao = dataLeniente(Texto(canal, "lot_fabricacao"));
+    r.Vencimento = dataLeniente(Texto(canal, "lot_vcto"));
+}
+
 // A date up to day 0 is no date: it is written as NULL.
 QDate dataOuNula(const QDate& data) {
     return data.isValid() && data > DateUtil::dataBase() ? data : QDate();
@@ -174,16 +202,13 @@ void TClass_Lote::Carrega_Lista_ESTLOT(const TReg_Filtro_ESTLOT& filtro, QString
         }
         while (!Exec_SQL(c, EXEC_EOF)) {
             TReg_ESTLOT r;
-            r.FG = InteiroEstrito(Texto(c, "lot_fg"));
-            r.Codigo = InteiroEstrito(Texto(c, "lot_codigo"));
-            r.Lote = Texto(c, "lot_lote").trimmed();
-            r.Fabricacao = dataLeniente(Texto(c, "lot_fabricacao"));
+            leLote(c, r);
+            // A lot stored without expiry lists as 01/01/2007; a stored text that is no date fails.
             const QString vcto = Texto(c, "lot_vcto");
-            r.Vencimento = vcto.isEmpty() ? QDate(2007, 1, 1) : DateUtil::dataDeTexto(vcto);
-            if (!r.Vencimento.isValid())
+            if (vcto.isEmpty())
+                r.Vencimento = QDate(2007, 1, 1);
+            else if (!r.Vencimento.isValid())
                 throw Exception(QStringLiteral("'%1' não é uma data válida").arg(vcto));
-            r.Qtde = InteiroEstrito(Texto(c, "lot_qtde"));
-            r.RegMS = Apenas_Numeros(Texto(c, "lot_reg_ms"));
             lotes_.append(r);
             Exec_SQL(c, EXEC_PROXIMO);
         }
@@ -233,11 +258,10 @@ void TClass_Lote::ConsultarESTLOT(const TReg_ESTLOT& chave, TReg_ESTLOT& registr
             status = Status::kEof;
             return;
         }
-        registro.Fabricacao = dataLeniente(Texto(c, "lot_fabricacao"));
-        // A lot stored without expiry (an exit from an unknown lot) reads as unknown.
-        registro.Vencimento = dataLeniente(Texto(c, "lot_vcto"));
-        registro.Qtde = InteiroEstrito(Texto(c, "lot_qtde"));
-        registro.RegMS = Apenas_Numeros(Texto(c, "lot_reg_ms"));
+        // A lot stored without expiry (an exit from an unknown lot) reads as unknown; the lot keeps
+        // the name it was asked by.
+        leLote(c, registro);
+        registro.Lote = chave.Lote;
         status.clear();
     });
 }
@@ -276,14 +300,9 @@ void TClass_Lote::Update_ESTLOT(const TReg_ESTLOT& r, bool entrada, QString& sta
             const QDate guardado = dataLeniente(Texto(c, "lot_vcto"));
             if (guardado.isValid()) datas.Vencimento = guardado;
         } else {
-            MapaLinha::Linha(QStringLiteral("estlot"))
-                .inteiro("lot_fg", "fg", r.FG)
-                .inteiro("lot_codigo", "codigo", r.Codigo)
-                .texto("lot_lote", "lote", lote)
-                .nulo("lot_vcto", "vcto")
-                .inteiro("lot_qtde", "qtde", 0)
-                .texto("lot_reg_ms", "reg_ms", registroMS)
-                .insere(c);
+            TReg_ESTLOT novo = r;
+            novo.Qtde = 0;
+            MapaLinha::linha(tabelaEstlot(), novo).nulo("lot_vcto", "vcto").insere(c);
             auditoria += QStringLiteral(" [INS]");
         }
         const QString sinal = entrada ? QStringLiteral("+") : QStringLiteral("-");

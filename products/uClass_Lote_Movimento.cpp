@@ -25,6 +25,39 @@ QDate dataLeniente(const QString& texto) {
     return d.isValid() ? d : QDate();
 }
 
+// An expiry as stored: a text that is no date fails, an empty one is no date.
+QDate vencimentoGuardado(int canal, const char* coluna) {
+    const QString vcto = Texto(canal, QLatin1String(coluna));
+    const QDate d = DateUtil::dataDeTexto(vcto);
+    if (!vcto.isEmpty() && !d.isValid())
+        throw Exception(QStringLiteral("'%1' não é uma data válida").arg(vcto));
+    return d;
+}
+
+// The columns of a lot movement but its expiry, which is written as the base date when unknown
+// and read strictly (vencimentoGuardado); the registry is kept as digits only.
+const MapaLinha::Tabela<TReg_LOTMOV>& tabelaLotmov() {
+    using E = TReg_LOTMOV;
+    using F = MapaLinha::Forma;
+    static const MapaLinha::Tabela<E> t{
+        "lotmov",
+        {{"mov_fg", "fg", F::Inteiro, &E::FG},
+         {"mov_base_oper", "base_oper", F::Inteiro, &E::BaseOper},
+         {"mov_nota", "nota", F::Inteiro, &E::Nota},
+         {"mov_tipo", "tipo", F::Inteiro, &E::Tipo},
+         {"mov_cod_forn", "cod_forn", F::Inteiro, &E::CodForn},
+         {"mov_codigo", "codigo", F::Inteiro, &E::Codigo},
+         {"mov_seq_in_nf", "seq_in_nf", F::Inteiro, &E::SeqInNF},
+         {"mov_serie", "serie", F::Texto, &E::Serie},
+         {"mov_lote", "lote", F::Texto, &E::Lote},
+         {"mov_reg_ms", "reg_ms", F::Texto, &E::RegMS, Apenas_Numeros},
+         // The lot's own entry number, whatever its size: folding it into entry 0 would add this
+         // lot's quantity to another lot.
+         {"mov_seq_item_lote", "mov_seq_item_lote", F::Inteiro, &E::SeqItemLote, MapaLinha::SeNaoNumero{0}},
+         {"mov_qtde_lote", "mov_qtde_lote", F::Inteiro, &E::QtdeLote, MapaLinha::SeNaoNumero{0}}}};
+    return t;
+}
+
 // The item table of a side; none for the complementary NF-e.
 QString tabelaItens(std::uint8_t baseOper) {
     switch (baseOper) {
@@ -95,22 +128,8 @@ void TClass_Lote::CadastrarMovimento(const TReg_LOTMOV& m, QString& status) {
             return;
         }
         const int c = Canal();
-        MapaLinha::Linha l(QStringLiteral("lotmov"));
-        l.inteiro("mov_fg", "fg", m.FG)
-            .inteiro("mov_base_oper", "base_oper", m.BaseOper)
-            .inteiro("mov_nota", "nota", m.Nota)
-            .inteiro("mov_tipo", "tipo", m.Tipo)
-            .inteiro("mov_cod_forn", "cod_forn", m.CodForn)
-            .inteiro("mov_codigo", "codigo", m.Codigo)
-            .inteiro("mov_seq_in_nf", "seq_in_nf", m.SeqInNF)
-            .texto("mov_serie", "serie", m.Serie)
-            .texto("mov_lote", "lote", m.Lote)
-            .texto("mov_reg_ms", "reg_ms", Apenas_Numeros(m.RegMS))
-            .data("mov_vcto", "vcto", m.Vencimento.isValid() ? m.Vencimento : DateUtil::dataBase())
-            // The lot's own entry number, whatever its size: folding it into entry 0 would add this
-            // lot's quantity to another lot.
-            .inteiro("mov_seq_item_lote", "", m.SeqItemLote)
-            .inteiro("mov_qtde_lote", "", m.QtdeLote);
+        MapaLinha::Linha l = MapaLinha::linha(tabelaLotmov(), m);
+        l.data("mov_vcto", "vcto", m.Vencimento.isValid() ? m.Vencimento : DateUtil::dataBase());
         // A second posting of the same lot line adds its quantity.
         l.executa(
             c, l.sqlInsert() +
@@ -221,92 +240,70 @@ void TClass_Lote::Filtro_LOTMOV_ByNFeComplementar(const TReg_ChaveNFeComplementa
     f.Fornecedores = nota.Operacao == 0 ? QString::number(nota.CodCliForn) : QStringLiteral("1");
 }
 
+QString TClass_Lote::Sql_LOTMOV(const TReg_Filtro_LOTMOV& f, MapaLinha::ValoresNomeados& valores,
+                                QString& status) {
+    for (auto [texto, nome] : {std::pair{&f.Filiais, "FILIAIS"}, {&f.Tipos, "TIPOS"}, {&f.Notas, "NOTAS"}}) {
+        if (texto->trimmed().isEmpty()) {
+            status = QStringLiteral("<Valida_Filtro_LOTMOV> : ") + kFaltaInformar.arg(QLatin1String(nome));
+            return QString();
+        }
+    }
+    const std::uint8_t bases =
+        f.BaseOper == 0 ? (LOTMOV_VENDA | LOTMOV_COMPRA | LOTMOV_TRANSFERENCIA) : f.BaseOper;
+    QString sql = QStringLiteral(
+        "select lotmov.*,lot_fabricacao as mov_fabricacao from lotmov left join estlot1"
+        " on lot_fg = mov_fg and lot_codigo = mov_codigo and lot_lote = mov_lote where "
+        " mov_base_oper in (-1");
+    if (bases & LOTMOV_VENDA) sql += QStringLiteral(",0");
+    if (bases & LOTMOV_COMPRA) sql += QStringLiteral(",1");
+    if (bases & LOTMOV_TRANSFERENCIA) sql += QStringLiteral(",2");
+    if (bases & LOTMOV_NFE_COMPL) sql += QStringLiteral(",3");
+    sql += QStringLiteral(") ");
+    // Each code list narrows the rows as a range ("low@#@high") or as a list of codes.
+    const auto condicao = [&](const QString& texto, const char* coluna, const char* nome) {
+        if (texto.trimmed().isEmpty()) return true;
+        QString ini, fim, s;
+        Get_Parametros_Between(texto, ini, fim, s);
+        if (!s.isEmpty()) {
+            status = QStringLiteral("<Get_Parametros_Between> : ") + s;
+            return false;
+        }
+        sql += QStringLiteral(" and ");
+        if (ini.isEmpty()) {
+            sql += QStringLiteral(" %1 in (").arg(QLatin1String(coluna)) + Lista_Codigos(texto) + u')';
+            return true;
+        }
+        sql +=
+            QStringLiteral(" (%1 between :%2ini and :%2fim)").arg(QLatin1String(coluna), QLatin1String(nome));
+        valores.inteiro(QLatin1String(nome) + QStringLiteral("ini"), InteiroEstrito(ini));
+        valores.inteiro(QLatin1String(nome) + QStringLiteral("fim"), InteiroEstrito(fim));
+        return true;
+    };
+    if (!condicao(f.Filiais, "mov_fg", "fg") || !condicao(f.Tipos, "mov_tipo", "tipo") ||
+        !condicao(f.Notas, "mov_nota", "nota"))
+        return QString();
+    if (!f.Series.isEmpty()) {
+        QStringList series = f.Series.contains(u'"') ? Lista_Nomes(f.Series) : QStringList{f.Series};
+        // The series "--" of older notes also matches notes stored as "01" or without series.
+        if (series.contains(QStringLiteral("--"))) series << QStringLiteral("01") << QString();
+        sql += QStringLiteral(" and mov_serie in (") + Marcadores("serie", series.size()) + u')';
+        for (int i = 0; i < series.size(); ++i) valores.texto(QStringLiteral("serie%1").arg(i), series.at(i));
+    }
+    if (!condicao(f.Fornecedores, "mov_cod_forn", "forn") || !condicao(f.Produtos, "mov_codigo", "prod"))
+        return QString();
+    return sql;
+}
+
 void TClass_Lote::Carrega_Lista_LOTMOV(const TReg_Filtro_LOTMOV& f, bool completaQtde, QString& status) {
     Protege(QStringLiteral("Carrega_Lista_LOTMOV"), [&] {
         status = Status::kErroDefault;
         movimentos_.emplace();
-        for (auto [texto, nome] :
-             {std::pair{&f.Filiais, "FILIAIS"}, {&f.Tipos, "TIPOS"}, {&f.Notas, "NOTAS"}}) {
-            if (texto->trimmed().isEmpty()) {
-                status =
-                    QStringLiteral("<Valida_Filtro_LOTMOV> : ") + kFaltaInformar.arg(QLatin1String(nome));
-                return;
-            }
-        }
-        struct Condicao {
-            const QString* texto;
-            const char* coluna;
-            const char* nome;
-            QString ini, fim;
-        };
-        Condicao condicoes[] = {{&f.Filiais, "mov_fg", "fg", {}, {}},
-                                {&f.Tipos, "mov_tipo", "tipo", {}, {}},
-                                {&f.Notas, "mov_nota", "nota", {}, {}},
-                                {&f.Fornecedores, "mov_cod_forn", "forn", {}, {}},
-                                {&f.Produtos, "mov_codigo", "prod", {}, {}}};
-        for (Condicao& cond : condicoes) {
-            QString s;
-            Get_Parametros_Between(*cond.texto, cond.ini, cond.fim, s);
-            if (!s.isEmpty()) {
-                status = QStringLiteral("<Get_Parametros_Between> : ") + s;
-                return;
-            }
-        }
-        const std::uint8_t bases =
-            f.BaseOper == 0 ? (LOTMOV_VENDA | LOTMOV_COMPRA | LOTMOV_TRANSFERENCIA) : f.BaseOper;
-        QString sql = QStringLiteral(
-            "select lotmov.*,lot_fabricacao as mov_fabricacao from lotmov left join estlot1"
-            " on lot_fg = mov_fg and lot_codigo = mov_codigo and lot_lote = mov_lote where "
-            " mov_base_oper in (-1");
-        if (bases & LOTMOV_VENDA) sql += QStringLiteral(",0");
-        if (bases & LOTMOV_COMPRA) sql += QStringLiteral(",1");
-        if (bases & LOTMOV_TRANSFERENCIA) sql += QStringLiteral(",2");
-        if (bases & LOTMOV_NFE_COMPL) sql += QStringLiteral(",3");
-        sql += QStringLiteral(") ");
-        QStringList series;
-        const auto condicao = [&](const Condicao& cond) {
-            if (cond.texto->trimmed().isEmpty()) return;
-            sql += QStringLiteral(" and ");
-            if (!cond.ini.isEmpty())
-                sql += QStringLiteral(" (%1 between :%2ini and :%2fim)")
-                           .arg(QLatin1String(cond.coluna), QLatin1String(cond.nome));
-            else
-                sql += QStringLiteral(" %1 in (").arg(QLatin1String(cond.coluna)) +
-                       Lista_Codigos(*cond.texto) + u')';
-        };
-        condicao(condicoes[0]);
-        condicao(condicoes[1]);
-        condicao(condicoes[2]);
-        if (!f.Series.isEmpty()) {
-            series = f.Series.contains(u'"') ? Lista_Nomes(f.Series) : QStringList{f.Series};
-            // The series "--" of older notes also matches notes stored as "01" or without series.
-            if (series.contains(QStringLiteral("--"))) series << QStringLiteral("01") << QString();
-            sql += QStringLiteral(" and mov_serie in (") + Marcadores("serie", series.size()) + u')';
-        }
-        condicao(condicoes[3]);
-        condicao(condicoes[4]);
+        MapaLinha::ValoresNomeados valores;
+        const QString sql = Sql_LOTMOV(f, valores, status);
+        if (sql.isEmpty()) return;
         const int c = Canal();
         Envia_SQL(sql);
-        MapaLinha::Valores valores(c);
-        int n = 0;
-        // Values in the order their names appear: the ranges of branches, types and notes, the
-        // series, then the ranges of suppliers and products.
-        const auto bindFaixa = [&](const Condicao& cond) {
-            if (cond.ini.isEmpty()) return;
-            valores.add(SQL_INTEIRO, QString::number(InteiroEstrito(cond.ini)));
-            valores.add(SQL_INTEIRO, QString::number(InteiroEstrito(cond.fim)));
-            n += 2;
-        };
-        bindFaixa(condicoes[0]);
-        bindFaixa(condicoes[1]);
-        bindFaixa(condicoes[2]);
-        for (const QString& s : series) {
-            valores.add(SQL_TEXTO, s);
-            ++n;
-        }
-        bindFaixa(condicoes[3]);
-        bindFaixa(condicoes[4]);
-        if (n == 0) valores.add(SQL_SEM_PARAMETROS, QString());
+        valores.liga(c, sql);
         Exec_SQL(c, EXEC_ABRIR);
         if (Exec_SQL(c, EXEC_EOF)) {
             status = Status::kEof;
@@ -315,23 +312,10 @@ void TClass_Lote::Carrega_Lista_LOTMOV(const TReg_Filtro_LOTMOV& f, bool complet
         bool faltaQtde = false;
         while (!Exec_SQL(c, EXEC_EOF)) {
             TReg_LOTMOV m;
-            m.FG = InteiroEstrito(Texto(c, "mov_fg"));
-            m.BaseOper = static_cast<std::uint8_t>(InteiroEstrito(Texto(c, "mov_base_oper")));
-            m.Nota = InteiroEstrito(Texto(c, "mov_nota"));
-            m.Tipo = InteiroEstrito(Texto(c, "mov_tipo"));
-            m.CodForn = InteiroEstrito(Texto(c, "mov_cod_forn"));
-            m.Codigo = InteiroEstrito(Texto(c, "mov_codigo"));
-            m.SeqInNF = InteiroEstrito(Texto(c, "mov_seq_in_nf"));
-            m.Serie = Texto(c, "mov_serie");
-            m.SeqItemLote = InteiroOuPadrao(Texto(c, "mov_seq_item_lote"), 0);
-            m.QtdeLote = InteiroOuPadrao(Texto(c, "mov_qtde_lote"), 0);
-            m.Lote = Texto(c, "mov_lote");
+            MapaLinha::le(c, tabelaLotmov(), m, MapaLinha::Leitura::Estrita);
+            m.RegMS = Apenas_Numeros(m.RegMS);  // rows of other programs may keep its punctuation
+            m.Vencimento = vencimentoGuardado(c, "mov_vcto");
             m.Fabricacao = dataLeniente(Texto(c, "mov_fabricacao"));
-            const QString vcto = Texto(c, "mov_vcto");
-            m.Vencimento = vcto.isEmpty() ? QDate() : DateUtil::dataDeTexto(vcto);
-            if (!vcto.isEmpty() && !m.Vencimento.isValid())
-                throw Exception(QStringLiteral("'%1' não é uma data válida").arg(vcto));
-            m.RegMS = Apenas_Numeros(Texto(c, "mov_reg_ms"));
             if ((m.BaseOper == 0 || m.BaseOper == 2) && !comSerie_) m.Serie = QStringLiteral("--");
             faltaQtde = faltaQtde || m.QtdeLote <= 0;
             movimentos_->append(m);

@@ -59,6 +59,89 @@ QString colunaSaldo(std::uint8_t sinal) {
     }
 }
 
+using R = TReg_ESTPSI;
+template <auto M>
+QString num(const R& r) {
+    return numero(r.*M);
+}
+template <auto M>
+QString txt(const R& r) {
+    return r.*M;
+}
+template <auto M>
+QString dia(const R& r) {
+    return dataTexto(r.*M);
+}
+template <auto M>
+QString flag(const R& r) {
+    return TClass_Base::BoolToStr01(r.*M);
+}
+
+// The columns of a movement, its key first; an insert writes them all, an update those that changed.
+const MapaLinha::TabelaAcesso<R> kEstpsi = {
+    {"psi_fg", "psi_fg", SQL_INTEIRO, num<&R::FG>, nullptr, true},
+    {"psi_dt_emissao", "psi_dt_emissao", SQL_DATA, dia<&R::DtEmissao>, nullptr, true},
+    {"psi_codigo", "psi_codigo", SQL_INTEIRO, num<&R::Codigo>, nullptr, true},
+    {"psi_sequencia", "psi_sequencia", SQL_INTEIRO, num<&R::Sequencia>, nullptr, true},
+    {"psi_sub_seq", "psi_sub_seq", SQL_INTEIRO, num<&R::SubSeq>, nullptr, true},
+    {"psi_key", "psi_key", SQL_INTEIRO, num<&R::Key>, nullptr, true},
+    {"psi_empresa", "psi_empresa", SQL_INTEIRO,
+     [](const R& r) { return numero(LeituraCampos::Inteiro64OuPadrao(r.Empresa)); }},
+    {"psi_cod_cliente", "psi_cod_cliente", SQL_INTEIRO,
+     [](const R& r) { return numero(LeituraCampos::Inteiro64OuPadrao(r.Cliente)); }},
+    // The names are cut to their column's width, on an update as on an insert.
+    {"psi_razao", "psi_razao", SQL_TEXTO, [](const R& r) { return r.Razao.left(40); }},
+    {"psi_razao_compr", "psi_razao_compr", SQL_TEXTO, [](const R& r) { return r.RazaoCompr.left(40); }},
+    {"psi_endereco", "psi_endereco", SQL_TEXTO, txt<&R::Endereco>},
+    {"psi_fone", "psi_fone", SQL_TEXTO, txt<&R::Fone>},
+    {"psi_cnpj", "psi_cnpj", SQL_TEXTO, txt<&R::CNPJ>},
+    {"psi_cnpj_compr", "psi_cnpj_compr", SQL_TEXTO, txt<&R::CNPJCompr>},
+    {"psi_orgao_emi", "psi_orgao_emi", SQL_TEXTO, txt<&R::OrgaoEmi>},
+    {"psi_nome_medico", "psi_nome_medico", SQL_TEXTO, txt<&R::NomeMedico>},
+    {"psi_crm_medico", "psi_crm_medico", SQL_TEXTO, txt<&R::CRMMedico>},
+    {"psi_nota", "psi_nota", SQL_INTEIRO, num<&R::Nota>},
+    {"psi_serie_nota", "psi_serie_nota", SQL_TEXTO, txt<&R::SerieNota>},
+    {"psi_qtde", "psi_qtde", SQL_INTEIRO, num<&R::Qtde>},
+    {"psi_sinal", "psi_sinal", SQL_INTEIRO, num<&R::Sinal>},
+    {"psi_vend", "psi_vend", SQL_INTEIRO, num<&R::Vend>},
+    {"psi_receita", "psi_receita", SQL_TEXTO, txt<&R::Receita>},
+    {"psi_prescrita", "psi_prescrita", SQL_DECIMAL, num<&R::Prescrita>},
+    {"psi_conselho", "psi_conselho", SQL_INTEIRO, num<&R::Conselho>},
+    {"psi_base_oper", "psi_base_oper", SQL_INTEIRO,
+     [](const R& r) { return numero(TClass_Psicotropico::GetNumBase_By_BaseOper(r.BaseOper)); }},
+    {"psi_tipo_nota", "psi_tipo_nota", SQL_INTEIRO, num<&R::TipoNota>},
+    {"psi_expedidor_orgao", "psi_expedidor_orgao", SQL_TEXTO,
+     [](const R& r) { return orgao(r.CodExpedidorOrgao, r.ExpedidorOrgao); }},
+    {"psi_expedidor_orgao_compr", "psi_expedidor_orgao_compr", SQL_TEXTO,
+     [](const R& r) { return orgao(r.CodExpedidorOrgaoCompr, r.ExpedidorOrgaoCompr); }},
+    {"psi_expedidor_uf", "psi_expedidor_uf", SQL_TEXTO, txt<&R::ExpedidorUF>},
+    {"psi_expedidor_uf_compr", "psi_expedidor_uf_compr", SQL_TEXTO, txt<&R::ExpedidorUFCompr>},
+    {"psi_lote", "psi_lote", SQL_TEXTO, txt<&R::Lote>},
+    {"psi_dt_receita", "psi_dt_receita", SQL_DATA, txt<&R::DtReceita>},
+    {"psi_motivo_perda", "psi_motivo_perda", SQL_INTEIRO, num<&R::MotivoPerda>},
+    {"psi_farmaceutico", "psi_farmaceutico", SQL_INTEIRO, num<&R::Farmaceutico>},
+    {"psi_dt_venc_lote", "psi_dt_venc_lote", SQL_DATA, txt<&R::DtVencLote>},
+    {"psi_situacao", "psi_situacao", SQL_INTEIRO, num<&R::Situacao>},
+    {"psi_cidade", "psi_cidade", SQL_INTEIRO, num<&R::Cidade>},
+    {"psi_bairro", "psi_bairro", SQL_INTEIRO, num<&R::Bairro>},
+    {"psi_numero", "psi_numero", SQL_TEXTO, txt<&R::Numero>},
+    {"psi_observacao", "psi_observacao", SQL_TEXTO, txt<&R::Observacao>},
+    {"psi_inscricao", "psi_inscricao", SQL_TEXTO, txt<&R::Inscricao>},
+    {"psi_dt_lcto", "psi_dt_lcto", SQL_DATA, dia<&R::DtLcto>},
+    {"psi_resp_liberacao", "psi_resp_liberacao", SQL_INTEIRO, num<&R::RespLiberacao>},
+    {"psi_dt_liberacao", "psi_dt_liberacao", SQL_DATA, dia<&R::DtLiberacao>},
+    {"psi_nascto_paciente", "psi_nascto_paciente", SQL_DATA, dia<&R::NasctoPaciente>},
+    {"psi_sexo_paciente", "psi_sexo_paciente", SQL_INTEIRO, num<&R::SexoPaciente>},
+    {"psi_uso_medicamento", "psi_uso_medicamento", SQL_INTEIRO, num<&R::UsoMedicamento>},
+    {"psi_reg_ms", "psi_reg_ms", SQL_TEXTO, txt<&R::RegMS>},
+    {"psi_dt_recebimento", "psi_dt_recebimento", SQL_DATA, dia<&R::DtRecebimento>},
+    {"psi_dt_movimentacao", "psi_dt_movimentacao", SQL_DATA, dia<&R::DtMovimentacao>},
+    {"psi_uso_prolongado", "psi_uso_prolongado", SQL_TEXTO, flag<&R::UsoProlongado>},
+    {"psi_inconsistencia", "psi_inconsistencia", SQL_TEXTO, flag<&R::Inconsistencia>},
+    {"psi_cid", "psi_cid", SQL_TEXTO, txt<&R::CID>},
+    {"psi_seq_item_nota", "psi_seq_item_nota", SQL_INTEIRO, num<&R::SeqItemNota>},
+};
+
 }  // namespace
 
 TClass_Psicotropico::TClass_Psicotropico(int canal, void*, bool)
@@ -161,6 +244,8 @@ void TClass_Psicotropico::Gravar_Alterar(const TReg_ESTPSI& registro, bool calcu
 
 void TClass_Psicotropico::Gravar(const TReg_ESTPSI& registro, bool calculaSequencia, QString& status) {
     TReg_ESTPSI r = registro;
+    // A release date without the one who released the movement is not kept.
+    if (r.RespLiberacao == 0) r.DtLiberacao = QDate();
     const int c = Canal();
     if (calculaSequencia && inclusao_) {
         Envia_SQL(
@@ -175,10 +260,7 @@ void TClass_Psicotropico::Gravar(const TReg_ESTPSI& registro, bool calculaSequen
         if (!ParametrosHost::Ligado(ParametroHost::CaixaOffLine)) r.SubSeq = 0;
     }
     const std::int32_t anterior = inclusao_ ? 0 : atual_.Qtde;
-    if (inclusao_)
-        Inserir(r);
-    else
-        Alterar(r);
+    Grava(r);
     Atualiza_Saldo(r.FG, r.Codigo, r.Qtde - anterior, r.DtEmissao, r.Sinal, false, status);
     if (!status.isEmpty()) return;
     TClass_Lote::Inserir_ESTLOT1_ByTexto(c, r.FG, r.Codigo, r.Lote, r.FabricacaoLote, r.DtVencLote, r.RegMS,
@@ -188,149 +270,20 @@ void TClass_Psicotropico::Gravar(const TReg_ESTPSI& registro, bool calculaSequen
     status.clear();
 }
 
-void TClass_Psicotropico::Inserir(const TReg_ESTPSI& r) {
-    MapaLinha::Linha l(QStringLiteral("estpsi"));
-    l.inteiro("PSI_FG", "FG", r.FG)
-        .inteiro("PSI_CODIGO", "CODIGO", r.Codigo)
-        .data("PSI_DT_EMISSAO", "DT_EMISSAO", r.DtEmissao)
-        .inteiro("PSI_SEQUENCIA", "SEQ", r.Sequencia)
-        .inteiro("PSI_SUB_SEQ", "SUB_SEQ", r.SubSeq)
-        .inteiro("PSI_EMPRESA", "EMPRESA", numero(LeituraCampos::Inteiro64OuPadrao(r.Empresa)))
-        .inteiro("psi_cod_cliente", "CLIENTE", numero(LeituraCampos::Inteiro64OuPadrao(r.Cliente)))
-        .texto("PSI_RAZAO", "RAZAO", r.Razao.left(40))
-        .texto("PSI_ENDERECO", "ENDERECO", r.Endereco)
-        .texto("PSI_FONE", "FONE", r.Fone)
-        .texto("PSI_CNPJ", "CNPJ", r.CNPJ)
-        .texto("PSI_ORGAO_EMI", "ORGAO", r.OrgaoEmi)
-        .texto("PSI_NOME_MEDICO", "NOME_MEDICO", r.NomeMedico)
-        .texto("PSI_CRM_MEDICO", "CRM_MEDICO", r.CRMMedico)
-        .inteiro("PSI_NOTA", "NOTA", r.Nota)
-        .inteiro("PSI_QTDE", "QTDE", r.Qtde)
-        .inteiro("PSI_SINAL", "SINAL", r.Sinal)
-        .inteiro("PSI_VEND", "VEND", r.Vend)
-        .texto("PSI_RECEITA", "RECEITA", r.Receita)
-        .decimal("PSI_PRESCRITA", "PRESCRITA", numero(r.Prescrita))
-        .inteiro("PSI_CONSELHO", "CONSELHO", r.Conselho)
-        .inteiro("PSI_KEY", "KEY", r.Key)
-        .inteiro("PSI_BASE_OPER", "BASEOPER", GetNumBase_By_BaseOper(r.BaseOper))
-        .inteiro("PSI_TIPO_NOTA", "TIPONOTA", r.TipoNota)
-        .texto("PSI_EXPEDIDOR_ORGAO", "ORGAOEXP", orgao(r.CodExpedidorOrgao, r.ExpedidorOrgao))
-        .texto("PSI_EXPEDIDOR_UF", "UFEXP", r.ExpedidorUF)
-        .texto("PSI_LOTE", "LOTE", r.Lote)
-        .data("PSI_DT_RECEITA", "DTREC", r.DtReceita)
-        .texto("psi_expedidor_orgao_compr", "expedidor_orgao_compr",
-               orgao(r.CodExpedidorOrgaoCompr, r.ExpedidorOrgaoCompr))
-        .texto("psi_expedidor_uf_compr", "expedidor_uf_compr", r.ExpedidorUFCompr)
-        .texto("psi_razao_compr", "razao_compr", r.RazaoCompr.left(40))
-        .texto("psi_cnpj_compr", "cnpj_compr", r.CNPJCompr);
-    if (comSerie_) l.texto("PSI_SERIE_NOTA", "SERIE_NOTA", r.SerieNota);
-    l.inteiro("psi_motivo_perda", "motivo_perda", r.MotivoPerda)
-        .inteiro("psi_farmaceutico", "farmaceutico", r.Farmaceutico)
-        .data("psi_dt_venc_lote", "dt_venc_lote", r.DtVencLote)
-        .inteiro("psi_situacao", "psi_situacao", r.Situacao)
-        .inteiro("psi_cidade", "cidade", r.Cidade)
-        .inteiro("psi_bairro", "bairro", r.Bairro)
-        .texto("psi_numero", "numero", r.Numero)
-        .longo("psi_observacao", "observacao", r.Observacao)
-        .texto("psi_inscricao", "inscricao", r.Inscricao)
-        .data("psi_dt_lcto", "dtlcto", r.DtLcto);
-    if (r.RespLiberacao != 0)
-        l.inteiro("psi_resp_liberacao", "resplib", r.RespLiberacao)
-            .data("psi_dt_liberacao", "datalib", r.DtLiberacao);
-    l.data("psi_nascto_paciente", "nascto_paciente", r.NasctoPaciente)
-        .inteiro("psi_sexo_paciente", "sexo_paciente", r.SexoPaciente)
-        .inteiro("psi_uso_medicamento", "uso_medicamento", r.UsoMedicamento)
-        .texto("psi_reg_ms", "reg_ms", r.RegMS);
-    if (temRecebimento_ && r.DtRecebimento.isValid())
-        l.data("psi_dt_recebimento", "psi_dt_recebimento", r.DtRecebimento);
-    l.data("psi_dt_movimentacao", "psi_dt_movimentacao", r.DtMovimentacao)
-        .flag("psi_uso_prolongado", "psi_uso_prolongado", r.UsoProlongado)
-        .flag("psi_inconsistencia", "psi_inconsistencia", r.Inconsistencia)
-        .texto("psi_cid", "psi_cid", r.CID)
-        .inteiro("psi_seq_item_nota", "psi_seq_item_nota", r.SeqItemNota)
-        .insere(Canal());
-}
-
-void TClass_Psicotropico::Alterar(const TReg_ESTPSI& r) {
-    const TReg_ESTPSI& a = atual_;
-    MapaLinha::Linha l(QStringLiteral("estpsi"));
-    l.inteiro("psi_fg", "id1", r.FG)
-        .valor(QStringLiteral("psi_dt_emissao"), QStringLiteral("id2"), SQL_DATA, dataTexto(r.DtEmissao))
-        .inteiro("psi_codigo", "id3", r.Codigo)
-        .inteiro("psi_sequencia", "id4", r.Sequencia)
-        .inteiro("psi_sub_seq", "id5", r.SubSeq)
-        .inteiro("psi_key", "id6", r.Key)
-        .chave();
-    const auto campo = [&](const char* col, const QString& antigo, const QString& novo, int tipo) {
-        const QString c = QString::fromLatin1(col);
-        if (tipo == SQL_TEXTO && novo.size() >= 256)
-            l.longo(c, c, novo);
-        else
-            l.valor(c, c, tipo, novo);
-        l.mudou(antigo != novo);
+void TClass_Psicotropico::Grava(const TReg_ESTPSI& r) {
+    // Left out: the series where the key has none, the receipt date where the table lacks it.
+    const auto escreve = [&](const char* coluna) {
+        const QLatin1String c(coluna);
+        if (c == QLatin1String("psi_serie_nota")) return comSerie_;
+        if (c == QLatin1String("psi_dt_recebimento")) return temRecebimento_;
+        return true;
     };
-    const auto txt = [&](const char* col, const QString& antigo, const QString& novo) {
-        campo(col, antigo, novo, SQL_TEXTO);
-    };
-    const auto num = [&](const char* col, std::int64_t antigo, std::int64_t novo) {
-        campo(col, numero(antigo), numero(novo), SQL_INTEIRO);
-    };
-    const auto dt = [&](const char* col, const QString& antigo, const QString& novo) {
-        campo(col, antigo, novo, SQL_DATA);
-    };
-    num("psi_empresa", LeituraCampos::Inteiro64OuPadrao(a.Empresa),
-        LeituraCampos::Inteiro64OuPadrao(r.Empresa));
-    num("psi_cod_cliente", LeituraCampos::Inteiro64OuPadrao(a.Cliente),
-        LeituraCampos::Inteiro64OuPadrao(r.Cliente));
-    txt("psi_razao", a.Razao, r.Razao);
-    txt("psi_razao_compr", a.RazaoCompr, r.RazaoCompr);
-    txt("psi_endereco", a.Endereco, r.Endereco);
-    txt("psi_fone", a.Fone, r.Fone);
-    txt("psi_cnpj", a.CNPJ, r.CNPJ);
-    txt("psi_cnpj_compr", a.CNPJCompr, r.CNPJCompr);
-    txt("psi_orgao_emi", a.OrgaoEmi, r.OrgaoEmi);
-    txt("psi_nome_medico", a.NomeMedico, r.NomeMedico);
-    txt("psi_crm_medico", a.CRMMedico, r.CRMMedico);
-    num("psi_nota", a.Nota, r.Nota);
-    txt("psi_serie_nota", a.SerieNota, r.SerieNota);
-    num("psi_qtde", a.Qtde, r.Qtde);
-    num("psi_sinal", a.Sinal, r.Sinal);
-    num("psi_vend", a.Vend, r.Vend);
-    txt("psi_receita", a.Receita, r.Receita);
-    campo("psi_prescrita", numero(a.Prescrita), numero(r.Prescrita), SQL_DECIMAL);
-    num("psi_conselho", a.Conselho, r.Conselho);
-    num("psi_base_oper", GetNumBase_By_BaseOper(a.BaseOper), GetNumBase_By_BaseOper(r.BaseOper));
-    num("psi_tipo_nota", a.TipoNota, r.TipoNota);
-    txt("psi_expedidor_orgao", orgao(a.CodExpedidorOrgao, a.ExpedidorOrgao),
-        orgao(r.CodExpedidorOrgao, r.ExpedidorOrgao));
-    txt("psi_expedidor_orgao_compr", orgao(a.CodExpedidorOrgaoCompr, a.ExpedidorOrgaoCompr),
-        orgao(r.CodExpedidorOrgaoCompr, r.ExpedidorOrgaoCompr));
-    txt("psi_expedidor_uf", a.ExpedidorUF, r.ExpedidorUF);
-    txt("psi_expedidor_uf_compr", a.ExpedidorUFCompr, r.ExpedidorUFCompr);
-    txt("psi_lote", a.Lote, r.Lote);
-    dt("psi_dt_receita", a.DtReceita, r.DtReceita);
-    num("psi_motivo_perda", a.MotivoPerda, r.MotivoPerda);
-    num("psi_farmaceutico", a.Farmaceutico, r.Farmaceutico);
-    dt("psi_dt_venc_lote", a.DtVencLote, r.DtVencLote);
-    num("psi_situacao", a.Situacao, r.Situacao);
-    num("psi_cidade", a.Cidade, r.Cidade);
-    num("psi_bairro", a.Bairro, r.Bairro);
-    txt("psi_numero", a.Numero, r.Numero);
-    txt("psi_observacao", a.Observacao, r.Observacao);
-    txt("psi_inscricao", a.Inscricao, r.Inscricao);
-    dt("psi_dt_lcto", dataTexto(a.DtLcto), dataTexto(r.DtLcto));
-    dt("psi_nascto_paciente", dataTexto(a.NasctoPaciente), dataTexto(r.NasctoPaciente));
-    num("psi_sexo_paciente", a.SexoPaciente, r.SexoPaciente);
-    num("psi_uso_medicamento", a.UsoMedicamento, r.UsoMedicamento);
-    txt("psi_reg_ms", a.RegMS, r.RegMS);
-    if (temRecebimento_) dt("psi_dt_recebimento", dataTexto(a.DtRecebimento), dataTexto(r.DtRecebimento));
-    dt("psi_dt_movimentacao", dataTexto(a.DtMovimentacao), dataTexto(r.DtMovimentacao));
-    txt("psi_uso_prolongado", BoolToStr01(a.UsoProlongado), BoolToStr01(r.UsoProlongado));
-    txt("psi_inconsistencia", BoolToStr01(a.Inconsistencia), BoolToStr01(r.Inconsistencia));
-    txt("psi_cid", a.CID, r.CID);
-    num("psi_seq_item_nota", a.SeqItemNota, r.SeqItemNota);
-    // Nothing changed: no statement.
-    l.atualizaMudadas(Canal());
+    const MapaLinha::Linha l = MapaLinha::linhaMudancas(
+        QStringLiteral("estpsi"), kEstpsi, r, inclusao_ ? r : atual_, [](auto&&...) {}, escreve);
+    if (inclusao_)
+        l.insere(Canal());
+    else
+        l.atualizaMudadas(Canal());  // nothing changed: no statement
 }
 
 void TClass_Psicotropico::Atualiza_Saldo(std::int32_t filial, std::int32_t codigo, std::int32_t quantidade,

@@ -113,8 +113,8 @@ public:
 
 private:
     QString Sem_Acesso(const QString& acao) const;
-    void Inserir(const TReg_ESTPSI& r);
-    void Alterar(const TReg_ESTPSI& r);
+    // Inserts the movement, or updates the columns that changed from the one last written.
+    void Grava(const TReg_ESTPSI& r);
     void Gravar(const TReg_ESTPSI& r, bool calculaSequencia, QString& status);
 
     bool inclusao_ = false;

@@ -43,19 +43,29 @@ bool abre(int canal) {
     return !Exec_SQL(canal, EXEC_EOF);
 }
 
-// The seven key columns into the entry's own key; `participante` names the participant column and
-// `p` goes before every name (the whole-item read names each table's columns apart).
+using F = Forma;
+
+// The key columns of an entry's row in the key's order (the adjustment key adds its operator),
+// the participant's and the side's under the names their table or select gives them (literals);
+// one table per pair of names, made on first use. The row's write and its read both take it.
 template <typename K>
-void leChave(K& k, int canal, const QString& p, const char* participante = "lct_codigo_participante",
-             const char* baseOper = "lct_base_oper") {
-    const auto col = [&p](const char* nome) { return p + QLatin1String(nome); };
-    k.lct_fg = static_cast<std::int16_t>(LC::Inteiro64(canal, col("lct_fg")));
-    k.lct_base_oper = static_cast<std::int16_t>(LC::Inteiro64(canal, col(baseOper)));
-    k.lct_tipo = static_cast<std::int16_t>(LC::Inteiro64(canal, col("lct_tipo")));
-    k.lct_nota = static_cast<std::int32_t>(LC::Inteiro64(canal, col("lct_nota")));
-    k.lct_serie = LC::Texto(canal, col("lct_serie"));
-    k.lct_seq = static_cast<std::int32_t>(LC::Inteiro64(canal, col("lct_seq")));
-    k.lct_codigo_participante = LC::Inteiro64(canal, col(participante));
+const MapaLinha::Tabela<K>& tabelaChave(const char* participante = "lct_codigo_participante",
+                                        const char* baseOper = "lct_base_oper") {
+    static std::map<std::pair<const char*, const char*>, MapaLinha::Tabela<K>> feitas;
+    const std::pair<const char*, const char*> nomes{participante, baseOper};
+    auto it = feitas.find(nomes);
+    if (it != feitas.end()) return it->second;
+    std::vector<MapaLinha::Coluna<K>> c = {
+        {"lct_fg", "fg", F::Inteiro, &K::lct_fg},
+        {baseOper, "base_oper", F::Inteiro, &K::lct_base_oper},
+        {"lct_tipo", "tipo", F::Inteiro, &K::lct_tipo},
+        {"lct_nota", "nota", F::Inteiro, &K::lct_nota},
+        {"lct_serie", "serie", F::Texto, &K::lct_serie},
+        {"lct_seq", "seq", F::Inteiro, &K::lct_seq},
+        {participante, "codigo_participante", F::Inteiro, &K::lct_codigo_participante}};
+    if constexpr (std::is_same_v<K, TNI_ChaveItemAjuste>)
+        c.push_back({"lct_operador", "operador", F::Inteiro, &K::lct_operador});
+    return feitas.emplace(nomes, MapaLinha::Tabela<K>("", std::move(c))).first->second;
 }
 
 template <typename K>
@@ -173,20 +183,9 @@ bool selecionaItem(int canal, QString& sql, const QString& texto, const K& k) {
     return abre(canal);
 }
 
-// The key columns of an entry's row, in the key's order; the adjustment key adds its operator.
-// Names written as texts of static data: every row of every line takes them, without a look-up.
 template <typename K>
 void colunasChave(Linha& l, const K& k, const char* participante) {
-    l.inteiro(QStringLiteral("lct_fg"), QStringLiteral("fg"), k.lct_fg)
-        .inteiro(QStringLiteral("lct_base_oper"), QStringLiteral("base_oper"), k.lct_base_oper)
-        .inteiro(QStringLiteral("lct_tipo"), QStringLiteral("tipo"), k.lct_tipo)
-        .inteiro(QStringLiteral("lct_nota"), QStringLiteral("nota"), k.lct_nota)
-        .texto(QStringLiteral("lct_serie"), QStringLiteral("serie"), k.lct_serie)
-        .inteiro(QStringLiteral("lct_seq"), QStringLiteral("seq"), k.lct_seq)
-        .inteiro(MapaLinha::nomeFixo(participante), QStringLiteral("codigo_participante"),
-                 k.lct_codigo_participante);
-    if constexpr (std::is_same_v<K, TNI_ChaveItemAjuste>)
-        l.inteiro(QStringLiteral("lct_operador"), QStringLiteral("operador"), k.lct_operador);
+    MapaLinha::acrescenta(l, tabelaChave<K>(participante), k);
     l.chave();
 }
 
@@ -222,16 +221,13 @@ void gravaRegular(int canal, QString& sql, const TabelaLcto<E>& t, const E& e) {
 template <typename E>
 std::shared_ptr<E> leRegular(int canal, const TabelaLcto<E>& t, const QString& p = QString()) {
     auto e = std::make_shared<E>();
-    leChave(e->Chave, canal, p, t.participante);
-    if constexpr (kAjuste<E>)
-        e->Chave.lct_operador = static_cast<std::uint8_t>(LC::Inteiro64(canal, p + "lct_operador"));
+    MapaLinha::le(canal, tabelaChave<std::decay_t<decltype(e->Chave)>>(t.participante), e->Chave,
+                  Leitura::Estrita, p);
     MapaLinha::le(canal, t.tabela, *e, t.leituraBranda ? Leitura::Branda : Leitura::Estrita, p);
     return e;
 }
 
 // ---- the table descriptions ------------------------------------------------------------------
-
-using F = Forma;
 
 const TabelaLcto<TNI_LctoICMS>& tICMS() {
     using E = TNI_LctoICMS;
@@ -671,7 +667,8 @@ std::shared_ptr<E> leDoItem(int canal, const TabelaLcto<E>& t, const char* tabel
 template <typename E>
 std::shared_ptr<E> leLadoUnico(int canal, const TabelaLcto<E>& t, const QString& p) {
     auto e = std::make_shared<E>();
-    leChave(e->Chave, canal, p, "lct_cod_forn", "base_operacao");
+    MapaLinha::le(canal, tabelaChave<std::decay_t<decltype(e->Chave)>>("lct_cod_forn", "base_operacao"),
+                  e->Chave, Leitura::Estrita, p);
     MapaLinha::le(canal, t.tabela, *e, Leitura::Estrita, p);
     return e;
 }

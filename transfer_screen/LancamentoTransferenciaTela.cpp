@@ -363,7 +363,9 @@ QString TLancamentoTransferenciaTela::Lancar_Item(const TEntradaNotaTela& e, con
         chave.lct_nota = nota.Numero;
         chave.lct_serie = nota.Capa.Serie;
         chave.lct_seq = sequencia;
-        TTributacaoItemTela::Gravar_NotaImpostoItem(item, chave, nota.Capa.NaturezaOperacao, true);
+        // A line under another CFOP than the note's (an ST product) keeps it, as its tax row does.
+        TTributacaoItemTela::Gravar_NotaImpostoItem(
+            item, chave, TTributacaoItemTela::CFOP_NotaImpostoItem(item, nota.Capa.NaturezaOperacao), true);
     }
     if (e.Operacao == OperacoesTela::TransferenciaImobilizado) {
         TClass_Patrimonio patrimonio(kCanalPatrimonio);

@@ -506,8 +506,8 @@ QString TLancamentoVendaTela::Lancar_Item(const TEntradaVenda& e, const TListaIt
         chave.lct_seq = seq;
         // A line keeps its own CFOP (a return chosen from a sale gives each line its sale item's), as
         // its tax row does; the note's stands only for a line without one.
-        const bool temCFOP = item.NotaImposto->CFOP && item.NotaImposto->CFOP->lct_cfop_lcto > 0;
-        TTributacaoItemTela::Gravar_NotaImpostoItem(item, chave, temCFOP ? 0 : capa.NaturezaOperacao, true);
+        TTributacaoItemTela::Gravar_NotaImpostoItem(
+            item, chave, TTributacaoItemTela::CFOP_NotaImpostoItem(item, capa.NaturezaOperacao), true);
     }
     const bool moveEstoque =
         e.Operacao == Op::NotaConvenio || (isRetorno(e.Operacao) && e.MovimentaEstoque && !e.Rastreio);

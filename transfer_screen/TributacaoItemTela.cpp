@@ -662,6 +662,12 @@ bool ajusteValido(const TNI_LctoAjusteICMS* a, int indiceCST, const QString& ufF
 
 }  // namespace
 
+int TTributacaoItemTela::CFOP_NotaImpostoItem(const TProdutos_Dig& item, int cfopNota) {
+    const bool propria =
+        item.NotaImposto && item.NotaImposto->CFOP && item.NotaImposto->CFOP->lct_cfop_lcto > 0;
+    return propria ? 0 : cfopNota;
+}
+
 void TTributacaoItemTela::Gravar_NotaImpostoItem(const TProdutos_Dig& item, const TNI_ChaveItem& chave,
                                                  int cfop, bool usarIsencao) {
     TNotaImpostoCTRL ctrl(2);

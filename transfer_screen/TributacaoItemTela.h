@@ -153,6 +153,9 @@ public:
     // Writes one item's tax records under the note key, pruned of empty entries.
     static void Gravar_NotaImpostoItem(const TProdutos_Dig& item, const TNI_ChaveItem& chave, int cfop,
                                        bool usarIsencao);
+    // The CFOP to hand Gravar_NotaImpostoItem for a line of an exit note: 0 (the line keeps its
+    // own, as its tax row has it) when the line has one, else the note's.
+    static int CFOP_NotaImpostoItem(const TProdutos_Dig& item, int cfopNota);
     // CFOP of a pre-sale item from its tax records; 0 when missing.
     static int Gravar_NotaImposto_PreVenda(const TNI_ChaveItem& chavePreVenda, int seqItem);
 

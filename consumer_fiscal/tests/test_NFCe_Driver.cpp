@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <functional>
 
 #include "consumer_fiscal/uClass_NFCe.h"
 #include "fiscal/SegredosFiscais.h"
@@ -127,5 +128,72 @@ TEST_F(DriverNFCe, RepliesWithoutResultAreFailures) {
         QStringList lista;
         Split_RetornoComando(c.resposta, lista);
         EXPECT_EQ(nfce.Ler_StatusRetorno(lista), c.status) << c.resposta.toStdString();
+    }
+}
+
+// Each block command sends its block and answers the engine's status; a record not to be informed
+// (transport, additional and supplementary information) and a pair of blank query addresses send
+// nothing and succeed.
+TEST_F(DriverNFCe, BlockCommandsSendTheirBlockUnlessThereIsNothingToInform) {
+    configurar(2);
+    TClass_NFCe nfce(1, "7", true, false, QString(), false);
+    TReg_Transporte transporte;
+    Limpa_Registro_Transporte(transporte);
+    TReg_InfoAdicional info;
+    Limpa_Registro_InfoAdicional(info);
+    info.InfoComplementarFisco = "PEDIDO 12";
+    TReg_InfoSupl supl;
+    supl.QRCODE = "https://qr?p=1";
+    TReg_CSRT csrt;
+    csrt.UF = "PR";
+    csrt.Id = 3;
+    struct Caso {
+        const char* nome;
+        std::function<void(QString&)> chamar;
+        const char* comando;  // nullptr: nothing is sent
+        const char* par;      // a pair the block carries
+    };
+    const auto informado = [](auto r) {
+        r.Informar = true;
+        return r;
+    };
+    const Caso casos[] = {
+        {"transporte sem envio", [&](QString& st) { nfce.SetNFe_Transporte(transporte, st); }, nullptr, ""},
+        {"transporte", [&](QString& st) { nfce.SetNFe_Transporte(informado(transporte), st); },
+         "CNFe_SetNFe_Transporte", "CNFe_ModalidadeFrete="},
+        {"informação adicional sem envio", [&](QString& st) { nfce.SetNFe_InfoAdicional(info, st); }, nullptr,
+         ""},
+        {"informação adicional", [&](QString& st) { nfce.SetNFe_InfoAdicional(informado(info), st); },
+         "CNFe_SetNFe_InfoAdicional", "CNFe_InfoComplementarFisco=PEDIDO 12"},
+        {"informação suplementar sem envio", [&](QString& st) { nfce.SetNFe_InfoSupl(supl, st); }, nullptr,
+         ""},
+        {"informação suplementar", [&](QString& st) { nfce.SetNFe_InfoSupl(informado(supl), st); },
+         "CNFe_SetNFe_InfoSupl", "CNFe_QRCODE=https://qr?p=1"},
+        {"endereços em branco", [&](QString& st) { nfce.SetNFe_URL("  ", "", st); }, nullptr, ""},
+        {"só o endereço do DANFE", [&](QString& st) { nfce.SetNFe_URL(" ", " https://danfe ", st); },
+         "CNFe_SetNFe_URL", "CNFe_URL_DANFE=https://danfe@#@"},
+        {"CSRT", [&](QString& st) { nfce.SetNFe_CSRT(csrt, "HASH", st); }, "CNFe_SetNFe_CSRT@#@",
+         "CNFe_hashCSRT=HASH"},
+        {"CSRT da configuração", [&](QString& st) { nfce.SetNFe_CSRTConfig(csrt, "HASH", st); },
+         "CNFe_SetNFe_CSRTConfig", "CNFe_idCSRT=3"},
+    };
+    QString st;
+    nfce.QuorFormatTx(comandoTeste(), st);  // loads and configures the engine
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString antes = Le_Arquivo_Texto(nfce.ArquivoTrace());
+        QString status = "--ERRO DEFAULT";
+        c.chamar(status);
+        const QString enviado = Le_Arquivo_Texto(nfce.ArquivoTrace()).mid(antes.size());
+        if (!c.comando) {
+            EXPECT_EQ(status, "");
+            EXPECT_TRUE(enviado.isEmpty()) << enviado.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(enviado.contains(QString("CNFe_Comando=") + c.comando)) << enviado.toStdString();
+        EXPECT_TRUE(enviado.contains(c.par)) << enviado.toStdString();
+        QStringList lista;
+        Split_RetornoComando(nfce.UltimaResposta(), lista);
+        EXPECT_EQ(status, Get_ValorComando(kCNFe_Retorno, lista));
     }
 }

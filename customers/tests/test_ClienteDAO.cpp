@@ -154,6 +154,28 @@ TEST_F(ClienteDAO, RetrieveReadsTheWholeCustomer) {
     EXPECT_TRUE(b.GetDependentes().empty());
 }
 
+// The flags kept apart read any number but zero as set, anything else as not set; a customer
+// without their row has none set. (An anonymised customer is not retrieved at all.)
+TEST_F(ClienteDAO, TheFlagsKeptApartReadAnyNumberButZeroAsSet) {
+    struct Caso {
+        const char* valores;  // ISS withheld, term signed
+        bool iss, termo;
+    };
+    for (const Caso& caso : {Caso{"'1', '0'", true, false}, Caso{"'2', 'x'", true, false},
+                             Caso{"'0', '7'", false, true}, Caso{"' ', '1'", false, true}}) {
+        mrqtest::execSql(QStringLiteral("replace into cadcli2 values (1, %1, '0')").arg(caso.valores));
+        auto c = retrieve(1);
+        ASSERT_TRUE(c) << caso.valores;
+        EXPECT_EQ(c->GetISSRetidoNFSe(), caso.iss) << caso.valores;
+        EXPECT_EQ(c->GetTermoAssinado(), caso.termo) << caso.valores;
+        EXPECT_FALSE(c->GetAnonimizado()) << caso.valores;
+    }
+    mrqtest::execSql("replace into cadcli2 values (1, '0', '1', '0')");  // as the fixture has it
+    auto semLinha = retrieve(2);
+    ASSERT_TRUE(semLinha);
+    EXPECT_FALSE(semLinha->GetISSRetidoNFSe() || semLinha->GetTermoAssinado() || semLinha->GetAnonimizado());
+}
+
 TEST_F(ClienteDAO, RetrieveFindsNoneForExcludedCustomers) {
     for (std::int64_t codigo : {3, 4, 5, 6, 99}) EXPECT_FALSE(retrieve(codigo)) << codigo;
     auto semDependentes = retrieve(2);

@@ -109,6 +109,14 @@ TEST_F(FechConv, InstalmentsSumPerBillingDate) {
     EXPECT_TRUE(lista.isEmpty());
     f.GetInfoParcelasByIDAgrupFechCNPJ({"x') or ('1'='1"}, lista, st);
     EXPECT_EQ(st, "<.EOF.>") << "an identifier is a value, never SQL";
+    // A closing is named by its billing key text: two keys of one branch are two closings, whatever
+    // number their texts begin with.
+    mrqtest::execSql(
+        "insert into carkey (key_fg, key_id, key_empresa, key_dt_cobranca, key_valortotal, key_id_agrup_fech)"
+        " values (7, 6, 3, '2026-12-10', 8, '0007FAT1'), (7, 7, 3, '2026-12-10', 2, '0007FAT2')");
+    f.GetInfoParcelasByIDAgrupFechCNPJ({Chave_AgrupamentoFechamento(7, "FAT1")}, lista, st);
+    EXPECT_EQ(st, "");
+    EXPECT_EQ(lista, QStringList({"10/12/2026@8.00"}));
 }
 
 // An agreement note's billing keys: the note is recorded under each key of the first list and

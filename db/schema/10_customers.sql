@@ -101,7 +101,9 @@ create table caraut (
   primary key (aut_empresa, aut_linha)
 ) engine=InnoDB default charset=latin1;
 
--- Billing keys of an agreement; the open ones (key_pago 0) make its balance.
+-- Billing keys of an agreement; the open ones (key_pago 0) make its balance. A closed entry names
+-- its closing by the closing's billing key text (branch in 4 digits, key in 18), as the agreement
+-- note's billing keys give it.
 create table carkey (
   key_fg int not null,
   key_id bigint not null,
@@ -109,7 +111,7 @@ create table carkey (
   key_pago tinyint not null default 0,
   key_dt_cobranca date null,
   key_valortotal decimal(15,2) not null default 0,
-  key_id_agrup_fech bigint not null default 0,
+  key_id_agrup_fech varchar(22) not null default '',
   key_has_nf_emitida char(1) not null default '0',
   primary key (key_fg, key_id),
   key carkey_empresa (key_empresa, key_pago, key_dt_cobranca)

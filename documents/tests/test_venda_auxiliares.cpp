@@ -256,6 +256,36 @@ TEST_F(VendaAuxiliares, PendingNoteQueueRetriesAndReports) {
     EXPECT_EQ(qAuxiliar("select count(*) from trnvda"), "2");
     EXPECT_EQ(qAuxiliar("select count(*) from scflog where log_metodo='Add_TrnNota_Pendente'"), "2");
 
+    // A row the server refuses for what it is goes back at once with the server's reason, and
+    // nothing is written; a lock the server gave up waiting for is waited for again.
+    struct Caso {
+        const char* nome;
+        const char* gatilho;  // what the table's trigger does to the insert
+        int tentativas;
+        const char* status;
+    };
+    const Caso casos[] = {
+        {"refused", "signal sqlstate '45000' set message_text = 'pendência repetida'", 1,
+         "Erro ao adicionar pendência em Add_TrnNota_Pendente: pendência repetida"},
+        {"lock wait", "signal sqlstate 'HY000' set mysql_errno = 1205, message_text = 'Lock wait timeout'",
+         11, "Erro ao adicionar pendência em Add_TrnNota_Pendente"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        mrqtest::execSql(QString("create trigger trnvda_recusa before insert on trnvda for each row %1")
+                             .arg(QString::fromUtf8(c.gatilho)));
+        tentativas = 0;
+        Host_SetGanchoComando([&](const QString& sql) {
+            if (sql.contains("insert into trnvda")) ++tentativas;
+        });
+        const QString status = v.Add_TrnNota_Pendente(nota, false);
+        Host_SetGanchoComando({});
+        mrqtest::execSql("drop trigger trnvda_recusa");
+        EXPECT_EQ(status, QString::fromUtf8(c.status));
+        EXPECT_EQ(tentativas, c.tentativas);
+        EXPECT_EQ(qAuxiliar("select count(*) from trnvda"), "2");
+    }
+
     // Without the table: the creation message and no insert.
     mrqtest::execSql("rename table trnvda to trnvda_fora");
     tentativas = 0;

@@ -294,6 +294,132 @@ TEST_F(VendaLancamento, PreSaleHeaderKeepsDeliveryAndReadsBack) {
     EXPECT_EQ(v.ConsultarPreVenda(0, 501), "Falta informar FILIAL E/OU PEDIDO");
 }
 
+// Every column the pre-sale and the note header share, and those of the pre-sale and its delivery,
+// reads back as it was posted, each under its own table's prefix.
+TEST_F(VendaLancamento, HeaderColumnsReadBackAsPostedUnderEitherTable) {
+    TReg_CapaVenda c = Capa(O::Orcamento, 601, "--");
+    c.Vendedor = 41;
+    c.Empresa = "12";
+    c.Cliente = "5000000123";
+    c.DataEmissao = QDateTime(QDate(2026, 11, 30), QTime(0, 0));
+    c.ValorNota = Currency::fromRaw(998800);
+    c.DescontoPromocao = Currency::fromRaw(11100);
+    c.DescontoAVista = Currency::fromRaw(22200);
+    c.DescontoConvenio = Currency::fromRaw(33300);
+    c.ValorComissao = Currency::fromRaw(44400);
+    c.ModalidadePgto = 6;
+    c.Hora = "09:08:07";
+    c.TeleEntrega = true;
+    c.PrescricaoMedica = "CRM 77";
+    c.NomeModalidadePgto = "CARTAO";
+    c.PercDescontoBalcao = Currency::fromRaw(12345);
+    c.ClienteBalcao = "BALCAO";
+    c.Matricula = "MAT-1";
+    c.NSUOperadora = "NSU-9";
+    c.PsiRazao = "PSI";
+    c.PsiFone = "11 1111";
+    c.PsiRazaoComprador = "COMPRADOR";
+    c.Requisicao = "REQ-2";
+    c.ValorEntrada = Currency::fromRaw(55500);
+    c.ValorEntradaCheque = Currency::fromRaw(66600);
+    c.ValorEntradaCartao = Currency::fromRaw(77700);
+    c.AConferir = true;
+    c.ViasImpressao = 3;
+    c.UsouSenha = "S";
+    c.PreVendaEditada = true;
+    TReg_TeleEntrega e;
+    TClass_Venda::Init_RegistroTeleEntrega(e);
+    e.Fone = "11 2222";
+    e.Endereco = "RUA B";
+    e.Bairro = 8;
+    e.Cidade = 5;
+    e.Complemento = "APTO 2";
+    e.PontoReferencia = "PRACA";
+    e.Obs1 = "OBS 1";
+    e.Obs2 = "OBS 2";
+    e.Troco = Currency::fromRaw(88800);
+    e.OpcaoEntrega = 2;
+    e.DataNegociada = QDateTime(QDate(2026, 12, 1), QTime(0, 0));
+    e.HoraNegociada = "10:30";
+    TClass_Venda v(1);
+    ASSERT_EQ(v.Lancar_CapaNota_Fiscal(c, e), "");
+    TReg_CapaVenda nota = c;
+    nota.Operacao = O::VendaNFe;
+    nota.Nota = 602;
+    ASSERT_EQ(v.Lancar_CapaNota_Fiscal(nota, e), "");
+
+    using Texto = std::function<QString(const TReg_CapaVenda&)>;
+    const auto dec = [](Currency TReg_CapaVenda::*m) {
+        return Texto([m](const TReg_CapaVenda& k) { return (k.*m).toString(4); });
+    };
+    const auto num = [](std::int32_t TReg_CapaVenda::*m) {
+        return Texto([m](const TReg_CapaVenda& k) { return QString::number(k.*m); });
+    };
+    const auto txt = [](QString TReg_CapaVenda::*m) {
+        return Texto([m](const TReg_CapaVenda& k) { return k.*m; });
+    };
+    const auto sim = [](bool TReg_CapaVenda::*m) {
+        return Texto([m](const TReg_CapaVenda& k) { return QString(k.*m ? "1" : "0"); });
+    };
+    struct Campo {
+        const char* nome;
+        Texto valor;
+        bool soPreVenda;
+    };
+    const Campo comuns[] = {
+        {"FG", num(&TReg_CapaVenda::FG), false},
+        {"Vendedor", num(&TReg_CapaVenda::Vendedor), false},
+        {"Empresa", txt(&TReg_CapaVenda::Empresa), false},
+        {"Cliente", txt(&TReg_CapaVenda::Cliente), false},
+        {"DataEmissao", [](const TReg_CapaVenda& k) { return k.DataEmissao.toString(Qt::ISODate); }, false},
+        {"ValorNota", dec(&TReg_CapaVenda::ValorNota), false},
+        {"DescontoPromocao", dec(&TReg_CapaVenda::DescontoPromocao), false},
+        {"DescontoAVista", dec(&TReg_CapaVenda::DescontoAVista), false},
+        {"DescontoConvenio", dec(&TReg_CapaVenda::DescontoConvenio), false},
+        {"ValorComissao", dec(&TReg_CapaVenda::ValorComissao), false},
+        {"ModalidadePgto", num(&TReg_CapaVenda::ModalidadePgto), false},
+        {"Hora", txt(&TReg_CapaVenda::Hora), false},
+        {"TeleEntrega", sim(&TReg_CapaVenda::TeleEntrega), false},
+        {"PrescricaoMedica", txt(&TReg_CapaVenda::PrescricaoMedica), false},
+        {"NomeModalidadePgto", txt(&TReg_CapaVenda::NomeModalidadePgto), true},
+        {"PercDescontoBalcao", dec(&TReg_CapaVenda::PercDescontoBalcao), true},
+        {"ClienteBalcao", txt(&TReg_CapaVenda::ClienteBalcao), true},
+        {"Matricula", txt(&TReg_CapaVenda::Matricula), true},
+        {"NSUOperadora", txt(&TReg_CapaVenda::NSUOperadora), true},
+        {"PsiRazao", txt(&TReg_CapaVenda::PsiRazao), true},
+        {"PsiFone", txt(&TReg_CapaVenda::PsiFone), true},
+        {"PsiRazaoComprador", txt(&TReg_CapaVenda::PsiRazaoComprador), true},
+        {"Requisicao", txt(&TReg_CapaVenda::Requisicao), true},
+        {"ValorEntrada", dec(&TReg_CapaVenda::ValorEntrada), true},
+        {"ValorEntradaCheque", dec(&TReg_CapaVenda::ValorEntradaCheque), true},
+        {"ValorEntradaCartao", dec(&TReg_CapaVenda::ValorEntradaCartao), true},
+        {"AConferir", sim(&TReg_CapaVenda::AConferir), true},
+        {"ViasImpressao", num(&TReg_CapaVenda::ViasImpressao), true},
+        {"UsouSenha", txt(&TReg_CapaVenda::UsouSenha), true},
+        {"PreVendaEditada", sim(&TReg_CapaVenda::PreVendaEditada), true},
+    };
+    TClass_Venda preVenda(1);
+    ASSERT_EQ(preVenda.ConsultarPreVenda(kFilial, 601), "");
+    TClass_Venda lancada(1);
+    ASSERT_EQ(lancada.ConsultarNota({kFilial, 602, TClass_Venda::Get_NumTipo(O::VendaNFe), "--"}), "");
+    for (const Campo& campo : comuns) {
+        EXPECT_EQ(campo.valor(preVenda.Get_RegistroCapa()), campo.valor(c)) << "pre-sale " << campo.nome;
+        if (!campo.soPreVenda) {
+            EXPECT_EQ(campo.valor(lancada.Get_RegistroCapa()), campo.valor(c)) << "note " << campo.nome;
+        }
+    }
+    EXPECT_EQ(preVenda.Get_RegistroCapa().Usuario, "JOSÉ");
+    EXPECT_EQ(lancada.Get_RegistroCapa().Usuario, "JOSÉ");
+
+    const TReg_TeleEntrega lida = preVenda.Get_RegistroTeleEntrega();
+    EXPECT_EQ(QStringList({lida.Fone, lida.Endereco, QString::number(lida.Bairro),
+                           QString::number(lida.Cidade), lida.Complemento, lida.PontoReferencia, lida.Obs1,
+                           lida.Obs2, lida.Troco.toString(2), QString::number(lida.OpcaoEntrega),
+                           lida.DataNegociada.date().toString(Qt::ISODate), lida.HoraNegociada}),
+              QStringList({e.Fone, e.Endereco, "8", "5", e.Complemento, e.PontoReferencia, e.Obs1, e.Obs2,
+                           e.Troco.toString(2), "2", "2026-12-01", "10:30"}));
+}
+
 TEST_F(VendaLancamento, PreSaleItemsPostWithTheirInformationAndReadBack) {
     TClass_Venda v(1);
     const TReg_CapaVenda c = Capa(O::PreVenda, 77, "--");

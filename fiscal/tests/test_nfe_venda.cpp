@@ -85,9 +85,8 @@ TEST_F(NFeVenda, AgreementNoteCarriesTheCompanyAndItsInstalments) {
     mrqtest::execSql(
         "insert into carkey (key_fg, key_id, key_empresa, key_dt_cobranca, key_valortotal, "
         "key_id_agrup_fech) "
-        "values (1, 9001, 10, current_date + interval 10 day, 60, 177), (1, 9002, 10, current_date + "
-        "interval "
-        "40 day, 70, 177), (1, 9003, 10, current_date + interval 40 day, 30, 177)");
+        "values (1, 9001, 10, current_date + interval 10 day, 60, '000177'), (1, 9002, 10, current_date + "
+        "interval 40 day, 70, '000177'), (1, 9003, 10, current_date + interval 40 day, 30, '000177')");
     auto d = Driver(true);
     TReg_RetornoXML xml;
     ASSERT_EQ(Gerar(*d, chave(TOperacaoVenda::NotaConvenioNFe, 701), xml), "");

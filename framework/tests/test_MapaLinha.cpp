@@ -589,6 +589,48 @@ TEST_F(MapaLinhaTest, AFieldTableUpdatesOnlyWhatChangedInTheFormTheRowCarries) {
     EXPECT_FALSE(lido.momento.isValid());
 }
 
+// The columns two tables share are declared once and written and read under each table's prefix;
+// a code kept as text travels as the integer it is typed as, not as a quoted text.
+TEST_F(MapaLinhaTest, ATableIsWrittenAndReadUnderEachTablesPrefix) {
+    struct Reg {
+        QString codigo;
+        QString texto;
+        Currency dec2;
+    };
+    const MapaLinha::Tabela<Reg> comum{"",
+                                       {{"inteiro", "inteiro", Forma::Inteiro, &Reg::codigo},
+                                        {"texto", "texto", Forma::Texto, &Reg::texto},
+                                        {"dec2", "dec2", Forma::Dec2, &Reg::dec2}}};
+    const Reg escrito{"0042", "ação", Currency::fromRaw(12500)};
+    Linha l(QStringLiteral("mapa_teste"));
+    l.inteiro("mt_id", "id", 1);
+    MapaLinha::acrescenta(l, comum, escrito, QStringLiteral("mt_"));
+    EXPECT_EQ(l.sqlInsert(),
+              "insert into mapa_teste (mt_id, mt_inteiro, mt_texto, mt_dec2) values (:id, :inteiro, :texto, "
+              ":dec2)");
+    QString enviado;
+    const auto antes = Host_SetGanchoComando([&](const Host_Comando& c) { enviado = c.texto(); });
+    l.insere(kCanal);
+    Host_SetGanchoComando(antes);
+    EXPECT_TRUE(enviado.contains(QStringLiteral("(1, 0042, "))) << enviado.toStdString();
+    EXPECT_EQ(coluna("concat_ws('|', mt_inteiro, mt_texto, mt_dec2)"), "42|ação|1.25");
+
+    // Without a prefix the same table names other columns: nothing of the prefixed ones leaks in.
+    Linha semPrefixo(QStringLiteral("t"));
+    MapaLinha::acrescenta(semPrefixo, comum, escrito);
+    EXPECT_EQ(semPrefixo.sqlInsert(),
+              "insert into t (inteiro, texto, dec2) values (:inteiro, :texto, :dec2)");
+
+    Envia_SQL(QStringLiteral("select * from mapa_teste where mt_id = :id"));
+    MapaLinha::Valores(kCanal).inteiro(1);
+    Exec_SQL(kCanal, EXEC_ABRIR);
+    Reg lido;
+    MapaLinha::le(kCanal, comum, lido, Leitura::Estrita, QStringLiteral("mt_"));
+    EXPECT_EQ(lido.codigo, "42");
+    EXPECT_EQ(lido.texto, "ação");
+    EXPECT_EQ(lido.dec2, Currency::fromRaw(12500));
+}
+
 // A record behind accessors written with what changed: the insert names every column, meeting the
 // row updates only the changed ones, the labelled changes are heard in column order, and an update
 // of nothing sends nothing.
@@ -647,21 +689,66 @@ TEST_F(MapaLinhaTest, OnlyTheChangedColumnsAreWrittenAndTheKeyDeletesItsRow) {
     EXPECT_EQ(mrqtest::queryColumn("select mt_id from mapa_teste"), QStringList{"1"});
 }
 
+// A column the write turns down is neither inserted nor updated, changed or not; the others keep
+// their values and their changes.
+TEST_F(MapaLinhaTest, AColumnLeftOutIsNeitherInsertedNorUpdated) {
+    struct Reg {
+        int id = 0;
+        QString texto;
+        int inteiro = 0;
+    };
+    const MapaLinha::TabelaAcesso<Reg> t = {
+        {"mt_id", "id", SQL_INTEIRO, [](const Reg& r) { return QString::number(r.id); }, nullptr, true},
+        {"mt_texto", "texto", SQL_TEXTO, [](const Reg& r) { return r.texto; }},
+        {"mt_inteiro", "inteiro", SQL_INTEIRO, [](const Reg& r) { return QString::number(r.inteiro); }},
+    };
+    struct Caso {
+        const char* fora;  // the column turned down
+        const char* insert;
+        const char* update;
+        const char* lido;  // after the insert of {1, "A", 10} and the update to {1, "B", 20}
+    };
+    const Caso casos[] = {
+        {"", "insert into mapa_teste (mt_id, mt_texto, mt_inteiro) values (:id, :texto, :inteiro)",
+         "update mapa_teste set mt_texto = :texto, mt_inteiro = :inteiro where mt_id = :id", "B|20"},
+        {"mt_texto", "insert into mapa_teste (mt_id, mt_inteiro) values (:id, :inteiro)",
+         "update mapa_teste set mt_inteiro = :inteiro where mt_id = :id", "20"},
+        {"mt_inteiro", "insert into mapa_teste (mt_id, mt_texto) values (:id, :texto)",
+         "update mapa_teste set mt_texto = :texto where mt_id = :id", "B"},
+    };
+    const auto nada = [](auto&&...) {};
+    for (const Caso& c : casos) {
+        mrqtest::clearTables({"mapa_teste"});
+        const auto escreve = [&](const char* coluna) { return std::strcmp(coluna, c.fora) != 0; };
+        const Reg a{1, "A", 10}, b{1, "B", 20};
+        const Linha nova = MapaLinha::linhaMudancas(QStringLiteral("mapa_teste"), t, a, a, nada, escreve);
+        EXPECT_EQ(nova.sqlInsert(), c.insert) << c.fora;
+        nova.insere(kCanal);
+        const Linha mudada = MapaLinha::linhaMudancas(QStringLiteral("mapa_teste"), t, b, a, nada, escreve);
+        EXPECT_EQ(mudada.sqlUpdateMudadas(), c.update) << c.fora;
+        EXPECT_EQ(mudada.atualizaMudadas(kCanal), 1) << c.fora;
+        EXPECT_EQ(coluna("concat_ws('|', mt_texto, mt_inteiro)"), c.lido) << c.fora;
+    }
+}
+
 // One accessor list serves a row's write and its read: the columns that name a setter read back,
-// leniently, what the row holds; a column without one (the key, a derived value) leaves its field.
+// leniently, what the row holds, whether the setter takes its value by reference or by copy; a
+// column without one (the key, a derived value) leaves its field.
 TEST_F(MapaLinhaTest, AnAccessorTableReadsBackThroughTheSettersItNames) {
     class Reg {
     public:
         void SetTexto(const QString& v) { texto = v; }
         void SetNumero(const std::int32_t& v) { numero = v; }
         void SetValor(const Currency& v) { valor = v; }
-        void SetFlag(const bool& v) { flag = v; }
+        void SetFlag(bool v) { flag = v; }
+        void SetCopia(std::int16_t v) { copia = v; }
         std::int32_t id = 0;
         QString texto;
         std::int32_t numero = -9;
         Currency valor = Currency::fromInteger(9);
         bool flag = false;
         QString derivado = QStringLiteral("fica");
+        std::int16_t copia = -9;
     };
     using R = Reg;
     const MapaLinha::TabelaAcesso<R> t = {
@@ -675,6 +762,8 @@ TEST_F(MapaLinhaTest, AnAccessorTableReadsBackThroughTheSettersItNames) {
         {"mt_flag", "flag", SQL_TEXTO, [](const R& r) { return QString(r.flag ? "1" : "0"); }, nullptr, false,
          nullptr, &MapaLinha::porSetter<&R::SetFlag>},
         {"mt_longo", "longo", SQL_TEXTO, [](const R& r) { return r.derivado; }},
+        {"mt_pequeno", "pequeno", SQL_INTEIRO, [](const R& r) { return QString::number(r.copia); }, nullptr,
+         false, nullptr, &MapaLinha::porSetter<&R::SetCopia>, 3},
     };
     R escrito;
     escrito.id = 1;
@@ -683,6 +772,7 @@ TEST_F(MapaLinhaTest, AnAccessorTableReadsBackThroughTheSettersItNames) {
     escrito.valor = Currency::fromRaw(12500);
     escrito.flag = true;
     escrito.derivado = QStringLiteral("gravado");
+    escrito.copia = 42;
     MapaLinha::linhaMudancas(QStringLiteral("mapa_teste"), t, escrito, R{}, [](auto&&...) {}).insere(kCanal);
     mrqtest::execSql(
         "insert into mapa_teste (mt_id, mt_texto, mt_inteiro, mt_cortado, mt_flag) values (2, NULL, NULL, "
@@ -694,9 +784,10 @@ TEST_F(MapaLinhaTest, AnAccessorTableReadsBackThroughTheSettersItNames) {
         std::int32_t numero;
         Currency valor;
         bool flag;
+        std::int16_t copia;
     };
     for (const Caso& c :
-         {Caso{1, "ação", -12, Currency::fromRaw(12500), true}, Caso{2, "", 7, Currency(), false}}) {
+         {Caso{1, "ação", -12, Currency::fromRaw(12500), true, 42}, Caso{2, "", 7, Currency(), false, 3}}) {
         Envia_SQL(QStringLiteral("select * from mapa_teste where mt_id = :id"));
         MapaLinha::Valores(kCanal).inteiro(c.id);
         Exec_SQL(kCanal, EXEC_ABRIR);
@@ -706,6 +797,7 @@ TEST_F(MapaLinhaTest, AnAccessorTableReadsBackThroughTheSettersItNames) {
         EXPECT_EQ(lido.numero, c.numero) << c.id;
         EXPECT_EQ(lido.valor, c.valor) << c.id;
         EXPECT_EQ(lido.flag, c.flag) << c.id;
+        EXPECT_EQ(lido.copia, c.copia) << c.id;
         EXPECT_EQ(lido.id, 0) << "the key has no setter";
         EXPECT_EQ(lido.derivado, "fica") << "a column without a setter is not read";
     }
@@ -764,8 +856,8 @@ TEST(LeituraCamposTest, StrictAndLenientConversions) {
 
 TEST(MapaLinhaTextos, IntegersAroundTheSharedRangeAndRowsAfterRows) {
     const std::pair<std::int64_t, const char*> inteiros[] = {
-        {0, "0"}, {7, "7"}, {999, "999"}, {1000, "1000"}, {-1, "-1"},
-        {std::numeric_limits<std::int64_t>::min(), "-9223372036854775808"}};
+        {0, "0"},       {7, "7"},   {999, "999"},
+        {1000, "1000"}, {-1, "-1"}, {std::numeric_limits<std::int64_t>::min(), "-9223372036854775808"}};
     for (const auto& [v, texto] : inteiros) EXPECT_EQ(MapaLinha::textoInteiro(v), texto) << v;
     // A row takes the room an earlier row left, never its columns.
     {
@@ -789,7 +881,8 @@ TEST(MapaLinhaTextos, NamesByAddressFollowTheTextThere) {
     std::vector<std::string> muitos;
     for (int i = 0; i < 700; ++i) muitos.push_back("coluna_" + std::to_string(i));
     for (int volta = 0; volta < 2; ++volta)
-        for (const std::string& n : muitos) ASSERT_EQ(MapaLinha::nomeFixo(n.c_str()), QString::fromStdString(n));
+        for (const std::string& n : muitos)
+            ASSERT_EQ(MapaLinha::nomeFixo(n.c_str()), QString::fromStdString(n));
 }
 
 // Two batches have one shape when their statement texts would be the same: names equal by text

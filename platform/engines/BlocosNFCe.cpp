@@ -1,15 +1,19 @@
 #include "platform/engines/BlocosNFCe.h"
 
+#include <cstring>
 #include <set>
+#include <span>
 #include <vector>
+
+#include "platform/engines/ChavesNFCe.h"
 
 namespace quornfe {
 namespace {
 
-constexpr Tipo T = Tipo::Texto, I = Tipo::Inteiro, V = Tipo::Valor, DH = Tipo::DataHora, H = Tipo::Hora;
+constexpr Tipo T = Tipo::Texto, I = Tipo::Inteiro, DH = Tipo::DataHora;
 
 // The NF-e block's keys without those the NFC-e does not send.
-Definicao Sem(const char* comando, std::initializer_list<const char*> fora) {
+Definicao Sem(const char* comando, std::span<const char* const> fora) {
     Definicao d{comando, {}, {}};
     const std::set<std::string> excluidas(fora.begin(), fora.end());
     for (const Campo& c : DefinicaoDoBloco(comando)->campos)
@@ -17,32 +21,26 @@ Definicao Sem(const char* comando, std::initializer_list<const char*> fora) {
     return d;
 }
 
+// The NF-e identification with the contingency moment and justification where the NF-e has the
+// destination and final-consumer keys, and the output device after the buyer's presence.
+Definicao IdNFCe() {
+    Definicao d{"CNFe_SetNFe_IdNF", {}, {}};
+    for (const Campo& c : DefinicaoDoBloco(d.comando)->campos) {
+        if (std::strcmp(c.chave, "CNFe_IndFinal") == 0) continue;
+        if (std::strcmp(c.chave, "CNFe_IdDestino") == 0) {
+            d.campos.push_back({"CNFe_DataHora_Contingencia", DH});
+            d.campos.push_back({"CNFe_Justif_Contingencia", T});
+            continue;
+        }
+        d.campos.push_back(c);
+        if (std::strcmp(c.chave, "CNFe_PresencaComprador") == 0)
+            d.campos.push_back({"CNFe_Dispositivo_Saida", I});
+    }
+    return d;
+}
+
 std::vector<Definicao> Definicoes() {
     std::vector<Definicao> d = {
-        {"CNFe_SetNFe_IdNF",
-         {{"CNFe_UF", I},
-          {"CNFe_NF", I},
-          {"CNFe_NaturezaOperacao", T},
-          {"CNFe_IndicadorPagamento", I},
-          {"CNFe_Modelo", I},
-          {"CNFe_Serie", I},
-          {"CNFe_DataEmissao", DH},
-          {"CNFe_DataSaidaEntrada", DH},
-          {"CNFe_HoraSaidaEntrada", H},
-          {"CNFe_TipoNF", I},
-          {"CNFe_CodigoMunicipioIBGE", I},
-          {"CNFe_TipoEmissao", I},
-          {"CNFe_TipoAmbiente", I},
-          {"CNFe_FinalidadeNFe", I},
-          {"CNFe_VersaoSistema", T},
-          {"CNFe_DataHora_Contingencia", DH},
-          {"CNFe_Justif_Contingencia", T},
-          {"CNFe_PresencaComprador", I},
-          {"CNFe_Dispositivo_Saida", I},
-          {"CNFe_Versao", V},
-          {"CNFe_ChaveSeguranca", T},
-          {"CNFe_IndicadorIntermediador", T}},
-         {}},
         {"CNFe_SetNFe_RespTecnico",
          {{"CNFe_RespTecnico_ID", I},
           {"CNFe_RespTecnico_CNPJ", T},
@@ -59,32 +57,10 @@ std::vector<Definicao> Definicoes() {
         {"CNFe_SetNFe_URL", {{"CNFe_URL_QRCODE", T}, {"CNFe_URL_DANFE", T}}, {}},
         {"CNFe_SetNFe_InfoSupl", {{"CNFe_QRCODE", T}, {"CNFe_URL", T}}, {}},
     };
-    d.push_back(Sem("CNFe_SetNFe_Destinatario", {"CNFe_IndIEDest"}));
-    d.push_back(Sem("CNFe_SetNFe_Item", {"CNFe_AliqCredSimples",
-                                         "CNFe_VlrCredSimples",
-                                         "CNFe_ValorICMSSemDiferimento",
-                                         "CNFe_PercentualDiferimento",
-                                         "CNFe_ValorICMSDiferido",
-                                         "CNFe_ValorFCPDiferido",
-                                         "CNFe_PercFCPDiferido",
-                                         "CNFe_ValorFCPEfetivo",
-                                         "CNFe_ValorICMSSubstituto",
-                                         "CNFe_ValorICMSSTDesoneracao",
-                                         "CNFe_MotivoDesoneracaoICMSST",
-                                         "CNFe_PercentualDev",
-                                         "CNFe_ValorIPIDev",
-                                         "CNFe_ValorBCUFDest",
-                                         "CNFe_ValorBCFCPUFDest",
-                                         "CNFe_PercFCPUFDest",
-                                         "CNFe_PercICMSUFDest",
-                                         "CNFe_PercICMSInter",
-                                         "CNFe_PercICMSInterPartilha",
-                                         "CNFe_ValorFCPUFDest",
-                                         "CNFe_ValorICMSUFDest",
-                                         "CNFe_ValorICMSUFRemet",
-                                         "CNFe_ValorTotalTributosItem"}));
-    d.push_back(Sem("CNFe_SetNFe_TotalNF", {"CNFe_ValorTotalTributos", "CNFe_ValorTotalFCPUFDest",
-                                            "CNFe_ValorTotalICMSUFDest", "CNFe_ValorTotalICMSUFRemet"}));
+    d.push_back(IdNFCe());
+    d.push_back(Sem("CNFe_SetNFe_Destinatario", chaves_nfce::kDestinatarioFora));
+    d.push_back(Sem("CNFe_SetNFe_Item", chaves_nfce::kItemFora));
+    d.push_back(Sem("CNFe_SetNFe_TotalNF", chaves_nfce::kTotalFora));
     for (Definicao& def : d)
         for (size_t i = 0; i < def.campos.size(); ++i)
             def.indice.emplace(def.campos[i].chave, static_cast<int>(i));

@@ -155,6 +155,18 @@ TEST_F(LoteMovimento, FiltersBindTheirValues) {
     f.Notas = "";
     lotes.Carrega_Lista_LOTMOV(f, false, status);
     EXPECT_EQ(status, "<Valida_Filtro_LOTMOV> : Falta informar NOTAS");
+    // A range after the series takes its own values; a half range is refused before any statement.
+    f.Notas = "10@#@13";
+    f.Series = "--";
+    for (auto [produtos, notas] :
+         {std::pair{"1@#@99999", QStringList{"10"}}, {"99998@#@99999", QStringList{}}}) {
+        f.Produtos = produtos;
+        EXPECT_EQ(carrega(f), notas) << produtos;
+    }
+    f.Produtos = "5@#@";
+    lotes.Carrega_Lista_LOTMOV(f, false, status);
+    EXPECT_EQ(status,
+              "<Get_Parametros_Between> : Codificação dos parâmetros Between não está correta para 5@#@");
 
     // The purchase note's filter holds its supplier: another supplier's note of the same number
     // is not its.

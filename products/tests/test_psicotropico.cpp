@@ -91,6 +91,35 @@ TEST_F(Psicotropico, RowsPerLotTakeTheDaysSequenceAndMoveTheQuarter) {
     EXPECT_EQ(valor("select sld_transf from psisld where sld_trimestre = 2"), "1");
 }
 
+// An update writes a changed column in the form the insert writes it: names cut to their width,
+// a long note whole, the release date once someone released the movement; the series stays out
+// while the key has none.
+TEST_F(Psicotropico, AnUpdateWritesItsChangedColumnsAsTheInsertDoes) {
+    TClass_Psicotropico psi(3);
+    QString status;
+    psi.Set_Inclusao(true);
+    TReg_ESTPSI r = transferencia("L1", 2);
+    r.SerieNota = "7";
+    r.DtLiberacao = QDate(2026, 3, 30);  // no one released it: not kept
+    psi.Gravar_Alterar(r, true, status);
+    ASSERT_EQ(status, "");
+    const QString sql =
+        "select concat_ws('|', length(psi_razao), left(psi_razao, 1), psi_serie_nota, psi_resp_liberacao, "
+        "ifnull(psi_dt_liberacao, 'nulo'), length(ifnull(psi_observacao, '')), psi_qtde) from estpsi";
+    EXPECT_EQ(valor(sql), "40|X|--|0|nulo|0|2");
+
+    psi.Get_Registro(r);
+    r.Razao = QString(60, u'Y');
+    r.RespLiberacao = 5;
+    r.DtLiberacao = QDate(2026, 3, 30);
+    r.Observacao = QString(300, u'o');
+    r.SerieNota = "8";
+    psi.Set_Inclusao(false);
+    psi.Gravar_Alterar(r, false, status);
+    ASSERT_EQ(status, "");
+    EXPECT_EQ(valor(sql), "40|Y|--|5|2026-03-30|300|2");
+}
+
 TEST_F(Psicotropico, RefusalsComeBackBeforeAnyStatement) {
     TClass_Psicotropico psi(3);
     psi.Set_Inclusao(true);

@@ -4,6 +4,8 @@
 // record keeps the situation, protocol and authorised XML.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
 #include "documents/uClass_Venda.h"
@@ -228,6 +230,45 @@ TEST_F(LancamentoNFeVenda, NotaConvenioAutorizada) {
     for (const char* trecho :
          {"<dest><CNPJ>33000167000101</CNPJ>", "<indPag>1</indPag><tPag>05</tPag><vPag>35.00</vPag>"})
         EXPECT_TRUE(r.lct_xml.contains(trecho)) << trecho;
+}
+
+// An agreement note paying a closing billed in instalments: the closing's billing entries, grouped
+// under its billing key, become the NF-e's bill and one duplicate per billing date, numbered in
+// date order, that add up to the note.
+TEST_F(LancamentoNFeVenda, NotaConvenioParceladaAutorizada) {
+    const QString chave = QStringLiteral("0001CONV-2026-12-0002");
+    const QDate primeiro = QDate::currentDate().addDays(15), segundo = QDate::currentDate().addDays(45);
+    mrqtest::clearTables({"carkey", "carkeynf"});
+    // Three billing entries of the closing (two on one date) and one of another closing on the
+    // same company, which the note must not bill.
+    mrqtest::execSql(
+        QString("insert into carkey (key_fg, key_id, key_empresa, key_dt_cobranca, key_valortotal, "
+                "key_id_agrup_fech) values (1, 801, 10, '%1', 20, '%3'), (1, 802, 10, '%2', 10, "
+                "'%3'), (1, 803, 10, '%2', 5, '%3'), (1, 804, 10, '%1', 99, '0001CONV-2026-11-0001')")
+            .arg(primeiro.toString(Qt::ISODate), segundo.toString(Qt::ISODate), chave));
+    entrada(5, "Nota Convênio");
+    dados.Vinculos.ChavesFaturamento << chave;
+    const TReg_NFELCT r = lancarAutorizada(5);
+    const QString nota = QString::number(r.lct_nota);
+    EXPECT_EQ(
+        q("select concat_ws('|', key_fg, key_id, key_nf_tipo) from carkeynf where key_nf_nota = " + nota),
+        QString("1|CONV-2026-12-0002|%1").arg(r.lct_tipo));
+    // The bill is named by the NF-e's number and series.
+    EXPECT_TRUE(r.lct_xml.contains("<cobr><fat><nFat>" + nota + "-" + r.lct_serie +
+                                   "</nFat><vOrig>35.00</vOrig><vDesc>0.00</vDesc><vLiq>35.00</vLiq></fat>"
+                                   "<dup><nDup>001</nDup><dVenc>" +
+                                   primeiro.toString(Qt::ISODate) +
+                                   "</dVenc><vDup>20.00</vDup></dup>"
+                                   "<dup><nDup>002</nDup><dVenc>" +
+                                   segundo.toString(Qt::ISODate) + "</dVenc><vDup>15.00</vDup></dup></cobr>"))
+        << r.lct_xml.toStdString();
+    // The duplicates add up to the invoice, which is the note's value, paid on credit.
+    const QRegularExpression dup("<vDup>([0-9.]+)</vDup>");
+    double soma = 0;
+    for (auto it = dup.globalMatch(r.lct_xml); it.hasNext();) soma += it.next().captured(1).toDouble();
+    const QRegularExpression vnf("<vNF>([0-9.]+)</vNF>");
+    EXPECT_DOUBLE_EQ(soma, vnf.match(r.lct_xml).captured(1).toDouble());
+    EXPECT_TRUE(r.lct_xml.contains("<indPag>1</indPag><tPag>05</tPag><vPag>35.00</vPag>"));
 }
 
 // An M1 agreement note or customer return on a series the branch issues electronically is posted

@@ -323,6 +323,22 @@ TEST_F(LancamentoNotaTeste, CadaFamiliaLancaSuaNota) {
               "TRANSF MERC - |62.10");
 }
 
+// A transfer line under another CFOP than its note (the sunscreen goes under ST's 5409 in a 5152
+// transfer) keeps it in its tax records, as in its tax row: the NF-e reads the line's CFOP there.
+TEST_F(LancamentoNotaTeste, LinhaDaTransferenciaGuardaSeuCFOP) {
+    preparar(Familia::Transferencia);
+    ASSERT_EQ(lancar(), TResultadoLancamento::Lancado) << controlador().Falha().Status.toStdString();
+    const QString nota = q("select max(lct_nota) from estlct1t where lct_fg=1");
+    EXPECT_EQ(q("select lct_nat_oper from estlct1t where lct_fg=1 and lct_nota=" + nota), "5152");
+    EXPECT_EQ(
+        q("select group_concat(lct_cfop order by lct_seq) from estlct3t where lct_fg=1 and lct_nota=" + nota),
+        "5409,5152,5152");
+    EXPECT_EQ(q("select group_concat(lct_cfop_lcto order by lct_seq) from lctcfop where lct_fg=1 and "
+                "lct_base_oper=2 and lct_nota=" +
+                nota),
+              "5409,5152,5152");
+}
+
 // A customer return posted through the controller, naming its sale 502 (five dipyrone, and the
 // refrigerated counter sold as a fixed asset now held by branch 2): the note with its lines, tax
 // rows and tax records, the sale's payment split and returned counts, stock and lot back, each

@@ -106,18 +106,19 @@ TEST_F(RetransmissaoNFe, RefusedRecordOfEachSideIsAuthorisedUnderItsKey) {
     notacompra::GravarImpostos(3, 2, 3603, 0, {{1, 1001, 3, 10, 5102, 0}});
     // An agreement note billed to company 10 in two instalments (the posting does not write the
     // billing keys of a note yet: they are written here as the agreement billing would; a key's
-    // closing group is its branch followed by its id).
+    // closing group is named by the key's text).
     mrqtest::execSql(
         "insert ignore into scfcfo (cfo_cfop, cfo_tipo, cfo_descricao) values (5949, 22, 'NOTA CONVENIO - "
         "OUTRA SAIDA NAO ESPECIFICADA'); update caremp set emp_bairro = 1, emp_cep = '13070-000', "
         "emp_inscricao = '110042505014' where emp_empresa = 10");
     notavenda::gravar({TOperacaoVenda::NotaConvenioNFe, 3604, "10", "0", 5949, 5949, 5949});
     mrqtest::execSql(
-        QStringLiteral("insert into carkeynf (key_fg, key_id, key_nf_fg, key_nf_nota, key_nf_tipo, "
-                       "key_nf_serie) values (1, '3604', 1, 3604, %1, '1'); "
-                       "insert into carkey (key_fg, key_id, key_empresa, key_dt_cobranca, key_valortotal, "
-                       "key_id_agrup_fech) values (1, 3604, 10, current_date + interval 10 day, 100, 13604), "
-                       "(1, 3605, 10, current_date + interval 40 day, 60, 13604)")
+        QStringLiteral(
+            "insert into carkeynf (key_fg, key_id, key_nf_fg, key_nf_nota, key_nf_tipo, "
+            "key_nf_serie) values (1, '3604', 1, 3604, %1, '1'); "
+            "insert into carkey (key_fg, key_id, key_empresa, key_dt_cobranca, key_valortotal, "
+            "key_id_agrup_fech) values (1, 3604, 10, current_date + interval 10 day, 100, '00013604'), "
+            "(1, 3605, 10, current_date + interval 40 day, 60, '00013604')")
             .arg(TTiposNotaVenda::Get_NumTipo(TOperacaoVenda::NotaConvenioNFe)));
 
     struct Caso {
