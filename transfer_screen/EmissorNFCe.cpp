@@ -169,8 +169,16 @@ std::uint8_t TEmissorNFCe::Dispositivo_Saida(const QString& disponibilidade) {
 QString TEmissorNFCe::Texto_Desfecho(int situacao, int codigo, const QString& mensagem,
                                      bool avisoAutomatica) {
     // The NF-e situations one below: 0 no answer, 1 authorised, 2 denied, 3 rejected.
-    if (situacao < 1 || situacao > 4) return QString();
-    return TEmissorNFe::Texto_Desfecho(situacao - 1, codigo, mensagem, avisoAutomatica);
+    if (situacao >= 1 && situacao <= 4)
+        return TEmissorNFe::Texto_Desfecho(situacao - 1, codigo, mensagem, avisoAutomatica);
+    // SEFAZ settled the number some other way (unknown to it, voided, cancelled): the user must still
+    // learn that the note went out without an authorisation, and why.
+    return QStringLiteral(
+               "Atenção!\r\rA NFC-e foi lançada no sistema Quorvel e transmitida à SEFAZ, que NÃO AUTORIZOU "
+               "a emissão desta NFC-e e retornou:\r   - %1 - %2\r\rO DANFE somente poderá ser impresso "
+               "após a SEFAZ autorizar a emissão da NFC-e.")
+        .arg(codigo)
+        .arg(mensagem);
 }
 
 QString TEmissorNFCe::Gravar() {

@@ -98,7 +98,7 @@ public:
     // a number), else 3.
     static std::uint8_t Dispositivo_Saida(const QString& disponibilidade);
     // The outcome text of an NFC-e situation (the NF-e texts of the same outcome); `codigo` and
-    // `mensagem` fill the denied and rejected texts.
+    // `mensagem` fill the texts of every outcome but authorised and no answer.
     static QString Texto_Desfecho(int situacao, int codigo, const QString& mensagem, bool avisoAutomatica);
 
 private:

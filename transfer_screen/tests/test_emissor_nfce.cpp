@@ -107,6 +107,27 @@ TEST_F(EmissorNFCe, StoresTheNoteThenTheAnswerOfEachOutcome) {
          "motivo:\r   - 778 - Rejeição: NCM inexistente",
          2},
         {"sem resposta", {100, "", kTimeoutMs + 1500}, 1, "não houve resposta em tempo hábil", 2},
+        {"denegada",
+         {301, "Uso Denegado: Irregularidade fiscal do emitente"},
+         3,
+         "DENEGOU a emissão desta NF-e pelo seguinte motivo:\r   - 301 - Uso Denegado",
+         2},
+        // Numbers SEFAZ settled otherwise still tell the user the note is not authorised, and why.
+        {"desconhecida",
+         {217, "NF-e não consta na base de dados da SEFAZ"},
+         0,
+         "NÃO AUTORIZOU a emissão desta NFC-e e retornou:\r   - 217 - NF-e não consta",
+         2},
+        {"cancelada",
+         {101, "Cancelamento de NF-e homologado"},
+         5,
+         "NÃO AUTORIZOU a emissão desta NFC-e e retornou:\r   - 101 - Cancelamento de NF-e",
+         2},
+        {"inutilizada",
+         {206, "NF-e já está inutilizada na Base de dados da SEFAZ"},
+         6,
+         "NÃO AUTORIZOU a emissão desta NFC-e e retornou:\r   - 206 - NF-e já está inutilizada",
+         2},
     };
     int numero = 100;
     for (const Caso& c : casos) {
@@ -150,7 +171,8 @@ TEST_F(EmissorNFCe, StoresTheNoteThenTheAnswerOfEachOutcome) {
         ASSERT_EQ(gravada.size(), 1);
         EXPECT_EQ(gravada[0][0].toInt(), c.situacao);
         EXPECT_EQ(gravada[0][1], d.Protocolo);
-        EXPECT_EQ(d.Protocolo.isEmpty(), c.situacao != 2);
+        // SEFAZ registers a denial under a protocol of its own, as it does an authorisation.
+        EXPECT_EQ(d.Protocolo.isEmpty(), c.situacao != 2 && c.situacao != 3);
         // The authorised note keeps the XML with its protocol.
         EXPECT_EQ(emissor->Registro().lct_xml.contains("<protNFe"), c.situacao == 2);
     }
