@@ -329,12 +329,15 @@ QString TEmissorNFe::Texto_Desfecho(int situacao, int codigo, const QString& men
                         .arg(mensagem);
             break;
     }
-    if (avisoAutomatica && (situacao == 0 || situacao == 3))
-        texto += QStringLiteral(
-            "\r\rA nota fiscal de transferência não foi autorizada. Acesse o Gerenciador de NF-e e "
-            "retransmita a "
-            "nota para que a entrada por transferência e o estoque sejam lançados na filial destino.");
+    if (avisoAutomatica && (situacao == 0 || situacao == 3)) texto += Aviso_TransferenciaAutomatica();
     return texto;
+}
+
+QString TEmissorNFe::Aviso_TransferenciaAutomatica() {
+    return QStringLiteral(
+        "\r\rA nota fiscal de transferência não foi autorizada. Acesse o Gerenciador de NF-e e "
+        "retransmita a "
+        "nota para que a entrada por transferência e o estoque sejam lançados na filial destino.");
 }
 
 // Sends the record's NF-e and stores SEFAZ's answer in it; the outcome the user is to read.

@@ -121,6 +121,8 @@ public:
     static int Situacao_Resposta(int codigoMensagem, const QString& protocolo);
     // The outcome text of a situation; `codigo` and `mensagem` fill the denied and rejected texts.
     static QString Texto_Desfecho(int situacao, int codigo, const QString& mensagem, bool avisoAutomatica);
+    // What follows an unauthorised note's outcome when the destination's entry waits on it.
+    static QString Aviso_TransferenciaAutomatica();
 
 private:
     // The posted note as its NF-e reads it: the stored record's key and data, and its builder
