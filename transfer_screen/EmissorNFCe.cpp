@@ -169,8 +169,12 @@ std::uint8_t TEmissorNFCe::Dispositivo_Saida(const QString& disponibilidade) {
 QString TEmissorNFCe::Texto_Desfecho(int situacao, int codigo, const QString& mensagem,
                                      bool avisoAutomatica) {
     // The NF-e situations one below: 0 no answer, 1 authorised, 2 denied, 3 rejected.
-    if (situacao >= 1 && situacao <= 4)
-        return TEmissorNFe::Texto_Desfecho(situacao - 1, codigo, mensagem, avisoAutomatica);
+    if (situacao >= 1 && situacao <= 4) {
+        QString texto = TEmissorNFe::Texto_Desfecho(situacao - 1, codigo, mensagem, avisoAutomatica);
+        // A denied NFC-e leaves the transfer's entry waiting too (the NF-e text has no notice there).
+        if (avisoAutomatica && situacao == 3) texto += TEmissorNFe::Aviso_TransferenciaAutomatica();
+        return texto;
+    }
     // SEFAZ settled the number some other way (unknown to it, voided, cancelled): the user must still
     // learn that the note went out without an authorisation, and why.
     return QStringLiteral(

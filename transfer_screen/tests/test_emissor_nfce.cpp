@@ -88,6 +88,22 @@ TEST_F(EmissorNFCe, OutputDeviceFollowsTheAvailabilityAnswer) {
         EXPECT_EQ(TEmissorNFCe::Dispositivo_Saida(resposta), dispositivo) << resposta;
 }
 
+// With the automatic transfer entry on, every outcome that leaves the note unauthorised for want of
+// a retransmission (no answer, denied, rejected) tells the user the destination's entry waits.
+TEST(EmissorNFCeDesfecho, TransferNoticeFollowsNoAnswerDeniedAndRejected) {
+    const QString aviso = QStringLiteral("A nota fiscal de transferência não foi autorizada");
+    const std::pair<int, bool> casos[] = {{0, false}, {1, true},  {2, false}, {3, true},
+                                          {4, true},  {5, false}, {6, false}};
+    for (const auto& [situacao, comAviso] : casos) {
+        SCOPED_TRACE(situacao);
+        const QString texto = TEmissorNFCe::Texto_Desfecho(situacao, 301, QStringLiteral("Motivo"), true);
+        EXPECT_FALSE(texto.isEmpty());
+        EXPECT_EQ(texto.count(aviso), comAviso ? 1 : 0);
+        EXPECT_FALSE(
+            TEmissorNFCe::Texto_Desfecho(situacao, 301, QStringLiteral("Motivo"), false).contains(aviso));
+    }
+}
+
 // Stored before the commit: the payment rows of the split under the branch's modalities (a kind
 // whose modality has code 0, or none, takes its own code) and the record with its key and XML.
 // After the commit the answer is stored with the outcome's situation, text and icon.
