@@ -166,7 +166,7 @@ TEST_F(NFCeRegistro, WritesThatChangeNothingOrOnlyTheXmlSucceed) {
 }
 
 // A write over the stored record sets only the columns that differ from it, in the form the row
-// keeps them (the name cut to 40, the amount at two places); the XML goes on its own statements.
+// keeps them (the name cut to 40, the amount at two places); the XML goes last in the same update.
 TEST_F(NFCeRegistro, AnUpdateSetsOnlyTheColumnsThatChanged) {
     const TReg_NFCELCT base = completo();
     gravar(base);
@@ -207,9 +207,10 @@ TEST_F(NFCeRegistro, AnUpdateSetsOnlyTheColumnsThatChanged) {
         QMap<QString, QStringList> colunas;  // by table, of every update but the XML's
         Host_SetGanchoComando([&](const Host_Comando& cmd) {
             const QString t = cmd.texto();
-            if (!t.startsWith("update ") || t.contains("lct_xml")) return;
-            const QString lista = t.section(" set ", 1).section(" where ", 0, 0);
-            for (const QString& atribuicao : lista.split(", "))
+            if (!t.startsWith("update ")) return;
+            // The XML's assignment (its pieces joined) comes last, apart from the columns.
+            const QString lista = t.section(" set ", 1).section(" where ", 0, 0).section("lct_xml = ", 0, 0);
+            for (const QString& atribuicao : lista.split(", ", Qt::SkipEmptyParts))
                 colunas[t.section(' ', 1, 1)] << atribuicao.section(" = ", 0, 0).trimmed();
         });
         gravar(r);
@@ -222,8 +223,9 @@ TEST_F(NFCeRegistro, AnUpdateSetsOnlyTheColumnsThatChanged) {
     }
 }
 
-// The stored text goes in pieces of 1024 characters, all of them in one statement, on the first
-// write and on a write that replaces it.
+// The stored text goes in pieces of 1024 characters, all of them in one statement: with the new
+// row when it is one piece, else right after it; in the update of the changed columns when it
+// replaces the stored one.
 TEST_F(NFCeRegistro, XmlGoesInOneStatementOfPiecesOf1024) {
     // Plain texts of letters that hardly compress, so that their stored forms take one, two and
     // three pieces.
@@ -237,29 +239,38 @@ TEST_F(NFCeRegistro, XmlGoesInOneStatementOfPiecesOf1024) {
     };
     struct Caso {
         int tamanho, pedacos;
+        int escritasInsert;  // statements that write nfcelct for a new record
     };
     int nota = 200;
-    for (const Caso& c : std::vector<Caso>{{40, 1}, {1500, 2}, {2800, 3}}) {
+    for (const Caso& c : std::vector<Caso>{{40, 1, 1}, {1500, 2, 2}, {2800, 3, 2}}) {
         TReg_NFCELCT r = completo();
         r.lct_nota = ++nota;
         for (const unsigned semente : {1u, 2u}) {  // the insert, then the update
+            const bool insert = semente == 1;
             r.lct_xml = texto(c.tamanho, semente);
-            std::vector<QStringList> comXml;  // the values of each statement that writes the XML
+            r.lct_usuario = insert ? "ANA" : "BIA";  // the update also changes a column
+            int escritas = 0;
+            QStringList valoresXml;  // the values of the statement that carries the XML
             Host_SetGanchoComando([&](const Host_Comando& cmd) {
-                if (cmd.texto().startsWith("update nfcelct set lct_xml")) comXml.push_back(cmd.valores());
+                const QString t = cmd.texto();
+                if (!t.startsWith("insert into nfcelct (") && !t.startsWith("update nfcelct set")) return;
+                ++escritas;
+                if (t.contains("lct_xml = concat(") || (insert && c.pedacos == 1)) valoresXml = cmd.valores();
             });
             QString status;
             nfce->InfoNFe_Gravar_Alterar(r, status);
             Host_SetGanchoComando({});
             ASSERT_EQ(status, "");
-            ASSERT_EQ(comXml.size(), 1u) << c.tamanho << " " << semente;
+            EXPECT_EQ(escritas, insert ? c.escritasInsert : 1) << c.tamanho << " " << semente;
             const QString guardado = mrqtest::queryValue(
                 QStringLiteral("select lct_xml from nfcelct where lct_nota = %1").arg(r.lct_nota));
-            const QStringList pedacos = comXml.front().mid(0, comXml.front().size() - 4);  // key last
-            EXPECT_EQ(pedacos.size(), c.pedacos) << c.tamanho;
-            for (qsizetype i = 0; i < pedacos.size(); ++i)
-                EXPECT_EQ(pedacos[i], guardado.mid(i * 1024, 1024)) << c.tamanho << " piece " << i;
-            EXPECT_EQ(ler(r).lct_xml, r.lct_xml) << c.tamanho << " " << semente;
+            for (qsizetype i = 0; i < c.pedacos; ++i)
+                EXPECT_TRUE(valoresXml.contains(guardado.mid(i * 1024, 1024)))
+                    << c.tamanho << " " << semente << " piece " << i;
+            for (const QString& v : valoresXml) EXPECT_LE(v.size(), 1024) << c.tamanho;
+            const TReg_NFCELCT lido = ler(r);
+            EXPECT_EQ(lido.lct_xml, r.lct_xml) << c.tamanho << " " << semente;
+            EXPECT_EQ(lido.lct_usuario, r.lct_usuario) << c.tamanho << " " << semente;
         }
     }
 }
