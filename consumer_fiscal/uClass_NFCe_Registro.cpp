@@ -2,11 +2,14 @@
 // (nfcelct2, only read) and the technical responsible and CSRT (nfcelct3), the XML compressed and
 // written in pieces.
 
+#include <utility>
+
 #include "consumer_fiscal/uClass_NFCe.h"
 #include "fiscal/SegredosFiscais.h"
 #include "framework/DateUtil.h"
 #include "framework/LeituraCampos.h"
 #include "framework/MapaLinha.h"
+#include "framework/ParametrosHost.h"
 #include "framework/UtilCompactacao.h"
 #include "framework/UtilDLL.h"
 #include "masterdata/RegistrosNota.h"
@@ -49,6 +52,21 @@ QString xmlArmazenado(const QString& xml) {
 bool mesmaRespTecnicoCSRT(const TReg_NFCELCT& lido, const TReg_NFCELCT& r) {
     return lido.RespTecnico.Id == r.RespTecnico.Id && lido.CSRT.UF == r.CSRT.UF &&
            lido.CSRT.Id == r.CSRT.Id && lido.HashCSRT == r.HashCSRT;
+}
+
+// The stored XML as the server joins it from its pieces of at most 1024 characters (one value of
+// the host library each), added to `l` as values: "concat(:xml0, :xml1, ...)". One statement
+// carries them all, where a statement per piece cost a round trip each.
+QString pedacosXML(MapaLinha::Linha& l, const QString& xml) {
+    QStringList nomes;
+    qsizetype i = 0;
+    do {
+        const QString nome = QStringLiteral("xml") + QString::number(nomes.size());
+        l.longo(QStringLiteral("lct_xml"), nome, xml.mid(i, kPedacoXML));
+        nomes << QLatin1Char(':') + nome;
+        i += kPedacoXML;
+    } while (i < xml.size());
+    return QStringLiteral("concat(") + nomes.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
 QString n(qint64 v) {
@@ -133,12 +151,13 @@ void TClass_NFCe::InfoNFe_Consultar(const TReg_ChaveNotaTipo& chave, bool comHor
             "nfcelct2.lct_contingencia_hr_entrada, nfcelct2.lct_contingencia_justificativa, "
             "nfcelct3.lct_resptec_id, nfcelct3.lct_csrt_uf, nfcelct3.lct_csrt_id, "
             "nfcelct3.lct_nfce_hashcsrt, "
-            "resptecnico.*, csrtuf.*");
+            "resptecnico.*, csrtuf.*, rve.req_numero, rve.req_serie, rve.req_status");
         if (comHoraVenda) sql += QStringLiteral(", coalesce(v1.lct_hora, '') as lct_hora");
         sql += QStringLiteral(
             " from nfcelct left join nfcelct1 using (lct_fg, lct_tipo, lct_nota, lct_serie)"
             " left join nfcelct2 using (lct_fg, lct_tipo, lct_nota, lct_serie)"
             " left join nfcelct3 using (lct_fg, lct_tipo, lct_nota, lct_serie)"
+            " left join requisicao_vinculo_estlct1v rve using (lct_fg, lct_tipo, lct_nota, lct_serie)"
             " left join resptecnico on resptecnico.rt_id = nfcelct3.lct_resptec_id"
             " left join csrtuf on csrtuf.csrt_uf = nfcelct3.lct_csrt_uf and csrtuf.csrt_id = "
             "nfcelct3.lct_csrt_id");
@@ -211,6 +230,8 @@ void TClass_NFCe::InfoNFe_Gravar_Alterar(const TReg_NFCELCT& reg, QString& statu
             status = leitura;
             return;
         }
+        if (ParametrosHost::Ligado(ParametroHost::ReplicacaoControlada))
+            SetReplic(ParametrosHost::FilialFisica(), 1);
         const QString xml = xmlArmazenado(reg.lct_xml);
         if (leitura == Status::kEof) {
             AddLogFile(QStringLiteral("Gravando nfCe") + n(reg.lct_nota), QStringLiteral("TClass_NFCe"),
@@ -231,38 +252,39 @@ void TClass_NFCe::InfoNFe_Gravar_Alterar(const TReg_NFCELCT& reg, QString& statu
 
 void TClass_NFCe::Inserir_NFCELCT(const TReg_NFCELCT& r, const QString& xml) {
     const TReg_NFCELCT nada;
-    linhaNFCE(kNFCELCT, r, nada).texto("lct_xml", "xml", QString()).insere(Canal());
+    // A stored text of one piece goes with the row: the same value, a round trip less.
+    const bool umPedaco = xml.size() <= kPedacoXML;
+    linhaNFCE(kNFCELCT, r, nada)
+        .longo(QStringLiteral("lct_xml"), QStringLiteral("xml"), umPedaco ? xml : QString())
+        .insere(Canal());
     linhaQRCode(r, nada).insere(Canal());
-    Gravar_XML(r, xml);
+    if (!umPedaco) Gravar_XML(r, xml);
 }
 
 void TClass_NFCe::Alterar_NFCELCT(const TReg_NFCELCT& r, const QString& xml) {
     const TReg_NFCELCT& a = registro_;  // the stored record, just read
-    // An update without a changed column is not sent: a statement with an empty set list would fail
-    // the whole write (a cancellation after a regenerated XML changes nothing else).
-    linhaNFCE(kNFCELCT, r, a).atualizaMudadas(Canal());
-    if (!r.lct_xml.isEmpty()) Gravar_XML(r, xml);
+    // The columns that differ from it and the XML (when there is one) in one statement; none is
+    // sent when nothing changed, as a statement with an empty set list would fail the whole write
+    // (a cancellation after a regenerated XML changes nothing else).
+    MapaLinha::Linha l = chaveLinha(QStringLiteral("nfcelct"), r);
+    l.chave();
+    for (const auto& c : kNFCELCT.colunas)
+        if (!MapaLinha::mesmoValor(c, r, a)) MapaLinha::acrescenta(l, c, r);
+    QString atribuicoes = l.atribuicoes([](const MapaLinha::ColunaLinha& c) { return !c.chave; });
+    if (!r.lct_xml.isEmpty())
+        atribuicoes += (atribuicoes.isEmpty() ? QString() : QStringLiteral(", ")) +
+                       QStringLiteral("lct_xml = ") + pedacosXML(l, xml);
+    if (!atribuicoes.isEmpty())
+        l.atualiza(Canal(), std::as_const(atribuicoes));  // the given text, not a kept one
     // A record stored without its QR-code row gets one, so that what changed is not lost.
     if (!linhaQRCodeLida_) chaveLinha(QStringLiteral("nfcelct1"), r).insere(Canal(), true);
     linhaQRCode(r, a).atualizaMudadas(Canal());
 }
 
-// The stored XML replaced by `xml`: its pieces of at most 1024 characters (one value of the host
-// library each) are joined by the server in one statement, as a statement per piece cost a round
-// trip each.
 void TClass_NFCe::Gravar_XML(const TReg_NFCELCT& r, const QString& xml) {
     MapaLinha::Linha l = chaveLinha(QStringLiteral("nfcelct"), r);
     l.chave();
-    QStringList pedacos;
-    qsizetype i = 0;
-    do {
-        const QString nome = QStringLiteral("xml") + QString::number(pedacos.size());
-        l.longo(QStringLiteral("lct_xml"), nome, xml.mid(i, kPedacoXML));
-        pedacos << QLatin1Char(':') + nome;
-        i += kPedacoXML;
-    } while (i < xml.size());
-    l.atualiza(Canal(),
-               QStringLiteral("lct_xml = concat(") + pedacos.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    l.atualiza(Canal(), QStringLiteral("lct_xml = ") + pedacosXML(l, xml));
 }
 
 void TClass_NFCe::InfoNFCe_RespTecnicoCSRT_Gravar(const TReg_ChaveNotaTipo& chave,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "consumer_fiscal/uClass_NFCe.h"
+#include "framework/ParametrosHost.h"
 #include "masterdata/RegistrosNota.h"
 #include "platform/host/dk_cmyf.h"
 #include "testing/TestEnvironment.h"
@@ -19,8 +20,8 @@ class NFCeRegistro : public ::testing::Test {
 protected:
     void SetUp() override {
         mrqtest::useDatabase();
-        mrqtest::clearTables(
-            {"nfcelct", "nfcelct1", "nfcelct2", "nfcelct3", "resptecnico", "csrtuf", "estlct1v", "parnfce"});
+        mrqtest::clearTables({"nfcelct", "nfcelct1", "nfcelct2", "nfcelct3", "resptecnico", "csrtuf",
+                              "estlct1v", "parnfce", "requisicao_vinculo_estlct1v"});
         nfce = std::make_unique<TClass_NFCe>(1, "99", false, false, QString(), false);
     }
     static TReg_NFCELCT completo() {
@@ -165,7 +166,7 @@ TEST_F(NFCeRegistro, WritesThatChangeNothingOrOnlyTheXmlSucceed) {
 }
 
 // A write over the stored record sets only the columns that differ from it, in the form the row
-// keeps them (the name cut to 40, the amount at two places); the XML goes on its own statements.
+// keeps them (the name cut to 40, the amount at two places); the XML goes last in the same update.
 TEST_F(NFCeRegistro, AnUpdateSetsOnlyTheColumnsThatChanged) {
     const TReg_NFCELCT base = completo();
     gravar(base);
@@ -206,9 +207,10 @@ TEST_F(NFCeRegistro, AnUpdateSetsOnlyTheColumnsThatChanged) {
         QMap<QString, QStringList> colunas;  // by table, of every update but the XML's
         Host_SetGanchoComando([&](const Host_Comando& cmd) {
             const QString t = cmd.texto();
-            if (!t.startsWith("update ") || t.contains("lct_xml")) return;
-            const QString lista = t.section(" set ", 1).section(" where ", 0, 0);
-            for (const QString& atribuicao : lista.split(", "))
+            if (!t.startsWith("update ")) return;
+            // The XML's assignment (its pieces joined) comes last, apart from the columns.
+            const QString lista = t.section(" set ", 1).section(" where ", 0, 0).section("lct_xml = ", 0, 0);
+            for (const QString& atribuicao : lista.split(", ", Qt::SkipEmptyParts))
                 colunas[t.section(' ', 1, 1)] << atribuicao.section(" = ", 0, 0).trimmed();
         });
         gravar(r);
@@ -221,8 +223,9 @@ TEST_F(NFCeRegistro, AnUpdateSetsOnlyTheColumnsThatChanged) {
     }
 }
 
-// The stored text goes in pieces of 1024 characters, all of them in one statement, on the first
-// write and on a write that replaces it.
+// The stored text goes in pieces of 1024 characters, all of them in one statement: with the new
+// row when it is one piece, else right after it; in the update of the changed columns when it
+// replaces the stored one.
 TEST_F(NFCeRegistro, XmlGoesInOneStatementOfPiecesOf1024) {
     // Plain texts of letters that hardly compress, so that their stored forms take one, two and
     // three pieces.
@@ -236,29 +239,38 @@ TEST_F(NFCeRegistro, XmlGoesInOneStatementOfPiecesOf1024) {
     };
     struct Caso {
         int tamanho, pedacos;
+        int escritasInsert;  // statements that write nfcelct for a new record
     };
     int nota = 200;
-    for (const Caso& c : std::vector<Caso>{{40, 1}, {1500, 2}, {2800, 3}}) {
+    for (const Caso& c : std::vector<Caso>{{40, 1, 1}, {1500, 2, 2}, {2800, 3, 2}}) {
         TReg_NFCELCT r = completo();
         r.lct_nota = ++nota;
         for (const unsigned semente : {1u, 2u}) {  // the insert, then the update
+            const bool insert = semente == 1;
             r.lct_xml = texto(c.tamanho, semente);
-            std::vector<QStringList> comXml;  // the values of each statement that writes the XML
+            r.lct_usuario = insert ? "ANA" : "BIA";  // the update also changes a column
+            int escritas = 0;
+            QStringList valoresXml;  // the values of the statement that carries the XML
             Host_SetGanchoComando([&](const Host_Comando& cmd) {
-                if (cmd.texto().startsWith("update nfcelct set lct_xml")) comXml.push_back(cmd.valores());
+                const QString t = cmd.texto();
+                if (!t.startsWith("insert into nfcelct (") && !t.startsWith("update nfcelct set")) return;
+                ++escritas;
+                if (t.contains("lct_xml = concat(") || (insert && c.pedacos == 1)) valoresXml = cmd.valores();
             });
             QString status;
             nfce->InfoNFe_Gravar_Alterar(r, status);
             Host_SetGanchoComando({});
             ASSERT_EQ(status, "");
-            ASSERT_EQ(comXml.size(), 1u) << c.tamanho << " " << semente;
+            EXPECT_EQ(escritas, insert ? c.escritasInsert : 1) << c.tamanho << " " << semente;
             const QString guardado = mrqtest::queryValue(
                 QStringLiteral("select lct_xml from nfcelct where lct_nota = %1").arg(r.lct_nota));
-            const QStringList pedacos = comXml.front().mid(0, comXml.front().size() - 4);  // key last
-            EXPECT_EQ(pedacos.size(), c.pedacos) << c.tamanho;
-            for (qsizetype i = 0; i < pedacos.size(); ++i)
-                EXPECT_EQ(pedacos[i], guardado.mid(i * 1024, 1024)) << c.tamanho << " piece " << i;
-            EXPECT_EQ(ler(r).lct_xml, r.lct_xml) << c.tamanho << " " << semente;
+            for (qsizetype i = 0; i < c.pedacos; ++i)
+                EXPECT_TRUE(valoresXml.contains(guardado.mid(i * 1024, 1024)))
+                    << c.tamanho << " " << semente << " piece " << i;
+            for (const QString& v : valoresXml) EXPECT_LE(v.size(), 1024) << c.tamanho;
+            const TReg_NFCELCT lido = ler(r);
+            EXPECT_EQ(lido.lct_xml, r.lct_xml) << c.tamanho << " " << semente;
+            EXPECT_EQ(lido.lct_usuario, r.lct_usuario) << c.tamanho << " " << semente;
         }
     }
 }
@@ -368,4 +380,53 @@ TEST_F(NFCeRegistro, LastHomologationNoteOfTheBranch) {
     EXPECT_EQ(chave.Serie, "1");
     nfce->Get_Last_NFCe_Homologacao(9, chave, status);
     EXPECT_EQ(status, "<.EOF.>");
+}
+
+// The transfer request a note was issued for comes with the record; a note without one reads 0.
+TEST_F(NFCeRegistro, LinkedRequestIsReadWithTheRecord) {
+    TReg_NFCELCT r = completo();
+    gravar(r);
+    TReg_NFCELCT sem = completo();
+    sem.lct_nota = 124;
+    gravar(sem);
+    mrqtest::execSql(
+        "insert into requisicao_vinculo_estlct1v (lct_fg, lct_tipo, lct_nota, lct_serie, req_fg, req_numero, "
+        "req_serie, req_status) values (7, 14, 123, '1', 7, 12345678901, 2, 3)");
+    struct Caso {
+        int nota;
+        std::int64_t numero;
+        int serie;
+        int situacao;
+    } casos[] = {{123, 12345678901, 2, 3}, {124, 0, 0, 0}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nota);
+        r.lct_nota = c.nota;
+        const TReg_NFCELCT lido = ler(r);
+        EXPECT_EQ(lido.req_numero, c.numero);
+        EXPECT_EQ(lido.req_serie, c.serie);
+        EXPECT_EQ(lido.req_status, c.situacao);
+    }
+}
+
+// Where the host controls replication, a write of the record switches it on for the branch first.
+TEST_F(NFCeRegistro, WriteSwitchesReplicationOnWhenTheHostControlsIt) {
+    const QString filial = ParametrosHost::Texto(ParametroHost::FilialFisica);
+    const QString controlada = ParametrosHost::Texto(ParametroHost::ReplicacaoControlada);
+    ParametrosHost::Definir(ParametroHost::FilialFisica, "4");
+    int nota = 300;
+    for (const QString& ligado : {QStringLiteral("1"), QStringLiteral("0")}) {
+        SCOPED_TRACE(ligado.toStdString());
+        ParametrosHost::Definir(ParametroHost::ReplicacaoControlada, ligado);
+        QStringList replicacao;
+        Host_SetGanchoLog([&](const QString& texto, const QString&, const QString&) {
+            if (texto.startsWith("SetReplic")) replicacao << texto;
+        });
+        TReg_NFCELCT r = completo();
+        r.lct_nota = ++nota;
+        gravar(r);
+        Host_SetGanchoLog({});
+        EXPECT_EQ(replicacao, ligado == "1" ? QStringList{"SetReplic filial=4 ligado=1"} : QStringList());
+    }
+    ParametrosHost::Definir(ParametroHost::ReplicacaoControlada, controlada);
+    ParametrosHost::Definir(ParametroHost::FilialFisica, filial);
 }
