@@ -43,6 +43,12 @@ public:
     // One exchange; loads and configures the engine first when needed, raising when it cannot.
     void QuorFormatTx(const QString comando, QString& resposta);
     QString Ler_StatusRetorno(const QStringList& lista) const;
+    // A reply the engine answered, handed back to it; `texto` is cleared. The first names the
+    // routine of engine 001, the second that of the single-byte engine 002, when the entry is missing.
+    void QuorLiberar_PChar(char* resposta, QString& texto) const { sessao_.Liberar(resposta, texto, false); }
+    void QuorLiberar_PAnsiChar(char* resposta, QString& texto) const {
+        sessao_.Liberar(resposta, texto, true);
+    }
     void Set_DispositivoSaida(std::uint8_t dispositivo) { dispositivoSaida_ = dispositivo; }
 
     // ---- block commands; the status is the engine's ----

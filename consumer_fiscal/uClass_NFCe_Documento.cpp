@@ -671,7 +671,8 @@ void TClass_NFCe::Gerar_Fechamento(TNotaNFCe& n, TReg_RetornoXML& retorno, QStri
     if (falhou(QStringLiteral("Houve erro ao enviar dados do CSRT da NF-e: "), st)) return;
     if (RegPARNFCE().CSRT.Id != n.csrt.Id) {
         SetNFe_CSRTConfig(n.csrt, n.hashCSRT, st);
-        if (falhou(QStringLiteral("Houve erro ao enviar dados do CSRT para configuação da NF-e: "), st)) return;
+        if (falhou(QStringLiteral("Houve erro ao enviar dados do CSRT para configuação da NF-e: "), st))
+            return;
     }
     if (n.layout400) {
         passo(QStringLiteral("SET_URL"));

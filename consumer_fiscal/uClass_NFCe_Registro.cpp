@@ -11,6 +11,7 @@
 #include "framework/DateUtil.h"
 #include "framework/LeituraCampos.h"
 #include "framework/MapaLinha.h"
+#include "framework/ParametrosHost.h"
 #include "framework/UtilCompactacao.h"
 #include "framework/UtilDLL.h"
 #include "masterdata/RegistrosNota.h"
@@ -195,12 +196,13 @@ void TClass_NFCe::Ler_Registro(const TReg_ChaveNotaTipo& chave, bool comHoraVend
                           "nfcelct2.lct_contingencia_hr_entrada, nfcelct2.lct_contingencia_justificativa, "
                           "nfcelct3.lct_resptec_id, nfcelct3.lct_csrt_uf, nfcelct3.lct_csrt_id, "
                           "nfcelct3.lct_nfce_hashcsrt, "
-                          "resptecnico.*, csrtuf.*");
+                          "resptecnico.*, csrtuf.*, rve.req_numero, rve.req_serie, rve.req_status");
         if (comHoraVenda) sql += QStringLiteral(", coalesce(v1.lct_hora, '') as lct_hora");
         sql += QStringLiteral(
             " from nfcelct left join nfcelct1 using (lct_fg, lct_tipo, lct_nota, lct_serie)"
             " left join nfcelct2 using (lct_fg, lct_tipo, lct_nota, lct_serie)"
             " left join nfcelct3 using (lct_fg, lct_tipo, lct_nota, lct_serie)"
+            " left join requisicao_vinculo_estlct1v rve using (lct_fg, lct_tipo, lct_nota, lct_serie)"
             " left join resptecnico on resptecnico.rt_id = nfcelct3.lct_resptec_id"
             " left join csrtuf on csrtuf.csrt_uf = nfcelct3.lct_csrt_uf and csrtuf.csrt_id = "
             "nfcelct3.lct_csrt_id");
@@ -276,6 +278,8 @@ void TClass_NFCe::InfoNFe_Gravar_Alterar(const TReg_NFCELCT& reg, QString& statu
             status = leitura;
             return;
         }
+        if (ParametrosHost::Ligado(ParametroHost::ReplicacaoControlada))
+            SetReplic(ParametrosHost::FilialFisica(), 1);
         const QString xml = xmlArmazenado(reg.lct_xml);
         if (leitura == Status::kEof) {
             AddLogFile(QStringLiteral("Gravando nfCe") + n(reg.lct_nota), QStringLiteral("TClass_NFCe"),
@@ -299,6 +303,8 @@ void TClass_NFCe::InfoNFe_Gravar_Alterar(const TReg_NFCELCT& reg, QString& statu
 
 void TClass_NFCe::Registro_Gravado(const TReg_NFCELCT& reg, bool novo, bool respTecnico) {
     R& r = registro_;
+    // After an insert the rows this record does not write (its contingency entry, the linked
+    // request) wait for the next read, as they did when the read before the write was all it held.
     if (novo) {  // the read found nothing under the key
         r = R{};
         r.lct_fg = reg.lct_fg;

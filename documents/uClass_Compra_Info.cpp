@@ -31,6 +31,24 @@ MapaLinha::Valores ligaNota(int canal, std::int32_t fg, TOperacaoCompra tipo, st
     return valores;
 }
 
+// Sends `inicio` (a delete or a select) over a note's information row of one kind, its key bound.
+void enviaInfoNota(int canal, const QString& inicio, const TReg_CPRINF1& info) {
+    Envia_SQL(inicio + condicaoNota(QStringLiteral(" and cpr_operacao=:oper and cpr_serie=:serie")));
+    MapaLinha::Valores valores = ligaNota(canal, info.FG, info.Tipo, info.Nota, info.Fornecedor);
+    valores.inteiro(info.Operacao);
+    valores.texto(TClass_Compra::Formata_Serie(info.Tipo, info.Serie));
+}
+
+// The same over an item's information row of one kind.
+void enviaInfoItem(int canal, const QString& inicio, const TReg_CPRINF2& info) {
+    Envia_SQL(inicio +
+              condicaoNota(QStringLiteral(" and cpr_seq=:seq and cpr_operacao=:oper and cpr_serie=:serie")));
+    MapaLinha::Valores valores = ligaNota(canal, info.FG, info.Tipo, info.Nota, info.Fornecedor);
+    valores.inteiro(info.Sequencia);
+    valores.inteiro(info.Operacao);
+    valores.texto(TClass_Compra::Formata_Serie(info.Tipo, info.Serie));
+}
+
 // A free information row of a note (cprinf1) or, with its item's sequence, of an item (cprinf2).
 struct LinhaInfo {
     std::int32_t FG = 0;
@@ -71,11 +89,7 @@ void TClass_Compra::Lancar_Info_CPRINF1(const TReg_CPRINF1& info, QString& statu
         QString texto = info.Info;
         if (info.Operacao == 4) texto = texto.mid(texto.indexOf(QLatin1Char('_')) + 1);
         const QString serie = Formata_Serie(info.Tipo, info.Serie);
-        Envia_SQL(QStringLiteral("delete from cprinf1") +
-                  condicaoNota(QStringLiteral(" and cpr_operacao=:op and cpr_serie=:serie")));
-        MapaLinha::Valores valores = ligaNota(Canal(), info.FG, info.Tipo, info.Nota, info.Fornecedor);
-        valores.inteiro(info.Operacao);
-        valores.texto(serie);
+        enviaInfoNota(Canal(), QStringLiteral("delete from cprinf1"), info);
         Exec_SQL(Canal(), EXEC_EXECUTAR);
         MapaLinha::linha(
             kInfo, {info.FG, Get_NumTipo(info.Tipo), info.Nota, info.Fornecedor, info.Operacao, texto, serie})
@@ -89,11 +103,7 @@ void TClass_Compra::Consultar_Info_CPRINF1(const TReg_CPRINF1& info, QString& te
     Protege(QStringLiteral("Consultar_Info_CPRINF1"), [&] {
         texto.clear();
         status = Status::kErroDefault;
-        Envia_SQL(QStringLiteral("select * from cprinf1") +
-                  condicaoNota(QStringLiteral(" and cpr_operacao=:oper and cpr_serie=:serie")));
-        MapaLinha::Valores valores = ligaNota(Canal(), info.FG, info.Tipo, info.Nota, info.Fornecedor);
-        valores.inteiro(info.Operacao);
-        valores.texto(Formata_Serie(info.Tipo, info.Serie));
+        enviaInfoNota(Canal(), QStringLiteral("select * from cprinf1"), info);
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (Exec_SQL(Canal(), EXEC_EOF)) {
             status = Status::kEof;
@@ -142,13 +152,7 @@ void TClass_Compra::Excluir_Info_CPRINF2(const TReg_CPRINF2& info, QString& stat
         status = Valida_ChaveInfo(info.FG, info.Nota, info.Fornecedor, info.Serie,
                                   QStringLiteral("Série da Nota"));
         if (!status.isEmpty()) return;
-        Envia_SQL(
-            QStringLiteral("delete from cprinf2") +
-            condicaoNota(QStringLiteral(" and cpr_seq=:seq and cpr_operacao=:oper and cpr_serie=:serie")));
-        MapaLinha::Valores valores = ligaNota(Canal(), info.FG, info.Tipo, info.Nota, info.Fornecedor);
-        valores.inteiro(info.Sequencia);
-        valores.inteiro(info.Operacao);
-        valores.texto(Formata_Serie(info.Tipo, info.Serie));
+        enviaInfoItem(Canal(), QStringLiteral("delete from cprinf2"), info);
         Exec_SQL(Canal(), EXEC_EXECUTAR);
         status.clear();
     });
@@ -162,13 +166,7 @@ void TClass_Compra::Consultar_Info_CPRINF2(const TReg_CPRINF2& info, QString& te
                                   QStringLiteral("Série da nota"));
         if (!status.isEmpty()) return;
         status = Status::kErroDefault;
-        Envia_SQL(
-            QStringLiteral("select * from cprinf2") +
-            condicaoNota(QStringLiteral(" and cpr_seq=:seq and cpr_operacao=:oper and cpr_serie=:serie")));
-        MapaLinha::Valores valores = ligaNota(Canal(), info.FG, info.Tipo, info.Nota, info.Fornecedor);
-        valores.inteiro(info.Sequencia);
-        valores.inteiro(info.Operacao);
-        valores.texto(Formata_Serie(info.Tipo, info.Serie));
+        enviaInfoItem(Canal(), QStringLiteral("select * from cprinf2"), info);
         Exec_SQL(Canal(), EXEC_ABRIR);
         if (Exec_SQL(Canal(), EXEC_EOF)) {
             status = Status::kEof;

@@ -74,29 +74,46 @@ const QString kCriaTRNINF2 = QStringLiteral(
 
 namespace {
 
+// An information row of a note (trninf1) or of an item (trninf2).
+struct LinhaTRN {
+    std::int32_t FG = 0;
+    std::int32_t Tipo = 0;  // the stored kind
+    std::int32_t Nota = 0;
+    QString Serie;
+    std::int32_t Sequencia = 0;
+    std::int32_t Operacao = 0;
+    QString Info;
+};
+
+// The note's columns both rows begin with.
+const MapaLinha::Tabela<LinhaTRN> kNotaTRN{"trninf1",
+                                           {{"trn_fg", "fg", Forma::Inteiro, &LinhaTRN::FG},
+                                            {"trn_tipo", "tipo", Forma::Inteiro, &LinhaTRN::Tipo},
+                                            {"trn_nota", "nota", Forma::Inteiro, &LinhaTRN::Nota}}};
+const MapaLinha::Coluna<LinhaTRN> kSerieTRN{"trn_serie", "serie", Forma::Texto, &LinhaTRN::Serie};
+const MapaLinha::Coluna<LinhaTRN> kSeqTRN{"trn_seq", "seq", Forma::Inteiro, &LinhaTRN::Sequencia};
+const MapaLinha::Coluna<LinhaTRN> kOperacaoTRN{"trn_operacao", "operacao", Forma::Inteiro,
+                                               &LinhaTRN::Operacao};
+const MapaLinha::Coluna<LinhaTRN> kInfoTRN{"trn_str_info", "str_info", Forma::Texto, &LinhaTRN::Info};
+
 // A note's information row; its key is the branch, kind, note, information kind and, with the
 // series switch, the series.
 MapaLinha::Linha linhaTRNINF1(const TReg_TRNINF1& info, int tipo, bool serieNaChave) {
-    MapaLinha::Linha l(QStringLiteral("trninf1"));
-    l.inteiro("trn_fg", "fg", info.FG)
-        .inteiro("trn_tipo", "tipo", tipo)
-        .inteiro("trn_nota", "nota", info.Nota)
-        .inteiro("trn_operacao", "operacao", info.Operacao);
-    if (serieNaChave) l.texto("trn_serie", "serie_nota", info.Serie);
-    return std::move(l.chave().texto("trn_str_info", "strinfo", info.Info));
+    const LinhaTRN r{info.FG, tipo, info.Nota, info.Serie, 0, info.Operacao, info.Info};
+    MapaLinha::Linha l = MapaLinha::linha(kNotaTRN, r);
+    MapaLinha::acrescenta(l, kOperacaoTRN, r);
+    if (serieNaChave) MapaLinha::acrescenta(l, kSerieTRN, r);
+    MapaLinha::acrescenta(l.chave(), kInfoTRN, r);
+    return l;
 }
 
 // An item's information row, keyed by everything but its text.
 MapaLinha::Linha linhaTRNINF2(const TReg_TRNINF2& info, int tipo) {
+    const LinhaTRN r{info.FG, tipo, info.Nota, info.Serie, info.Sequencia, info.Operacao, info.Info};
     MapaLinha::Linha l(QStringLiteral("trninf2"));
-    l.inteiro("trn_fg", "fg", info.FG)
-        .inteiro("trn_tipo", "tipo", tipo)
-        .inteiro("trn_nota", "nota", info.Nota)
-        .texto("trn_serie", "serie", info.Serie)
-        .inteiro("trn_seq", "seq", info.Sequencia)
-        .inteiro("trn_operacao", "operacao", info.Operacao)
-        .chave()
-        .texto("trn_str_info", "str_info", info.Info);
+    MapaLinha::acrescenta(l, kNotaTRN, r);
+    for (const auto* c : {&kSerieTRN, &kSeqTRN, &kOperacaoTRN}) MapaLinha::acrescenta(l, *c, r);
+    MapaLinha::acrescenta(l.chave(), kInfoTRN, r);
     return l;
 }
 
@@ -128,11 +145,9 @@ void TClass_Transferencia::Excluir_Info_TRNINF_ByNota(const TReg_ChaveTransf& ch
     Protege(QStringLiteral("Excluir_Info_TRNINF_ByNota"), [&] {
         status = Status::kErroDefault;
         // Every information kind of the note.
-        MapaLinha::Linha l(QStringLiteral("trninf1"));
-        l.inteiro("trn_fg", "fg", chave.FG)
-            .inteiro("trn_tipo", "tipo", Get_NumTipo(chave.Tipo))
-            .inteiro("trn_nota", "nota", chave.Nota);
-        if (serieNaChave_) l.texto("trn_serie", "serie", chave.Serie);
+        const LinhaTRN r{chave.FG, Get_NumTipo(chave.Tipo), chave.Nota, chave.Serie};
+        MapaLinha::Linha l = MapaLinha::linha(kNotaTRN, r);
+        if (serieNaChave_) MapaLinha::acrescenta(l, kSerieTRN, r);
         l.chave().apaga(Canal());
         status.clear();
     });

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "fiscal/NFeRegistros.h"
 #include "fiscal/uClass_NFeConfig.h"
@@ -18,6 +19,7 @@
 #include "masterdata/uClass_UF.h"
 #include "tax/uClass_Impostos.h"
 
+class TClass_NFe;
 class TNI_NotaImposto_Item;
 class TNI_LctoCFOP;
 class TClass_ModelosNF;
@@ -25,6 +27,8 @@ class TClass_Fornecedor;
 class TClass_Bairro;
 struct TReg_CADBAI;
 struct TReg_CPACDF;
+struct TReg_TRANSPLCT;
+struct TReg_TRANSPLCT1;
 struct TReg_ESTCAD;
 
 struct TMontagemNFe {
@@ -80,6 +84,19 @@ inline const Currency kLayout310 = Currency::fromRaw(31000);
 inline const Currency kLayout400 = Currency::fromRaw(40000);
 inline const Currency kZero;
 
+// One run of a builder: its working state, the driver it sends the blocks to and the status it
+// answers. A reading step or a block the engine refuses ends the run with the status set.
+template <class Nota, class Driver = TClass_NFe>
+struct TMontador {
+    Driver& nfe;
+    Nota& n;
+    QString& status;
+
+    bool passo(const char* nome, const std::function<void(QString&)>& ler, const QString& prefixo,
+               const QString& naoEncontrado);
+    bool enviado(const QString& resposta) { return nfe.Enviar_Passo(n, resposta, status); }
+};
+
 // The status of a reading step: "" lets the builder go on; otherwise its text for the user.
 // "<.EOF.>" is the step's not-found text, or no error at all when the step allows it (an empty
 // not-found text).
@@ -95,6 +112,28 @@ QString fone10(const QString& fone);
 // One reading step named `nome`: `ler` fills the status, judged by falhou.
 bool passo(TMontagemNFe& n, const char* nome, const std::function<void(QString& st)>& ler,
            const QString& prefixo, const QString& naoEncontrado, QString& status);
+template <class Nota, class Driver>
+bool TMontador<Nota, Driver>::passo(const char* nome, const std::function<void(QString&)>& ler,
+                                    const QString& prefixo, const QString& naoEncontrado) {
+    return montagemnfe::passo(n, nome, ler, prefixo, naoEncontrado, status);
+}
+// The note's `qtde` items, read one by one by `ler(index, item, status)`, added to `itens` in list
+// order; a read that fails stops with its status after "Erro ao resgatar informações de item: ".
+template <class Item, class Ler>
+bool Copiar_Itens(int qtde, Ler ler, std::vector<Item>& itens, QString& status) {
+    for (int i = 0; i < qtde; ++i) {
+        Item item;
+        QString st;
+        ler(i, item, st);
+        if (!st.isEmpty()) {
+            status = QStringLiteral("Erro ao resgatar informações de item: ") + st;
+            return false;
+        }
+        itens.push_back(item);
+    }
+    return true;
+}
+
 // The branch issuing the note, its city and its country.
 bool Ler_Emitente(TMontagemNFe& n, std::int32_t filial, QString& status);
 // The series row of the note, its model, and a series of digits only.
@@ -105,6 +144,13 @@ void Preencher_Produto(const TMontagemNFe& n, const TReg_ESTCAD& p, const QStrin
 // The carrier (a supplier, inactive ones included) and its city.
 bool Ler_Transportadora(TClass_Fornecedor& fornecedor, TClass_Cidade& cidade, std::int32_t codigo,
                         TReg_CPACDF& reg, TReg_CARCID& cid, QString& status);
+// DADOS_TRANSPORTE: the note's carrier rows (`lerLinhas` reads them into `transp`; none is no
+// carrier) and, for a carrier code above 0, the carrier and its city. `codigo` is the carrier code.
+bool Ler_DadosTransporte(QString& passo, const std::function<void(QString& st)>& lerLinhas,
+                         const TReg_TRANSPLCT& transp, std::int32_t& codigo, TClass_Fornecedor& fornecedor,
+                         TClass_Cidade& cidade, TReg_CPACDF& reg, TReg_CARCID& cid, QString& status);
+// The volumes block of the note's cargo row.
+void Montar_Volumes(const TReg_TRANSPLCT1& carga, TReg_TransporteVolumes& v);
 // The supplier of a referenced paper note (`inativos`: inactive ones too), its city and its CNPJ.
 bool Ler_FornecedorReferencia(TClass_Fornecedor& fornecedor, TClass_Cidade& cidade, std::int32_t codigo,
                               bool inativos, TReg_CARCID& cid, QString& cnpj, QString& status);

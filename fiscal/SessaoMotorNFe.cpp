@@ -109,12 +109,18 @@ void TSessaoMotorNFe::Trocar(const QString& comando, QString& resposta) {
         Grava_Arquivo_Texto(arquivoTrace_, linhasTrace_);
     }
     if (!retorno) return;
+    QString liberado;
+    Liberar(retorno, liberado, estreito_);
+}
+
+void TSessaoMotorNFe::Liberar(char* resposta, QString& texto, bool estreito) const {
+    texto.clear();
     const auto liberar = motor_.Entrada<StrFreeMotor>("QuorDllStrFree");
     if (!liberar)
         throw Exception(QStringLiteral("Erro em %1.%2 carregando função QuorLiberar_PChar ou não existe")
-                            .arg(textos_.Classe, estreito_ ? QStringLiteral("QuorLiberar_PAnsiChar")
-                                                           : QStringLiteral("QuorLiberar_PChar")));
-    liberar(retorno);
+                            .arg(textos_.Classe, estreito ? QStringLiteral("QuorLiberar_PAnsiChar")
+                                                          : QStringLiteral("QuorLiberar_PChar")));
+    if (resposta) liberar(resposta);
 }
 
 QStringList TSessaoMotorNFe::Executar(const TComandoNFe& comando) {

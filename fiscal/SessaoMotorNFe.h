@@ -55,6 +55,10 @@ public:
     // off answers nothing or half a reply: never a success.
     QString Ler_Status(const QStringList& lista) const;
 
+    // Clears `texto` and hands a reply of the engine back to it (its QuorDllStrFree); raises when
+    // no engine with that entry is held, naming the single-byte routine when `estreito`.
+    void Liberar(char* resposta, QString& texto, bool estreito) const;
+
     bool Carregada() const { return motor_.Carregada(); }
     bool Configurada() const { return configurada_; }
     bool Estreito() const { return estreito_; }

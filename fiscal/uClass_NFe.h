@@ -39,6 +39,10 @@ struct TReg_ChaveVenda;
 struct TReg_ChaveNFeComplementar;
 struct TNotaTransfNFe;
 struct TMontagemNFe;
+namespace montagemnfe {
+template <class Nota, class Driver>
+struct TMontador;
+}
 struct TReg_VinculoLcto;
 class TMontagemNFeVenda;
 
@@ -270,6 +274,8 @@ private:
     // The builders of the purchase side and of complementary notes work on these steps too.
     friend struct TMontadorCompraNFe;
     friend struct TMontadorComplementarNFe;
+    template <class Nota, class Driver>
+    friend struct montagemnfe::TMontador;
     // Runs a builder: `montar` reads and sends every block (false: status set, `passo` the step of
     // an exception), freeing its working objects; then the XML is signed, written and validated.
     void Executar_Montagem(const std::function<bool(QString& passo)>& montar, TReg_RetornoXML& retorno,

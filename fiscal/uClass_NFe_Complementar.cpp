@@ -70,17 +70,7 @@ struct TNotaComplementarNFe : TMontagemNFe {
     }
 };
 
-struct TMontadorComplementarNFe {
-    TClass_NFe& nfe;
-    TNotaComplementarNFe& n;
-    QString& status;
-
-    bool passo(const char* nome, const std::function<void(QString&)>& ler, const QString& prefixo,
-               const QString& naoEncontrado) {
-        return montagemnfe::passo(n, nome, ler, prefixo, naoEncontrado, status);
-    }
-    bool enviado(const QString& resposta) { return nfe.Enviar_Passo(n, resposta, status); }
-
+struct TMontadorComplementarNFe : montagemnfe::TMontador<TNotaComplementarNFe> {
     bool Ler_Nota() {
         if (!passo(
                 "CONSULTA_NF", [&](QString& st) { n.nota.Consultar_Capa(n.chave, st); },
@@ -94,16 +84,13 @@ struct TMontadorComplementarNFe {
                 QStringLiteral("Itens não localizados")))
             return false;
         n.itens.clear();
-        for (int i = 0; i < n.nota.Get_QtdeItens(); ++i) {
-            TReg_Item_NFeComplementar item;
-            QString st;
-            n.nota.Get_Item_Lista_Itens(i, item, st);
-            if (!st.isEmpty()) {
-                status = QStringLiteral("Erro ao resgatar informações de item: ") + st;
-                return false;
-            }
-            n.itens.push_back(item);
-        }
+        if (!montagemnfe::Copiar_Itens(
+                n.nota.Get_QtdeItens(),
+                [&](int i, TReg_Item_NFeComplementar& item, QString& st) {
+                    n.nota.Get_Item_Lista_Itens(i, item, st);
+                },
+                n.itens, status))
+            return false;
         return passo(
             "CONSULTA_LOTES",
             [&](QString& st) {
@@ -352,7 +339,7 @@ void TClass_NFe::GerarNota(const TReg_ChaveNFeComplementar& chave, TReg_NFELCT r
             n.regraCST51 = false;
             n.comCSOSN = false;
             n.versao = Get_VersaoNFe(RegPARNFE().Versao, reg);
-            TMontadorComplementarNFe m{*this, n, status};
+            TMontadorComplementarNFe m{{*this, n, status}};
             return Montar_Guardando(n.passo, passo, [&] { return m.Executar(); });
         },
         retorno, validar, status);

@@ -241,17 +241,7 @@ struct TNotaCompraNFe : TMontagemNFe {
 };
 
 // The steps of the purchase-side builder; each answers false with the status set when it must stop.
-struct TMontadorCompraNFe {
-    TClass_NFe& nfe;
-    TNotaCompraNFe& n;
-    QString& status;
-
-    bool passo(const char* nome, const std::function<void(QString&)>& ler, const QString& prefixo,
-               const QString& naoEncontrado) {
-        return montagemnfe::passo(n, nome, ler, prefixo, naoEncontrado, status);
-    }
-    bool enviado(const QString& resposta) { return nfe.Enviar_Passo(n, resposta, status); }
-
+struct TMontadorCompraNFe : montagemnfe::TMontador<TNotaCompraNFe> {
     bool Ler_Nota() {
         if (!passo(
                 "CONSULTA_NF", [&](QString& st) { n.compra.Consultar(n.chave, true, false, st); },
@@ -267,16 +257,11 @@ struct TMontadorCompraNFe {
                 QStringLiteral("Itens não localizados")))
             return false;
         n.itens.clear();
-        for (int i = 0; i < n.compra.Get_QtdeItensNF(); ++i) {
-            TReg_ESTLCT2c item;
-            QString st;
-            n.compra.Get_Lista_Itens_Nota(i, item, st);
-            if (!st.isEmpty()) {
-                status = QStringLiteral("Erro ao resgatar informações de item: ") + st;
-                return false;
-            }
-            n.itens.push_back(item);
-        }
+        if (!montagemnfe::Copiar_Itens(
+                n.compra.Get_QtdeItensNF(),
+                [&](int i, TReg_ESTLCT2c& item, QString& st) { n.compra.Get_Lista_Itens_Nota(i, item, st); },
+                n.itens, status))
+            return false;
         n.passo = QStringLiteral("CONSULTA_TRIBUTOS");
         return passo(
             "CONSULTA_LOTES",
@@ -332,16 +317,10 @@ struct TMontadorCompraNFe {
     }
 
     bool Ler_Complementos() {
-        n.passo = QStringLiteral("DADOS_TRANSPORTE");
-        QString st;
-        n.transf.Get_TRANSPLCT1(n.capa, n.transp, n.carga, st);
-        if (montagemnfe::falhou(st, QStringLiteral("Erro ao consultar informações de transporte: "),
-                                QString(), status))
-            return false;
-        if (st.isEmpty()) n.codTransportadora = n.transp.Transportadora;
-        if (n.codTransportadora > 0 &&
-            !montagemnfe::Ler_Transportadora(n.transportadora, n.cidadeTransp, n.codTransportadora,
-                                             n.regTransportadora, n.cidTransp, status))
+        if (!montagemnfe::Ler_DadosTransporte(
+                n.passo, [&](QString& s) { n.transf.Get_TRANSPLCT1(n.capa, n.transp, n.carga, s); }, n.transp,
+                n.codTransportadora, n.transportadora, n.cidadeTransp, n.regTransportadora, n.cidTransp,
+                status))
             return false;
         if (!passo(
                 "INFO_ADD_NF", [&](QString& s) { n.infoCompl.Get_InfoComplByNF_Compra(n.chave, n.info, s); },
@@ -639,13 +618,7 @@ struct TMontadorCompraNFe {
         if (!enviado(st)) return false;
         TReg_TransporteVolumes v;
         Limpa_Registro_TransporteVolumes(v);
-        v.Informar = true;
-        v.QuantidadeVolumes = n.carga.Volumes;
-        v.EspecieVolumes = n.carga.Especie;
-        v.MarcaVolumes = n.carga.Marca;
-        v.NumeracaoVolumes = QString::number(n.carga.Numeracao);
-        v.PesoLiquido = n.carga.PesoLiquido;
-        v.PesoBruto = n.carga.PesoBruto;
+        montagemnfe::Montar_Volumes(n.carga, v);
         nfe.SetNFe_TransporteVolumes(v, st);
         if (!enviado(st)) return false;
         if (!nfe.Enviar_CobrancaVazia(n, status)) return false;
@@ -679,7 +652,7 @@ void TClass_NFe::GerarNota(const TReg_ChaveCompra& chave, TReg_NFELCT reg, TReg_
             n.naoContribuinte = naoContribuinte;
             n.comST = true;
             n.versao = Get_VersaoNFe(RegPARNFE().Versao, reg);
-            TMontadorCompraNFe m{*this, n, status};
+            TMontadorCompraNFe m{{*this, n, status}};
             return Montar_Guardando(n.passo, passo, [&] { return m.Executar(); });
         },
         retorno, validar, status);

@@ -248,6 +248,28 @@ bool Ler_Transportadora(TClass_Fornecedor& fornecedor, TClass_Cidade& cidade, st
     return true;
 }
 
+bool Ler_DadosTransporte(QString& passo, const std::function<void(QString& st)>& lerLinhas,
+                         const TReg_TRANSPLCT& transp, std::int32_t& codigo, TClass_Fornecedor& fornecedor,
+                         TClass_Cidade& cidade, TReg_CPACDF& reg, TReg_CARCID& cid, QString& status) {
+    passo = QStringLiteral("DADOS_TRANSPORTE");
+    QString st;
+    lerLinhas(st);
+    if (falhou(st, QStringLiteral("Erro ao consultar informações de transporte: "), QString(), status))
+        return false;
+    codigo = st.isEmpty() ? transp.Transportadora : 0;
+    return codigo <= 0 || Ler_Transportadora(fornecedor, cidade, codigo, reg, cid, status);
+}
+
+void Montar_Volumes(const TReg_TRANSPLCT1& carga, TReg_TransporteVolumes& v) {
+    v.Informar = true;
+    v.QuantidadeVolumes = carga.Volumes;
+    v.EspecieVolumes = carga.Especie;
+    v.MarcaVolumes = carga.Marca;
+    v.NumeracaoVolumes = QString::number(carga.Numeracao);
+    v.PesoLiquido = carga.PesoLiquido;
+    v.PesoBruto = carga.PesoBruto;
+}
+
 void Montar_ID_Registro(const TReg_NFELCT& reg, TReg_ID& id) {
     id.TipoNF = reg.lct_tipo_operacao == 0 ? 0 : 1;
     id.FinalidadeNFe = static_cast<std::uint8_t>(Get_FinalidadeNFe_ByCodigo(reg.lct_finalidade_nfe));
@@ -354,15 +376,11 @@ bool TClass_NFe::Ler_NotaTransferencia(TNotaTransfNFe& n, QString& status) {
         if (montagemnfe::falhou(st, QStringLiteral("Erro ao consultar Itens da Nota Fiscal: "),
                                 QStringLiteral("Itens não localizados"), status))
             return false;
-        for (int i = 0; i < n.transf.Get_QtdeItens(); ++i) {
-            TReg_ESTLCT2t item;
-            n.transf.Get_Lista_Itens_Nota(i, item, st);
-            if (!st.isEmpty()) {
-                status = QStringLiteral("Erro ao resgatar informações de item: ") + st;
-                return false;
-            }
-            n.itens.push_back(item);
-        }
+        if (!montagemnfe::Copiar_Itens(
+                n.transf.Get_QtdeItens(),
+                [&](int i, TReg_ESTLCT2t& item, QString& s) { n.transf.Get_Lista_Itens_Nota(i, item, s); },
+                n.itens, status))
+            return false;
     }
     if (n.tipo != 12) {
         n.passo = QStringLiteral("CONSULTA_LOTES");
@@ -435,18 +453,11 @@ bool TClass_NFe::Ler_Partes(TNotaTransfNFe& n, QString& status) {
 bool TClass_NFe::Ler_Complementos(TNotaTransfNFe& n, QString& status) {
     QString st;
     n.codTransportadora = 0;
-    if (n.tipo <= 11) {
-        n.passo = QStringLiteral("DADOS_TRANSPORTE");
-        n.transf.Get_TRANSPLCT1(n.capa, n.transp, n.carga, st);
-        if (montagemnfe::falhou(st, QStringLiteral("Erro ao consultar informações de transporte: "),
-                                QString(), status))
-            return false;
-        if (st.isEmpty()) n.codTransportadora = n.transp.Transportadora;
-        if (n.codTransportadora > 0 &&
-            !montagemnfe::Ler_Transportadora(n.fornecedor, n.cidadeTransp, n.codTransportadora,
-                                             n.transportadora, n.cidTransp, status))
-            return false;
-    }
+    if (n.tipo <= 11 &&
+        !montagemnfe::Ler_DadosTransporte(
+            n.passo, [&](QString& s) { n.transf.Get_TRANSPLCT1(n.capa, n.transp, n.carga, s); }, n.transp,
+            n.codTransportadora, n.fornecedor, n.cidadeTransp, n.transportadora, n.cidTransp, status))
+        return false;
     n.passo = QStringLiteral("INFO_ADD_NF");
     n.infoCompl.Get_InfoComplByNF_Transferencia(n.chave, n.info, st);
     if (montagemnfe::falhou(st, QStringLiteral("Erro ao consultar informações adicionais da NF: "), QString(),
@@ -948,15 +959,7 @@ bool TClass_NFe::Enviar_Transporte(TNotaTransfNFe& n, QString& status) {
     if (!Enviar_Passo(n, st, status)) return false;
     TReg_TransporteVolumes v;
     Limpa_Registro_TransporteVolumes(v);
-    if (n.codTransportadora >= 0 && !n.somenteImposto) {
-        v.Informar = true;
-        v.QuantidadeVolumes = n.carga.Volumes;
-        v.EspecieVolumes = n.carga.Especie;
-        v.MarcaVolumes = n.carga.Marca;
-        v.NumeracaoVolumes = QString::number(n.carga.Numeracao);
-        v.PesoLiquido = n.carga.PesoLiquido;
-        v.PesoBruto = n.carga.PesoBruto;
-    }
+    if (n.codTransportadora >= 0 && !n.somenteImposto) montagemnfe::Montar_Volumes(n.carga, v);
     SetNFe_TransporteVolumes(v, st);
     if (!Enviar_Passo(n, st, status)) return false;
     if (!Enviar_CobrancaVazia(n, status)) return false;

@@ -277,14 +277,10 @@ bool TMontagemNFeVenda::Ler_Destinatario(QString& status) {
 // authorised readers and the sale's information rows.
 bool TMontagemNFeVenda::Ler_Complementos(QString& status) {
     QString st;
-    passo = QStringLiteral("DADOS_TRANSPORTE");
     TClass_Transferencia::Init_Registros_TRANSPLCT(transp_, carga_);
-    transf_.Get_TRANSPLCT1(capa_, transp_, carga_, st);
-    if (falhou(st, QStringLiteral("Erro ao consultar informações de transporte: "), QString(), status))
-        return false;
-    codTransportadora_ = st.isEmpty() ? transp_.Transportadora : 0;
-    if (codTransportadora_ > 0 && !montagemnfe::Ler_Transportadora(fornecedor_, cidadeTransp_, codTransportadora_,
-                                                                   transportadora_, cidTransp_, status))
+    if (!montagemnfe::Ler_DadosTransporte(
+            passo, [&](QString& s) { transf_.Get_TRANSPLCT1(capa_, transp_, carga_, s); }, transp_,
+            codTransportadora_, fornecedor_, cidadeTransp_, transportadora_, cidTransp_, status))
         return false;
     passo = QStringLiteral("INFO_ADD_NF");
     infoCompl_.Get_InfoComplByNF_Venda(capa_, info_, st);

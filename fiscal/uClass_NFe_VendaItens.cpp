@@ -309,15 +309,7 @@ bool TMontagemNFeVenda::Enviar_Transporte(QString& status) {
     passo = QStringLiteral("REG_TRANSPORTE_VOLUMES");
     TReg_TransporteVolumes v;
     Limpa_Registro_TransporteVolumes(v);
-    if (codTransportadora_ > 0 || carga_.Volumes > 0) {
-        v.Informar = true;
-        v.QuantidadeVolumes = carga_.Volumes;
-        v.EspecieVolumes = carga_.Especie;
-        v.MarcaVolumes = carga_.Marca;
-        v.NumeracaoVolumes = QString::number(carga_.Numeracao);
-        v.PesoLiquido = carga_.PesoLiquido;
-        v.PesoBruto = carga_.PesoBruto;
-    }
+    if (codTransportadora_ > 0 || carga_.Volumes > 0) montagemnfe::Montar_Volumes(carga_, v);
     d_.SetNFe_TransporteVolumes(v, st);
     return enviado(st, status);
 }

@@ -247,40 +247,55 @@ void TClass_Produto::ConsultarDetalhamento(const QString& codigo, std::int32_t f
     });
 }
 
+const MapaLinha::Tabela<TReg_ESTCAD>& TClass_Produto::Tabela_ESTCAD1() {
+    using E = TReg_ESTCAD;
+    using F = MapaLinha::Forma;
+    const auto aparado = [](const QString& t) { return t.trimmed(); };
+    static const MapaLinha::Tabela<E> t{
+        "estcad1",
+        {{"cad_pcusto", "pcusto", F::Dec2, &E::PCusto},
+         {"cad_pconsumo", "pconsumo", F::Dec2, &E::PConsumo},
+         {"cad_pfabrica", "cad_pfabrica", F::Dec2, &E::PFabrica},
+         {"cad_perc_lucro", "perc_lucro", F::Dec2, &E::PercLucro},
+         {"cad_est_minimo", "estminimo", F::Inteiro, &E::EstMinimo},
+         {"cad_est_demanda", "estdemanda", F::Inteiro, &E::EstDemanda},
+         {"cad_curva_abc", "curvaabc", F::Texto, &E::CurvaABC},
+         {"cad_tributacao", "tributacao", F::Inteiro, &E::Tributacao},
+         {"cad_cod_trib_mun", "codtribmun", F::Texto, &E::CodTribMun},
+         {"cad_data_vecto", "datavcto", F::Texto, &E::DataVecto},
+         {"cad_prateleira", "prateleira", F::Texto, &E::Prateleira},
+         {"cad_perc_desc_basica", "percdescbasica", F::Dec2, &E::PercDescBasica},
+         {"cad_perc_desc_vip1", "percdesctovp1", F::Dec2, &E::PercDescVip1},
+         {"cad_perc_desc_vip2", "percdescbasicavp2", F::Dec2, &E::PercDescVip2},
+         {"cad_regra_promocao", "regra_promocao", F::Texto, &E::RegraPromocao, +aparado},
+         {"cad_cpr_bloqueada", "cprbloq", F::Inteiro, &E::CprBloqueada},
+         {"cad_demanda_fixada", "demfix", F::Inteiro, &E::DemandaFixada},
+         {"cad_tabloide", "tabloide", F::Inteiro, &E::Tabloide},
+         {"cad_id_pis", "cad_id_pis", F::Inteiro, &E::IdPIS},
+         {"cad_id_cofins", "cad_id_cofins", F::Inteiro, &E::IdCOFINS},
+         {"cad_regra_promocao_descto_minimo", "cad_regra_promocao_descto_minimo", F::Texto,
+          &E::RegraPromocaoDesctoMinimo, +aparado},
+         {"cad_autorizado_cobrir_ofertas", "cad_autorizado_cobrir_ofertas", F::Flag01,
+          &E::AutorizadoCobrirOfertas},
+         {"cad_mix", "cad_mix", F::Flag01, &E::Mix},
+         {"cad_qtde_ped_base", "cad_qtde_ped_base", F::Inteiro, &E::QtdePedBase}}};
+    return t;
+}
+
 void TClass_Produto::LeDetalhamento(std::int32_t filial, TReg_ESTCAD& r, std::int32_t& qtdeEstoque,
                                     QString& ultimoFornecedor, Currency& ultimoPCompra) {
     const int c = Canal();
+    MapaLinha::le(c, Tabela_ESTCAD1(), r, MapaLinha::Leitura::Branda);
     qtdeEstoque = InteiroLeniente(c, "cad_qtde_estoque");
-    r.PCusto = MoedaLeniente(c, "cad_pcusto");
-    r.PConsumo = MoedaLeniente(c, "cad_pconsumo");
-    r.PFabrica = MoedaLeniente(c, "cad_pfabrica");
     r.CustoMedio = DoubleEstrito(c, "cad_custo_medio");
-    r.PercLucro = MoedaLeniente(c, "cad_perc_lucro");
-    r.EstMinimo = InteiroLeniente(c, "cad_est_minimo");
-    r.EstDemanda = InteiroLeniente(c, "cad_est_demanda");
-    r.CurvaABC = Texto(c, "cad_curva_abc");
-    r.Tributacao = InteiroLeniente(c, "cad_tributacao");
-    r.CodTribMun = Texto(c, "cad_cod_trib_mun");
-    r.DataVecto = Texto(c, "cad_data_vecto");
-    r.Prateleira = Texto(c, "cad_prateleira");
     r.DtUltAlt = Texto(c, "cad_dt_ult_alt");
     r.DtUltCpr = Texto(c, "cad_dt_ult_cpr");
     r.DtUltVda = Texto(c, "cad_dt_ult_vda");
-    r.PercDescBasica = MoedaLeniente(c, "cad_perc_desc_basica");
-    r.PercDescVip1 = MoedaLeniente(c, "cad_perc_desc_vip1");
-    r.PercDescVip2 = MoedaLeniente(c, "cad_perc_desc_vip2");
     r.ABCGiroQtde = MoedaLeniente(c, "cad_abc_giro_qtde");
     r.ABCDiasDem = MoedaLeniente(c, "cad_abc_dias_dem");
     ultimoFornecedor = Texto(c, "cad_ult_fornecedor");
     ultimoPCompra = MoedaLeniente(c, "cad_ult_pcompra");
     r.UltPVenda = MoedaLeniente(c, "cad_ult_pvenda");
-    r.RegraPromocao = Texto(c, "cad_regra_promocao");
-    r.RegraPromocaoDesctoMinimo = Texto(c, "cad_regra_promocao_descto_minimo");
-    r.CprBloqueada = ByteLeniente(c, "cad_cpr_bloqueada");
-    r.DemandaFixada = Flag(c, "cad_demanda_fixada");
-    r.Tabloide = Flag(c, "cad_tabloide");
-    r.IdPIS = InteiroLeniente(c, "cad_id_pis");
-    r.IdCOFINS = InteiroLeniente(c, "cad_id_cofins");
 
     const auto comissaoFilial = [&](const char* coluna, Currency& destino) {
         const Currency v = MoedaLeniente(c, coluna, kSemComissao);
@@ -302,9 +317,6 @@ void TClass_Produto::LeDetalhamento(std::int32_t filial, TReg_ESTCAD& r, std::in
     r.Atividade = InteiroLeniente(c, "cad_atividade", -1);
     r.NaturezaOperacao = InteiroLeniente(c, "cad_natureza_operacao");
     r.CNAE = Texto(c, "cad_cnae");
-    r.AutorizadoCobrirOfertas = Flag(c, "cad_autorizado_cobrir_ofertas");
-    r.Mix = Flag(c, "cad_mix");
-    r.QtdePedBase = InteiroLeniente(c, "cad_qtde_ped_base");
     r.CustoContabil = MoedaLeniente(c, "cad_custo_contabil");
     r.CustoMedioContabil = DoubleEstrito(c, "cad_custo_medio_contabil");
     r.PrecoLista = MoedaLeniente(c, "cad_preco_lista");

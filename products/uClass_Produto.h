@@ -19,6 +19,11 @@
 #include "products/uClass_Patrimonio.h"
 
 class TLote_Log;
+namespace MapaLinha {
+template <typename E>
+struct Tabela;
+class Linha;
+}  // namespace MapaLinha
 
 // The product of one branch: catalogue row with the branch's prices, costs and dates.
 struct TReg_ESTCAD {
@@ -275,6 +280,9 @@ public:
 
 private:
     void LeCatalogo(TReg_ESTCAD& r);
+    // The branch row's columns that a new branch row takes from the record and a read gives back
+    // as stored; the others are the row's own (stock, last purchase, costs, commissions, dates).
+    static const MapaLinha::Tabela<TReg_ESTCAD>& Tabela_ESTCAD1();
     // The branch columns of the current row of the branch-row select; what the record lacks goes
     // to the last three.
     void LeDetalhamento(std::int32_t filial, TReg_ESTCAD& r, std::int32_t& qtdeEstoque,
@@ -283,6 +291,11 @@ private:
     // second and millisecond of the clock once stood, this terminal's key block (5) and number (3).
     QString Chave_Curta(std::int32_t seqItem);
     void Grava_Razao(const TReg_ESTRAZ& r, const QString& chave, const QString& lote, std::int32_t peca);
+    // The ledger row that marks the creation of the product's row in `filial`.
+    void Grava_MarcaDetalhe(std::int32_t filial, const TReg_ESTCAD& r);
+    // A ledger row of `peca` units of the lot under `chave`; the series where the key holds one.
+    static MapaLinha::Linha Linha_Razao(const TReg_ESTRAZ& r, const QString& chave, const QString& lote,
+                                        std::int32_t peca, bool comSerie);
     // Ledger key of a row: the short key, after the long key's prefix when that is on.
     QString Chave_Razao(const TReg_ESTRAZ& r, std::int32_t seqItem);
     // Writes a ledger row under the next key; a key an older terminal's clock-made row holds is

@@ -139,6 +139,30 @@ void TClass_Produto::Valida_Informacao_(const TReg_ESTCAD& r, QString& status) {
     }
 }
 
+// The ledger row that marks a branch row's creation, keyed in the layout of the long ledger key.
+void TClass_Produto::Grava_MarcaDetalhe(std::int32_t filial, const TReg_ESTCAD& r) {
+    const int c = Canal();
+    const QString pFisica = ParametrosHost::Texto(ParametroHost::FilialFisica);
+    const int filialFisica = pFisica.toInt() > 0 ? pFisica.toInt() : 1;
+    const QDateTime hora = H_D_S(c, filialFisica, 1);
+    const QDateTime agora = H_D_S(c, filialFisica, 0);
+    const QString horaTexto = DateUtil::textoHora(hora.time());
+    const QString chave = Alinha_Str(QString::number(filial), 4, false) + Alinha_Str(r.Codigo, 6, false) +
+                          agora.date().toString(QStringLiteral("ddMMyy")) +
+                          Alinha_Str(Filtra_Numeros(horaTexto), 9, false) + Chave_Curta(1);
+    TReg_ESTRAZ marca;
+    marca.FG = filial;
+    marca.Codigo = LeituraCampos::InteiroEstrito(r.Codigo);
+    marca.Data = agora;
+    marca.Hora = horaTexto;
+    marca.Documento = QStringLiteral("M-Grava-Det");
+    marca.Operacao = OperacaoEstoque::AlteracaoManualEntrada;
+    marca.CliForn = QStringLiteral("0");
+    marca.VlrUnit = r.PConsumo;
+    marca.Sinal = 1;
+    Linha_Razao(marca, chave, QString(), 0, false).insere(c, true);
+}
+
 void TClass_Produto::Gravar_AlterarDetalhe(TReg_ESTCAD& r, std::int32_t filial, QString& status) {
     Protege(QStringLiteral("Gravar_AlterarDetalhe"), [&] {
         status = Status::kErroDefault;
@@ -162,51 +186,29 @@ void TClass_Produto::Gravar_AlterarDetalhe(TReg_ESTCAD& r, std::int32_t filial, 
 
         const int c = Canal();
         const QString custoMedio = QString::number(std::nearbyint(r.CustoMedio * 10000.0) / 10000.0, 'f', 10);
-        MapaLinha::Linha(QStringLiteral("estcad1"))
-            .inteiro("cad_fg", "fg", filial)
-            .inteiro("cad_codigo", "codigo", LeituraCampos::InteiroEstrito(r.Codigo))
-            .decimal("cad_pcusto", "pcusto", r.PCusto)
-            .decimal("cad_pconsumo", "pconsumo", r.PConsumo)
-            .decimal("cad_pfabrica", "", r.PFabrica)
-            .decimal("cad_custo_medio", "customedio", custoMedio)
-            .decimal("cad_perc_lucro", "perc_lucro", r.PercLucro)
-            .inteiro("cad_est_minimo", "estminimo", r.EstMinimo)
-            .inteiro("cad_est_demanda", "estdemanda", r.EstDemanda)
+        // A new branch row: no stock, purchase or ledger dates of its own yet.
+        MapaLinha::Linha l(QStringLiteral("estcad1"));
+        l.inteiro("cad_fg", "fg", filial)
+            .inteiro("cad_codigo", "codigo", LeituraCampos::InteiroEstrito(r.Codigo));
+        MapaLinha::acrescenta(l, Tabela_ESTCAD1(), r);
+        l.decimal("cad_custo_medio", "customedio", custoMedio)
             .inteiro("cad_qtde_estoque", "qtdeest", 0)
-            .texto("cad_curva_abc", "curvaabc", r.CurvaABC)
-            .inteiro("cad_tributacao", "tributacao", r.Tributacao)
-            .texto("cad_cod_trib_mun", "codtribmun", r.CodTribMun)
-            .texto("cad_data_vecto", "datavcto", r.DataVecto)
-            .texto("cad_prateleira", "prateleira", r.Prateleira)
             .data("cad_dt_ult_alt", "dtultalt", r.DtUltAlt)
             .data("cad_dt_ult_cpr", "dtultcpr", r.DtUltCpr)
             .data("cad_dt_ult_vda", "dtultvda", r.DtUltVda)
             .nulo("cad_dt_ult_bal", "dtultbal")
             .nulo("cad_dt_ult_ped", "dtultped")
             .decimal("cad_ult_pvenda", "ultpvenda", QStringLiteral("0"))
-            .decimal("cad_perc_desc_basica", "percdescbasica", r.PercDescBasica)
-            .decimal("cad_perc_desc_vip1", "percdesctovp1", r.PercDescVip1)
-            .decimal("cad_perc_desc_vip2", "percdescbasicavp2", r.PercDescVip2)
             .texto("cad_ult_fornecedor", "ultforn", QString())
             .decimal("cad_ult_pcompra", "ultpcompra", QStringLiteral("0"))
-            .texto("cad_regra_promocao", "regra_promocao", r.RegraPromocao.trimmed())
-            .inteiro("cad_cpr_bloqueada", "cprbloq", r.CprBloqueada)
-            .inteiro("cad_demanda_fixada", "demfix", BoolToStr01(r.DemandaFixada))
-            .inteiro("cad_tabloide", "tabloide", BoolToStr01(r.Tabloide))
             .decimal("cad_perc_comis_padrao", "comiss", r.ComissaoPadrao)
             .decimal("cad_perc_comis_nivel2", "comissNV2", r.ComissaoNivel2)
             .decimal("cad_perc_comis_nivel3", "comissNV3", r.ComissaoNivel3)
             .decimal("cad_perc_comis_nivel4", "comissNV4", r.ComissaoNivel4)
-            .inteiro("cad_id_pis", "", r.IdPIS)
-            .inteiro("cad_id_cofins", "", r.IdCOFINS)
-            .texto("cad_regra_promocao_descto_minimo", "", r.RegraPromocaoDesctoMinimo.trimmed())
-            .flag("cad_autorizado_cobrir_ofertas", "", r.AutorizadoCobrirOfertas)
-            .flag("cad_mix", "", r.Mix)
             .decimal("cad_perc_comis_padrao_promtabl", "", r.ComissaoPadraoPromTabl)
             .decimal("cad_perc_comis_nivel2_promtabl", "", r.ComissaoNivel2PromTabl)
             .decimal("cad_perc_comis_nivel3_promtabl", "", r.ComissaoNivel3PromTabl)
             .decimal("cad_perc_comis_nivel4_promtabl", "", r.ComissaoNivel4PromTabl)
-            .inteiro("cad_qtde_ped_base", "", r.QtdePedBase)
             .decimal("cad_custo_contabil", "", QStringLiteral("0.00"))
             .decimal("cad_custo_medio_contabil", "", custoMedio)
             .insere(c);
@@ -217,33 +219,7 @@ void TClass_Produto::Gravar_AlterarDetalhe(TReg_ESTCAD& r, std::int32_t filial, 
             {QStringLiteral("cad_fg=\"%1\"").arg(filial), QStringLiteral("cad_codigo=\"%1\"").arg(r.Codigo)},
             true, statusMD5);
 
-        // Ledger marker of the creation, in the layout of the long ledger key.
-        const QString pFisica = ParametrosHost::Texto(ParametroHost::FilialFisica);
-        const int filialFisica = pFisica.toInt() > 0 ? pFisica.toInt() : 1;
-        const QDateTime hora = H_D_S(c, filialFisica, 1);
-        const QDateTime agora = H_D_S(c, filialFisica, 0);
-        const QString horaTexto = DateUtil::textoHora(hora.time());
-        const QString chave = Alinha_Str(QString::number(filial), 4, false) + Alinha_Str(r.Codigo, 6, false) +
-                              agora.date().toString(QStringLiteral("ddMMyy")) +
-                              Alinha_Str(Filtra_Numeros(horaTexto), 9, false) + Chave_Curta(1);
-        MapaLinha::Linha(QStringLiteral("estraz"))
-            .inteiro("raz_fg", "fg", filial)
-            .inteiro("raz_codigo", "codigo", r.Codigo)
-            .data("raz_data", "data", agora.date())
-            .texto("raz_hora", "hora", horaTexto)
-            .texto("raz_seq", "seq", chave)
-            .texto("raz_documento", "doc", QStringLiteral("M-Grava-Det"))
-            .inteiro("raz_operacao", "oper", 7)
-            .inteiro("raz_nat_oper", "nat", 0)
-            .inteiro("raz_vendedor", "vend", 0)
-            .texto("raz_cli_forn", "clif", QStringLiteral("0"))
-            .decimal("raz_vlr_unit", "vunit", r.PConsumo)
-            .inteiro("raz_quantidade", "qtde", 0)
-            .texto("raz_usuario", "usuario", ParametrosHost::UsuarioLogado())
-            .expressao("raz_sinal", QStringLiteral("1"))
-            .expressao("raz_lote", QStringLiteral("\"\""))
-            .expressao("raz_cmv", QStringLiteral("0"))
-            .insere(c, true);
+        Grava_MarcaDetalhe(filial, r);
 
         Gravar_DadosFPopular(r, filial, status);
         if (!status.isEmpty()) return;

@@ -214,17 +214,15 @@ void TClass_Produto::Grava_Razao_ChaveLivre(const TReg_ESTRAZ& r, std::int32_t s
     }
 }
 
-void TClass_Produto::Grava_Razao(const TReg_ESTRAZ& r, const QString& chave, const QString& lote,
-                                 std::int32_t peca) {
-    const int c = Canal();
-    const bool comSerie = ParametrosHost::SerieNaChave();
+MapaLinha::Linha TClass_Produto::Linha_Razao(const TReg_ESTRAZ& r, const QString& chave, const QString& lote,
+                                             std::int32_t peca, bool comSerie) {
     MapaLinha::Linha l(QStringLiteral("estraz"));
     l.inteiro(QStringLiteral("RAZ_FG"), QStringLiteral("FG"), r.FG)
         .inteiro(QStringLiteral("RAZ_CODIGO"), QStringLiteral("CODIGO"), r.Codigo)
         .data(QStringLiteral("RAZ_DATA"), QStringLiteral("DATA"), r.Data.date())
         .texto(QStringLiteral("RAZ_HORA"), QStringLiteral("HORA"), r.Hora)
         .texto(QStringLiteral("RAZ_SEQ"), QStringLiteral("SEQ"), chave)
-        .texto(QStringLiteral("RAZ_DOCUMENTO"), QStringLiteral("DOC"), r.Documento.left(9))
+        .texto(QStringLiteral("RAZ_DOCUMENTO"), QStringLiteral("DOC"), r.Documento)
         .inteiro(QStringLiteral("RAZ_OPERACAO"), QStringLiteral("OPER"), Get_NumOperacao(r.Operacao))
         .inteiro(QStringLiteral("RAZ_NAT_OPER"), QStringLiteral("NAT_OPER"), r.NatOper)
         .inteiro(QStringLiteral("RAZ_VENDEDOR"), QStringLiteral("VEND"), r.Vendedor)
@@ -236,6 +234,14 @@ void TClass_Produto::Grava_Razao(const TReg_ESTRAZ& r, const QString& chave, con
         .texto(QStringLiteral("RAZ_LOTE"), QStringLiteral("LOTE"), lote.left(13))
         .decimal(QStringLiteral("RAZ_CMV"), QStringLiteral("CMV"), Currency::fromDouble(peca * r.CMV));
     if (comSerie) l.texto(QStringLiteral("RAZ_SERIE"), QStringLiteral("SERIE"), r.Serie);
+    return l;
+}
+
+void TClass_Produto::Grava_Razao(const TReg_ESTRAZ& r, const QString& chave, const QString& lote,
+                                 std::int32_t peca) {
+    const int c = Canal();
+    const bool comSerie = ParametrosHost::SerieNaChave();
+    const MapaLinha::Linha l = Linha_Razao(r, chave, lote, peca, comSerie);
     // One ledger statement per process and series setting: a posting writes a row per lot and piece.
     static QString textos[2];
     l.insere(c, textos[comSerie ? 1 : 0]);
@@ -373,6 +379,7 @@ void TClass_Produto::Processar_Quantidade(std::int32_t quantidade, const TReg_ES
         }
         passo = 1;
         TReg_ESTRAZ r = registro;
+        r.Documento = r.Documento.left(9);  // a posting's document is stored by its first 9 characters
         passo = 2;
         r.CMV = 0;
         r.CustoContabilUnit = Currency();

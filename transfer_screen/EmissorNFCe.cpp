@@ -65,11 +65,12 @@ TClass_NFCe& TEmissorNFCe::Driver() {
 
 namespace {
 
+// A card payment goes out as the card it was (kind 99 needs a description the sale does not
+// have); only a cancellation that rebuilds a lost XML asks for card payments without a brand as
+// kind 99.
 void gerarNotaPadrao(TClass_NFCe& driver, const TReg_ChaveVenda& chave, const TOpcoesGerarNota& opcoes,
                      TReg_RetornoXML& retorno, QString& status) {
-    TOpcoesGerarNota o = opcoes;
-    o.CartaoComoOutros = driver.IsVendaCartaoLancarOutros99(Converte_ChaveVenda_NFCe(chave));
-    driver.GerarNota(chave, retorno, o, status);
+    driver.GerarNota(chave, retorno, opcoes, status);
 }
 
 }  // namespace

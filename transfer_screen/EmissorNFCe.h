@@ -65,8 +65,7 @@ public:
     // A driver of the caller's (tests); by default one for the logged branch on first use.
     std::function<std::unique_ptr<TClass_NFCe>(int filial)> CriarDriver;
     // The document run of the sale in the engine (access key, XML file and the QR-code texts) with
-    // the options of `Opcoes_GerarNota`; by default the engine's run of the stored sale, card
-    // payments without a brand as kind 99.
+    // the options of `Opcoes_GerarNota`; by default the engine's run of the stored sale.
     using TGerarNota = std::function<void(TClass_NFCe&, const TReg_ChaveVenda&, const TOpcoesGerarNota&,
                                           TReg_RetornoXML&, QString&)>;
     TGerarNota GerarNota;

@@ -197,3 +197,29 @@ TEST_F(DriverNFCe, BlockCommandsSendTheirBlockUnlessThereIsNothingToInform) {
         EXPECT_EQ(status, Get_ValorComando(kCNFe_Retorno, lista));
     }
 }
+
+// Handing a reply back needs the engine's release entry: without one (here, no engine at all) each
+// routine names itself.
+TEST_F(DriverNFCe, ReleasingAReplyWithoutTheEnginesEntryNamesTheRoutine) {
+    TClass_NFCe nfce(1, "5", false, false, QString(), false);
+    ASSERT_FALSE(nfce.Carregada());
+    struct Caso {
+        std::function<void(QString&)> liberar;
+        const char* mensagem;
+    } casos[] = {
+        {[&](QString& t) { nfce.QuorLiberar_PChar(nullptr, t); },
+         "Erro em TClass_NFCe.QuorLiberar_PChar carregando função QuorLiberar_PChar ou não existe"},
+        {[&](QString& t) { nfce.QuorLiberar_PAnsiChar(nullptr, t); },
+         "Erro em TClass_NFCe.QuorLiberar_PAnsiChar carregando função QuorLiberar_PChar ou não existe"},
+    };
+    for (const Caso& c : casos) {
+        QString texto = "resposta anterior";
+        try {
+            c.liberar(texto);
+            ADD_FAILURE() << "released without the engine: " << c.mensagem;
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), c.mensagem);
+        }
+        EXPECT_EQ(texto, "");
+    }
+}

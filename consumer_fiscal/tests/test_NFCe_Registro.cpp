@@ -10,6 +10,7 @@
 
 #include "consumer_fiscal/uClass_NFCe.h"
 #include "framework/UtilCompactacao.h"
+#include "framework/ParametrosHost.h"
 #include "masterdata/RegistrosNota.h"
 #include "platform/host/dk_cmyf.h"
 #include "testing/TestEnvironment.h"
@@ -20,8 +21,8 @@ class NFCeRegistro : public ::testing::Test {
 protected:
     void SetUp() override {
         mrqtest::useDatabase();
-        mrqtest::clearTables(
-            {"nfcelct", "nfcelct1", "nfcelct2", "nfcelct3", "resptecnico", "csrtuf", "estlct1v", "parnfce"});
+        mrqtest::clearTables({"nfcelct", "nfcelct1", "nfcelct2", "nfcelct3", "resptecnico", "csrtuf",
+                              "estlct1v", "parnfce", "requisicao_vinculo_estlct1v"});
         nfce = std::make_unique<TClass_NFCe>(1, "99", false, false, QString(), false);
     }
     static TReg_NFCELCT completo() {
@@ -495,4 +496,52 @@ TEST_F(NFCeRegistro, RecordHeldAfterEachWriteIsWhatAFullReadGives) {
         esperaIgualTudo(mantido, lido);
         EXPECT_EQ(lido.lct_situacao, r.lct_situacao);  // the write did happen
     }
+}
+// The transfer request a note was issued for comes with the record; a note without one reads 0.
+TEST_F(NFCeRegistro, LinkedRequestIsReadWithTheRecord) {
+    TReg_NFCELCT r = completo();
+    gravar(r);
+    TReg_NFCELCT sem = completo();
+    sem.lct_nota = 124;
+    gravar(sem);
+    mrqtest::execSql(
+        "insert into requisicao_vinculo_estlct1v (lct_fg, lct_tipo, lct_nota, lct_serie, req_fg, req_numero, "
+        "req_serie, req_status) values (7, 14, 123, '1', 7, 12345678901, 2, 3)");
+    struct Caso {
+        int nota;
+        std::int64_t numero;
+        int serie;
+        int situacao;
+    } casos[] = {{123, 12345678901, 2, 3}, {124, 0, 0, 0}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nota);
+        r.lct_nota = c.nota;
+        const TReg_NFCELCT lido = ler(r);
+        EXPECT_EQ(lido.req_numero, c.numero);
+        EXPECT_EQ(lido.req_serie, c.serie);
+        EXPECT_EQ(lido.req_status, c.situacao);
+    }
+}
+
+// Where the host controls replication, a write of the record switches it on for the branch first.
+TEST_F(NFCeRegistro, WriteSwitchesReplicationOnWhenTheHostControlsIt) {
+    const QString filial = ParametrosHost::Texto(ParametroHost::FilialFisica);
+    const QString controlada = ParametrosHost::Texto(ParametroHost::ReplicacaoControlada);
+    ParametrosHost::Definir(ParametroHost::FilialFisica, "4");
+    int nota = 300;
+    for (const QString& ligado : {QStringLiteral("1"), QStringLiteral("0")}) {
+        SCOPED_TRACE(ligado.toStdString());
+        ParametrosHost::Definir(ParametroHost::ReplicacaoControlada, ligado);
+        QStringList replicacao;
+        Host_SetGanchoLog([&](const QString& texto, const QString&, const QString&) {
+            if (texto.startsWith("SetReplic")) replicacao << texto;
+        });
+        TReg_NFCELCT r = completo();
+        r.lct_nota = ++nota;
+        gravar(r);
+        Host_SetGanchoLog({});
+        EXPECT_EQ(replicacao, ligado == "1" ? QStringList{"SetReplic filial=4 ligado=1"} : QStringList());
+    }
+    ParametrosHost::Definir(ParametroHost::ReplicacaoControlada, controlada);
+    ParametrosHost::Definir(ParametroHost::FilialFisica, filial);
 }

@@ -228,3 +228,32 @@ TEST_F(EmissorNFCe, NumberReservationEndsWithTheNote) {
         }
     }
 }
+
+// The screen's document run sends card payments as the cards they were: it never asks whether a
+// card without a registered brand should go as kind 99 (only a cancellation that rebuilds a lost
+// XML does).
+TEST_F(EmissorNFCe, ScreensDocumentRunLeavesCardPaymentsAsCards) {
+    EXPECT_FALSE(TEmissorNFCe::Opcoes_GerarNota("0", "1").CartaoComoOutros);
+    EXPECT_FALSE(TEmissorNFCe::Opcoes_GerarNota("1", "1").CartaoComoOutros);
+    auto emissor = Emissor({Currency::fromInteger(6), Currency(), Currency::fromInteger(4), Currency()});
+    emissor->GerarNota = nullptr;  // the engine's own run of the stored sale
+    mrqtest::execSql(
+        "insert into estlct5v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_id, lct_tipo_condicao, "
+        "lct_cod_bandeira, lct_valor) values (1, 16, 150, '1', 9, 3, 0, 4)");
+    const TReg_CapaVenda capa = Capa(150);
+    TNotaLancadaTela nota;
+    nota.Familia = 1;
+    nota.CapaVenda = &capa;
+    QStringList enviados;
+    const Host_GanchoComando anterior =
+        Host_SetGanchoComando([&](const Host_Comando& c) { enviados << c.texto(); });
+    QString st;
+    {
+        TransacaoHost transacao;
+        st = emissor->Emitir(nota);
+    }
+    Host_SetGanchoComando(anterior);
+    // The run was the engine's (this branch has no CSC, so it stops there).
+    EXPECT_TRUE(st.startsWith("Houve erro na geração do arquivo XML")) << st.toStdString();
+    EXPECT_TRUE(enviados.filter("lct_cod_bandeira=0").isEmpty()) << enviados.join("\n").toStdString();
+}

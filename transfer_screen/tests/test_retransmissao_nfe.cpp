@@ -104,9 +104,9 @@ TEST_F(RetransmissaoNFe, RefusedRecordOfEachSideIsAuthorisedUnderItsKey) {
             .arg(notacompra::kFornecedor)
             .arg(TTiposNotaVenda::Get_NumTipo(TOperacaoVenda::NFCe)));
     notacompra::GravarImpostos(3, 2, 3603, 0, {{1, 1001, 3, 10, 5102, 0}});
-    // An agreement note billed to company 10 in two instalments (the posting does not write the
-    // billing keys of a note yet: they are written here as the agreement billing would; a key's
-    // closing group is named by the key's text).
+    // An agreement note billed to company 10 in two instalments (its billing key and the closing's
+    // entries written here as the posting and the agreement billing would; a closing is named by
+    // its billing key's text).
     mrqtest::execSql(
         "insert ignore into scfcfo (cfo_cfop, cfo_tipo, cfo_descricao) values (5949, 22, 'NOTA CONVENIO - "
         "OUTRA SAIDA NAO ESPECIFICADA'); update caremp set emp_bairro = 1, emp_cep = '13070-000', "
