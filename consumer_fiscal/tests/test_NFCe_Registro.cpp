@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "consumer_fiscal/uClass_NFCe.h"
-#include "framework/UtilCompactacao.h"
 #include "framework/ParametrosHost.h"
+#include "framework/UtilCompactacao.h"
 #include "masterdata/RegistrosNota.h"
 #include "platform/host/dk_cmyf.h"
 #include "testing/TestEnvironment.h"
