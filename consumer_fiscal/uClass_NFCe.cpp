@@ -24,18 +24,6 @@ const QString kClasse = QStringLiteral("CLASS_NFCE");
 const QString kMetodoTx = QStringLiteral("CLASS_NFCE.QUORFORMATTX");
 const QString kDllNaoCarregada = QStringLiteral(". A DLL não foi carregada.");
 
-TSessaoMotorNFe::TTextos textosMotorNFCe() {
-    TSessaoMotorNFe::TTextos t;
-    t.Classe = QStringLiteral("TClass_NFCe");
-    t.Documento = QStringLiteral("NFC-e");
-    t.Descricao = QStringLiteral("Nota Fiscal Consumidor Eletrônica");
-    t.NenhumMotor =
-        QStringLiteral("A DLL responsável pelas funções não foi carregada, verifique se a mesma existe");
-    t.CorteStatus = 255;
-    t.MarcaEnvio = true;
-    return t;
-}
-
 QString arquivoTraceNFCe() {
     return QDir(Host_PastaPrograma())
         .filePath(QStringLiteral("exportacao/debug_NFCE_") +
@@ -90,7 +78,16 @@ TClass_NFCe::TClass_NFCe(int canal, const QString& filial, bool trace, bool extr
     : TClass_Base(canal, QStringLiteral("TClass_NFCe")),
       config_(std::make_unique<TClass_NFCeConfig>(canal)),
       filial_(filial),
-      sessao_(textosMotorNFCe(), trace, arquivoTraceNFCe()) {
+      sessao_(
+          TSessaoMotorNFe::TTextos{
+              .Classe = QStringLiteral("TClass_NFCe"),
+              .Documento = QStringLiteral("NFC-e"),
+              .Descricao = QStringLiteral("Nota Fiscal Consumidor Eletrônica"),
+              .NenhumMotor = QStringLiteral(
+                  "A DLL responsável pelas funções não foi carregada, verifique se a mesma existe"),
+              .CorteStatus = 255,
+              .MarcaEnvio = true},
+          trace, arquivoTraceNFCe()) {
     Limpa_Registro_NFCELCT(registro_);
     sessao_.Set_Ganchos({[this](QString& st) { Carregar_SobDemanda(st); },
                          [this](QString& st) { SetNFe_Config(RegPARNFCE(), st); },

@@ -172,6 +172,11 @@ private:
     void Inserir_NFCELCT(const TReg_NFCELCT& reg, const QString& xml);
     void Alterar_NFCELCT(const TReg_NFCELCT& reg, const QString& xml);
     void Gravar_XML(const TReg_NFCELCT& reg, const QString& xml);
+    // The stored record of the key into registro_, its XML only when `comXML`; "", "<.EOF.>" or the
+    // failure in `status`.
+    void Ler_Registro(const TReg_ChaveNotaTipo& chave, bool comHoraVenda, bool comXML, QString& status);
+    // registro_ after `reg` was written over what it held: what a read of the stored record gives.
+    void Registro_Gravado(const TReg_NFCELCT& reg, bool novo, bool respTecnico);
     // The address of `coluna` in nfceparuf, then the engine's (`comando`).
     void GetURL(TReg_URL_Consulta& consulta, const char* coluna, const QString& comando, bool ignorarFalha);
     // The four values of a note key, in order, on the object's channel.

@@ -248,12 +248,9 @@ void TClass_NFCeConfig::Get_IdTerminal(QString& id) {
 
 void TClass_NFCeConfig::Consultar_CertificadoTerminal(const QString& filial, const QString& terminal,
                                                       QString& status, TReg_CertificadoTerminal& reg) {
-    Protege(QStringLiteral("Consultar_CertificadoTerminal"), [&] {
-        status = Status::kErroDefault;
-        Consultar_CertificadoTerminalTabela(Canal(), QStringLiteral("parnfceterminal"),
-                                            QStringLiteral("nfcet_"), filial, terminal, reg);
-        status.clear();
-    });
+    Consultar_CertificadoTerminalConfig(Canal(), QStringLiteral("TClass_NFCeConfig"),
+                                        QStringLiteral("parnfceterminal"), QStringLiteral("nfcet_"), filial,
+                                        terminal, status, reg);
 }
 
 void TClass_NFCeConfig::Ler_CertificadoTerminal(TReg_CertificadoTerminal& reg) {
@@ -268,9 +265,10 @@ void TClass_NFCeConfig::Aplicar_CertificadoTerminal(const TReg_CertificadoTermin
 
 void TClass_NFCeConfig::Carregar_CertificadoTerminal(const QString& filial, const QString& terminal,
                                                      QString& status, TReg_PARNFCE& reg) {
-    TReg_CertificadoTerminal t;
-    Consultar_CertificadoTerminal(filial, terminal, status, t);
-    if (status.isEmpty()) Aplicar_CertificadoTerminal(t, reg, false);
+    Carregar_CertificadoTerminalConfig(
+        Canal(), QStringLiteral("TClass_NFCeConfig"), QStringLiteral("parnfceterminal"),
+        QStringLiteral("nfcet_"), filial, terminal, status,
+        {reg.SSLLib, reg.SSLCryptLib, reg.SSLHttpLib, reg.SSLXmlSignLib, reg.SSLType});
 }
 
 void TClass_NFCeConfig::Free_CreatePtr_CertificadoTerminal(bool recriar) {

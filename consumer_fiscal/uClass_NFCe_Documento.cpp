@@ -4,6 +4,7 @@
 #include <QTime>
 
 #include "consumer_fiscal/BlocosNFCe.h"
+#include "consumer_fiscal/CabecalhoNFCe.h"
 #include "consumer_fiscal/ComandosNFCe.h"
 #include "consumer_fiscal/uClass_NFCe.h"
 #include "consumer_fiscal/uClass_NFCeConfig.h"
@@ -105,9 +106,7 @@ struct TClass_NFCe::TNotaNFCe {
 
 // ---- header -----------------------------------------------------------------------------------
 
-namespace {
-
-QString sqlCabecalho(bool novasTabelas) {
+QString SqlCabecalhoNFCe(bool novasTabelas) {
     const QString cfopItem =
         novasTabelas ? QStringLiteral(
                            "select x.lct_cfop_lcto from lctcfop x where x.lct_fg = v1.lct_fg and "
@@ -135,29 +134,29 @@ QString sqlCabecalho(bool novasTabelas) {
                   "v1.lct_nota "
                   "and s.lct_tipo = v1.lct_tipo and s.lct_serie = v1.lct_serie and s.lct_tipo_tributacao = 4 "
                   "order by s.lct_seq limit 1)");
+    // The contingency entry open at the sale's time as one column, "dd/mm/yyyy hh:nn:ss" and the
+    // justification, split apart when read: each subquery is planned on its own, and three cost the
+    // server more than the rest of the select list.
     const QString contingencia = QStringLiteral(
-        "(select %1 from nfcecontingencia c where c.nfce_fg = v1.lct_fg and c.nfce_data_hora_entrada < "
-        "timestamp(v1.lct_dt_emissao, v1.lct_hora) and (c.nfce_data_hora_saida is null or "
-        "c.nfce_data_hora_saida > timestamp(v1.lct_dt_emissao, v1.lct_hora)))");
+        "(select concat(date_format(max(c.nfce_data_hora_entrada), '%d/%m/%Y %H:%i:%s'), "
+        "max(c.nfce_justificativa)) from nfcecontingencia c where c.nfce_fg = v1.lct_fg and "
+        "c.nfce_data_hora_entrada < timestamp(v1.lct_dt_emissao, v1.lct_hora) and "
+        "(c.nfce_data_hora_saida is null or c.nfce_data_hora_saida > timestamp(v1.lct_dt_emissao, "
+        "v1.lct_hora))) as id_contingencia, ");
     return QStringLiteral(
                "select v1.lct_fg as id_filial, v1.lct_nota as id_nota, v1.lct_tipo as id_tipo, v1.lct_serie "
                "as id_serie,"
                " v1.lct_vlr_nota as id_vlr_nota, uf.uf_codigo_ibge as id_codigo_uf,"
                " (select cf.cfo_descricao from scfcfo cf where cf.cfo_cfop = %1 and cf.cfo_tipo = case when "
-               "left(%1, 1) "
-               "in ('1', '5') then 2 else 3 end limit 1) as id_natureza_operacao,"
+               "left(cf.cfo_cfop, 1) in ('1', '5') then 2 else 3 end limit 1) as id_natureza_operacao,"
                " v1.lct_cond_pgto as id_condicao_pagamento, v1.lct_dt_emissao as id_data_emissao,"
                " v1.lct_hora as id_hora_emissao, ce.cid_cod_ibge as id_ibge_cidade, par.nfce_ambiente as "
                "id_ambiente,"
                " inf.INF_VERSAO_PAF as id_versao_paf,")
                .arg(cfopNota) +
-           contingencia.arg(QStringLiteral("date_format(max(c.nfce_data_hora_entrada), '%d/%m/%Y')")) +
-           QStringLiteral(" as id_data_cont, ") +
-           contingencia.arg(QStringLiteral("date_format(max(c.nfce_data_hora_entrada), '%H:%i:%s')")) +
-           QStringLiteral(" as id_hora_cont, ") +
-           contingencia.arg(QStringLiteral("max(c.nfce_justificativa)")) +
+           contingencia +
            QStringLiteral(
-               " as id_just_cont, v1.lct_tele_entrega as id_tele_entrega, n1.lct_nfce_chave_seguranca as "
+               "v1.lct_tele_entrega as id_tele_entrega, n1.lct_nfce_chave_seguranca as "
                "lct_nfce_chave_seguranca,"
                " emp.scf_cnpj as emitente_cnpj, emp.scf_inscricao as emitente_inscricao, emp.scf_razao as "
                "emitente_razao,"
@@ -240,13 +239,23 @@ QString sqlCabecalho(bool novasTabelas) {
            condicaoChave(QStringLiteral("v1"));
 }
 
-}  // namespace
+TLinhaNFCe LinhaCabecalhoNFCe(int canal, const QString& sql) {
+    TLinhaNFCe l = lerLinha(canal, aliasesDe(sql));
+    const auto contingencia = l.constFind(QStringLiteral("id_contingencia"));
+    if (contingencia == l.constEnd()) return l;
+    const QString entrada = *contingencia;  // "" when the sale was not under a contingency entry
+    l.erase(contingencia);
+    l.insert(QStringLiteral("id_data_cont"), entrada.left(10));
+    l.insert(QStringLiteral("id_hora_cont"), entrada.mid(11, 8));
+    l.insert(QStringLiteral("id_just_cont"), entrada.mid(19));
+    return l;
+}
 
 void TClass_NFCe::Gerar_Cabecalho(TNotaNFCe& n) {
     const int c = Canal();
     n.passo = QStringLiteral("GERAR_NOTA(ID,EMIT,DEST)");
     AddLogFile(n.passo, kClasseLog, QString());
-    const QString sql = sqlCabecalho(n.novasTabelas);
+    const QString sql = SqlCabecalhoNFCe(n.novasTabelas);
     Envia_SQL(sql);
     ligarChave(c, n.chave);
     Exec_SQL(c, EXEC_ABRIR);
@@ -258,7 +267,7 @@ void TClass_NFCe::Gerar_Cabecalho(TNotaNFCe& n) {
                 .arg(n.chave.Nota)
                 .arg(n.chave.Serie)
                 .arg(n.chave.FG));
-    const TLinhaNFCe l = lerLinha(c, aliasesDe(sql));
+    const TLinhaNFCe l = LinhaCabecalhoNFCe(c, sql);
     n.totalNota = LC::MoedaEstrita(l.value(QStringLiteral("id_vlr_nota")));
     n.indicadorPagamento = Get_IndicadorPagamentoNFCe(l);
 

@@ -2,7 +2,9 @@
 // (nfcelct2, only read) and the technical responsible and CSRT (nfcelct3), the XML compressed and
 // written in pieces.
 
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 #include "consumer_fiscal/uClass_NFCe.h"
 #include "fiscal/SegredosFiscais.h"
@@ -13,6 +15,7 @@
 #include "framework/UtilCompactacao.h"
 #include "framework/UtilDLL.h"
 #include "masterdata/RegistrosNota.h"
+#include "platform/codec/Win1252.h"
 #include "platform/host/dk_cmyf.h"
 
 namespace {
@@ -127,6 +130,42 @@ MapaLinha::Linha linhaQRCode(const R& r, const R& antes) {
     return l;
 }
 
+// nfcelct's columns but the XML, for a read that is about to replace it.
+QString colunasSemXML() {
+    static const QString colunas = [] {
+        QStringList c{QStringLiteral("nfcelct.lct_fg"), QStringLiteral("nfcelct.lct_nota"),
+                      QStringLiteral("nfcelct.lct_tipo"), QStringLiteral("nfcelct.lct_serie")};
+        for (const auto& coluna : kNFCELCT.colunas) c << QStringLiteral("nfcelct.") + coluna.nomeColuna;
+        return c.join(QStringLiteral(", "));
+    }();
+    return colunas;
+}
+
+// The field of column `c` in `destino` as a read gives it back after `r` was written: a text
+// through its cut and the code page of the table, an amount at the column's decimals.
+void comoGravado(const MapaLinha::Coluna<R>& c, const R& r, R& destino) {
+    std::visit(
+        [&](auto campo) {
+            using T = std::remove_cvref_t<decltype(r.*campo)>;
+            if constexpr (std::is_same_v<T, QString>) {
+                const QString v = c.ajuste ? c.ajuste(r.*campo) : r.*campo;
+                destino.*campo = Win1252::representavel(v);
+            } else if constexpr (std::is_same_v<T, Currency>) {
+                const int casas = MapaLinha::detalhe::casasDe(c.forma);
+                destino.*campo = Currency::fromDbText((r.*campo).toString(casas));
+            } else {
+                destino.*campo = r.*campo;
+            }
+        },
+        c.campo);
+}
+
+// The XML a read gives back after `xml` was stored: a text given compressed is stored as it is.
+QString xmlComoLido(const QString& xml) {
+    return xml.startsWith(kMarcaXML) ? Descompacta_String(xml.mid(kMarcaXML.size()))
+                                     : Win1252::representavel(xml);
+}
+
 }  // namespace
 
 // ---- reading -----------------------------------------------------------------------------------
@@ -140,18 +179,24 @@ void TClass_NFCe::Ligar_Chave(const TReg_ChaveNotaTipo& chave) const {
 }
 
 void TClass_NFCe::InfoNFe_Consultar(const TReg_ChaveNotaTipo& chave, bool comHoraVenda, QString& status) {
+    Ler_Registro(chave, comHoraVenda, true, status);
+}
+
+void TClass_NFCe::Ler_Registro(const TReg_ChaveNotaTipo& chave, bool comHoraVenda, bool comXML,
+                               QString& status) {
     status = Status::kErroDefault;
     comHoraVenda_ = comHoraVenda;
     linhaQRCodeLida_ = false;
     Limpa_Registro_NFCELCT(registro_);
     Protege(QStringLiteral("InfoNFe_Consultar"), [&] {
         const int c = Canal();
-        QString sql = QStringLiteral(
-            "select nfcelct.*, nfcelct1.*, nfcelct2.lct_contingencia_dt_entrada, "
-            "nfcelct2.lct_contingencia_hr_entrada, nfcelct2.lct_contingencia_justificativa, "
-            "nfcelct3.lct_resptec_id, nfcelct3.lct_csrt_uf, nfcelct3.lct_csrt_id, "
-            "nfcelct3.lct_nfce_hashcsrt, "
-            "resptecnico.*, csrtuf.*, rve.req_numero, rve.req_serie, rve.req_status");
+        QString sql = QStringLiteral("select ") + (comXML ? QStringLiteral("nfcelct.*") : colunasSemXML()) +
+                      QStringLiteral(
+                          ", nfcelct1.*, nfcelct2.lct_contingencia_dt_entrada, "
+                          "nfcelct2.lct_contingencia_hr_entrada, nfcelct2.lct_contingencia_justificativa, "
+                          "nfcelct3.lct_resptec_id, nfcelct3.lct_csrt_uf, nfcelct3.lct_csrt_id, "
+                          "nfcelct3.lct_nfce_hashcsrt, "
+                          "resptecnico.*, csrtuf.*, rve.req_numero, rve.req_serie, rve.req_status");
         if (comHoraVenda) sql += QStringLiteral(", coalesce(v1.lct_hora, '') as lct_hora");
         sql += QStringLiteral(
             " from nfcelct left join nfcelct1 using (lct_fg, lct_tipo, lct_nota, lct_serie)"
@@ -223,7 +268,10 @@ void TClass_NFCe::InfoNFe_Gravar_Alterar(const TReg_NFCELCT& reg, QString& statu
     status = Status::kErroDefault;
     Protege(QStringLiteral("InfoNFe_Gravar_Alterar"), [&] {
         QString leitura;
-        InfoNFe_Consultar(chaveDe(reg), false, leitura);
+        // A write that carries the XML replaces the stored one: the read that tells insert from
+        // update and finds the changed columns need not bring it back and decompress it.
+        const bool xmlNovo = !reg.lct_xml.isEmpty();
+        Ler_Registro(chaveDe(reg), false, !xmlNovo, leitura);
         if (!leitura.isEmpty() && leitura != Status::kEof) {
             AddLogFile(QStringLiteral("Erro ao consultar NFE para gravar/atualizar. Nota:") + n(reg.lct_nota),
                        QStringLiteral("TClass_NFCe"), QString());
@@ -243,11 +291,38 @@ void TClass_NFCe::InfoNFe_Gravar_Alterar(const TReg_NFCELCT& reg, QString& statu
             Alterar_NFCELCT(reg, xml);
         }
         if (leitura.isEmpty() && mesmaRespTecnicoCSRT(registro_, reg)) {
+            Registro_Gravado(reg, false, false);
             status.clear();  // the row already holds them
             return;
         }
         InfoNFCe_RespTecnicoCSRT_Gravar(chaveDe(reg), reg.RespTecnico, reg.CSRT, reg.HashCSRT, status);
+        if (status.isEmpty())
+            Registro_Gravado(reg, leitura == Status::kEof, reg.RespTecnico.Id > 0 || reg.CSRT.Id > 0);
     });
+}
+
+void TClass_NFCe::Registro_Gravado(const TReg_NFCELCT& reg, bool novo, bool respTecnico) {
+    R& r = registro_;
+    // After an insert the rows this record does not write (its contingency entry, the linked
+    // request) wait for the next read, as they did when the read before the write was all it held.
+    if (novo) {  // the read found nothing under the key
+        r = R{};
+        r.lct_fg = reg.lct_fg;
+        r.lct_nota = reg.lct_nota;
+        r.lct_tipo = reg.lct_tipo;
+        r.lct_serie = reg.lct_serie;
+    }
+    for (const auto& c : kNFCELCT.colunas) comoGravado(c, reg, r);
+    for (const auto& c : kNFCELCT1.colunas) comoGravado(c, reg, r);
+    r.lct_nfce_versao = Currency::fromDbText(reg.lct_nfce_versao.toString(2));
+    linhaQRCodeLida_ = true;
+    // An update without an XML left the stored one as it was; the read brought it.
+    if (novo || !reg.lct_xml.isEmpty()) r.lct_xml = xmlComoLido(reg.lct_xml);
+    if (respTecnico) {
+        r.RespTecnico = reg.RespTecnico;
+        r.CSRT = reg.CSRT;
+        r.HashCSRT = Win1252::representavel(reg.HashCSRT);
+    }
 }
 
 void TClass_NFCe::Inserir_NFCELCT(const TReg_NFCELCT& r, const QString& xml) {

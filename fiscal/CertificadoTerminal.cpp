@@ -1,8 +1,10 @@
 #include "fiscal/CertificadoTerminal.h"
 
+#include "framework/GenericException.h"
 #include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Chaves.h"
+#include "framework/uClass_Base.h"
 #include "platform/host/dk_cmyf.h"
 
 QString Get_IdTerminalCertificado() {
@@ -52,4 +54,23 @@ void Aplicar_EscolhaSSL(const TReg_CertificadoTerminal& terminal, TEscolhaSSL de
     destino.httpLib = terminal.SSLHttpLib;
     destino.xmlSignLib = terminal.SSLXmlSignLib;
     destino.tipo = terminal.SSLType;
+}
+
+void Consultar_CertificadoTerminalConfig(int canal, const QString& classe, const QString& tabela,
+                                         const QString& prefixo, const QString& filial,
+                                         const QString& terminal, QString& status,
+                                         TReg_CertificadoTerminal& reg) {
+    Protege_Em(FormaErro::Metodo, classe + QStringLiteral(".Consultar_CertificadoTerminal"), [&] {
+        status = Status::kErroDefault;
+        Consultar_CertificadoTerminalTabela(canal, tabela, prefixo, filial, terminal, reg);
+        status.clear();
+    });
+}
+
+void Carregar_CertificadoTerminalConfig(int canal, const QString& classe, const QString& tabela,
+                                        const QString& prefixo, const QString& filial,
+                                        const QString& terminal, QString& status, TEscolhaSSL destino) {
+    TReg_CertificadoTerminal t;
+    Consultar_CertificadoTerminalConfig(canal, classe, tabela, prefixo, filial, terminal, status, t);
+    if (status.isEmpty()) Aplicar_EscolhaSSL(t, destino, false);
 }

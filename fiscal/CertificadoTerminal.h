@@ -15,6 +15,12 @@ QString Get_IdTerminalCertificado();
 void Consultar_CertificadoTerminalTabela(int canal, const QString& tabela, const QString& prefixo,
                                          const QString& filial, const QString& terminal,
                                          TReg_CertificadoTerminal& reg);
+// The same as a configuration class's Consultar_CertificadoTerminal reads it: status
+// "--ERRO DEFAULT" until read, then ""; a failure is re-raised as `classe`.Consultar_CertificadoTerminal.
+void Consultar_CertificadoTerminalConfig(int canal, const QString& classe, const QString& tabela,
+                                         const QString& prefixo, const QString& filial,
+                                         const QString& terminal, QString& status,
+                                         TReg_CertificadoTerminal& reg);
 // The current row of the channel; the SSL codes are 0 when not a number, the flags strict.
 void Ler_CertificadoTerminalTabela(int canal, const QString& prefixo, TReg_CertificadoTerminal& reg);
 
@@ -29,3 +35,8 @@ struct TEscolhaSSL {
 // A terminal marked configured (or when forced) puts its five choices, zeros included, over the
 // branch's.
 void Aplicar_EscolhaSSL(const TReg_CertificadoTerminal& terminal, TEscolhaSSL destino, bool forcado);
+
+// The terminal's row read as above and, once read, its choices put over `destino` (not forced).
+void Carregar_CertificadoTerminalConfig(int canal, const QString& classe, const QString& tabela,
+                                        const QString& prefixo, const QString& filial,
+                                        const QString& terminal, QString& status, TEscolhaSSL destino);

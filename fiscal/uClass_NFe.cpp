@@ -20,16 +20,6 @@ namespace {
 
 const QString kDllNaoCarregada = QStringLiteral(". A DLL não foi carregada.");
 
-TSessaoMotorNFe::TTextos textosMotorNFe() {
-    TSessaoMotorNFe::TTextos t;
-    t.Classe = QStringLiteral("TClass_NFe");
-    t.Documento = QStringLiteral("NF-e");
-    t.Descricao = QStringLiteral("Nota Fiscal Eletrônica");
-    t.NenhumMotor =
-        QStringLiteral("NA DLL responsável pelas funções não foi carregada, verifique se a mesma existe");
-    return t;
-}
-
 QString arquivoTraceNFe() {
     return QDir(Host_PastaPrograma())
         .filePath(QStringLiteral("exportacao/debug_nfe_") +
@@ -45,7 +35,14 @@ TClass_NFe::TClass_NFe(int canal, const QString& filial, bool trace, bool extrai
     : TClass_Base(canal, QStringLiteral("TClass_NFe")),
       config_(std::move(config)),
       filial_(filial),
-      sessao_(textosMotorNFe(), trace, arquivoTraceNFe()) {
+      sessao_(
+          TSessaoMotorNFe::TTextos{
+              .Classe = QStringLiteral("TClass_NFe"),
+              .Documento = QStringLiteral("NF-e"),
+              .Descricao = QStringLiteral("Nota Fiscal Eletrônica"),
+              .NenhumMotor = QStringLiteral(
+                  "NA DLL responsável pelas funções não foi carregada, verifique se a mesma existe")},
+          trace, arquivoTraceNFe()) {
     Limpa_Registro_NFELCT(regNFELCT_);
     sessao_.Set_Ganchos({[this](QString& st) {
                              if (config_ && config_->HasConfig(filial_))

@@ -257,12 +257,9 @@ QString TClass_NFeConfig::Get_IdTerminal() {
 
 void TClass_NFeConfig::Consultar_CertificadoTerminal(const QString& filial, const QString& terminal,
                                                      QString& status, TReg_CertificadoTerminal& reg) {
-    Protege(QStringLiteral("Consultar_CertificadoTerminal"), [&] {
-        status = Status::kErroDefault;
-        Consultar_CertificadoTerminalTabela(Canal(), QStringLiteral("parnfeterminal"),
-                                            QStringLiteral("nfet_"), filial, terminal, reg);
-        status.clear();
-    });
+    Consultar_CertificadoTerminalConfig(Canal(), QStringLiteral("TClass_NFeConfig"),
+                                        QStringLiteral("parnfeterminal"), QStringLiteral("nfet_"), filial,
+                                        terminal, status, reg);
 }
 
 void TClass_NFeConfig::Aplicar_CertificadoTerminal(const TReg_CertificadoTerminal& terminal, TReg_PARNFE& reg,
@@ -273,9 +270,10 @@ void TClass_NFeConfig::Aplicar_CertificadoTerminal(const TReg_CertificadoTermina
 
 void TClass_NFeConfig::Carregar_CertificadoTerminal(const QString& filial, const QString& terminal,
                                                     QString& status, TReg_PARNFE& reg) {
-    TReg_CertificadoTerminal t;
-    Consultar_CertificadoTerminal(filial, terminal, status, t);
-    if (status.isEmpty()) Aplicar_CertificadoTerminal(t, reg, false);
+    Carregar_CertificadoTerminalConfig(
+        Canal(), QStringLiteral("TClass_NFeConfig"), QStringLiteral("parnfeterminal"),
+        QStringLiteral("nfet_"), filial, terminal, status,
+        {reg.SSLlib, reg.SSLcryptlib, reg.SSLhttplib, reg.SSLxmlsignlib, reg.SSLtype});
 }
 
 void TClass_NFeConfig::Free_CreatePtr_CertificadoTerminal(bool recriar) {

@@ -66,40 +66,59 @@ void TClass_Produto::Init_Registro() {
     ultimoPCompra_ = Currency();
 }
 
+namespace {
+
+// The catalogue row's columns as a product read takes them: names and codes strictly, the
+// commissions, counts and flags leniently.
+const MapaLinha::Tabela<TReg_ESTCAD>& tabelaEstcad() {
+    using E = TReg_ESTCAD;
+    using F = MapaLinha::Forma;
+    const MapaLinha::SeNaoNumero zero{0};
+    static const MapaLinha::Tabela<E> t{
+        "estcad",
+        {{"cad_cod_barra", "cod_barra", F::Texto, &E::CodBarra},
+         {"cad_codigo", "codigo", F::Texto, &E::CodigoCatalogo},
+         {"cad_descricao", "descricao", F::Texto, &E::Descricao},
+         {"cad_apresentacao", "apresentacao", F::Texto, &E::Apresentacao},
+         {"cad_laboratorio", "laboratorio", F::Inteiro, &E::Laboratorio},
+         {"cad_tipo_produto", "tipo_produto", F::Dec4, &E::TipoProduto},
+         {"cad_nome_lab", "nome_lab", F::Texto, &E::NomeLab},
+         {"cad_nome_tp", "nome_tp", F::Texto, &E::NomeTipo},
+         {"cad_unimed", "unimed", F::Texto, &E::Unimed},
+         {"cad_perc_comis_padrao", "perc_comis_padrao", F::Dec2, &E::ComissaoPadrao, zero},
+         {"cad_perc_comis_nivel2", "perc_comis_nivel2", F::Dec2, &E::ComissaoNivel2, zero},
+         {"cad_perc_comis_nivel3", "perc_comis_nivel3", F::Dec2, &E::ComissaoNivel3, zero},
+         {"cad_qtde_caixa", "qtde_caixa", F::Inteiro, &E::QtdeCaixa, zero},
+         {"cad_continuo", "continuo", F::Flag01, &E::Continuo},
+         {"cad_situacao", "situacao", F::Inteiro, &E::Situacao, zero},
+         {"cad_qtde_embalagem", "qtde_embalagem", F::Dec4, &E::QtdeEmbalagem, zero},
+         {"cad_mensagem", "mensagem", F::Texto, &E::Mensagem},
+         {"cad_mensagem_alerta", "mensagem_alerta", F::Texto, &E::MensagemAlerta},
+         {"cad_lista", "lista", F::Inteiro, &E::Lista},
+         {"cad_prodpmc", "prodpmc", F::Flag01, &E::ProdPMC},
+         {"cad_reg_ms", "reg_ms", F::Texto, &E::RegMS},
+         {"cad_ncm", "ncm", F::Texto, &E::NCM},
+         {"cad_sazonalidade", "sazonalidade", F::Inteiro, &E::Sazonalidade},
+         {"cad_origem_ativacao", "origem_ativacao", F::Inteiro, &E::OrigemAtivacao, zero},
+         {"cad_adendo", "adendo", F::Flag01, &E::Adendo},
+         {"cad_falta_cronica", "falta_cronica", F::Flag01, &E::FaltaCronica},
+         {"cad_representante_laboratorio", "representante_laboratorio", F::Texto,
+          &E::RepresentanteLaboratorio},
+         {"cad_origem_prod", "origem_prod", F::Inteiro, &E::OrigemProd, zero},
+         {"cad_cest", "cest", F::Texto, &E::CEST}}};
+    return t;
+}
+
+}  // namespace
+
 void TClass_Produto::LeCatalogo(TReg_ESTCAD& r) {
     const int c = Canal();
-    r.CodBarra = Texto(c, "cad_cod_barra");
-    r.CodigoCatalogo = Texto(c, "cad_codigo");
-    r.Descricao = Texto(c, "cad_descricao");
-    r.Apresentacao = Texto(c, "cad_apresentacao");
-    r.Laboratorio = InteiroEstrito(Texto(c, "cad_laboratorio"));
-    r.TipoProduto = MoedaEstrita(Texto(c, "cad_tipo_produto"));
-    r.NomeLab = Texto(c, "cad_nome_lab");
-    r.NomeTipo = Texto(c, "cad_nome_tp");
-    r.Unimed = Texto(c, "cad_unimed");
-    r.ComissaoPadrao = MoedaLeniente(c, "cad_perc_comis_padrao");
-    r.ComissaoNivel2 = MoedaLeniente(c, "cad_perc_comis_nivel2");
-    r.ComissaoNivel3 = MoedaLeniente(c, "cad_perc_comis_nivel3");
-    r.QtdeCaixa = InteiroLeniente(c, "cad_qtde_caixa");
-    r.Continuo = Flag(c, "cad_continuo");
-    r.Situacao = ByteLeniente(c, "cad_situacao");
-    r.QtdeEmbalagem = MoedaLeniente(c, "cad_qtde_embalagem");
-    r.Mensagem = Texto(c, "cad_mensagem");
-    r.MensagemAlerta = temMensagemAlerta_ ? Texto(c, "cad_mensagem_alerta") : QString();
-    r.Lista = InteiroEstrito(Texto(c, "cad_lista"));
+    MapaLinha::le(c, tabelaEstcad(), r, MapaLinha::Leitura::Estrita);
+    if (!temMensagemAlerta_) r.MensagemAlerta.clear();  // older databases lack the column
     if (r.Lista > 3) r.Lista = 0;
-    r.ProdPMC = Flag(c, "cad_prodpmc");
-    r.RegMS = Texto(c, "cad_reg_ms");
-    r.NCM = Texto(c, "cad_ncm").remove(u'.');
-    r.Sazonalidade = static_cast<std::uint8_t>(InteiroEstrito(Texto(c, "cad_sazonalidade")));
+    r.NCM.remove(u'.');
     r.DtCadastro = DateUtil::dataDeTexto(Texto(c, "cad_dt_cadastro"));
     r.DtAtivacao = DateUtil::dataDeTexto(Texto(c, "cad_dt_ativacao"));
-    r.OrigemAtivacao = InteiroLeniente(c, "cad_origem_ativacao");
-    r.Adendo = Flag(c, "cad_adendo");
-    r.FaltaCronica = Flag(c, "cad_falta_cronica");
-    r.RepresentanteLaboratorio = Texto(c, "cad_representante_laboratorio");
-    r.OrigemProd = ByteLeniente(c, "cad_origem_prod");
-    r.CEST = Texto(c, "cad_cest");
 }
 
 void TClass_Produto::Consultar(const QString& codigoPedido, bool porCodBarra, std::int32_t filialPedida,

@@ -77,69 +77,151 @@ QString flag(const R& r) {
     return TClass_Base::BoolToStr01(r.*M);
 }
 
-// The columns of a movement, its key first; an insert writes them all, an update those that changed.
+template <auto M>
+void estrito(int canal, const char* coluna, std::int64_t, R& r) {
+    r.*M = static_cast<std::decay_t<decltype(r.*M)>>(LeituraCampos::Inteiro(canal, QLatin1String(coluna)));
+}
+template <auto M>
+void padrao(int canal, const char* coluna, std::int64_t, R& r) {
+    r.*M = static_cast<std::decay_t<decltype(r.*M)>>(
+        LeituraCampos::InteiroPadrao(canal, QLatin1String(coluna), 0));
+}
+template <auto M>
+void leTexto(int canal, const char* coluna, std::int64_t, R& r) {
+    r.*M = Texto(canal, QLatin1String(coluna));
+}
+template <auto M>
+void leDia(int canal, const char* coluna, std::int64_t, R& r) {
+    r.*M = dataLeniente(canal, coluna);
+}
+template <auto M>
+void leFlag(int canal, const char* coluna, std::int64_t, R& r) {
+    r.*M = Texto(canal, QLatin1String(coluna)) == u"1";
+}
+template <auto M, auto N>
+void leOrgao(int canal, const char* coluna, std::int64_t, R& r) {
+    leOrgao(Texto(canal, QLatin1String(coluna)), r.*M, r.*N);
+}
+void leEmissao(int canal, const char* coluna, std::int64_t, R& r) {
+    r.DtEmissao = DateUtil::dataDeTexto(Texto(canal, QLatin1String(coluna)));
+    if (!r.DtEmissao.isValid()) throw Exception(QStringLiteral("psi_dt_emissao não é uma data válida"));
+}
+void leBaseOper(int canal, const char* coluna, std::int64_t, R& r) {
+    r.BaseOper =
+        TClass_Psicotropico::GetBaseOper_By_NumTipo(LeituraCampos::Inteiro(canal, QLatin1String(coluna)));
+}
+void leMotivoPerda(int canal, const char* coluna, std::int64_t, R& r) {
+    r.MotivoPerda =
+        TClass_Psicotropico::Get_MotivoPerda_ByNum(LeituraCampos::Inteiro(canal, QLatin1String(coluna)));
+}
+void leObservacao(int canal, const char* coluna, std::int64_t, R& r) {
+    r.Observacao = LeituraCampos::TextoLongo(canal, QLatin1String(coluna));
+}
+void leRegMS(int canal, const char* coluna, std::int64_t, R& r) {
+    r.RegMS = Texto(canal, QLatin1String(coluna)).trimmed();
+}
+
+// The columns of a movement, its key first; an insert writes them all, an update those that
+// changed, and a read gives each back by its reader.
 const MapaLinha::TabelaAcesso<R> kEstpsi = {
-    {"psi_fg", "psi_fg", SQL_INTEIRO, num<&R::FG>, nullptr, true},
-    {"psi_dt_emissao", "psi_dt_emissao", SQL_DATA, dia<&R::DtEmissao>, nullptr, true},
-    {"psi_codigo", "psi_codigo", SQL_INTEIRO, num<&R::Codigo>, nullptr, true},
-    {"psi_sequencia", "psi_sequencia", SQL_INTEIRO, num<&R::Sequencia>, nullptr, true},
-    {"psi_sub_seq", "psi_sub_seq", SQL_INTEIRO, num<&R::SubSeq>, nullptr, true},
-    {"psi_key", "psi_key", SQL_INTEIRO, num<&R::Key>, nullptr, true},
+    {"psi_fg", "psi_fg", SQL_INTEIRO, num<&R::FG>, nullptr, true, nullptr, estrito<&R::FG>},
+    {"psi_dt_emissao", "psi_dt_emissao", SQL_DATA, dia<&R::DtEmissao>, nullptr, true, nullptr, leEmissao},
+    {"psi_codigo", "psi_codigo", SQL_INTEIRO, num<&R::Codigo>, nullptr, true, nullptr, estrito<&R::Codigo>},
+    {"psi_sequencia", "psi_sequencia", SQL_INTEIRO, num<&R::Sequencia>, nullptr, true, nullptr,
+     estrito<&R::Sequencia>},
+    {"psi_sub_seq", "psi_sub_seq", SQL_INTEIRO, num<&R::SubSeq>, nullptr, true, nullptr, estrito<&R::SubSeq>},
+    {"psi_key", "psi_key", SQL_INTEIRO, num<&R::Key>, nullptr, true, nullptr, estrito<&R::Key>},
     {"psi_empresa", "psi_empresa", SQL_INTEIRO,
-     [](const R& r) { return numero(LeituraCampos::Inteiro64OuPadrao(r.Empresa)); }},
+     [](const R& r) { return numero(LeituraCampos::Inteiro64OuPadrao(r.Empresa)); }, nullptr, false, nullptr,
+     leTexto<&R::Empresa>},
     {"psi_cod_cliente", "psi_cod_cliente", SQL_INTEIRO,
-     [](const R& r) { return numero(LeituraCampos::Inteiro64OuPadrao(r.Cliente)); }},
+     [](const R& r) { return numero(LeituraCampos::Inteiro64OuPadrao(r.Cliente)); }, nullptr, false, nullptr,
+     leTexto<&R::Cliente>},
     // The names are cut to their column's width, on an update as on an insert.
-    {"psi_razao", "psi_razao", SQL_TEXTO, [](const R& r) { return r.Razao.left(40); }},
-    {"psi_razao_compr", "psi_razao_compr", SQL_TEXTO, [](const R& r) { return r.RazaoCompr.left(40); }},
-    {"psi_endereco", "psi_endereco", SQL_TEXTO, txt<&R::Endereco>},
-    {"psi_fone", "psi_fone", SQL_TEXTO, txt<&R::Fone>},
-    {"psi_cnpj", "psi_cnpj", SQL_TEXTO, txt<&R::CNPJ>},
-    {"psi_cnpj_compr", "psi_cnpj_compr", SQL_TEXTO, txt<&R::CNPJCompr>},
-    {"psi_orgao_emi", "psi_orgao_emi", SQL_TEXTO, txt<&R::OrgaoEmi>},
-    {"psi_nome_medico", "psi_nome_medico", SQL_TEXTO, txt<&R::NomeMedico>},
-    {"psi_crm_medico", "psi_crm_medico", SQL_TEXTO, txt<&R::CRMMedico>},
-    {"psi_nota", "psi_nota", SQL_INTEIRO, num<&R::Nota>},
-    {"psi_serie_nota", "psi_serie_nota", SQL_TEXTO, txt<&R::SerieNota>},
-    {"psi_qtde", "psi_qtde", SQL_INTEIRO, num<&R::Qtde>},
-    {"psi_sinal", "psi_sinal", SQL_INTEIRO, num<&R::Sinal>},
-    {"psi_vend", "psi_vend", SQL_INTEIRO, num<&R::Vend>},
-    {"psi_receita", "psi_receita", SQL_TEXTO, txt<&R::Receita>},
-    {"psi_prescrita", "psi_prescrita", SQL_DECIMAL, num<&R::Prescrita>},
-    {"psi_conselho", "psi_conselho", SQL_INTEIRO, num<&R::Conselho>},
+    {"psi_razao", "psi_razao", SQL_TEXTO, [](const R& r) { return r.Razao.left(40); }, nullptr, false,
+     nullptr, leTexto<&R::Razao>},
+    {"psi_razao_compr", "psi_razao_compr", SQL_TEXTO, [](const R& r) { return r.RazaoCompr.left(40); },
+     nullptr, false, nullptr, leTexto<&R::RazaoCompr>},
+    {"psi_endereco", "psi_endereco", SQL_TEXTO, txt<&R::Endereco>, nullptr, false, nullptr,
+     leTexto<&R::Endereco>},
+    {"psi_fone", "psi_fone", SQL_TEXTO, txt<&R::Fone>, nullptr, false, nullptr, leTexto<&R::Fone>},
+    {"psi_cnpj", "psi_cnpj", SQL_TEXTO, txt<&R::CNPJ>, nullptr, false, nullptr, leTexto<&R::CNPJ>},
+    {"psi_cnpj_compr", "psi_cnpj_compr", SQL_TEXTO, txt<&R::CNPJCompr>, nullptr, false, nullptr,
+     leTexto<&R::CNPJCompr>},
+    {"psi_orgao_emi", "psi_orgao_emi", SQL_TEXTO, txt<&R::OrgaoEmi>, nullptr, false, nullptr,
+     leTexto<&R::OrgaoEmi>},
+    {"psi_nome_medico", "psi_nome_medico", SQL_TEXTO, txt<&R::NomeMedico>, nullptr, false, nullptr,
+     leTexto<&R::NomeMedico>},
+    {"psi_crm_medico", "psi_crm_medico", SQL_TEXTO, txt<&R::CRMMedico>, nullptr, false, nullptr,
+     leTexto<&R::CRMMedico>},
+    {"psi_nota", "psi_nota", SQL_INTEIRO, num<&R::Nota>, nullptr, false, nullptr, estrito<&R::Nota>},
+    {"psi_serie_nota", "psi_serie_nota", SQL_TEXTO, txt<&R::SerieNota>, nullptr, false, nullptr,
+     leTexto<&R::SerieNota>},
+    {"psi_qtde", "psi_qtde", SQL_INTEIRO, num<&R::Qtde>, nullptr, false, nullptr, estrito<&R::Qtde>},
+    {"psi_sinal", "psi_sinal", SQL_INTEIRO, num<&R::Sinal>, nullptr, false, nullptr, estrito<&R::Sinal>},
+    {"psi_vend", "psi_vend", SQL_INTEIRO, num<&R::Vend>, nullptr, false, nullptr, estrito<&R::Vend>},
+    {"psi_receita", "psi_receita", SQL_TEXTO, txt<&R::Receita>, nullptr, false, nullptr,
+     leTexto<&R::Receita>},
+    {"psi_prescrita", "psi_prescrita", SQL_DECIMAL, num<&R::Prescrita>, nullptr, false, nullptr,
+     estrito<&R::Prescrita>},
+    {"psi_conselho", "psi_conselho", SQL_INTEIRO, num<&R::Conselho>, nullptr, false, nullptr,
+     estrito<&R::Conselho>},
     {"psi_base_oper", "psi_base_oper", SQL_INTEIRO,
-     [](const R& r) { return numero(TClass_Psicotropico::GetNumBase_By_BaseOper(r.BaseOper)); }},
-    {"psi_tipo_nota", "psi_tipo_nota", SQL_INTEIRO, num<&R::TipoNota>},
+     [](const R& r) { return numero(TClass_Psicotropico::GetNumBase_By_BaseOper(r.BaseOper)); }, nullptr,
+     false, nullptr, leBaseOper},
+    {"psi_tipo_nota", "psi_tipo_nota", SQL_INTEIRO, num<&R::TipoNota>, nullptr, false, nullptr,
+     estrito<&R::TipoNota>},
     {"psi_expedidor_orgao", "psi_expedidor_orgao", SQL_TEXTO,
-     [](const R& r) { return orgao(r.CodExpedidorOrgao, r.ExpedidorOrgao); }},
+     [](const R& r) { return orgao(r.CodExpedidorOrgao, r.ExpedidorOrgao); }, nullptr, false, nullptr,
+     leOrgao<&R::CodExpedidorOrgao, &R::ExpedidorOrgao>},
     {"psi_expedidor_orgao_compr", "psi_expedidor_orgao_compr", SQL_TEXTO,
-     [](const R& r) { return orgao(r.CodExpedidorOrgaoCompr, r.ExpedidorOrgaoCompr); }},
-    {"psi_expedidor_uf", "psi_expedidor_uf", SQL_TEXTO, txt<&R::ExpedidorUF>},
-    {"psi_expedidor_uf_compr", "psi_expedidor_uf_compr", SQL_TEXTO, txt<&R::ExpedidorUFCompr>},
-    {"psi_lote", "psi_lote", SQL_TEXTO, txt<&R::Lote>},
-    {"psi_dt_receita", "psi_dt_receita", SQL_DATA, txt<&R::DtReceita>},
-    {"psi_motivo_perda", "psi_motivo_perda", SQL_INTEIRO, num<&R::MotivoPerda>},
-    {"psi_farmaceutico", "psi_farmaceutico", SQL_INTEIRO, num<&R::Farmaceutico>},
-    {"psi_dt_venc_lote", "psi_dt_venc_lote", SQL_DATA, txt<&R::DtVencLote>},
-    {"psi_situacao", "psi_situacao", SQL_INTEIRO, num<&R::Situacao>},
-    {"psi_cidade", "psi_cidade", SQL_INTEIRO, num<&R::Cidade>},
-    {"psi_bairro", "psi_bairro", SQL_INTEIRO, num<&R::Bairro>},
-    {"psi_numero", "psi_numero", SQL_TEXTO, txt<&R::Numero>},
-    {"psi_observacao", "psi_observacao", SQL_TEXTO, txt<&R::Observacao>},
-    {"psi_inscricao", "psi_inscricao", SQL_TEXTO, txt<&R::Inscricao>},
-    {"psi_dt_lcto", "psi_dt_lcto", SQL_DATA, dia<&R::DtLcto>},
-    {"psi_resp_liberacao", "psi_resp_liberacao", SQL_INTEIRO, num<&R::RespLiberacao>},
-    {"psi_dt_liberacao", "psi_dt_liberacao", SQL_DATA, dia<&R::DtLiberacao>},
-    {"psi_nascto_paciente", "psi_nascto_paciente", SQL_DATA, dia<&R::NasctoPaciente>},
-    {"psi_sexo_paciente", "psi_sexo_paciente", SQL_INTEIRO, num<&R::SexoPaciente>},
-    {"psi_uso_medicamento", "psi_uso_medicamento", SQL_INTEIRO, num<&R::UsoMedicamento>},
-    {"psi_reg_ms", "psi_reg_ms", SQL_TEXTO, txt<&R::RegMS>},
-    {"psi_dt_recebimento", "psi_dt_recebimento", SQL_DATA, dia<&R::DtRecebimento>},
-    {"psi_dt_movimentacao", "psi_dt_movimentacao", SQL_DATA, dia<&R::DtMovimentacao>},
-    {"psi_uso_prolongado", "psi_uso_prolongado", SQL_TEXTO, flag<&R::UsoProlongado>},
-    {"psi_inconsistencia", "psi_inconsistencia", SQL_TEXTO, flag<&R::Inconsistencia>},
-    {"psi_cid", "psi_cid", SQL_TEXTO, txt<&R::CID>},
-    {"psi_seq_item_nota", "psi_seq_item_nota", SQL_INTEIRO, num<&R::SeqItemNota>},
+     [](const R& r) { return orgao(r.CodExpedidorOrgaoCompr, r.ExpedidorOrgaoCompr); }, nullptr, false,
+     nullptr, leOrgao<&R::CodExpedidorOrgaoCompr, &R::ExpedidorOrgaoCompr>},
+    {"psi_expedidor_uf", "psi_expedidor_uf", SQL_TEXTO, txt<&R::ExpedidorUF>, nullptr, false, nullptr,
+     leTexto<&R::ExpedidorUF>},
+    {"psi_expedidor_uf_compr", "psi_expedidor_uf_compr", SQL_TEXTO, txt<&R::ExpedidorUFCompr>, nullptr, false,
+     nullptr, leTexto<&R::ExpedidorUFCompr>},
+    {"psi_lote", "psi_lote", SQL_TEXTO, txt<&R::Lote>, nullptr, false, nullptr, leTexto<&R::Lote>},
+    {"psi_dt_receita", "psi_dt_receita", SQL_DATA, txt<&R::DtReceita>, nullptr, false, nullptr,
+     leTexto<&R::DtReceita>},
+    {"psi_motivo_perda", "psi_motivo_perda", SQL_INTEIRO, num<&R::MotivoPerda>, nullptr, false, nullptr,
+     leMotivoPerda},
+    {"psi_farmaceutico", "psi_farmaceutico", SQL_INTEIRO, num<&R::Farmaceutico>, nullptr, false, nullptr,
+     estrito<&R::Farmaceutico>},
+    {"psi_dt_venc_lote", "psi_dt_venc_lote", SQL_DATA, txt<&R::DtVencLote>, nullptr, false, nullptr,
+     leTexto<&R::DtVencLote>},
+    {"psi_situacao", "psi_situacao", SQL_INTEIRO, num<&R::Situacao>, nullptr, false, nullptr,
+     padrao<&R::Situacao>},
+    {"psi_cidade", "psi_cidade", SQL_INTEIRO, num<&R::Cidade>, nullptr, false, nullptr, padrao<&R::Cidade>},
+    {"psi_bairro", "psi_bairro", SQL_INTEIRO, num<&R::Bairro>, nullptr, false, nullptr, padrao<&R::Bairro>},
+    {"psi_numero", "psi_numero", SQL_TEXTO, txt<&R::Numero>, nullptr, false, nullptr, leTexto<&R::Numero>},
+    {"psi_observacao", "psi_observacao", SQL_TEXTO, txt<&R::Observacao>, nullptr, false, nullptr,
+     leObservacao},
+    {"psi_inscricao", "psi_inscricao", SQL_TEXTO, txt<&R::Inscricao>, nullptr, false, nullptr,
+     leTexto<&R::Inscricao>},
+    {"psi_dt_lcto", "psi_dt_lcto", SQL_DATA, dia<&R::DtLcto>, nullptr, false, nullptr, leDia<&R::DtLcto>},
+    {"psi_resp_liberacao", "psi_resp_liberacao", SQL_INTEIRO, num<&R::RespLiberacao>, nullptr, false, nullptr,
+     padrao<&R::RespLiberacao>},
+    {"psi_dt_liberacao", "psi_dt_liberacao", SQL_DATA, dia<&R::DtLiberacao>, nullptr, false, nullptr,
+     leDia<&R::DtLiberacao>},
+    {"psi_nascto_paciente", "psi_nascto_paciente", SQL_DATA, dia<&R::NasctoPaciente>, nullptr, false, nullptr,
+     leDia<&R::NasctoPaciente>},
+    {"psi_sexo_paciente", "psi_sexo_paciente", SQL_INTEIRO, num<&R::SexoPaciente>, nullptr, false, nullptr,
+     padrao<&R::SexoPaciente>},
+    {"psi_uso_medicamento", "psi_uso_medicamento", SQL_INTEIRO, num<&R::UsoMedicamento>, nullptr, false,
+     nullptr, padrao<&R::UsoMedicamento>},
+    {"psi_reg_ms", "psi_reg_ms", SQL_TEXTO, txt<&R::RegMS>, nullptr, false, nullptr, leRegMS},
+    {"psi_dt_recebimento", "psi_dt_recebimento", SQL_DATA, dia<&R::DtRecebimento>, nullptr, false, nullptr,
+     leDia<&R::DtRecebimento>},
+    {"psi_dt_movimentacao", "psi_dt_movimentacao", SQL_DATA, dia<&R::DtMovimentacao>, nullptr, false, nullptr,
+     leDia<&R::DtMovimentacao>},
+    {"psi_uso_prolongado", "psi_uso_prolongado", SQL_TEXTO, flag<&R::UsoProlongado>, nullptr, false, nullptr,
+     leFlag<&R::UsoProlongado>},
+    {"psi_inconsistencia", "psi_inconsistencia", SQL_TEXTO, flag<&R::Inconsistencia>, nullptr, false, nullptr,
+     leFlag<&R::Inconsistencia>},
+    {"psi_cid", "psi_cid", SQL_TEXTO, txt<&R::CID>, nullptr, false, nullptr, leTexto<&R::CID>},
+    {"psi_seq_item_nota", "psi_seq_item_nota", SQL_INTEIRO, num<&R::SeqItemNota>, nullptr, false, nullptr,
+     padrao<&R::SeqItemNota>},
 };
 
 }  // namespace
@@ -428,63 +510,12 @@ void TClass_Psicotropico::Move_Sql_To_Record(TReg_ESTPSI& r, bool comJoins, bool
     using namespace LeituraCampos;
     const int c = Canal();
     Init_Reg_ESTPSI(r);
-    r.FG = Inteiro(c, "psi_fg");
-    r.DtEmissao = DateUtil::dataDeTexto(Texto(c, "psi_dt_emissao"));
-    if (!r.DtEmissao.isValid()) throw Exception(QStringLiteral("psi_dt_emissao não é uma data válida"));
-    r.Codigo = Inteiro(c, "psi_codigo");
-    r.Sequencia = Inteiro(c, "psi_sequencia");
-    r.SubSeq = Inteiro(c, "psi_sub_seq");
-    r.Key = Inteiro(c, "psi_key");
-    r.Empresa = Texto(c, "psi_empresa");
-    r.Cliente = Texto(c, "psi_cod_cliente");
-    r.Razao = Texto(c, "psi_razao");
-    r.RazaoCompr = Texto(c, "psi_razao_compr");
-    r.Endereco = Texto(c, "psi_endereco");
-    r.Fone = Texto(c, "psi_fone");
-    r.CNPJ = Texto(c, "psi_cnpj");
-    r.CNPJCompr = Texto(c, "psi_cnpj_compr");
-    r.OrgaoEmi = Texto(c, "psi_orgao_emi");
-    r.NomeMedico = Texto(c, "psi_nome_medico");
-    r.CRMMedico = Texto(c, "psi_crm_medico");
-    r.Conselho = Byte(c, "psi_conselho");
-    r.UsoMedicamento = BytePadrao(c, "psi_uso_medicamento");
-    r.Nota = Inteiro(c, "psi_nota");
-    r.Qtde = Inteiro(c, contado ? "psi_qtde_count" : "psi_qtde");
-    r.Sinal = Byte(c, "psi_sinal");
-    r.Vend = Inteiro(c, "psi_vend");
-    r.Receita = Texto(c, "psi_receita");
-    r.Prescrita = Inteiro(c, contado ? "psi_prescrita_count" : "psi_prescrita");
-    r.BaseOper = GetBaseOper_By_NumTipo(Inteiro(c, "psi_base_oper"));
-    r.TipoNota = Inteiro(c, "psi_tipo_nota");
-    r.SerieNota = Texto(c, "psi_serie_nota");
-    leOrgao(Texto(c, "psi_expedidor_orgao"), r.CodExpedidorOrgao, r.ExpedidorOrgao);
-    leOrgao(Texto(c, "psi_expedidor_orgao_compr"), r.CodExpedidorOrgaoCompr, r.ExpedidorOrgaoCompr);
-    r.ExpedidorUF = Texto(c, "psi_expedidor_uf");
-    r.ExpedidorUFCompr = Texto(c, "psi_expedidor_uf_compr");
-    r.Lote = Texto(c, "psi_lote");
-    r.DtVencLote = Texto(c, "psi_dt_venc_lote");
-    r.DtReceita = Texto(c, "psi_dt_receita");
-    r.Situacao = BytePadrao(c, "psi_situacao");
-    r.MotivoPerda = Get_MotivoPerda_ByNum(Inteiro(c, "psi_motivo_perda"));
-    r.Farmaceutico = Inteiro(c, "psi_farmaceutico");
-    r.RespLiberacao = InteiroPadrao(c, "psi_resp_liberacao", 0);
-    r.DtLiberacao = dataLeniente(c, "psi_dt_liberacao");
-    r.DtLcto = dataLeniente(c, "psi_dt_lcto");
-    r.Cidade = InteiroPadrao(c, "psi_cidade", 0);
-    r.Bairro = InteiroPadrao(c, "psi_bairro", 0);
-    r.Numero = Texto(c, "psi_numero");
-    r.Inscricao = Texto(c, "psi_inscricao");
-    r.Observacao = TextoLongo(c, "psi_observacao");
-    r.NasctoPaciente = dataLeniente(c, "psi_nascto_paciente");
-    r.SexoPaciente = BytePadrao(c, "psi_sexo_paciente");
-    r.RegMS = Texto(c, "psi_reg_ms").trimmed();
-    r.UsoProlongado = Texto(c, "psi_uso_prolongado") == u"1";
-    if (temRecebimento_) r.DtRecebimento = dataLeniente(c, "psi_dt_recebimento");
-    r.DtMovimentacao = dataLeniente(c, "psi_dt_movimentacao");
+    MapaLinha::le(c, kEstpsi, r);
+    if (contado) {
+        r.Qtde = Inteiro(c, "psi_qtde_count");
+        r.Prescrita = Inteiro(c, "psi_prescrita_count");
+    }
     if (!r.DtMovimentacao.isValid()) r.DtMovimentacao = r.DtEmissao;
-    r.Inconsistencia = Texto(c, "psi_inconsistencia") == u"1";
-    r.CID = Texto(c, "psi_cid");
-    r.SeqItemNota = InteiroPadrao(c, "psi_seq_item_nota", 0);
     r.FabricacaoLote = Texto(c, "psi_dt_fabricacao_lote");
     if (!comJoins) return;
     try {

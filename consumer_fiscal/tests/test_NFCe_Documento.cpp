@@ -12,10 +12,13 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include "consumer_fiscal/CabecalhoNFCe.h"
 #include "consumer_fiscal/uClass_NFCe.h"
 #include "fiscal/SegredosFiscais.h"
+#include "framework/MapaLinha.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilCompactacao.h"
+#include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Certificado.h"
 #include "masterdata/RegistrosNota.h"
 #include "platform/engines/nfe/Esquemas.h"
@@ -612,4 +615,108 @@ TEST_F(DocumentoNFCe, CancellingWithoutTheXmlRebuildsItFromTheStoredSale) {
     nfce.Get_Registro(reg);
     EXPECT_TRUE(reg.lct_xml.contains("Id=\"NFe" + chaveNFe + "\"")) << reg.lct_xml.left(300).toStdString();
     EXPECT_TRUE(reg.lct_xml.contains("<Signature"));
+}
+
+namespace documentonfce {
+
+// Every row `sql` gives for the fixture's sale (or another note), read as the document run reads it.
+QList<TLinhaNFCe> linhasCabecalho(const QString& sql, int nota) {
+    const int c = 1;
+    Envia_SQL(sql);
+    MapaLinha::Valores v(c);
+    v.inteiro(1);
+    v.inteiro(nota);
+    v.inteiro(16);
+    v.texto("1");
+    Exec_SQL(c, EXEC_ABRIR);
+    QList<TLinhaNFCe> linhas;
+    for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO)) linhas << LinhaCabecalhoNFCe(c, sql);
+    return linhas;
+}
+
+}  // namespace documentonfce
+
+// The header's select was rewritten for the server's sake (one contingency subquery instead of
+// three, the nature of operation without repeating the CFOP subqueries): the text it replaced,
+// kept under tests/dados, must give the same rows for every shape of sale, optional rows missing
+// included, with the sale's own tables and with the per-tax ones.
+TEST_F(DocumentoNFCe, HeaderSelectGivesTheRowsOfTheSelectItReplaced) {
+    const struct {
+        const char* nome;
+        const char* sql;  // applied to the fixture
+        int nota;
+        const char* natureza;      // of the row over the sale's own tables
+        const char* contingencia;  // id_data_cont id_hora_cont|id_just_cont
+    } casos[] = {
+        {"the fixture's sale", "", 123, "VENDA DE MERCADORIA", " |"},
+        {"no QR-code, responsible, delivery or transport rows",
+         "delete from nfcelct1; delete from nfcelct3; delete from resptecnico", 123, "VENDA DE MERCADORIA",
+         " |"},
+        {"nature of no item: the first item's CFOP", "update estlct1v set lct_nat_oper = 6108", 123,
+         "VENDA DE MERCADORIA", " |"},
+        {"interstate CFOP of an item takes the description of kind 3",
+         "update estlct1v set lct_nat_oper = 6108; update estlct3v set lct_cfop = 6108 where lct_seq = 2; "
+         "insert into scfcfo (cfo_cfop, cfo_tipo, cfo_descricao) values (6108, 2, 'TIPO ERRADO'), "
+         "(6108, 3, 'VENDA A NAO CONTRIBUINTE'); "
+         "insert into lctcfop (lct_fg, lct_base_oper, lct_tipo, lct_nota, lct_serie, lct_seq, "
+         "lct_codigo_participante, lct_cfop_lcto) values (1, 0, 16, 123, '1', 1, 0, 5102), "
+         "(1, 0, 16, 123, '1', 2, 0, 6108)",
+         123, "VENDA A NAO CONTRIBUINTE", " |"},
+        {"CFOP without a description", "delete from scfcfo", 123, "", " |"},
+        {"open contingency entry",
+         "insert into nfcecontingencia (nfce_fg, nfce_data_hora_entrada, nfce_data_hora_saida, "
+         "nfce_justificativa) values (1, '2026-12-13 09:15:30', null, 'SEM INTERNET NA LOJA')",
+         123, "VENDA DE MERCADORIA", "13/12/2026 09:15:30|SEM INTERNET NA LOJA"},
+        {"an entry closed before the sale and one closed after it",
+         "insert into nfcecontingencia (nfce_fg, nfce_data_hora_entrada, nfce_data_hora_saida, "
+         "nfce_justificativa) values (1, '2026-12-13 08:00:00', '2026-12-13 09:00:00', 'QUEDA DE ENERGIA'), "
+         "(1, '2026-12-13 10:00:00', '2026-12-13 11:00:00', 'SEFAZ FORA DO AR'), "
+         "(2, '2026-12-13 10:10:00', null, 'OUTRA FILIAL')",
+         123, "VENDA DE MERCADORIA", "13/12/2026 10:00:00|SEFAZ FORA DO AR"},
+        {"entries that do not cover the sale",
+         "insert into nfcecontingencia (nfce_fg, nfce_data_hora_entrada, nfce_data_hora_saida, "
+         "nfce_justificativa) values (1, '2026-12-13 08:00:00', '2026-12-13 09:00:00', 'ANTES'), "
+         "(1, '2026-12-13 10:30:06', null, 'DEPOIS')",
+         123, "VENDA DE MERCADORIA", " |"},
+        {"service item with its ISS activity",
+         "update estlct3v set lct_tipo_tributacao = 4 where lct_seq = 3; "
+         "insert into tribproduto (trib_fg, trib_cod_produto, trib_iss_cnae) values (1, 103, '4771701'); "
+         "insert into lctiss (lct_fg, lct_base_oper, lct_tipo, lct_nota, lct_serie, lct_seq, "
+         "lct_codigo_participante, lct_cnae) values (1, 0, 16, 123, '1', 3, 0, 4771701)",
+         123, "VENDA DE MERCADORIA", " |"},
+        {"a note that is not stored", "", 999, nullptr, nullptr},
+    };
+    const auto limpar = [] {
+        mrqtest::execSql("delete from nfcecontingencia; delete from lctiss; delete from tribproduto");
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        SetUp();
+        limpar();
+        if (*caso.sql) mrqtest::execSql(caso.sql);
+        for (const bool novasTabelas : {false, true}) {
+            SCOPED_TRACE(novasTabelas ? "per-tax tables" : "the sale's own tables");
+            const QString anterior = documentonfce::ler(
+                mrqtest::sourceDir() + "/consumer_fiscal/tests/dados/cabecalho_nfce_anterior_" +
+                (novasTabelas ? "lctcfop" : "estlct3v") + ".sql");
+            ASSERT_FALSE(anterior.isEmpty());
+            const QList<TLinhaNFCe> esperadas = documentonfce::linhasCabecalho(anterior, caso.nota);
+            const QList<TLinhaNFCe> linhas =
+                documentonfce::linhasCabecalho(SqlCabecalhoNFCe(novasTabelas), caso.nota);
+            EXPECT_EQ(linhas, esperadas);
+            if (!caso.natureza) {
+                EXPECT_TRUE(linhas.isEmpty());
+                continue;
+            }
+            ASSERT_EQ(linhas.size(), 1);
+            const TLinhaNFCe& l = linhas.first();
+            EXPECT_EQ(l.size(), esperadas.first().size());
+            EXPECT_EQ(l.value("id_data_cont") + " " + l.value("id_hora_cont") + "|" + l.value("id_just_cont"),
+                      caso.contingencia);
+            if (!novasTabelas) {
+                EXPECT_EQ(l.value("id_natureza_operacao"), caso.natureza);
+            }
+        }
+    }
+    limpar();
 }

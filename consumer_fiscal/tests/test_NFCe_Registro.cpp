@@ -10,6 +10,7 @@
 
 #include "consumer_fiscal/uClass_NFCe.h"
 #include "framework/ParametrosHost.h"
+#include "framework/UtilCompactacao.h"
 #include "masterdata/RegistrosNota.h"
 #include "platform/host/dk_cmyf.h"
 #include "testing/TestEnvironment.h"
@@ -99,6 +100,31 @@ void esperaIgual(const TReg_NFCELCT& a, const TReg_NFCELCT& b) {
     EXPECT_EQ(a.lct_nfce_chave_seguranca, b.lct_nfce_chave_seguranca);
     EXPECT_EQ(a.lct_nfce_versao, b.lct_nfce_versao);
     EXPECT_EQ(a.lct_nfce_qrcode, b.lct_nfce_qrcode);
+}
+
+// Every field, the companion rows' included.
+void esperaIgualTudo(const TReg_NFCELCT& a, const TReg_NFCELCT& b) {
+    EXPECT_EQ(a.lct_fg, b.lct_fg);
+    EXPECT_EQ(a.lct_nota, b.lct_nota);
+    EXPECT_EQ(a.lct_tipo, b.lct_tipo);
+    EXPECT_EQ(a.lct_serie, b.lct_serie);
+    esperaIgual(a, b);
+    EXPECT_EQ(a.lct_hora, b.lct_hora);
+    EXPECT_EQ(a.lct_contingencia_dt_entrada, b.lct_contingencia_dt_entrada);
+    EXPECT_EQ(a.lct_contingencia_hr_entrada, b.lct_contingencia_hr_entrada);
+    EXPECT_EQ(a.lct_contingencia_justificativa, b.lct_contingencia_justificativa);
+    EXPECT_EQ(a.req_numero, b.req_numero);
+    EXPECT_EQ(a.req_serie, b.req_serie);
+    EXPECT_EQ(a.req_status, b.req_status);
+    EXPECT_EQ(a.RespTecnico.Id, b.RespTecnico.Id);
+    EXPECT_EQ(a.RespTecnico.CNPJ, b.RespTecnico.CNPJ);
+    EXPECT_EQ(a.RespTecnico.Contato, b.RespTecnico.Contato);
+    EXPECT_EQ(a.RespTecnico.Email, b.RespTecnico.Email);
+    EXPECT_EQ(a.RespTecnico.Telefone, b.RespTecnico.Telefone);
+    EXPECT_EQ(a.CSRT.UF, b.CSRT.UF);
+    EXPECT_EQ(a.CSRT.Id, b.CSRT.Id);
+    EXPECT_EQ(a.CSRT.Codigo, b.CSRT.Codigo);
+    EXPECT_EQ(a.HashCSRT, b.HashCSRT);
 }
 
 }  // namespace
@@ -382,6 +408,95 @@ TEST_F(NFCeRegistro, LastHomologationNoteOfTheBranch) {
     EXPECT_EQ(status, "<.EOF.>");
 }
 
+// A write brings back only what it compares: the read before a write that carries the XML leaves
+// the stored XML on the server. What the driver holds after each write is still the stored record,
+// field for field what a full read gives, through a note's three writes and the cases where the
+// stored form differs from the given one (a name cut, characters the code page lacks, an amount
+// with more decimals, an XML already compressed, a record that lost its QR-code row).
+TEST_F(NFCeRegistro, RecordHeldAfterEachWriteIsWhatAFullReadGives) {
+    mrqtest::execSql(
+        "insert into resptecnico (rt_id, rt_cnpj, rt_contato, rt_email, rt_telefone) values "
+        "(2, '11222333000181', 'Ana', 'ana@exemplo.com.br', '1140040001'), (3, '11222333000262', 'Bia', '', "
+        "'')");
+    mrqtest::execSql("insert into csrtuf (csrt_uf, csrt_id, csrt_codigo) values ('SP', 1, '')");
+    struct Caso {
+        const char* nome;
+        std::function<void(TReg_NFCELCT&)> muda;
+        const char* antes = "";  // SQL run before the write
+    };
+    const std::vector<Caso> casos = {
+        {"new record without its XML",
+         [](TReg_NFCELCT& r) {
+             r.lct_xml.clear();
+             r.lct_chave_nfe.clear();
+             r.RespTecnico = {2, "11222333000181", "Ana", "ana@exemplo.com.br", "1140040001"};
+             r.CSRT.UF = "SP";
+             r.CSRT.Id = 1;
+         }},
+        {"the signed note",
+         [](TReg_NFCELCT& r) {
+             r.lct_chave_nfe = "35261211222333000181650010000001231000001236";
+             r.lct_xml = "<NFe>assinada</NFe>";
+             r.HashCSRT = "aGFzaA==";
+         },
+         // the contingency entry the note went out under, which no write touches
+         "insert into nfcelct2 (lct_fg, lct_tipo, lct_nota, lct_serie, lct_contingencia_dt_entrada, "
+         "lct_contingencia_hr_entrada, lct_contingencia_justificativa) values (7, 14, 123, '1', "
+         "'2026-12-12', '09:00:00', 'SEM INTERNET')"},
+        {"the authorised note",
+         [](TReg_NFCELCT& r) {
+             r.lct_situacao = 2;
+             r.lct_protocolo_transmissao = "135260000099999";
+             r.lct_xml = "<nfeProc>autorizada</nfeProc>";
+         }},
+        {"cancelled without a new XML",
+         [](TReg_NFCELCT& r) {
+             r.lct_xml.clear();
+             r.lct_situacao = 5;
+             r.lct_justificativa_cancelamento = "Cliente desistiu da compra";
+         }},
+        {"stored forms differ from the given ones",
+         [](TReg_NFCELCT& r) {
+             r.lct_cliente_nome = QString::fromUtf8("JOSÉ LUCAS DA SILVA PEREIRA DE OLIVEIRA NETO E FILHOS");
+             r.lct_usuario = QString::fromUtf8("ANA €");
+             r.lct_vlr_nota = Currency::fromRaw(355055);
+             r.lct_xml = QString::fromUtf8("<nfeProc>ő</nfeProc>");
+         }},
+        {"an XML given compressed",
+         [](TReg_NFCELCT& r) { r.lct_xml = "+++++" + Compacta_String("<nfeProc>compactada</nfeProc>"); }},
+        {"another responsible on a record without its QR-code row",
+         [](TReg_NFCELCT& r) {
+             r.RespTecnico = {3, "11222333000262", "Bia", "", ""};
+             r.lct_nfce_qrcode = "http://qr?p=2";
+             r.lct_xml = "<nfeProc>de novo</nfeProc>";
+         },
+         "delete from nfcelct1"},
+    };
+    TClass_NFCe outro(1, "99", false, false, QString(), false);
+    TReg_NFCELCT r = completo();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        c.muda(r);
+        if (*c.antes) mrqtest::execSql(c.antes);
+        QStringList leituras;
+        Host_SetGanchoComando([&](const Host_Comando& cmd) {
+            if (cmd.texto().startsWith("select ")) leituras << cmd.texto();
+        });
+        gravar(r);
+        Host_SetGanchoComando({});
+        ASSERT_EQ(leituras.size(), 1);
+        EXPECT_EQ(leituras.first().contains("nfcelct.*"), r.lct_xml.isEmpty())
+            << leituras.first().toStdString();
+        TReg_NFCELCT mantido, lido;
+        nfce->Get_Registro(mantido);
+        QString st;
+        outro.InfoNFe_Consultar(TReg_ChaveNotaTipo{r.lct_fg, r.lct_nota, r.lct_tipo, r.lct_serie}, false, st);
+        ASSERT_EQ(st, "");
+        outro.Get_Registro(lido);
+        esperaIgualTudo(mantido, lido);
+        EXPECT_EQ(lido.lct_situacao, r.lct_situacao);  // the write did happen
+    }
+}
 // The transfer request a note was issued for comes with the record; a note without one reads 0.
 TEST_F(NFCeRegistro, LinkedRequestIsReadWithTheRecord) {
     TReg_NFCELCT r = completo();

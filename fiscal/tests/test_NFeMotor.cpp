@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include "fiscal/ChaveAcessoNFe.h"
@@ -279,6 +280,22 @@ TEST_F(NFeMotor, ConfigurationGoesOncePerLoadAndTheTraceHidesSecrets) {
     trace = lerArquivo(d->ArquivoTrace());
     EXPECT_EQ(Contar(trace, "CNFe_Comando=CNFe_SetNFe_Config@#@"), 2);
     EXPECT_TRUE(trace.endsWith("\r\n"));
+}
+
+// The trace words follow the engine loaded now: engine 004's replies are marked "(A)", those of an
+// engine loaded after it are not.
+TEST_F(NFeMotor, TraceMarksOnlyTheRepliesOfEngine004) {
+    auto d = Driver(Configuracao(), true);
+    QString status;
+    d->ValidarXML(status);
+    const QString com004 = lerArquivo(d->ArquivoTrace());
+    EXPECT_EQ(Contar(com004, "Resp(A)  "), 2);  // the configuration and the command
+    d->LoadDLL(2, true, status);
+    ASSERT_EQ(status, "");
+    EXPECT_EQ(QFileInfo(d->CaminhoMotor()).fileName(), "QuorNFe003.so");
+    const QString depois = lerArquivo(d->ArquivoTrace()).mid(com004.size());
+    EXPECT_EQ(Contar(depois, "Resp  "), 1) << depois.toStdString();
+    EXPECT_EQ(Contar(depois, "Resp(A)"), 0) << depois.toStdString();
 }
 
 // The engine refuses a configuration of no state: the driver lets the engine go, and neither the
