@@ -287,11 +287,14 @@ void TClass_Venda::AddEstatisticaVenda(const TReg_CapaVenda& capa, const TReg_It
         valores.inteiro(item.Produto);
         valores.add(SQL_DATA, data);
         valores.inteiro(capa.Gerente);
-        valores.inteiro(item.Quantidade);
-        valores.add(SQL_INTEIRO, conta.trimmed());
-        valores.decimal(liquido, 2);
-        valores.decimal(desconto, 2);
-        valores.decimal(item.CMV, 4);
+        // A row the note opens starts from nothing: a return's figures go in subtracted, as they
+        // would from a row already there.
+        const std::int64_t s = soma ? 1 : -1;
+        valores.inteiro(s * item.Quantidade);
+        valores.inteiro(contaVenda ? s : 0);
+        valores.decimal(liquido * s, 2);
+        valores.decimal(desconto * s, 2);
+        valores.decimal(item.CMV * s, 4);
         if (comChave)
             valores.texto(QStringLiteral("%1;%2;%3;%4;%5;%6;%7;%8;")
                               .arg(capa.FG)

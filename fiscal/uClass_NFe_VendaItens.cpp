@@ -309,7 +309,9 @@ bool TMontagemNFeVenda::Enviar_Transporte(QString& status) {
     passo = QStringLiteral("REG_TRANSPORTE_VOLUMES");
     TReg_TransporteVolumes v;
     Limpa_Registro_TransporteVolumes(v);
-    if (codTransportadora_ > 0 || carga_.Volumes > 0) montagemnfe::Montar_Volumes(carga_, v);
+    // The stored cargo row goes out whether or not a carrier was named (an empty one gives a block
+    // of zero weights, which the layout accepts).
+    if (codTransportadora_ >= 0) montagemnfe::Montar_Volumes(carga_, v);
     d_.SetNFe_TransporteVolumes(v, st);
     return enviado(st, status);
 }

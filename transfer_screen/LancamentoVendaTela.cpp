@@ -179,10 +179,23 @@ void TLancamentoVendaTela::Preencher_Capa(const TEntradaVenda& e, TOperacaoVenda
     c.NaturezaOperacao = cfop;
     c.ValorNota = e.ValorNota;
     c.Usuario = e.Usuario;
+    if (e.Operacao == Op::HomologacaoNFCe && e.HomologacaoNFCeOffline) Atrasar_UmaHora(c);
     if (e.Operacao == Op::NotaConvenio)
         c.DescontoConvenio = e.Desconto;
     else
         c.DescontoPromocao = e.Desconto;
+}
+
+void TLancamentoVendaTela::Atrasar_UmaHora(TReg_CapaVenda& c) {
+    const QString formato = QStringLiteral("hh:mm:ss");
+    const QTime hora = QTime::fromString(c.Hora, formato);
+    if (!hora.isValid()) return;
+    if (hora < QTime(1, 0)) {
+        c.DataEmissao = c.DataEmissao.addDays(-1);
+        c.Hora = QStringLiteral("23:00:00");
+        return;
+    }
+    c.Hora = hora.addSecs(-3600).toString(formato);
 }
 
 Currency TLancamentoVendaTela::Get_TotalValorItens(const TListaItens& itens) {
@@ -469,7 +482,7 @@ QString TLancamentoVendaTela::Lancar_Item(const TEntradaVenda& e, const TListaIt
     const TMarcasItem& marcas = itens.Marcas(i);
     const int seq = i + 1;
     const TReg_ItemVenda r = itemVenda(capa, item, marcas, seq);
-    QString st = venda_.Lancar_ItensNota_Fiscal(capa, r, true, true, !e.ModoPrintRetorno);
+    QString st = venda_.Lancar_ItensNota_Fiscal(capa, r, !e.RetornoParcial, true, !e.ModoPrintRetorno);
     if (!st.isEmpty()) return st;
     if (isRetorno(e.Operacao) && marcas.Frete > Currency() && !e.TributaFrete) {
         TReg_ESTLCT7v frete;

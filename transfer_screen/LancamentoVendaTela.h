@@ -32,6 +32,10 @@ struct TEntradaVenda : TEntradaNotaTela {
     // The sale the customer returns (key empty when none was chosen).
     TReg_CapaVenda VendaRetornada;
     bool TemVendaRetornada = false;
+    // The sale chooser gave back only part of the sale: the return takes no sale off the month.
+    bool RetornoParcial = false;
+    // An NFC-e homologation whose emission model was answered "1" (issued offline).
+    bool HomologacaoNFCeOffline = false;
     // The loyalty system of the customer's agreement (6: the note goes to the points programme).
     int SoftwareFidelidade = 0;
     // The user left out, for a customer return, the PIS/COFINS adjustment of its lines, or the
@@ -68,6 +72,9 @@ public:
     static Currency Get_TotalValorItens(const TListaItens& itens);
     // The NF-e number reserved in this run, else the next one of the branch's series, then kept.
     static int Numerar_NFe(int filial, const QString& serie, int* reservada);
+    // The header of an offline NFC-e homologation an hour back: "23:00:00" of the day before when
+    // posted before 01:00.
+    static void Atrasar_UmaHora(TReg_CapaVenda& c);
 
     // Numbers and posts the header; `capa` gets it. "" on success.
     QString Lancar_Registro_MovimentacaoVda(const TEntradaVenda& e, TListaItens& itens, TReg_CapaVenda& capa);

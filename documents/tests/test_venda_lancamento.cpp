@@ -555,6 +555,29 @@ TEST_F(VendaLancamento, NoteItemsPostTheirSatellitesAndStatistics) {
     EXPECT_EQ(qVenda("select ven_qtde_vendas from estven where ven_codigo=-1"), "0");
 }
 
+// A return on a day (and month) that has no statistics row yet opens it with its figures
+// subtracted; the count flag decides whether the month loses one sale.
+TEST_F(VendaLancamento, ReturnOpensStatisticsRowsSubtracted) {
+    const struct {
+        bool contaVenda;
+        const char* vendasMes;
+    } casos[] = {{true, "-1"}, {false, "0"}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.contaVenda);
+        SetUp();
+        TClass_Venda v(1);
+        const TReg_CapaVenda r = Capa(O::RetornoClienteNFe, 346);
+        ASSERT_EQ(v.Lancar_CapaNota_Fiscal(r, r.Entrega), "");
+        ASSERT_EQ(
+            v.Lancar_ItensNota_Fiscal(r, Item(O::RetornoClienteNFe, 346, 1), caso.contaVenda, false, true),
+            "");
+        EXPECT_EQ(
+            mrqtest::queryColumn("select concat_ws('|', ven_codigo, ven_qtde_vendida, ven_qtde_vendas,"
+                                 " ven_valor_vendas, ven_valor_cmv) from estven order by ven_codigo"),
+            QStringList({QString("-1|0|%1|0.00|0.0000").arg(caso.vendasMes), "100|-3|0|-27.00|-15.1234"}));
+    }
+}
+
 TEST_F(VendaLancamento, TaxRowsPostWithCreditAndInformationAndReadBack) {
     for (const bool serie : {false, true}) {
         SCOPED_TRACE(serie);

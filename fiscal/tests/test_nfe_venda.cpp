@@ -147,6 +147,8 @@ TEST_F(NFeVenda, CustomerReturnReferencesWhatItReturns) {
                "<retirada><CNPJ>11222333000181</CNPJ>", "<entrega><CNPJ>11222333000181</CNPJ>",
                "<CFOP>1202</CFOP>", "<CFOP>1411</CFOP>", "<tPag>90</tPag><vPag>0.00</vPag>"});
     EXPECT_EQ(x.count("<detPag>"), 1);
+    // Without a carrier or a cargo row the volumes block still goes, empty but valid.
+    EXPECT_TRUE(x.contains("<vol><nVol>0</nVol><pesoL>0.000</pesoL><pesoB>0.000</pesoB></vol>"));
 }
 
 // A homologation note names its recipient as SEFAZ demands; its payment rows are sent up to the

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "documents/ListaItens.h"
+#include "documents/RegrasNotaTela.h"
 #include "documents/tests/NotaTransferenciaTeste.h"
 #include "documents/uClass_Transferencia.h"
 #include "documents/uClass_Venda.h"
@@ -297,6 +298,31 @@ TEST_F(LancamentoVenda, RetornoDaVendaContaODevolvido) {
         (QStringList{"1|1001|3", "2|1004|1"}));
 }
 
+// A return of the whole sale takes one sale off the seller's month; one of part of it (as the sale
+// chooser says) leaves the sale counted, while its lines still come off the day.
+TEST_F(LancamentoVenda, RetornoParcialNaoDescontaAVendaDoMes) {
+    const struct {
+        bool parcial;
+        const char* vendasMes;
+    } casos[] = {{false, "-1"}, {true, "0"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.parcial);
+        SetUp();
+        itens = TListaItens();
+        preparar(6);
+        duasLinhas();
+        TEntradaVenda e = entrada(6, 1);
+        e.TemVendaRetornada = true;
+        e.VendaRetornada = mrqtest::vendaM1(500);
+        e.RetornoParcial = c.parcial;
+        ASSERT_EQ(postar(e), "");
+        EXPECT_EQ(valor("select group_concat(ven_qtde_vendas) from estven where ven_codigo=-1"), c.vendasMes);
+        EXPECT_EQ(linhas("select concat_ws('|', ven_codigo, ven_qtde_vendida) from estven where ven_codigo>0 "
+                         "order by ven_codigo"),
+                  (QStringList{"1001|-2", "1004|-1"}));
+    }
+}
+
 TEST_F(LancamentoVenda, NotaConvenioM1RateiaODesconto) {
     preparar(5);
     linha("1004", 1, "10.00");
@@ -317,6 +343,47 @@ TEST_F(LancamentoVenda, NotaConvenioM1RateiaODesconto) {
 
 // What the lines were worth in the returned sale: their sum, never below 0; a return's header
 // carries it.
+// An offline NFC-e homologation is dated an hour before the server's clock; just after midnight it
+// falls on 23:00 of the day before.
+TEST(HoraHomologacaoNFCe, UmaHoraAntes) {
+    const struct {
+        QDate data;
+        const char* hora;
+        QDate dataEsperada;
+        const char* horaEsperada;
+    } casos[] = {
+        {QDate(2026, 12, 12), "10:20:30", QDate(2026, 12, 12), "09:20:30"},
+        {QDate(2026, 12, 12), "01:00:00", QDate(2026, 12, 12), "00:00:00"},
+        {QDate(2026, 12, 12), "00:59:59", QDate(2026, 12, 11), "23:00:00"},
+        {QDate(2027, 1, 1), "00:00:10", QDate(2026, 12, 31), "23:00:00"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.hora);
+        TReg_CapaVenda capa;
+        capa.DataEmissao = QDateTime(c.data, QTime(0, 0));
+        capa.Hora = c.hora;
+        TLancamentoVendaTela::Atrasar_UmaHora(capa);
+        EXPECT_EQ(capa.DataEmissao.date(), c.dataEsperada);
+        EXPECT_EQ(capa.Hora, c.horaEsperada);
+    }
+}
+
+// The header of an NFC-e homologation takes the hour back only when it was issued offline.
+TEST_F(LancamentoVenda, HomologacaoNFCeOfflineUmaHoraAntes) {
+    for (const bool offline : {false, true}) {
+        SCOPED_TRACE(offline);
+        SetUp();
+        itens = TListaItens();
+        preparar(11);
+        linha("1004", 1, "35.00");
+        TEntradaVenda e = entrada(11, RegrasNotaTela::NFCe);
+        e.HomologacaoNFCeOffline = offline;
+        ASSERT_EQ(postar(e), "");
+        EXPECT_EQ(valor("select lct_hora from estlct1v where lct_nota<>500"),
+                  offline ? "09:20:30" : "10:20:30");
+    }
+}
+
 TEST(TotalValorItens, SomaDosValoresOriginais) {
     struct Caso {
         const char* nome;

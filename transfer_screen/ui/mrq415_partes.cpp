@@ -601,6 +601,7 @@ void TFMRQ415::Processar_RetornoCliente(int operacao) {
     const Partes::TRespostaRetorno resposta =
         Partes::Ler_RespostaRetorno(Abrir_ModuloIrmao(QStringLiteral("nix427ep"), copia));
     Bloqueia_Form(this, true, desabilitados);
+    retornoParcial_ = resposta.Parcial;
     if (BoxTipoNota->count() > 1) {
         const QSignalBlocker quieto(BoxTipoNota);
         BoxTipoNota->setCurrentIndex(1);
@@ -610,7 +611,6 @@ void TFMRQ415::Processar_RetornoCliente(int operacao) {
         return;
     }
     Show_BoxCFOPItem(true);
-    retornoParcial_ = resposta.Parcial;
     const QString status = resposta.Escolhido ? ProcessRetornoClienteByVenda(resposta.ArquivoSelecao)
                                               : QStringLiteral("<.NO_MSG.CLOSE>");
     if (status.isEmpty()) return;

@@ -24,6 +24,9 @@ TEntradaVenda TFMRQ415::Entrada_Venda() const {
         e.VendaRetornada = *capaVendaRetornada_;
         e.TemVendaRetornada = true;
     }
+    e.RetornoParcial = retornoParcial_;
+    const TReg_DesdobraAux& modelo = homologacaoNFCe_[0];
+    e.HomologacaoNFCeOffline = modelo.Confirmado == 1 && modelo.Texto.trimmed() == QLatin1String("1");
     e.Rastreio = retornoEntregue_.Rastreio;
     e.TextoRastreio = retornoEntregue_.TextoRastreio;
     e.SoftwareFidelidade = cliente_.SoftwareFidelidade;
