@@ -53,6 +53,13 @@ void TListaItens::Definir_ValorOriginal(int i, Currency valor) {
     linhas_.at(static_cast<size_t>(i)).Marcas.ValorOriginal = valor;
 }
 
+void TListaItens::Definir_Comissao(int i, Currency comissao, Currency original, const QString& reducao) {
+    TMarcasItem& m = linhas_.at(static_cast<size_t>(i)).Marcas;
+    m.Comissao = comissao;
+    m.ComissaoOriginal = original;
+    m.ReducaoComissao = reducao;
+}
+
 void TListaItens::Limpar_Receitas() {
     for (TLinhaItem& linha : linhas_) {
         linha.Marcas.Receita = TReceitaItem{};

@@ -44,6 +44,11 @@ struct TMarcasItem {
     Currency PrecoConsumo;
     // What the line was worth in the returned sale (a handed-in customer return); 0 otherwise.
     Currency ValorOriginal;
+    // The commission a customer return takes back on the line, as the posting computed it: the
+    // commission, the commission before its reduction and the reduction entry applied.
+    Currency Comissao;
+    Currency ComissaoOriginal;
+    QString ReducaoComissao;
     TReceitaItem Receita;
 
     // The item needs lots: lot-controlled or with a controlled substance.
@@ -78,6 +83,8 @@ public:
     void Definir_Vendedor(int i, std::int32_t vendedor);
     // Gives line i what it was worth in the returned sale.
     void Definir_ValorOriginal(int i, Currency valor);
+    // Gives line i the commission its return takes back.
+    void Definir_Comissao(int i, Currency comissao, Currency original, const QString& reducao);
     // Gives line i its lot list (the lots chosen at posting for a line that had none).
     void Definir_Lotes(int i, const QString& lotes);
     // Every line's prescription emptied, its number "0": the register then takes the note's

@@ -23,6 +23,7 @@
 #include "tax/ProdutosDig.h"
 #include "transfer_screen/ImpostoLinhaTela.h"
 #include "transfer_screen/RegrasAntesTransacao.h"
+#include "transfer_screen/RegrasComissaoTela.h"
 #include "transfer_screen/RegrasProcessar.h"
 #include "transfer_screen/TributacaoItemTela.h"
 
@@ -204,6 +205,71 @@ Currency TLancamentoVendaTela::Get_TotalValorItens(const TListaItens& itens) {
     return total > Currency() ? total : Currency();
 }
 
+namespace {
+
+// A line as the commission reads it: the item's seller, discount and sale position, and the
+// product's rates (table 0 is the promotional table's rate).
+RegrasComissaoTela::TItemComissao itemComissao(const TProdutos_Dig& item, const TMarcasItem& marcas) {
+    RegrasComissaoTela::TItemComissao c;
+    const TReg_ESTCAD& p = item.Produto;
+    c.Vendedor = marcas.Vendedor;
+    c.Quantidade = item.InfoProduto.Quantidade;
+    c.ValorUnitario = item.InfoProduto.ValorUnitario;
+    c.Desconto = item.InfoProduto.PercDesconto;
+    c.TipoProduto = p.TipoProduto;
+    c.SeqOrigem = item.InfoProduto.SeqItemOrigem;
+    c.TaxaGeral = p.ComissaoPadrao;
+    c.Taxas = {p.ComissaoPadraoPromTabl, p.ComissaoNivel2, p.ComissaoNivel3, p.ComissaoNivel4};
+    c.Preco = marcas.PrecoConsumo > Currency() ? marcas.PrecoConsumo : p.PConsumo;
+    c.Preco2 = p.PrecoLista;
+    const QString descricao = item.InfoProduto.Descricao.isEmpty() ? p.Descricao : item.InfoProduto.Descricao;
+    c.Texto = (descricao.trimmed() + QLatin1Char(' ') + p.Apresentacao.trimmed()).trimmed();
+    return c;
+}
+
+}  // namespace
+
+// The commission a customer return takes back, line by line: the returned sale's per unit when the
+// return names its sale, else the seller's table. Every line starts from none, so a line never
+// keeps what an earlier attempt of the entry computed.
+QString TLancamentoVendaTela::Calcular_Comissao(const TEntradaVenda& e, TListaItens& itens) {
+    namespace R = RegrasComissaoTela;
+    std::vector<R::TItemComissao> linhas;
+    for (int i = 0; i < itens.Qtde(); ++i) {
+        itens.Definir_Comissao(i, Currency(), Currency(), QString());
+        linhas.push_back(itemComissao(itens.Item(i), itens.Marcas(i)));
+    }
+    R::TContextoComissao contexto;
+    contexto.Operacao = e.Operacao;
+    contexto.ModoRetorno = e.ModoPrintRetorno;
+    contexto.RetornoSemVenda = e.RetornoSemVenda;
+    contexto.ComissaoPromocao = e.ComissaoPromocao;
+    contexto.VendedorTela = QString::number(e.Vendedor);
+    TClass_Vendedor vendedorTela(kCanalFilial);
+    if (isRetorno(e.Operacao) && !itens.Vazia()) {
+        // Whether the screen's seller is spared the reduction; a seller that cannot be read is
+        // reported by the computation itself.
+        QString status;
+        TClass_Vendedor leitura(kCanalFilial);
+        leitura.Consultar(contexto.VendedorTela, true, QStringLiteral("CÓDIGO DO VENDEDOR"), status);
+        TReg_CARVEN registro;
+        if (status.isEmpty()) leitura.Get_Registro(registro);
+        contexto.VendedorTelaIsento = status.isEmpty() && registro.OpcaoReducaoComissao;
+    }
+    TClass_Venda vendaOrigem(kCanalInfo);
+    R::OrigemComissao origem;
+    if (e.TemVendaRetornada)
+        origem = R::Origem_DaVenda(vendaOrigem, TClass_Venda::Get_ChaveNotaTipo_ByCapa(e.VendaRetornada));
+    R::TTotaisComissao totais;
+    const QString status = R::Calcular_Comissao(linhas, vendedorTela, contexto, origem, totais, kCanalFilial);
+    if (!status.isEmpty()) return status;
+    for (int i = 0; i < itens.Qtde(); ++i) {
+        const R::TItemComissao& c = linhas[static_cast<size_t>(i)];
+        itens.Definir_Comissao(i, c.Comissao1, c.Comissao2, c.Mensagem);
+    }
+    return QString();
+}
+
 // Seller, payment, customer and agreement of the header, the receivable title number and what the
 // lines were worth in the returned sale (kept with the header, which stores no column of it).
 QString TLancamentoVendaTela::Preencher_Parte(const TEntradaVenda& e, const TListaItens& itens,
@@ -252,6 +318,7 @@ QString TLancamentoVendaTela::Lancar_Registro_MovimentacaoVda(const TEntradaVend
             if (CalcularImpostos) {
                 if (status = CalcularImpostos(cfop); !status.isEmpty()) return status;
             }
+            if (status = Calcular_Comissao(e, itens); !status.isEmpty()) return status;
             Preencher_Capa(e, tipo, nota, cfop, capa);
             if (status = Preencher_Parte(e, itens, capa); !status.isEmpty()) return status;
             TClass_Vendedor(kCanalFilial).Get_Gerente_Atual(e.FilialLogada, capa.Gerente, status);
@@ -438,8 +505,8 @@ QString TLancamentoVendaTela::Lancar_Registro_MovimentacaoItensVenda(const TEntr
 
 namespace {
 
-TReg_ItemVenda itemVenda(const TReg_CapaVenda& capa, const TProdutos_Dig& item, const TMarcasItem& marcas,
-                         int sequencia) {
+TReg_ItemVenda itemVenda(int operacao, const TReg_CapaVenda& capa, const TProdutos_Dig& item,
+                         const TMarcasItem& marcas, int sequencia) {
     TReg_ItemVenda r;
     r.FG = capa.FG;
     r.Tipo = TClass_Venda::Get_NumTipo(capa.Operacao);
@@ -461,6 +528,14 @@ TReg_ItemVenda itemVenda(const TReg_CapaVenda& capa, const TProdutos_Dig& item, 
     r.Descricao = item.InfoProduto.Descricao.isEmpty() ? item.Produto.Descricao : item.InfoProduto.Descricao;
     r.GrupoPrincipal = item.InfoProduto.GrupoPrincipal;
     r.CodigoBarras = item.Produto.CodBarra;
+    if (isRetorno(operacao)) {
+        // The commission the return takes back; a returned line carries no offer-coverage
+        // discount of its own.
+        r.Comissao = marcas.Comissao;
+        r.ComissaoOriginal = marcas.ComissaoOriginal;
+        r.ReducaoComissao = marcas.ReducaoComissao;
+        TClass_Venda::Limpa_DescontoCO(r.DescontoCO);
+    }
     return r;
 }
 
@@ -481,7 +556,7 @@ QString TLancamentoVendaTela::Lancar_Item(const TEntradaVenda& e, const TListaIt
     const TProdutos_Dig& item = itens.Item(i);
     const TMarcasItem& marcas = itens.Marcas(i);
     const int seq = i + 1;
-    const TReg_ItemVenda r = itemVenda(capa, item, marcas, seq);
+    const TReg_ItemVenda r = itemVenda(e.Operacao, capa, item, marcas, seq);
     QString st = venda_.Lancar_ItensNota_Fiscal(capa, r, !e.RetornoParcial, true, !e.ModoPrintRetorno);
     if (!st.isEmpty()) return st;
     if (isRetorno(e.Operacao) && marcas.Frete > Currency() && !e.TributaFrete) {

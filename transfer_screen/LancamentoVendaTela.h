@@ -42,6 +42,11 @@ struct TEntradaVenda : TEntradaNotaTela {
     // return of its fixed assets to the branch.
     bool SemAjustePISCOFINS = false;
     bool SemRetornoPatrimonio = false;
+    // A customer return typed without a sale: its commission follows the seller's table instead of
+    // the sale's.
+    bool RetornoSemVenda = false;
+    // The branch pays the promotional-table rate on items sold in a promotion.
+    bool ComissaoPromocao = false;
 };
 
 class TLancamentoVendaTela {
@@ -94,6 +99,7 @@ public:
 
 private:
     QString Numerar(const TEntradaVenda& e, int& nota);
+    QString Calcular_Comissao(const TEntradaVenda& e, TListaItens& itens);
     void Preencher_Capa(const TEntradaVenda& e, TOperacaoVenda tipo, int nota, int cfop, TReg_CapaVenda& c);
     QString Preencher_Parte(const TEntradaVenda& e, const TListaItens& itens, TReg_CapaVenda& c);
     QString Lancar_PagamentoContabil(const TEntradaVenda& e, const TReg_CapaVenda& capa);

@@ -25,6 +25,8 @@ TEntradaVenda TFMRQ415::Entrada_Venda() const {
         e.TemVendaRetornada = true;
     }
     e.RetornoParcial = retornoParcial_;
+    e.RetornoSemVenda = estado_.RetornoSemVenda;
+    e.ComissaoPromocao = config_.ComissaoPromocao;
     const TReg_DesdobraAux& modelo = homologacaoNFCe_[0];
     e.HomologacaoNFCeOffline = modelo.Confirmado == 1 && modelo.Texto.trimmed() == QLatin1String("1");
     e.Rastreio = retornoEntregue_.Rastreio;
