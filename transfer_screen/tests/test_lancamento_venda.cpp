@@ -12,6 +12,7 @@
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
 #include "framework/TransacaoHost.h"
+#include "masterdata/uClass_Vendedor.h"
 #include "platform/host/dk_cmyf.h"
 #include "products/uClass_Lote.h"
 #include "products/uClass_Produto.h"
@@ -756,6 +757,66 @@ TEST_F(LancamentoVenda, RetornoSemClienteOuSemLinhasNaoDeixaNada) {
                       "0")
                 << tabela;
         for (const char* tabela : {"estlct3v", "estlct9v", "estraz", "lotmov", "scflog"})
+            EXPECT_EQ(mrqtest::queryValue(QString("select count(*) from %1").arg(tabela)), "0") << tabela;
+    }
+}
+
+// A return based on a sale takes back, per returned unit, the commission the sale line paid and the
+// commission it had before its reduction, from the line of its own sequence (the product is sold on
+// two lines). The sale line's offer-coverage discount stays with the sale.
+TEST_F(LancamentoVenda, RetornoDevolveAComissaoDaLinhaDaVenda) {
+    struct Caso {
+        int seqVenda;
+        QString comissao;
+    } casos[] = {
+        {1, "1.00|1.20|"},
+        {3, "2.00|2.00|"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.seqVenda);
+        SetUp();
+        itens = TListaItens();
+        const TEntradaVenda e = retornoDaVendaRepetida(c.seqVenda);
+        // Five units sold on each dipyrone line: 0.50 (0.60 before reduction) and 1.00 per unit.
+        mrqtest::execSql(
+            "update estlct2v set lct_comissao=2.50, lct_comissao_orig=3.00, "
+            "lct_reducao_comissao='000010000050' where lct_nota=501 and lct_seq=1;"
+            "update estlct2v set lct_comissao=5.00, lct_comissao_orig=5.00 where lct_nota=501 and lct_seq=3;"
+            "insert into vdainf2 (vda_fg, vda_tipo, vda_nota, vda_serie, vda_seq, vda_produto, vda_operacao, "
+            "vda_str_info, vda_dt_emissao) values (1, 8, 501, '--', 1, 1001, 8, "
+            "'3.10@2.90@6.45@0.00@0.00', '2026-12-01')");
+        ASSERT_EQ(postar(e), "");
+        EXPECT_EQ(linhas("select concat_ws('|', lct_comissao, lct_comissao_orig, lct_reducao_comissao) "
+                         "from estlct2v where lct_nota not in (500, 501)"),
+                  QStringList{c.comissao});
+        EXPECT_EQ(valor("select count(*) from vdainf2 where vda_operacao=8 and vda_nota not in (500, 501)"),
+                  "0");
+    }
+}
+
+// A seller that cannot be read stops the return with the seller named, and nothing of the note is
+// left: the screen's seller, or the line's own when the lines name another.
+TEST_F(LancamentoVenda, VendedorNaoLidoNaComissaoNadaDeixa) {
+    struct Caso {
+        int vendedorTela, vendedorLinha;
+    } casos[] = {{998, 0}, {2, 998}};
+    QString naoLido;
+    TClass_Vendedor(2).Consultar("998", true, "CÓDIGO DO VENDEDOR", naoLido);
+    ASSERT_FALSE(naoLido.isEmpty());
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.vendedorLinha);
+        SetUp();
+        itens = TListaItens();
+        TEntradaVenda e = retornoDaVendaRepetida(1);
+        e.Vendedor = c.vendedorTela;
+        if (c.vendedorLinha > 0) itens.Definir_Vendedor(0, c.vendedorLinha);
+        EXPECT_EQ(postar(e), "Erro consultando vendedor \"998\": " + naoLido);
+        for (const char* tabela : {"estlct1v", "estlct2v", "estlct3v", "lctcfop"})
+            EXPECT_EQ(mrqtest::queryValue(
+                          QString("select count(*) from %1 where lct_nota not in (500, 501)").arg(tabela)),
+                      "0")
+                << tabela;
+        for (const char* tabela : {"estlct9v", "vdainf1", "vdainf2", "scflog", "estven"})
             EXPECT_EQ(mrqtest::queryValue(QString("select count(*) from %1").arg(tabela)), "0") << tabela;
     }
 }
