@@ -794,6 +794,39 @@ TEST_F(LancamentoVenda, RetornoDevolveAComissaoDaLinhaDaVenda) {
     }
 }
 
+// A return typed without a sale pays back what the seller's table gives on the net line (2 % on the
+// dipyrone), reduced by the seller's rule for the discount band (10 % matches the second entry,
+// 1 % off); a seller without commission on the product type takes nothing back.
+TEST_F(LancamentoVenda, RetornoSemVendaComissaoDaTabelaDoVendedor) {
+    struct Caso {
+        int vendedor;
+        const char* desconto;
+        QString comissao;
+    } casos[] = {
+        {1, "0", "3.10|3.10|"},
+        {1, "10", "2.76|2.76|100020000100"},
+        {2, "0", "0.00|0.00|"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(QString("%1 %2").arg(c.vendedor).arg(c.desconto).toStdString());
+        SetUp();
+        itens = TListaItens();
+        preparar(6);
+        linha("1001", 5, "31.00", QString(), 1);
+        TProdutos_Dig& item = itens.Item(0);
+        item.InfoProduto.PercDesconto = C(c.desconto);
+        item.InfoProduto.Desconto = item.ValorBruto() * C(c.desconto) / C("100");
+        TEntradaVenda e = entrada(6, 1);
+        e.Vendedor = c.vendedor;
+        e.RetornoSemVenda = true;
+        e.MovimentaEstoque = false;
+        ASSERT_EQ(postar(e), "");
+        EXPECT_EQ(linhas("select concat_ws('|', lct_comissao, lct_comissao_orig, lct_reducao_comissao) "
+                         "from estlct2v where lct_nota<>500"),
+                  QStringList{c.comissao});
+    }
+}
+
 // A seller that cannot be read stops the return with the seller named, and nothing of the note is
 // left: the screen's seller, or the line's own when the lines name another.
 TEST_F(LancamentoVenda, VendedorNaoLidoNaComissaoNadaDeixa) {
