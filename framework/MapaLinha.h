@@ -543,16 +543,18 @@ template <typename E>
 using TabelaSetter = std::vector<ColunaSetter<E>>;
 
 namespace detalhe {
+// The record and the value type of a setter, which takes its value by reference or by copy.
 template <typename>
-struct ValorDoSetter;
+struct Setter;
 template <typename E, typename T>
-struct ValorDoSetter<void (E::*)(const T&)> {
-    using tipo = T;
+struct Setter<void (E::*)(const T&)> {
+    using classe = E;
+    using valor = T;
 };
-// A setter that takes its value by copy.
 template <typename E, typename T>
-struct ValorDoSetter<void (E::*)(T)> {
-    using tipo = T;
+struct Setter<void (E::*)(T)> {
+    using classe = E;
+    using valor = T;
 };
 
 // The value of a column of the current row as a setter of `T` takes it, leniently.
@@ -575,7 +577,7 @@ void leSetter(int canal, const char* coluna, const Setter<E>& ler, std::int64_t 
     const QString& nome = nomeFixo(coluna);
     std::visit(
         [&](auto setter) {
-            using T = typename detalhe::ValorDoSetter<decltype(setter)>::tipo;
+            using T = typename detalhe::Setter<decltype(setter)>::valor;
             (e.*setter)(detalhe::leValorSetter<T>(canal, nome, padrao));
         },
         ler);
@@ -587,25 +589,12 @@ void le(int canal, const TabelaSetter<E>& t, E& e) {
     for (const ColunaSetter<E>& c : t) leSetter(canal, c.coluna, c.setter, c.padrao, e);
 }
 
-namespace detalhe {
-template <typename>
-struct ClasseDoSetter;
-template <typename E, typename T>
-struct ClasseDoSetter<void (E::*)(const T&)> {
-    using tipo = E;
-};
-template <typename E, typename T>
-struct ClasseDoSetter<void (E::*)(T)> {
-    using tipo = E;
-};
-}  // namespace detalhe
-
 // The reader of an accessor column through the setter `S` (the column's `ler`), which takes its
 // value by reference or by copy.
 template <auto S>
 void porSetter(int canal, const char* coluna, std::int64_t padrao,
-               typename detalhe::ClasseDoSetter<decltype(S)>::tipo& e) {
-    using T = std::decay_t<typename detalhe::ValorDoSetter<decltype(S)>::tipo>;
+               typename detalhe::Setter<decltype(S)>::classe& e) {
+    using T = std::decay_t<typename detalhe::Setter<decltype(S)>::valor>;
     (e.*S)(detalhe::leValorSetter<T>(canal, nomeFixo(coluna), padrao));
 }
 
