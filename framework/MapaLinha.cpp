@@ -310,6 +310,11 @@ Linha& Linha::mudou(bool v) {
     return *this;
 }
 
+Linha& Linha::naChave() {
+    if (!colunas_.empty()) colunas_.back().chave = true;
+    return *this;
+}
+
 namespace {
 
 QString marcador(const ColunaLinha& c) {
@@ -717,6 +722,14 @@ bool leLogico(int canal, const QString& coluna) {
 
 double leDuplo(int canal, const QString& coluna) {
     return LeituraCampos::DuploOuZero(Ret_Parametro(canal, coluna));
+}
+
+double leDuploEstrito(int canal, const QString& coluna) {
+    const QString texto = Ret_Parametro(canal, coluna);
+    bool ok = false;
+    const double v = texto.trimmed().toDouble(&ok);
+    if (!ok) throw Exception(QStringLiteral("'%1' não é um valor de ponto flutuante válido").arg(texto));
+    return v;
 }
 
 QDate leData(int canal, const QString& coluna) {

@@ -19,6 +19,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <type_traits>
@@ -136,6 +137,8 @@ public:
     Linha& chave();
     // Whether the last column given changed from what the row held (all have, unless told).
     Linha& mudou(bool v);
+    // The last column given belongs to the key as well.
+    Linha& naChave();
 
     // "insert [ignore] into T (a, b) values (:a, :b)".
     QString sqlInsert(bool ignorarDuplicada = false) const;
@@ -245,7 +248,8 @@ enum class Forma {
     Duplo10,  // floating point as text with ten decimals
     Flag01,   // "1" or "0" as text
     Logico,   // 1 or 0 as an integer; read strictly as a number (0 false) or the words True/False
-    Data,     // "dd/mm/yyyy", the null date as NULL; a date-time field travels as its date
+    Data,     // "dd/mm/yyyy", the null date as NULL; a date-time field travels as its date, a text
+              // field as the date it holds (empty as NULL) and is read back as stored
 };
 
 // How a column of the current row becomes a field: strict raises on anything that is not the
@@ -253,10 +257,13 @@ enum class Forma {
 // reads anything that is not a number as 0.
 enum class Leitura { Estrita, VazioZero, Branda };
 
+// The amounts of a note kept by band, one column per slot.
+using Faixas = std::array<Currency, 7>;
+
 template <typename E>
 using Campo =
     std::variant<Currency E::*, std::uint8_t E::*, std::int16_t E::*, std::int32_t E::*, std::int64_t E::*,
-                 QString E::*, bool E::*, double E::*, QDate E::*, QDateTime E::*>;
+                 QString E::*, bool E::*, double E::*, QDate E::*, QDateTime E::*, Faixas E::*>;
 
 // A column's own rule for an empty text, in place of the rule the read is given: an empty or blank
 // text reads as `valor` (-1, 1, ...), anything else strictly.
@@ -269,6 +276,14 @@ struct SeVazio {
 struct SeNaoNumero {
     std::int64_t valor = 0;
 };
+
+// A number column that must hold a number whatever the rule the read is given: anything else, the
+// empty text included, raises the conversion error.
+struct NumeroEstrito {};
+
+// Marks a column that identifies the row: the update and the delete of the table's row find it by
+// these columns.
+struct Chave {};
 
 template <typename E>
 struct Coluna {
@@ -290,6 +305,20 @@ struct Coluna {
         : Coluna(coluna, parametro, forma, campo, SeVazio{padrao.valor}) {
         seNaoNumero = true;
     }
+    Coluna(const char* coluna, const char* parametro, Forma forma, Campo<E> campo, Chave)
+        : Coluna(coluna, parametro, forma, campo) {
+        chave = true;
+    }
+    Coluna(const char* coluna, const char* parametro, Forma forma, Campo<E> campo, NumeroEstrito)
+        : Coluna(coluna, parametro, forma, campo) {
+        estrito = true;
+    }
+    // One slot of an array of amounts, with its rule (SeVazio, SeNaoNumero, ...).
+    template <typename Regra>
+    Coluna(const char* coluna, const char* parametro, Forma forma, Faixas E::*faixas, int indice, Regra regra)
+        : Coluna(coluna, parametro, forma, faixas, regra) {
+        this->indice = indice;
+    }
     const char* coluna;
     const char* parametro;  // without the colon
     Forma forma;
@@ -301,6 +330,9 @@ struct Coluna {
     SeVazio seVazio;
     bool temSeVazio = false;
     bool seNaoNumero = false;  // `seVazio` stands for any text that is not a number
+    bool chave = false;
+    bool estrito = false;  // read strictly whatever the read's rule
+    int indice = 0;        // the slot of an array field
 };
 
 template <typename E>
@@ -328,6 +360,8 @@ QString leTexto(int canal, const QString& coluna, Forma forma);
 bool leFlag(int canal, const QString& coluna);
 bool leLogico(int canal, const QString& coluna);
 double leDuplo(int canal, const QString& coluna);
+// The number; anything else raises "'<texto>' não é um valor de ponto flutuante válido".
+double leDuploEstrito(int canal, const QString& coluna);
 QDate leData(int canal, const QString& coluna);
 }  // namespace detalhe
 
@@ -344,11 +378,15 @@ void acrescenta(Linha& l, const Coluna<E>& c, const E& e, const QString& prefixo
             using T = std::decay_t<decltype(x)>;
             if constexpr (std::is_same_v<T, Currency>) {
                 l.decimal(col, par, x, detalhe::casasDe(c.forma));
+            } else if constexpr (std::is_same_v<T, Faixas>) {
+                l.decimal(col, par, x[c.indice], detalhe::casasDe(c.forma));
             } else if constexpr (std::is_same_v<T, QString>) {
                 const QString v = c.ajuste ? c.ajuste(x) : x;
                 // A code kept as text, sent as the integer it is.
                 if (c.forma == Forma::Inteiro)
                     l.inteiro(col, par, v);
+                else if (c.forma == Forma::Data)
+                    l.data(col, par, v);
                 else if (c.forma == Forma::TextoLongo)
                     l.longo(col, par, v);
                 else
@@ -369,6 +407,7 @@ void acrescenta(Linha& l, const Coluna<E>& c, const E& e, const QString& prefixo
             }
         },
         c.campo);
+    if (c.chave) l.naChave();
 }
 
 // Adds every column of the table, each under `prefixo` when given.
@@ -388,6 +427,9 @@ bool mesmoValor(const Coluna<E>& c, const E& a, const E& b) {
             using T = std::decay_t<decltype(x)>;
             if constexpr (std::is_same_v<T, Currency>)
                 return x.toString(detalhe::casasDe(c.forma)) == y.toString(detalhe::casasDe(c.forma));
+            else if constexpr (std::is_same_v<T, Faixas>)
+                return x[c.indice].toString(detalhe::casasDe(c.forma)) ==
+                       y[c.indice].toString(detalhe::casasDe(c.forma));
             else if constexpr (std::is_same_v<T, QString>)
                 return c.ajuste ? c.ajuste(x) == c.ajuste(y) : x == y;
             else if constexpr (std::is_same_v<T, double>)
@@ -425,16 +467,22 @@ void leNome(int canal, const Coluna<E>& c, const QString& nome, E& e, Leitura mo
         [&](auto membro) {
             auto& x = e.*membro;
             using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, Currency>) {
-                x = c.seNaoNumero  ? detalhe::leMoedaPadrao(canal, nome, c.seVazio.valor)
+            if constexpr (std::is_same_v<T, Currency> || std::is_same_v<T, Faixas>) {
+                Currency& v = [&]() -> Currency& {
+                    if constexpr (std::is_same_v<T, Faixas>)
+                        return x[c.indice];
+                    else
+                        return x;
+                }();
+                v = c.seNaoNumero  ? detalhe::leMoedaPadrao(canal, nome, c.seVazio.valor)
                     : c.temSeVazio ? detalhe::leMoedaVazio(canal, nome, c.seVazio.valor)
-                                   : detalhe::leMoeda(canal, nome, modo);
+                                   : detalhe::leMoeda(canal, nome, c.estrito ? Leitura::Estrita : modo);
             } else if constexpr (std::is_same_v<T, QString>) {
                 x = detalhe::leTexto(canal, nome, c.forma);
             } else if constexpr (std::is_same_v<T, bool>) {
                 x = c.forma == Forma::Logico ? detalhe::leLogico(canal, nome) : detalhe::leFlag(canal, nome);
             } else if constexpr (std::is_same_v<T, double>) {
-                x = detalhe::leDuplo(canal, nome);
+                x = c.estrito ? detalhe::leDuploEstrito(canal, nome) : detalhe::leDuplo(canal, nome);
             } else if constexpr (std::is_same_v<T, QDate>) {
                 x = detalhe::leData(canal, nome);
             } else if constexpr (std::is_same_v<T, QDateTime>) {
@@ -442,9 +490,10 @@ void leNome(int canal, const Coluna<E>& c, const QString& nome, E& e, Leitura mo
                 x = d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
             } else {
                 // The field keeps the low bits of the converted integer.
-                x = static_cast<T>(c.seNaoNumero  ? detalhe::leInteiroPadrao(canal, nome, c.seVazio.valor)
-                                   : c.temSeVazio ? detalhe::leInteiroVazio(canal, nome, c.seVazio.valor)
-                                                  : detalhe::leInteiro(canal, nome, modo));
+                x = static_cast<T>(
+                    c.seNaoNumero  ? detalhe::leInteiroPadrao(canal, nome, c.seVazio.valor)
+                    : c.temSeVazio ? detalhe::leInteiroVazio(canal, nome, c.seVazio.valor)
+                                   : detalhe::leInteiro(canal, nome, c.estrito ? Leitura::Estrita : modo));
             }
         },
         c.campo);

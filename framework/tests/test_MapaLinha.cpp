@@ -731,6 +731,126 @@ TEST_F(MapaLinhaTest, AColumnLeftOutIsNeitherInsertedNorUpdated) {
     }
 }
 
+// A table whose key is declared with its columns, with amounts kept by band and a date kept as
+// text: each band slot is its own column, an empty date text is NULL and comes back as stored, the
+// changed slot alone is updated and the delete finds the row by the declared key.
+TEST_F(MapaLinhaTest, BandSlotsDatesAsTextAndTheDeclaredKey) {
+    struct Reg {
+        std::int32_t id = 0;
+        MapaLinha::Faixas faixas{};
+        QString data;
+    };
+    const MapaLinha::SeVazio zero{0};
+    const MapaLinha::Tabela<Reg> t{"mapa_teste",
+                                   {{"mt_id", "id", Forma::Inteiro, &Reg::id, MapaLinha::Chave{}},
+                                    {"mt_dec2", "dec2", Forma::Dec2, &Reg::faixas, 0, zero},
+                                    {"mt_dec4", "dec4", Forma::Dec4, &Reg::faixas, 1, zero},
+                                    {"mt_data", "data", Forma::Data, &Reg::data}}};
+    Reg um{1, {}, QStringLiteral("29/02/2024")};
+    um.faixas[0] = Currency::fromRaw(12500);
+    um.faixas[1] = Currency::fromRaw(35001);
+    um.faixas[2] = Currency::fromRaw(99);  // a slot without a column is never written
+    MapaLinha::linha(t, um).insere(kCanal);
+    MapaLinha::linha(t, Reg{2, {}, QString()}).insere(kCanal);
+    mrqtest::execSql("insert into mapa_teste (mt_id) values (3)");
+    EXPECT_EQ(coluna("concat_ws('|', mt_dec2, mt_dec4, mt_data)", 1), "1.25|3.5001|2024-02-29");
+    EXPECT_EQ(coluna("concat_ws('|', mt_dec2, mt_dec4, isnull(mt_data))", 2), "0.00|0.0000|1");
+
+    struct Caso {
+        std::int32_t id;
+        std::int64_t faixa0, faixa1;  // ten-thousandths
+        const char* data;
+    };
+    const Caso casos[] = {{1, 12500, 35001, "29/02/2024"}, {2, 0, 0, ""}, {3, 0, 0, ""}};
+    for (const Caso& c : casos) {
+        Envia_SQL(MapaLinha::sqlSelect(t, QStringLiteral(" where mt_id = :id")));
+        MapaLinha::Valores(kCanal).inteiro(c.id);
+        Exec_SQL(kCanal, EXEC_ABRIR);
+        Reg lido;
+        lido.faixas.fill(Currency::fromRaw(7));
+        MapaLinha::le(kCanal, t, lido, Leitura::Estrita);
+        EXPECT_EQ(lido.faixas[0], Currency::fromRaw(c.faixa0)) << c.id;
+        EXPECT_EQ(lido.faixas[1], Currency::fromRaw(c.faixa1)) << c.id;
+        EXPECT_EQ(lido.faixas[2], Currency::fromRaw(7)) << "a slot without a column keeps its value";
+        EXPECT_EQ(lido.data, c.data) << c.id;
+    }
+
+    Reg mudado = um;
+    mudado.faixas[1] = Currency::fromRaw(40000);
+    Linha l(QStringLiteral("mapa_teste"));
+    MapaLinha::acrescentaMudancas(l, t, mudado, um);
+    EXPECT_EQ(l.sqlUpdateMudadas(), "update mapa_teste set mt_dec4 = :dec4 where mt_id = :id");
+    EXPECT_EQ(l.atualizaMudadas(kCanal), 1);
+    EXPECT_EQ(coluna("concat_ws('|', mt_dec2, mt_dec4)", 1), "1.25|4.0000");
+
+    const Linha dois = MapaLinha::linha(t, Reg{2, {}, QString()});
+    EXPECT_EQ(dois.sqlDelete(), "delete from mapa_teste where mt_id = :id");
+    EXPECT_EQ(dois.apaga(kCanal), 1);
+    EXPECT_EQ(mrqtest::queryColumn("select mt_id from mapa_teste order by mt_id"), (QStringList{"1", "3"}));
+}
+
+// A column that must hold a number raises on anything else though the read is lenient; the same
+// column without the mark keeps the lenient rule.
+TEST_F(MapaLinhaTest, AColumnThatMustHoldANumberRaisesUnderALenientRead) {
+    struct Reg {
+        double duplo = -1;
+        Currency moeda = Currency::fromInteger(-1);
+        std::int32_t inteiro = -1;
+    };
+    const MapaLinha::NumeroEstrito n;
+    const MapaLinha::Tabela<Reg> estrita{"mapa_teste",
+                                         {{"mt_texto", "", Forma::Duplo10, &Reg::duplo, n},
+                                          {"mt_texto", "", Forma::Dec2, &Reg::moeda, n},
+                                          {"mt_texto", "", Forma::Inteiro, &Reg::inteiro, n}}};
+    const MapaLinha::Tabela<Reg> branda{"mapa_teste",
+                                        {{"mt_texto", "", Forma::Duplo10, &Reg::duplo},
+                                         {"mt_texto", "", Forma::Dec2, &Reg::moeda},
+                                         {"mt_texto", "", Forma::Inteiro, &Reg::inteiro}}};
+    struct Caso {
+        const char* texto;
+        int coluna;          // of the strict table
+        const char* erro;    // empty when the strict read takes the number
+        double duplo;        // the lenient read's value of each field
+        std::int64_t moeda;  // ten-thousandths
+        std::int32_t inteiro;
+    };
+    const Caso casos[] = {
+        {"2", 0, "", 2, 20000, 2},
+        {"2", 1, "", 2, 20000, 2},
+        {"2", 2, "", 2, 20000, 2},
+        {"abc", 0, "'abc' não é um valor de ponto flutuante válido", 0, 0, 0},
+        {"abc", 1, "'abc' não é um valor decimal válido", 0, 0, 0},
+        {"abc", 2, "'abc' não é um valor inteiro válido", 0, 0, 0},
+        {"", 0, "'' não é um valor de ponto flutuante válido", 0, 0, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.texto) + " " + std::to_string(c.coluna));
+        mrqtest::clearTables({"mapa_teste"});
+        mrqtest::execSql(QString("insert into mapa_teste (mt_id, mt_texto) values (1, '%1')").arg(c.texto));
+        Envia_SQL(QStringLiteral("select mt_texto from mapa_teste"));
+        MapaLinha::Valores(kCanal).add(SQL_SEM_PARAMETROS, QString());
+        Exec_SQL(kCanal, EXEC_ABRIR);
+        Reg r;
+        const auto& col = estrita.colunas[static_cast<std::size_t>(c.coluna)];
+        if (*c.erro) {
+            try {
+                MapaLinha::le(kCanal, col, r, Leitura::Branda);
+                ADD_FAILURE() << "no error";
+            } catch (const Exception& e) {
+                EXPECT_EQ(e.Message(), QString::fromUtf8(c.erro));
+            }
+        } else {
+            EXPECT_NO_THROW(MapaLinha::le(kCanal, col, r, Leitura::Branda));
+            EXPECT_EQ(c.coluna == 0 ? r.duplo : c.coluna == 1 ? r.moeda.toDouble() : r.inteiro, 2);
+        }
+        Reg b;
+        MapaLinha::le(kCanal, branda, b, Leitura::Branda);
+        EXPECT_EQ(b.duplo, c.duplo);
+        EXPECT_EQ(b.moeda, Currency::fromRaw(c.moeda));
+        EXPECT_EQ(b.inteiro, c.inteiro);
+    }
+}
+
 // One accessor list serves a row's write and its read: the columns that name a setter read back,
 // leniently, what the row holds, whether the setter takes its value by reference or by copy; a
 // column without one (the key, a derived value) leaves its field.
