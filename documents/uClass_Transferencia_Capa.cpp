@@ -285,7 +285,7 @@ void TClass_Transferencia::Lancar_CapaNota_Fiscal(const TReg_ESTLCT1t& capa, QSt
         l.inteiro("lct_empresa", "empresa", Codigo_OuZero(capa.Empresa))
             .inteiro("lct_cod_cliente", "cliente", Codigo_OuZero(capa.Cliente))
             .data("lct_dt_emissao", "dt_emissao", capa.DataEmissao.date());
-        LinhaNota::ICMSPorFaixa(l, capa.BaseICMS, capa.ValorICMS, capa.PercICMS);
+        MapaLinha::acrescenta(l, LinhaNota::FaixasICMS<CapaT>(), capa);
         l.texto("lct_solicitante", "solicitante", capa.Solicitante.left(30))
             .texto("lct_td", "td", QString::number(capa.TD))
             .data("lct_dt_cancel", "dtcancel", capa.DataCancelamento)
@@ -376,11 +376,7 @@ void TClass_Transferencia::Move_SQL_toRegistroCapa(TReg_ESTLCT1t& capa) {
     capa.DataEmissao =
         QDateTime(DateUtil::dataDeTexto(Texto(c, QStringLiteral("lct_dt_emissao"))), QTime(0, 0));
     if (!capa.DataEmissao.date().isValid()) capa.DataEmissao = QDateTime();
-    for (int i = 0; i < 5; ++i) {
-        capa.BaseICMS[i] = MoedaVazio(c, QStringLiteral("lct_base_icm%1").arg(i + 1));
-        capa.ValorICMS[i] = MoedaVazio(c, QStringLiteral("lct_vlr_icm%1").arg(i + 1));
-        capa.PercICMS[i] = MoedaVazio(c, QStringLiteral("lct_per_icm%1").arg(i + 1));
-    }
+    MapaLinha::le(c, LinhaNota::FaixasICMS<CapaT>(), capa, MapaLinha::Leitura::Estrita);
     capa.Solicitante = Texto(c, QStringLiteral("lct_solicitante"));
     capa.TD = InteiroVazio(c, QStringLiteral("lct_td"));
     capa.DataCancelamento = Texto(c, QStringLiteral("lct_dt_cancel"));

@@ -39,11 +39,6 @@ QStringList valoresChave(const TReg_CapaVenda& capa, bool serie, const QString& 
     return r;
 }
 
-QDateTime dataLida(const QString& texto) {
-    const QDate d = DateUtil::dataDeTexto(texto);
-    return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
-}
-
 // The note header's own columns kept as the record holds them (those it shares with the pre-sale
 // header are read under either table's prefix); an empty number reads as 0.
 using MapaLinha::Forma;
@@ -66,7 +61,27 @@ const MapaLinha::Tabela<CV> kCapaNota{
      {"lct_baseicm_ntrib", "baseicm_ntrib", Forma::Dec2, &CV::BaseICMSNaoTributado, SeVazio{0}},
      {"lct_baseicm_isento", "baseicm_isento", Forma::Dec2, &CV::BaseICMSIsento, SeVazio{0}},
      {"lct_baseicm_susp", "baseicm_susp", Forma::Dec2, &CV::BaseICMSSuspenso, SeVazio{0}},
-     {"lct_tem_crm", "tem_crm", Forma::Flag01, &CV::TemCRM}}};
+     {"lct_tem_crm", "tem_crm", Forma::Flag01, &CV::TemCRM},
+     {"lct_dt_cancel", "dt_cancel", Forma::Data, &CV::DataCancelamento}}};
+
+// The note's number and series (the series is written where it belongs to the key); an empty
+// series reads as "--".
+const MapaLinha::Tabela<CV> kNotaChave{
+    "estlct1v", {{"lct_nota", "nota", Forma::Inteiro, static_cast<std::int32_t CV::*>(&CV::Nota)}}};
+const MapaLinha::Tabela<CV> kNotaSerie{
+    "estlct1v", {{"lct_serie", "serie", Forma::Texto, static_cast<QString CV::*>(&CV::Serie)}}};
+
+// The note header's columns read back only: the cancellation block and, from the joins, the
+// dependant and whether an offer-coverage discount was kept.
+const MapaLinha::Tabela<CV> kCapaNotaLida{
+    "estlct1v",
+    {{"lct_nfblq_cancel", "nfblq_cancel", Forma::Texto, &CV::NFBloqueioCancelamento},
+     {"dep_razao", "dep_razao", Forma::Texto, &CV::NomeDependente},
+     {"dep_codigo", "dep_codigo", Forma::Inteiro, &CV::CodigoDependente, SeVazio{0}},
+     {"tem_desconto_co", "tem_desconto_co", Forma::Flag01, &CV::TemDescontoCO}}};
+// The branch a home delivery was keyed in at, when the note is read with its delivery.
+const MapaLinha::Tabela<CV> kOrigemEntrega{
+    "telent", {{"tel_fg_origem", "fg_origem", Forma::Inteiro, &CV::FGOrigem, SeVazio{0}}}};
 
 // The columns the pre-sale header (estped, "ped_") and the note header (estlct1v, "lct_") share,
 // written and read under either prefix; an empty number reads as 0.
@@ -115,6 +130,21 @@ const MapaLinha::Tabela<CV> kPreVenda{
      {"ped_psi_razao_comprador", "psi_razao_comprador", Forma::Texto, &CV::PsiRazaoComprador},
      {"ped_pre_venda_editada", "pre_venda_editada", Forma::Flag01, &CV::PreVendaEditada}}};
 
+// The pre-sale header's columns read back only: the posting writes the number, the card, the
+// state and the origin from what it decides, and the printing columns are the till's.
+const MapaLinha::Tabela<CV> kPreVendaLida{
+    "estped",
+    {{"ped_pedido", "pedido", Forma::Inteiro, static_cast<std::int32_t CV::*>(&CV::Nota)},
+     {"ped_cartao", "cartao", Forma::Texto, &CV::Cartao},
+     {"ped_situacao", "situacao", Forma::Inteiro, &CV::Situacao, SeVazio{0}},
+     {"ped_em_processo", "em_processo", Forma::Flag01, &CV::EmProcesso},
+     {"ped_imprimiu_cxonline", "imprimiu_cxonline", Forma::Inteiro, &CV::ImprimiuCxOnline, SeVazio{0}},
+     {"ped_fg_origem", "fg_origem", Forma::Inteiro, &CV::FGOrigem, SeVazio{0}},
+     {"ped_impresso", "impresso", Forma::Flag01, &CV::Impresso},
+     {"ped_serie_ecf_gerencial", "serie_ecf_gerencial", Forma::Texto, &CV::SerieECFGerencial},
+     {"ped_dt_print_expedicao", "dt_print_expedicao", Forma::Data, &CV::DataImpressaoExpedicao},
+     {"ped_hr_print_expedicao", "hr_print_expedicao", Forma::Texto, &CV::HoraImpressaoExpedicao}}};
+
 // A pre-sale's home delivery; an empty district or city reads as 1. The agreed date and time are
 // written only when there is a date.
 using TE = TReg_TeleEntrega;
@@ -134,6 +164,11 @@ const MapaLinha::Tabela<TE> kEntregaNegociada{
     "estped",
     {{"ped_tel_dt_negociada", "tel_dt_negociada", Forma::Data, &TE::DataNegociada},
      {"ped_tel_hr_negociada", "tel_hr_negociada", Forma::Texto, &TE::HoraNegociada}}};
+// The note header keeps the delivery's city and district.
+const MapaLinha::Tabela<TE> kEntregaNota{
+    "estlct1v",
+    {{"lct_cod_cidade", "cod_cidade", Forma::Inteiro, &TE::Cidade, SeVazio{0}},
+     {"lct_cod_bairro", "cod_bairro", Forma::Inteiro, &TE::Bairro, SeVazio{0}}}};
 // The district's name and region and the region's name come from the district and region tables.
 const MapaLinha::Tabela<TE> kEntregaLida{
     "cadbai",
@@ -149,24 +184,12 @@ void acrescentaEntrega(MapaLinha::Linha& l, const TReg_TeleEntrega& e) {
 
 // The pre-sale header's own columns of the current row.
 void lePreVenda(int c, TReg_CapaVenda& k) {
-    using namespace LeituraCampos;
-    k.Operacao = TClass_Venda::Get_Operacao_ByTipoLctoPedido(InteiroVazio(c, "ped_tipo_lcto"));
-    k.Nota = static_cast<std::int32_t>(Inteiro64(c, QStringLiteral("ped_pedido")));
+    k.Operacao = TClass_Venda::Get_Operacao_ByTipoLctoPedido(LeituraCampos::InteiroVazio(c, "ped_tipo_lcto"));
     k.Serie = QStringLiteral("--");
-    k.Cartao = Texto(c, "ped_cartao");
-    k.Situacao = InteiroVazio(c, "ped_situacao");
-    k.EmProcesso = Flag(c, "ped_em_processo");
-    MapaLinha::le(c, kPreVenda, k, MapaLinha::Leitura::Estrita);
+    for (const auto* t : {&kPreVenda, &kPreVendaLida}) MapaLinha::le(c, *t, k, MapaLinha::Leitura::Estrita);
     k.ViasImpressao = std::max(1, k.ViasImpressao);
-    const int cxOnline = InteiroVazio(c, "ped_imprimiu_cxonline");
-    k.ImprimiuCxOnline = static_cast<std::uint8_t>(cxOnline);
-    k.AguardandoImpressaoCx = Texto(c, "ped_imprimiu_cxonline") == QLatin1String("0");
-    k.FGOrigem = InteiroVazio(c, "ped_fg_origem");
-    k.Impresso = Flag(c, "ped_impresso");
-    k.SerieECFGerencial = Texto(c, "ped_serie_ecf_gerencial");
-    k.DataImpressaoExpedicao = dataLida(Texto(c, "ped_dt_print_expedicao"));
-    k.HoraImpressaoExpedicao = Texto(c, "ped_hr_print_expedicao");
-    k.PreVendaEditada = Flag(c, "ped_pre_venda_editada");
+    // Only a stored 0 waits for the till (an empty column does not).
+    k.AguardandoImpressaoCx = LeituraCampos::Texto(c, "ped_imprimiu_cxonline") == QLatin1String("0");
 }
 
 }  // namespace
@@ -263,17 +286,15 @@ QString TClass_Venda::postaPreVenda(const TReg_CapaVenda& capa, const TReg_TeleE
 
 void TClass_Venda::postaNota(const TReg_CapaVenda& capa, const TReg_TeleEntrega& e) {
     MapaLinha::Linha l(QStringLiteral("estlct1v"));
-    l.inteiro("lct_tipo", "tipo", Get_NumTipo(capa.Operacao)).inteiro("lct_nota", "nota", capa.Nota);
-    if (serieNaChave_) l.texto("lct_serie", "serie", capa.Serie);
+    l.inteiro("lct_tipo", "tipo", Get_NumTipo(capa.Operacao));
+    MapaLinha::acrescenta(l, kNotaChave, capa);
+    if (serieNaChave_) MapaLinha::acrescenta(l, kNotaSerie, capa);
     MapaLinha::acrescenta(l, kCapaComum, capa, QStringLiteral("lct_"));
-    LinhaNota::ICMSPorFaixa(l, capa.BaseICMS, capa.ValorICMS, capa.PercICMS);
+    MapaLinha::acrescenta(l, LinhaNota::FaixasICMS<CV>(), capa);
     l.texto("lct_usuario", "usuario", ParametrosHost::UsuarioLogado())
-        .texto("lct_prescricao_med", "prescricao_med", capa.PrescricaoMedica)
-        .data("lct_dt_cancel", "dt_cancel", capa.DataCancelamento)
-        .inteiro("lct_cod_cidade", "cod_cidade", e.Cidade)
-        .inteiro("lct_cod_bairro", "cod_bairro", e.Bairro)
-        .inteiro("lct_coo", "coo", capa.COO)
-        .inteiro("lct_oper", "oper", Get_NumOper(capa.SubTipo));
+        .texto("lct_prescricao_med", "prescricao_med", capa.PrescricaoMedica);
+    MapaLinha::acrescenta(l, kEntregaNota, e);
+    l.inteiro("lct_coo", "coo", capa.COO).inteiro("lct_oper", "oper", Get_NumOper(capa.SubTipo));
     MapaLinha::acrescenta(l, kCapaNota, capa);
     l.insere(Canal());
 }
@@ -372,7 +393,8 @@ QString TClass_Venda::ConsultarNota(const TReg_ChaveNotaTipo& chave) {
                 .arg(oper);
         };
         Envia_SQL(QStringLiteral(
-                      "select estlct1v.*, vdainf2.vda_str_info,dep.dep_razao, dep.dep_codigo from estlct1v") +
+                      "select estlct1v.*, coalesce(trim(vdainf2.vda_str_info), '') <> '' as tem_desconto_co,"
+                      "dep.dep_razao, dep.dep_codigo from estlct1v") +
                   junta(QStringLiteral("vdainf2"), 8) + junta(QStringLiteral("vdainf1"), 1) +
                   QStringLiteral(" left join cadclidep dep on dep.dep_cliente = estlct1v.lct_cod_cliente and "
                                  "replace(vdainf1.vda_str_info,\"0\",\"\") = dep.dep_razao") +
@@ -441,7 +463,6 @@ void TClass_Venda::MoveSQL_To_RecordTeleEntrega(TReg_TeleEntrega& e) {
 }
 
 void TClass_Venda::MoveSQL_To_RecordCapa(bool preVenda, bool origem) {
-    using namespace LeituraCampos;
     const int c = Canal();
     TReg_CapaVenda& k = capa_;
     k.AConferir = false;
@@ -460,26 +481,15 @@ void TClass_Venda::MoveSQL_To_RecordCapa(bool preVenda, bool origem) {
         k.FoneEntrega = entrega_.Fone;
         return;
     }
-    k.Operacao = Get_Operacao_ByNumTipo(Inteiro(c, QStringLiteral("lct_tipo")));
-    k.Nota = Inteiro(c, QStringLiteral("lct_nota"));
-    k.Serie = Texto(c, "lct_serie");
+    k.Operacao = Get_Operacao_ByNumTipo(LeituraCampos::Inteiro(c, QStringLiteral("lct_tipo")));
+    k.SubTipo = Get_Oper_ByNum(LeituraCampos::InteiroVazio(c, "lct_oper"));
+    for (const auto* t : {&kNotaChave, &kNotaSerie, &kCapaNota, &LinhaNota::FaixasICMS<CV>(), &kCapaNotaLida})
+        MapaLinha::le(c, *t, k, MapaLinha::Leitura::Estrita);
     if (k.Serie.isEmpty()) k.Serie = QStringLiteral("--");
-    k.SubTipo = Get_Oper_ByNum(InteiroVazio(c, "lct_oper"));
-    MapaLinha::le(c, kCapaNota, k, MapaLinha::Leitura::Estrita);
     k.DuplicataLida = k.Duplicata;
-    for (int i = 0; i < 5; ++i) {
-        k.BaseICMS[i] = MoedaVazio(c, QStringLiteral("lct_base_icm%1").arg(i + 1));
-        k.ValorICMS[i] = MoedaVazio(c, QStringLiteral("lct_vlr_icm%1").arg(i + 1));
-        k.PercICMS[i] = MoedaVazio(c, QStringLiteral("lct_per_icm%1").arg(i + 1));
-    }
-    k.DataCancelamento = Texto(c, "lct_dt_cancel");
-    k.NFBloqueioCancelamento = Texto(c, "lct_nfblq_cancel");
-    k.Entrega.Cidade = entrega_.Cidade = InteiroVazio(c, "lct_cod_cidade");
-    k.Entrega.Bairro = entrega_.Bairro = InteiroVazio(c, "lct_cod_bairro");
-    k.NomeDependente = Texto(c, "dep_razao");
-    k.CodigoDependente = InteiroVazio(c, "dep_codigo");
-    if (origem) k.FGOrigem = InteiroVazio(c, "tel_fg_origem");
-    k.TemDescontoCO = !Texto(c, "vda_str_info").trimmed().isEmpty();
+    for (TReg_TeleEntrega* e : {&k.Entrega, &entrega_})
+        MapaLinha::le(c, kEntregaNota, *e, MapaLinha::Leitura::Estrita);
+    if (origem) MapaLinha::le(c, kOrigemEntrega, k, MapaLinha::Leitura::Estrita);
 }
 
 QString TClass_Venda::ConsultarNota_CO(const TReg_ChaveNotaTipo& chave, TReg_DescontoCO& desconto) {

@@ -272,14 +272,16 @@ TEST_F(ListasVigentes, DatabaseFailureNamesClassAndMethod) {
 // Each ICMS band lands in its own numbered column and placeholder, in band order; bands 6 and 7 are
 // not written.
 TEST(LinhaNotaFaixas, EachBandGoesToItsNumberedColumn) {
-    std::array<Currency, 7> bases{}, valores{}, aliquotas{};
+    struct Capa {
+        std::array<Currency, 7> BaseICMS{}, ValorICMS{}, PercICMS{};
+    } capa;
     for (int i = 0; i < 7; ++i) {
-        bases[i] = Currency::fromInteger(100 + i);
-        valores[i] = Currency::fromInteger(200 + i);
-        aliquotas[i] = Currency::fromInteger(300 + i);
+        capa.BaseICMS[i] = Currency::fromInteger(100 + i);
+        capa.ValorICMS[i] = Currency::fromInteger(200 + i);
+        capa.PercICMS[i] = Currency::fromInteger(300 + i);
     }
     MapaLinha::Linha linha(QStringLiteral("estlct1t"));
-    LinhaNota::ICMSPorFaixa(linha, bases, valores, aliquotas);
+    MapaLinha::acrescenta(linha, LinhaNota::FaixasICMS<Capa>(), capa);
     QStringList vistas;
     linha.atribuicoes([&vistas](const MapaLinha::ColunaLinha& c) {
         vistas << c.coluna + QLatin1Char(':') + c.parametro + QLatin1Char('=') + c.textoValor();
