@@ -24,24 +24,27 @@ constexpr Marcador kMarcadores[] = {{0, "vdalnk", "%,001,%"},
                                     {3, "closeup", "%,004,%"},
                                     {5, "serono", "%,006,%"}};
 
-// The columns both block tables share; the text is bound whole (the note block's is long).
+// The columns both block tables share; the text is bound whole (the note block's is long). A block
+// is found by its note, kind and operation (and series, where the series is in the key); an item
+// block by its product and sequence as well.
+using MapaLinha::Chave;
 using MapaLinha::Forma;
 const MapaLinha::Tabela<TReg_VDAINF1> kBloco{
     "vdainf1",
-    {{"vda_fg", "fg", Forma::Inteiro, &TReg_VDAINF1::FG},
-     {"vda_nota", "nota", Forma::Inteiro, &TReg_VDAINF1::Nota},
-     {"vda_tipo", "tipo", Forma::Inteiro, &TReg_VDAINF1::Tipo},
-     {"vda_operacao", "operacao", Forma::Inteiro, &TReg_VDAINF1::Operacao},
+    {{"vda_fg", "fg", Forma::Inteiro, &TReg_VDAINF1::FG, Chave{}},
+     {"vda_nota", "nota", Forma::Inteiro, &TReg_VDAINF1::Nota, Chave{}},
+     {"vda_tipo", "tipo", Forma::Inteiro, &TReg_VDAINF1::Tipo, Chave{}},
+     {"vda_operacao", "operacao", Forma::Inteiro, &TReg_VDAINF1::Operacao, Chave{}},
      {"vda_str_info", "strinfo", Forma::TextoLongo, &TReg_VDAINF1::Info}}};
 const MapaLinha::Tabela<TReg_VDAINF1> kSerieBloco{
-    "vdainf1", {{"vda_serie", "serie", Forma::Texto, &TReg_VDAINF1::Serie}}};
+    "vdainf1", {{"vda_serie", "serie", Forma::Texto, &TReg_VDAINF1::Serie, Chave{}}}};
 const MapaLinha::Tabela<TReg_VDAINF1> kEmissaoBloco{
     "vdainf1", {{"vda_dt_emissao", "emissao", Forma::Data, &TReg_VDAINF1::DataEmissao}}};
 // An item block's own columns.
 const MapaLinha::Tabela<TReg_VDAINF2> kItemBloco{
     "vdainf2",
-    {{"vda_produto", "produto", Forma::Inteiro, &TReg_VDAINF2::Produto},
-     {"vda_seq", "seq", Forma::Inteiro, &TReg_VDAINF2::Sequencia}}};
+    {{"vda_produto", "produto", Forma::Inteiro, &TReg_VDAINF2::Produto, Chave{}},
+     {"vda_seq", "seq", Forma::Inteiro, &TReg_VDAINF2::Sequencia, Chave{}}}};
 
 QStringList itensLista(const QString& lista) {
     QStringList r;
@@ -160,9 +163,7 @@ void TClass_ExportaPBM::Gravar_RegistroCapaPBM(const TReg_VDAINF1& bloco, bool a
         bool existe = false;
         if (tipo == 20) {
             // One block of this kind per note: the new text replaces the old.
-            Envia_SQL(QStringLiteral("delete from vdainf1") + chave);
-            ligaChave(bloco);
-            Exec_SQL(Canal(), EXEC_EXECUTAR);
+            Linha_VDAINF1(bloco, serieNaChave_).apaga(Canal());
         } else if (atualizar) {
             Envia_SQL(QStringLiteral("select * from vdainf1") + chave);
             ligaChave(bloco);
@@ -205,22 +206,9 @@ void TClass_ExportaPBM::Gravar_RegistroDetalhePBM(const TReg_VDAINF2& bloco, QSt
         const bool substitui = bloco.Operacao == Get_VDAINF2_NumOperacao_ByTipoDados(4) ||
                                bloco.Operacao == Get_VDAINF2_NumOperacao_ByTipoDados(10) ||
                                bloco.Operacao == Get_VDAINF2_NumOperacao_ByTipoDados(17);
-        if (substitui) {
-            Envia_SQL(QStringLiteral("delete from vdainf2 where vda_fg=:fg and vda_nota=:nota and "
-                                     "vda_tipo=:tipo and vda_produto=:prod and vda_operacao=:oper and "
-                                     "vda_seq=:seq ") +
-                      (serieNaChave_ ? QStringLiteral(" and vda_serie=:serie ") : QString()));
-            MapaLinha::Valores valores(Canal());
-            valores.inteiro(bloco.FG);
-            valores.inteiro(bloco.Nota);
-            valores.inteiro(bloco.Tipo);
-            valores.inteiro(bloco.Produto);
-            valores.inteiro(bloco.Operacao);
-            valores.inteiro(bloco.Sequencia);
-            if (serieNaChave_) valores.texto(bloco.Serie);
-            Exec_SQL(Canal(), EXEC_EXECUTAR);
-        }
-        Linha_VDAINF2(bloco, serieNaChave_).insere(Canal());
+        const MapaLinha::Linha linha = Linha_VDAINF2(bloco, serieNaChave_);
+        if (substitui) linha.apaga(Canal());
+        linha.insere(Canal());
         status.clear();
     });
 }

@@ -118,6 +118,14 @@ TEST_F(ExportaPBM, ItemBlocksReplaceOnlyTheirKinds) {
     pbm.Gravar_RegistroDetalhePBM(b, st);
     EXPECT_EQ(st, "");
     EXPECT_EQ(qExporta("select group_concat(vda_str_info) from vdainf2"), "3");
+    // The replacement finds its row by the whole key: the block of another sequence stays.
+    TReg_VDAINF2 outra = b;
+    outra.Sequencia = 2;
+    outra.Info = "9";
+    pbm.Gravar_RegistroDetalhePBM(outra, st);
+    b.Info = "4";
+    pbm.Gravar_RegistroDetalhePBM(b, st);
+    EXPECT_EQ(qExporta("select group_concat(vda_str_info order by vda_seq) from vdainf2"), "4,9");
     b.Operacao = 5;
     pbm.Gravar_RegistroDetalhePBM(b, st);
     EXPECT_THROW(pbm.Gravar_RegistroDetalhePBM(b, st), EMyErro_DataBase) << "kind 5 is not replaced";
