@@ -14,19 +14,6 @@ namespace {
 
 using namespace LeituraCampos;
 
-// A double column that must hold a number (the average costs).
-double DoubleEstrito(int canal, const QString& coluna) {
-    const QString texto = Texto(canal, coluna);
-    bool ok = false;
-    const double valor = texto.trimmed().toDouble(&ok);
-    if (!ok) throw Exception(QStringLiteral("'%1' não é um valor de ponto flutuante válido").arg(texto));
-    return valor;
-}
-
-Currency MoedaLeniente(int canal, const QString& coluna, Currency padrao = Currency()) {
-    return Currency::fromDbText(Texto(canal, coluna), padrao);
-}
-
 std::int32_t InteiroLeniente(int canal, const QString& coluna, std::int32_t padrao = 0) {
     return InteiroOuPadrao(Texto(canal, coluna), padrao);
 }
@@ -36,6 +23,86 @@ std::uint8_t ByteLeniente(int canal, const QString& coluna) {
 }
 
 const Currency kSemComissao = Currency::fromInteger(-1);
+
+using F = MapaLinha::Forma;
+
+// What a branch row holds beside the product's record: its stock and its last purchase.
+struct EstoqueFilial {
+    std::int32_t Qtde = 0;
+    QString UltimoFornecedor;
+    Currency UltimoPCompra;
+};
+const MapaLinha::Tabela<EstoqueFilial> kEstoqueFilial{
+    "estcad1",
+    {{"cad_qtde_estoque", "qtde_estoque", F::Inteiro, &EstoqueFilial::Qtde},
+     {"cad_ult_fornecedor", "ult_fornecedor", F::Texto, &EstoqueFilial::UltimoFornecedor},
+     {"cad_ult_pcompra", "ult_pcompra", F::Dec2, &EstoqueFilial::UltimoPCompra}}};
+
+// The branch row's stock columns kept in the product's record, read leniently but the average
+// costs, which must hold numbers.
+const MapaLinha::Tabela<TReg_ESTCAD> kEstoqueProduto{
+    "estcad1",
+    {{"cad_dt_ult_cpr", "dt_ult_cpr", F::Texto, &TReg_ESTCAD::DtUltCpr},
+     {"cad_dt_ult_vda", "dt_ult_vda", F::Texto, &TReg_ESTCAD::DtUltVda},
+     {"cad_ult_pvenda", "ult_pvenda", F::Dec2, &TReg_ESTCAD::UltPVenda},
+     {"cad_custo_medio", "custo_medio", F::Duplo10, &TReg_ESTCAD::CustoMedio, MapaLinha::NumeroEstrito{}},
+     {"cad_custo_contabil", "custo_contabil", F::Dec2, &TReg_ESTCAD::CustoContabil},
+     {"cad_custo_medio_contabil", "custo_medio_contabil", F::Duplo10, &TReg_ESTCAD::CustoMedioContabil,
+      MapaLinha::NumeroEstrito{}}}};
+
+// The rest of a product's detail, from the branch row and its price-list, leaflet and popular-
+// pharmacy rows; an activity that is not a number reads as -1.
+const MapaLinha::Tabela<TReg_ESTCAD> kDetalheProduto{
+    "estcad1",
+    {{"cad_dt_ult_alt", "dt_ult_alt", F::Texto, &TReg_ESTCAD::DtUltAlt},
+     {"cad_abc_giro_qtde", "abc_giro_qtde", F::Dec2, &TReg_ESTCAD::ABCGiroQtde},
+     {"cad_abc_dias_dem", "abc_dias_dem", F::Dec2, &TReg_ESTCAD::ABCDiasDem},
+     {"cad_atividade", "atividade", F::Inteiro, &TReg_ESTCAD::Atividade, MapaLinha::SeNaoNumero{-1}},
+     {"cad_natureza_operacao", "natureza_operacao", F::Inteiro, &TReg_ESTCAD::NaturezaOperacao},
+     {"cad_cnae", "cnae", F::Texto, &TReg_ESTCAD::CNAE},
+     {"cad_preco_lista", "preco_lista", F::Dec2, &TReg_ESTCAD::PrecoLista},
+     {"cad_pmc", "pmc", F::Dec2, &TReg_ESTCAD::PMC},
+     {"cad_lst_lista", "lst_lista", F::Inteiro, &TReg_ESTCAD::ListaPreco},
+     {"cad_preco_tabloide", "preco_tabloide", F::Dec2, &TReg_ESTCAD::PrecoTabloide},
+     {"cad_tab_lista", "tab_lista", F::Inteiro, &TReg_ESTCAD::ListaTabloide},
+     {"cad_vlr_referencia", "vlr_referencia", F::Dec2, &TReg_ESTCAD::VlrReferencia},
+     {"cad_ult_pcompra1", "ult_pcompra1", F::Dec2, &TReg_ESTCAD::UltPCompra1},
+     {"cad_ult_pcompra", "ult_pcompra", F::Dec2, &TReg_ESTCAD::UltPCompra}}};
+
+// The branch's own commissions by level, ordinary and on leaflet promotion; a column that is not
+// a number (no commission of the branch) reads as -1.
+struct ComissoesFilial {
+    MapaLinha::Faixas Nivel{}, Promocao{};
+};
+const MapaLinha::Tabela<ComissoesFilial>& tabelaComissoes() {
+    using C = ComissoesFilial;
+    const MapaLinha::SeNaoNumero sem{-1};
+    static const MapaLinha::Tabela<C> t{
+        "estcad1",
+        {{"cad_perc_comis_padrao", "", F::Dec2, &C::Nivel, 0, sem},
+         {"cad_perc_comis_nivel2", "", F::Dec2, &C::Nivel, 1, sem},
+         {"cad_perc_comis_nivel3", "", F::Dec2, &C::Nivel, 2, sem},
+         {"cad_perc_comis_nivel4", "", F::Dec2, &C::Nivel, 3, sem},
+         {"cad_perc_comis_padrao_promtabl", "", F::Dec2, &C::Promocao, 0, sem},
+         {"cad_perc_comis_nivel2_promtabl", "", F::Dec2, &C::Promocao, 1, sem},
+         {"cad_perc_comis_nivel3_promtabl", "", F::Dec2, &C::Promocao, 2, sem},
+         {"cad_perc_comis_nivel4_promtabl", "", F::Dec2, &C::Promocao, 3, sem}}};
+    return t;
+}
+
+// A branch's commission replaces the catalogue's; its promotion commission falls back on the
+// level's.
+void aplicaComissoes(const ComissoesFilial& c, TReg_ESTCAD& r) {
+    using E = TReg_ESTCAD;
+    static constexpr Currency E::*kNivel[] = {&E::ComissaoPadrao, &E::ComissaoNivel2, &E::ComissaoNivel3,
+                                              &E::ComissaoNivel4};
+    static constexpr Currency E::*kPromocao[] = {&E::ComissaoPadraoPromTabl, &E::ComissaoNivel2PromTabl,
+                                                 &E::ComissaoNivel3PromTabl, &E::ComissaoNivel4PromTabl};
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (c.Nivel[i] != kSemComissao) r.*kNivel[i] = c.Nivel[i];
+        r.*kPromocao[i] = c.Promocao[i] == kSemComissao ? r.*kNivel[i] : c.Promocao[i];
+    }
+}
 
 // The branch rows of a product with their side tables; the caller adds the columns and the where clause.
 const QString kDeDetalhe = QStringLiteral(
@@ -304,52 +371,20 @@ const MapaLinha::Tabela<TReg_ESTCAD>& TClass_Produto::Tabela_ESTCAD1() {
 void TClass_Produto::LeDetalhamento(std::int32_t filial, TReg_ESTCAD& r, std::int32_t& qtdeEstoque,
                                     QString& ultimoFornecedor, Currency& ultimoPCompra) {
     const int c = Canal();
-    MapaLinha::le(c, Tabela_ESTCAD1(), r, MapaLinha::Leitura::Branda);
-    qtdeEstoque = InteiroLeniente(c, "cad_qtde_estoque");
-    r.CustoMedio = DoubleEstrito(c, "cad_custo_medio");
-    r.DtUltAlt = Texto(c, "cad_dt_ult_alt");
-    r.DtUltCpr = Texto(c, "cad_dt_ult_cpr");
-    r.DtUltVda = Texto(c, "cad_dt_ult_vda");
-    r.ABCGiroQtde = MoedaLeniente(c, "cad_abc_giro_qtde");
-    r.ABCDiasDem = MoedaLeniente(c, "cad_abc_dias_dem");
-    ultimoFornecedor = Texto(c, "cad_ult_fornecedor");
-    ultimoPCompra = MoedaLeniente(c, "cad_ult_pcompra");
-    r.UltPVenda = MoedaLeniente(c, "cad_ult_pvenda");
-
-    const auto comissaoFilial = [&](const char* coluna, Currency& destino) {
-        const Currency v = MoedaLeniente(c, coluna, kSemComissao);
-        if (v != kSemComissao) destino = v;
-    };
-    comissaoFilial("cad_perc_comis_padrao", r.ComissaoPadrao);
-    comissaoFilial("cad_perc_comis_nivel2", r.ComissaoNivel2);
-    comissaoFilial("cad_perc_comis_nivel3", r.ComissaoNivel3);
-    comissaoFilial("cad_perc_comis_nivel4", r.ComissaoNivel4);
-    const auto comissaoPromocao = [&](const char* coluna, Currency ordinaria, Currency& destino) {
-        const Currency v = MoedaLeniente(c, coluna, kSemComissao);
-        destino = v == kSemComissao ? ordinaria : v;
-    };
-    comissaoPromocao("cad_perc_comis_padrao_promtabl", r.ComissaoPadrao, r.ComissaoPadraoPromTabl);
-    comissaoPromocao("cad_perc_comis_nivel2_promtabl", r.ComissaoNivel2, r.ComissaoNivel2PromTabl);
-    comissaoPromocao("cad_perc_comis_nivel3_promtabl", r.ComissaoNivel3, r.ComissaoNivel3PromTabl);
-    comissaoPromocao("cad_perc_comis_nivel4_promtabl", r.ComissaoNivel4, r.ComissaoNivel4PromTabl);
-
-    r.Atividade = InteiroLeniente(c, "cad_atividade", -1);
-    r.NaturezaOperacao = InteiroLeniente(c, "cad_natureza_operacao");
-    r.CNAE = Texto(c, "cad_cnae");
-    r.CustoContabil = MoedaLeniente(c, "cad_custo_contabil");
-    r.CustoMedioContabil = DoubleEstrito(c, "cad_custo_medio_contabil");
-    r.PrecoLista = MoedaLeniente(c, "cad_preco_lista");
-    r.PMC = MoedaLeniente(c, "cad_pmc");
+    for (const auto* t : {&Tabela_ESTCAD1(), &kEstoqueProduto, &kDetalheProduto})
+        MapaLinha::le(c, *t, r, MapaLinha::Leitura::Branda);
+    ComissoesFilial comissoes;
+    MapaLinha::le(c, tabelaComissoes(), comissoes, MapaLinha::Leitura::Branda);
+    aplicaComissoes(comissoes, r);
+    EstoqueFilial estoque;
+    MapaLinha::le(c, kEstoqueFilial, estoque, MapaLinha::Leitura::Branda);
+    qtdeEstoque = estoque.Qtde;
+    ultimoFornecedor = estoque.UltimoFornecedor;
+    ultimoPCompra = estoque.UltimoPCompra;
     // The five joined tables all carry cad_fg; the side rows tell by their list columns
     // whether they exist.
     r.FilialLista = Texto(c, "cad_lst_lista").isEmpty() ? 0 : filial;
-    r.ListaPreco = InteiroLeniente(c, "cad_lst_lista");
-    r.PrecoTabloide = MoedaLeniente(c, "cad_preco_tabloide");
     r.FilialTabloide = Texto(c, "cad_tab_lista").isEmpty() ? 0 : filial;
-    r.ListaTabloide = InteiroLeniente(c, "cad_tab_lista");
-    r.VlrReferencia = MoedaLeniente(c, "cad_vlr_referencia");
-    r.UltPCompra1 = MoedaLeniente(c, "cad_ult_pcompra1");
-    r.UltPCompra = MoedaLeniente(c, "cad_ult_pcompra");
 }
 
 void TClass_Produto::Consultar_Lista(const std::vector<std::int32_t>& codigos, std::int32_t filialPedida,
@@ -438,25 +473,18 @@ std::int32_t TClass_Produto::Get_Qtde_EstoqueDB(const QString& codigo, std::int3
     return Protege(QStringLiteral("Get_Qtde_EstoqueDB"), [&]() -> std::int32_t {
         if (codigo.trimmed().isEmpty() || filial < 1) return 0;
         const int c = Canal();
-        Envia_SQL(
-            QStringLiteral("select cad_qtde_estoque, cad_dt_ult_cpr, cad_ult_pcompra, cad_ult_fornecedor,"
-                           " cad_dt_ult_vda, cad_ult_pvenda, cad_custo_medio, cad_custo_contabil, "
-                           "cad_custo_medio_contabil from estcad1"
-                           " where cad_fg=:fg and cad_codigo=:cod"));
+        Envia_SQL(QStringLiteral("select * from estcad1 where cad_fg=:fg and cad_codigo=:cod"));
         MapaLinha::Valores ligacao(c);
         ligacao.add(SQL_INTEIRO, QString::number(filial));
         ligacao.add(SQL_INTEIRO, QString::number(InteiroEstrito(codigo)));
         Exec_SQL(c, EXEC_ABRIR);
         if (Exec_SQL(c, EXEC_EOF)) return 0;
-        r.DtUltCpr = Texto(c, "cad_dt_ult_cpr");
-        r.DtUltVda = Texto(c, "cad_dt_ult_vda");
-        r.UltPVenda = MoedaLeniente(c, "cad_ult_pvenda");
-        r.CustoMedio = DoubleEstrito(c, "cad_custo_medio");
-        r.CustoContabil = MoedaLeniente(c, "cad_custo_contabil");
-        r.CustoMedioContabil = DoubleEstrito(c, "cad_custo_medio_contabil");
-        ultimoPCompra_ = MoedaLeniente(c, "cad_ult_pcompra");
-        ultimoFornecedor_ = Texto(c, "cad_ult_fornecedor");
-        return InteiroLeniente(c, "cad_qtde_estoque");
+        MapaLinha::le(c, kEstoqueProduto, r, MapaLinha::Leitura::Branda);
+        EstoqueFilial estoque;
+        MapaLinha::le(c, kEstoqueFilial, estoque, MapaLinha::Leitura::Branda);
+        ultimoPCompra_ = estoque.UltimoPCompra;
+        ultimoFornecedor_ = estoque.UltimoFornecedor;
+        return estoque.Qtde;
     });
 }
 
