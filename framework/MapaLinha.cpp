@@ -736,6 +736,14 @@ QDate leData(int canal, const QString& coluna) {
     return LeituraCampos::DataOuNula(canal, coluna);
 }
 
+QDate leDataGuardada(int canal, const QString& coluna, Leitura modo) {
+    const QString texto = Ret_Parametro(canal, coluna);
+    const QDate d = DateUtil::dataDeTexto(texto);
+    if (!d.isValid() && modo == Leitura::Estrita && !texto.isEmpty())
+        throw Exception(QStringLiteral("'%1' não é uma data válida").arg(texto));
+    return d.isValid() ? d : QDate();
+}
+
 }  // namespace detalhe
 
 }  // namespace MapaLinha

@@ -281,6 +281,11 @@ struct SeNaoNumero {
 // empty text included, raises the conversion error.
 struct NumeroEstrito {};
 
+// A date column read as stored: day 0 (the base date a row keeps for "unknown") stays that date
+// rather than the null date. A text that is no date reads as the null date, or, under a strict
+// read, raises "'<texto>' não é uma data válida" unless it is empty.
+struct DataGuardada {};
+
 // Marks a column that identifies the row: the update and the delete of the table's row find it by
 // these columns.
 struct Chave {};
@@ -313,6 +318,10 @@ struct Coluna {
         : Coluna(coluna, parametro, forma, campo) {
         estrito = true;
     }
+    Coluna(const char* coluna, const char* parametro, Forma forma, Campo<E> campo, DataGuardada)
+        : Coluna(coluna, parametro, forma, campo) {
+        guardada = true;
+    }
     // One slot of an array of amounts, with its rule (SeVazio, SeNaoNumero, ...).
     template <typename Regra>
     Coluna(const char* coluna, const char* parametro, Forma forma, Faixas E::*faixas, int indice, Regra regra)
@@ -332,6 +341,7 @@ struct Coluna {
     bool seNaoNumero = false;  // `seVazio` stands for any text that is not a number
     bool chave = false;
     bool estrito = false;  // read strictly whatever the read's rule
+    bool guardada = false;  // a date read as stored (DataGuardada)
     int indice = 0;        // the slot of an array field
 };
 
@@ -363,6 +373,7 @@ double leDuplo(int canal, const QString& coluna);
 // The number; anything else raises "'<texto>' não é um valor de ponto flutuante válido".
 double leDuploEstrito(int canal, const QString& coluna);
 QDate leData(int canal, const QString& coluna);
+QDate leDataGuardada(int canal, const QString& coluna, Leitura modo);
 }  // namespace detalhe
 
 // Adds the field of one column of the record to the row; `prefixo` goes before the column's name (a
@@ -484,9 +495,10 @@ void leNome(int canal, const Coluna<E>& c, const QString& nome, E& e, Leitura mo
             } else if constexpr (std::is_same_v<T, double>) {
                 x = c.estrito ? detalhe::leDuploEstrito(canal, nome) : detalhe::leDuplo(canal, nome);
             } else if constexpr (std::is_same_v<T, QDate>) {
-                x = detalhe::leData(canal, nome);
+                x = c.guardada ? detalhe::leDataGuardada(canal, nome, modo) : detalhe::leData(canal, nome);
             } else if constexpr (std::is_same_v<T, QDateTime>) {
-                const QDate d = detalhe::leData(canal, nome);
+                const QDate d =
+                    c.guardada ? detalhe::leDataGuardada(canal, nome, modo) : detalhe::leData(canal, nome);
                 x = d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
             } else {
                 // The field keeps the low bits of the converted integer.
@@ -654,12 +666,18 @@ void le(int canal, const TabelaAcesso<E>& t, E& e) {
         if (c.ler) c.ler(canal, c.coluna, c.padrao, e);
 }
 
+// "a, b": the table's columns, each after `prefixo` ("t." for a table of a join).
+template <typename E>
+QString nomesColunas(const Tabela<E>& t, const QString& prefixo = QString()) {
+    QStringList nomes;
+    for (const auto& c : t.colunas) nomes << prefixo + QString::fromLatin1(c.coluna);
+    return nomes.join(QStringLiteral(", "));
+}
+
 // "select a, b from T" followed by `resto` (" where ...").
 template <typename E>
 QString sqlSelect(const Tabela<E>& t, const QString& resto) {
-    QStringList nomes;
-    for (const auto& c : t.colunas) nomes << QString::fromLatin1(c.coluna);
-    return QStringLiteral("select ") + nomes.join(QStringLiteral(", ")) + QStringLiteral(" from ") +
+    return QStringLiteral("select ") + nomesColunas(t) + QStringLiteral(" from ") +
            QString::fromLatin1(t.nome) + resto;
 }
 

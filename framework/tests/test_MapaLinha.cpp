@@ -851,6 +851,56 @@ TEST_F(MapaLinhaTest, AColumnThatMustHoldANumberRaisesUnderALenientRead) {
     }
 }
 
+// A date read as stored keeps day 0, the base date a row keeps for "unknown", where the plain date
+// rule reads the null date; a text that is no date raises only under a strict read.
+TEST_F(MapaLinhaTest, ADateReadAsStoredKeepsDayZero) {
+    struct Reg {
+        QDate guardada, simples;
+        QDateTime hora;
+    };
+    const MapaLinha::Tabela<Reg> t{"mapa_teste",
+                                   {{"mt_texto", "", Forma::Data, &Reg::guardada, MapaLinha::DataGuardada{}},
+                                    {"mt_texto", "", Forma::Data, &Reg::simples},
+                                    {"mt_texto", "", Forma::Data, &Reg::hora, MapaLinha::DataGuardada{}}}};
+    EXPECT_EQ(MapaLinha::nomesColunas(t, QStringLiteral("m.")), "m.mt_texto, m.mt_texto, m.mt_texto");
+    struct Caso {
+        const char* texto;
+        QDate guardada, simples;
+        const char* erro;  // of the strict read
+    };
+    const Caso casos[] = {
+        {"30/12/1899", QDate(1899, 12, 30), QDate(), ""},
+        {"29/02/2024", QDate(2024, 2, 29), QDate(2024, 2, 29), ""},
+        {"", QDate(), QDate(), ""},
+        {"31/02/2024", QDate(), QDate(), "'31/02/2024' não é uma data válida"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        mrqtest::clearTables({"mapa_teste"});
+        mrqtest::execSql(QString("insert into mapa_teste (mt_id, mt_texto) values (1, '%1')").arg(c.texto));
+        Envia_SQL(QStringLiteral("select mt_texto from mapa_teste"));
+        MapaLinha::Valores(kCanal).add(SQL_SEM_PARAMETROS, QString());
+        Exec_SQL(kCanal, EXEC_ABRIR);
+        Reg branda;
+        MapaLinha::le(kCanal, t, branda, Leitura::Branda);
+        EXPECT_EQ(branda.guardada, c.guardada);
+        EXPECT_EQ(branda.simples, c.simples);
+        EXPECT_EQ(branda.hora.date(), c.guardada);
+        Reg estrita;
+        if (*c.erro) {
+            try {
+                MapaLinha::le(kCanal, t, estrita, Leitura::Estrita);
+                ADD_FAILURE() << "no error";
+            } catch (const Exception& e) {
+                EXPECT_EQ(e.Message(), QString::fromUtf8(c.erro));
+            }
+        } else {
+            MapaLinha::le(kCanal, t, estrita, Leitura::Estrita);
+            EXPECT_EQ(estrita.guardada, c.guardada);
+        }
+    }
+}
+
 // One accessor list serves a row's write and its read: the columns that name a setter read back,
 // leniently, what the row holds, whether the setter takes its value by reference or by copy; a
 // column without one (the key, a derived value) leaves its field.
