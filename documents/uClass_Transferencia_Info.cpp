@@ -241,14 +241,13 @@ void TClass_Transferencia::Ler_TRANSPLCT(int filial, int nota, int numTipo, cons
     status = Status::kErroDefault;
     // Type codes and entry-note numbers overlap between the sides: the base operation (and the
     // supplier of an entry note) keep another document's carrier off this note.
-    QString sql = QStringLiteral(
-        "select lct1.lct_cod_forn, lct1.lct_carga_qtde, lct1.lct_carga_especie,"
-        " lct1.lct_carga_marca, lct1.lct_carga_numero, lct1.lct_carga_peso_bruto,"
-        " lct1.lct_carga_peso_liquido,lct.lct_veic_placa, lct.lct_veic_uf, lct.lct_tipo_frete, "
-        "lct_preco_frete,lct_frete_conta"
-        " from transplct1 as lct1 inner join transplct as lct"
-        " on lct.lct_seq = lct1.lct_seq where lct1.lct_fg=:filial"
-        " and lct1.lct_nota =:nota and lct1.lct_tipo=:tipo and lct1.lct_base_oper=:base_oper");
+    QString sql = QStringLiteral("select ") + MapaLinha::nomesColunas(kCarga, QStringLiteral("lct1.")) +
+                  QStringLiteral(", lct1.lct_carga_qtde, ") +
+                  MapaLinha::nomesColunas(kTransp, QStringLiteral("lct.")) +
+                  QStringLiteral(
+                      " from transplct1 as lct1 inner join transplct as lct"
+                      " on lct.lct_seq = lct1.lct_seq where lct1.lct_fg=:filial"
+                      " and lct1.lct_nota =:nota and lct1.lct_tipo=:tipo and lct1.lct_base_oper=:base_oper");
     if (fornecedor) sql += QStringLiteral(" and lct1.lct_cod_forn=:cod_forn");
     if (serieNaChave_) sql += QStringLiteral(" and lct1.lct_serie=:serie");
     Envia_SQL(sql);
