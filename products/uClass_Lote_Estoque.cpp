@@ -23,11 +23,6 @@ using LeituraCampos::Texto;
 const QString kFaltaInformar = QStringLiteral("Falta informar %1");
 const QString kSeparadorBetween = QStringLiteral("@#@");
 
-QDate dataLeniente(const QString& texto) {
-    const QDate d = DateUtil::dataDeTexto(texto);
-    return d.isValid() ? d : QDate();
-}
-
 // The key of a lot's row, in the order the statements on estlot name it.
 void ligaLote(MapaLinha::Valores& v, std::int32_t filial, std::int32_t codigo, const QString& lote) {
     v.inteiro(filial);
@@ -53,14 +48,22 @@ const MapaLinha::Tabela<TReg_ESTLOT>& tabelaEstlot() {
     return t;
 }
 
-// The current row of a select of estlot with its lot's manufacture date; the expiry leniently.
+// A lot's expiry and, from its estlot1 row, its manufacture date, each as stored (day 0 kept).
+const MapaLinha::Tabela<TReg_ESTLOT> kVencimentoLote{
+    "estlot",
+    {{"lot_vcto", "vcto", MapaLinha::Forma::Data, &TReg_ESTLOT::Vencimento, MapaLinha::DataGuardada{}}}};
+const MapaLinha::Tabela<TReg_ESTLOT> kFabricacaoLote{
+    "estlot1",
+    {{"lot_fabricacao", "", MapaLinha::Forma::Data, &TReg_ESTLOT::Fabricacao, MapaLinha::DataGuardada{}}}};
+
+// The current row of a select of estlot with its lot's manufacture date; the dates leniently.
 void leLote(int canal, TReg_ESTLOT& r) {
     MapaLinha::le(canal, tabelaEstlot(), r, MapaLinha::Leitura::Estrita);
     // Rows of other programs may keep blanks and punctuation.
     r.Lote = r.Lote.trimmed();
     r.RegMS = Apenas_Numeros(r.RegMS);
-    r.Fabricacao = dataLeniente(Texto(canal, "lot_fabricacao"));
-    r.Vencimento = dataLeniente(Texto(canal, "lot_vcto"));
+    for (const auto* t : {&kFabricacaoLote, &kVencimentoLote})
+        MapaLinha::le(canal, *t, r, MapaLinha::Leitura::Branda);
 }
 
 // A date up to day 0 is no date: it is written as NULL.
@@ -204,11 +207,8 @@ void TClass_Lote::Carrega_Lista_ESTLOT(const TReg_Filtro_ESTLOT& filtro, QString
             TReg_ESTLOT r;
             leLote(c, r);
             // A lot stored without expiry lists as 01/01/2007; a stored text that is no date fails.
-            const QString vcto = Texto(c, "lot_vcto");
-            if (vcto.isEmpty())
-                r.Vencimento = QDate(2007, 1, 1);
-            else if (!r.Vencimento.isValid())
-                throw Exception(QStringLiteral("'%1' não é uma data válida").arg(vcto));
+            MapaLinha::le(c, kVencimentoLote, r, MapaLinha::Leitura::Estrita);
+            if (!r.Vencimento.isValid()) r.Vencimento = QDate(2007, 1, 1);
             lotes_.append(r);
             Exec_SQL(c, EXEC_PROXIMO);
         }
@@ -297,8 +297,9 @@ void TClass_Lote::Update_ESTLOT(const TReg_ESTLOT& r, bool entrada, QString& sta
         // and year in the lot dialog, or by another day in a handed-in file) never changes it.
         TReg_ESTLOT datas = r;
         if (!Exec_SQL(c, EXEC_EOF)) {
-            const QDate guardado = dataLeniente(Texto(c, "lot_vcto"));
-            if (guardado.isValid()) datas.Vencimento = guardado;
+            TReg_ESTLOT guardado;
+            MapaLinha::le(c, kVencimentoLote, guardado, MapaLinha::Leitura::Branda);
+            if (guardado.Vencimento.isValid()) datas.Vencimento = guardado.Vencimento;
         } else {
             TReg_ESTLOT novo = r;
             novo.Qtde = 0;
@@ -369,8 +370,8 @@ void TClass_Lote::Inserir_ESTLOT1_ByTexto(int canal, std::int32_t filial, std::i
     r.FG = filial;
     r.Codigo = produto;
     r.Lote = lote;
-    r.Fabricacao = dataLeniente(fabricacao);
-    r.Vencimento = dataLeniente(vencimento);
+    r.Fabricacao = DateUtil::dataDeTexto(fabricacao);
+    r.Vencimento = DateUtil::dataDeTexto(vencimento);
     r.RegMS = registro;
     Inserir_ESTLOT1(canal, r, status);
 }

@@ -20,42 +20,45 @@ const QString kFaltaInformar = QStringLiteral("Falta informar %1");
 const QString kListaInvalida = QStringLiteral(
     "Erro em \"%1\": lista de registros está inválida: execute o método \"Carrega_Lista_LOTMOV\"");
 
-QDate dataLeniente(const QString& texto) {
-    const QDate d = DateUtil::dataDeTexto(texto);
-    return d.isValid() ? d : QDate();
-}
+using E = TReg_LOTMOV;
+using F = MapaLinha::Forma;
 
-// An expiry as stored: a text that is no date fails, an empty one is no date.
-QDate vencimentoGuardado(int canal, const char* coluna) {
-    const QString vcto = Texto(canal, QLatin1String(coluna));
-    const QDate d = DateUtil::dataDeTexto(vcto);
-    if (!vcto.isEmpty() && !d.isValid())
-        throw Exception(QStringLiteral("'%1' não é uma data válida").arg(vcto));
-    return d;
-}
+// The note item a lot movement belongs to, and its entry of the item's lot list.
+const MapaLinha::Tabela<E> kItemLotmov{
+    "lotmov",
+    {{"mov_fg", "fg", F::Inteiro, &E::FG},
+     {"mov_base_oper", "base_oper", F::Inteiro, &E::BaseOper},
+     {"mov_nota", "nota", F::Inteiro, &E::Nota},
+     {"mov_tipo", "tipo", F::Inteiro, &E::Tipo},
+     {"mov_cod_forn", "cod_forn", F::Inteiro, &E::CodForn},
+     {"mov_codigo", "codigo", F::Inteiro, &E::Codigo},
+     {"mov_seq_in_nf", "seq_in_nf", F::Inteiro, &E::SeqInNF},
+     {"mov_serie", "serie", F::Texto, &E::Serie},
+     // The lot's own entry number, whatever its size: folding it into entry 0 would add this
+     // lot's quantity to another lot.
+     {"mov_seq_item_lote", "mov_seq_item_lote", F::Inteiro, &E::SeqItemLote, MapaLinha::SeNaoNumero{0}}}};
 
-// The columns of a lot movement but its expiry, which is written as the base date when unknown
-// and read strictly (vencimentoGuardado); the registry is kept as digits only.
-const MapaLinha::Tabela<TReg_LOTMOV>& tabelaLotmov() {
-    using E = TReg_LOTMOV;
-    using F = MapaLinha::Forma;
-    static const MapaLinha::Tabela<E> t{
-        "lotmov",
-        {{"mov_fg", "fg", F::Inteiro, &E::FG},
-         {"mov_base_oper", "base_oper", F::Inteiro, &E::BaseOper},
-         {"mov_nota", "nota", F::Inteiro, &E::Nota},
-         {"mov_tipo", "tipo", F::Inteiro, &E::Tipo},
-         {"mov_cod_forn", "cod_forn", F::Inteiro, &E::CodForn},
-         {"mov_codigo", "codigo", F::Inteiro, &E::Codigo},
-         {"mov_seq_in_nf", "seq_in_nf", F::Inteiro, &E::SeqInNF},
-         {"mov_serie", "serie", F::Texto, &E::Serie},
-         {"mov_lote", "lote", F::Texto, &E::Lote},
-         {"mov_reg_ms", "reg_ms", F::Texto, &E::RegMS, Apenas_Numeros},
-         // The lot's own entry number, whatever its size: folding it into entry 0 would add this
-         // lot's quantity to another lot.
-         {"mov_seq_item_lote", "mov_seq_item_lote", F::Inteiro, &E::SeqItemLote, MapaLinha::SeNaoNumero{0}},
-         {"mov_qtde_lote", "mov_qtde_lote", F::Inteiro, &E::QtdeLote, MapaLinha::SeNaoNumero{0}}}};
-    return t;
+// The lot of a movement and its quantity; the registry is written as digits only.
+const MapaLinha::Tabela<E> kLoteLotmov{
+    "lotmov",
+    {{"mov_lote", "lote", F::Texto, &E::Lote},
+     {"mov_reg_ms", "reg_ms", F::Texto, &E::RegMS, Apenas_Numeros},
+     {"mov_qtde_lote", "mov_qtde_lote", F::Inteiro, &E::QtdeLote, MapaLinha::SeNaoNumero{0}}}};
+
+// The expiry as stored, written as the base date when unknown and read strictly: a text that is
+// no date fails, an empty one is no date.
+const MapaLinha::Tabela<E> kVencimentoLotmov{
+    "lotmov", {{"mov_vcto", "vcto", F::Data, &E::Vencimento, MapaLinha::DataGuardada{}}}};
+// The manufacture date comes from the lot's row (lot_fabricacao as mov_fabricacao), read leniently.
+const MapaLinha::Tabela<E> kFabricacaoLotmov{
+    "estlot1", {{"mov_fabricacao", "", F::Data, &E::Fabricacao, MapaLinha::DataGuardada{}}}};
+
+// The lot, expiry and manufacture date of the current row of a movement's query.
+void leLoteLotmov(int canal, E& m) {
+    MapaLinha::le(canal, kLoteLotmov, m, MapaLinha::Leitura::Estrita);
+    m.RegMS = Apenas_Numeros(m.RegMS);  // rows of other programs may keep its punctuation
+    MapaLinha::le(canal, kVencimentoLotmov, m, MapaLinha::Leitura::Estrita);
+    MapaLinha::le(canal, kFabricacaoLotmov, m, MapaLinha::Leitura::Branda);
 }
 
 // The item table of a side; none for the complementary NF-e.
@@ -128,8 +131,10 @@ void TClass_Lote::CadastrarMovimento(const TReg_LOTMOV& m, QString& status) {
             return;
         }
         const int c = Canal();
-        MapaLinha::Linha l = MapaLinha::linha(tabelaLotmov(), m);
-        l.data("mov_vcto", "vcto", m.Vencimento.isValid() ? m.Vencimento : DateUtil::dataBase());
+        TReg_LOTMOV gravado = m;
+        if (!gravado.Vencimento.isValid()) gravado.Vencimento = DateUtil::dataBase();
+        MapaLinha::Linha l = MapaLinha::linha(kItemLotmov, gravado);
+        for (const auto* t : {&kLoteLotmov, &kVencimentoLotmov}) MapaLinha::acrescenta(l, *t, gravado);
         // A second posting of the same lot line adds its quantity.
         l.executa(
             c, l.sqlInsert() +
@@ -148,15 +153,17 @@ void TClass_Lote::Consultar(const TReg_LOTMOV& chave, TReg_LOTMOV& m, QString& s
         m.Fabricacao = QDate();
         const bool comSerie = chave.BaseOper == 1 || comSerie_;
         const int c = Canal();
-        Envia_SQL(QStringLiteral(
-                      "select mov_lote,mov_vcto, mov_qtde_lote, mov_reg_ms, lot_fabricacao as mov_fabricacao"
-                      " from lotmov left join estlot1 on lot_fg = mov_fg and lot_codigo = mov_codigo"
-                      " and lot_lote = mov_lote where mov_fg=:fg "
-                      " and mov_base_oper=:base and mov_nota=:nota "
-                      " and mov_tipo=:tipo and mov_cod_forn=:cod_forn "
-                      " and mov_codigo=:codigo and mov_seq_in_nf=:seq_in_nf and mov_seq_item_lote = "
-                      ":mov_seq_item_lote ") +
-                  (comSerie ? QStringLiteral(" and mov_serie=:serie") : QString()));
+        Envia_SQL(
+            QStringLiteral("select ") + MapaLinha::nomesColunas(kLoteLotmov) + QStringLiteral(", ") +
+            MapaLinha::nomesColunas(kVencimentoLotmov) +
+            QStringLiteral(", lot_fabricacao as mov_fabricacao"
+                           " from lotmov left join estlot1 on lot_fg = mov_fg and lot_codigo = mov_codigo"
+                           " and lot_lote = mov_lote where mov_fg=:fg "
+                           " and mov_base_oper=:base and mov_nota=:nota "
+                           " and mov_tipo=:tipo and mov_cod_forn=:cod_forn "
+                           " and mov_codigo=:codigo and mov_seq_in_nf=:seq_in_nf and mov_seq_item_lote = "
+                           ":mov_seq_item_lote ") +
+            (comSerie ? QStringLiteral(" and mov_serie=:serie") : QString()));
         MapaLinha::Valores valores(c);
         valores.add(SQL_INTEIRO, QString::number(chave.FG));
         for (std::int32_t v : {std::int32_t(chave.BaseOper), chave.Nota, chave.Tipo, chave.CodForn,
@@ -169,13 +176,9 @@ void TClass_Lote::Consultar(const TReg_LOTMOV& chave, TReg_LOTMOV& m, QString& s
             return;
         }
         m = chave;
-        m.Lote = Texto(c, "mov_lote");
-        m.Fabricacao = dataLeniente(Texto(c, "mov_fabricacao"));
-        const QString vcto = Texto(c, "mov_vcto");
-        m.Vencimento = DateUtil::dataDeTexto(vcto);
-        if (!m.Vencimento.isValid()) throw Exception(QStringLiteral("'%1' não é uma data válida").arg(vcto));
-        m.QtdeLote = InteiroOuPadrao(Texto(c, "mov_qtde_lote"), 0);
-        m.RegMS = Apenas_Numeros(Texto(c, "mov_reg_ms"));
+        leLoteLotmov(c, m);
+        // A movement found by its key has an expiry.
+        if (!m.Vencimento.isValid()) throw Exception(QStringLiteral("'' não é uma data válida"));
         if (m.QtdeLote < 1) {
             QString s;
             Processar_Qtde_Movto_ESTLCT2(m, s);
@@ -312,10 +315,8 @@ void TClass_Lote::Carrega_Lista_LOTMOV(const TReg_Filtro_LOTMOV& f, bool complet
         bool faltaQtde = false;
         while (!Exec_SQL(c, EXEC_EOF)) {
             TReg_LOTMOV m;
-            MapaLinha::le(c, tabelaLotmov(), m, MapaLinha::Leitura::Estrita);
-            m.RegMS = Apenas_Numeros(m.RegMS);  // rows of other programs may keep its punctuation
-            m.Vencimento = vencimentoGuardado(c, "mov_vcto");
-            m.Fabricacao = dataLeniente(Texto(c, "mov_fabricacao"));
+            MapaLinha::le(c, kItemLotmov, m, MapaLinha::Leitura::Estrita);
+            leLoteLotmov(c, m);
             if ((m.BaseOper == 0 || m.BaseOper == 2) && !comSerie_) m.Serie = QStringLiteral("--");
             faltaQtde = faltaQtde || m.QtdeLote <= 0;
             movimentos_->append(m);
