@@ -67,8 +67,9 @@ MapaLinha::Linha linhaContador(const Contador& c, int filial, int numero) {
     return l;
 }
 
-// The header's columns that are written and read as the record holds them; the rest (kind, series,
-// codes, dates, ICMS bands, freight) are converted on the way.
+// The header's columns that are written and read as the record holds them (the issue date as stored,
+// day 0 kept; the cancellation date kept as text); the rest (kind, series, codes, freight kind) are
+// converted on the way, and the ICMS bands have their own table.
 using MapaLinha::Forma;
 using MapaLinha::SeVazio;
 using CapaT = TReg_ESTLCT1t;
@@ -89,7 +90,9 @@ const MapaLinha::Tabela<CapaT> kCapaTransf{
      {"lct_grupo", "grupo", Forma::Inteiro, &CapaT::Grupo, SeVazio{0}},
      {"lct_conta", "conta", Forma::Inteiro, &CapaT::Conta, SeVazio{0}},
      {"lct_fg_orig", "fg_orig", Forma::Inteiro, &CapaT::FGOrigem, SeVazio{0}},
-     {"lct_vlr_frete", "vlrfrete", Forma::Dec4, &CapaT::ValorFrete, SeVazio{0}}}};
+     {"lct_vlr_frete", "vlrfrete", Forma::Dec4, &CapaT::ValorFrete, SeVazio{0}},
+     {"lct_dt_emissao", "dt_emissao", Forma::Data, &CapaT::DataEmissao, MapaLinha::DataGuardada{}},
+     {"lct_dt_cancel", "dtcancel", Forma::Data, &CapaT::DataCancelamento}}};
 
 TTipoSequencia serieDe(T tipo) {
     return tipo == T::Transferencia ? TTipoSequencia::NFMNLTRN_S : TTipoSequencia::NFMODUN_S;
@@ -283,12 +286,10 @@ void TClass_Transferencia::Lancar_CapaNota_Fiscal(const TReg_ESTLCT1t& capa, QSt
         l.inteiro("lct_tipo", "tipo", tipoAtual_);
         if (serieNaChave_) l.texto("lct_serie", "serie_nota_fiscal", capa.Serie);
         l.inteiro("lct_empresa", "empresa", Codigo_OuZero(capa.Empresa))
-            .inteiro("lct_cod_cliente", "cliente", Codigo_OuZero(capa.Cliente))
-            .data("lct_dt_emissao", "dt_emissao", capa.DataEmissao.date());
+            .inteiro("lct_cod_cliente", "cliente", Codigo_OuZero(capa.Cliente));
         MapaLinha::acrescenta(l, LinhaNota::FaixasICMS<CapaT>(), capa);
         l.texto("lct_solicitante", "solicitante", capa.Solicitante.left(30))
             .texto("lct_td", "td", QString::number(capa.TD))
-            .data("lct_dt_cancel", "dtcancel", capa.DataCancelamento)
             .inteiro("lct_cancelada", "cancelada", capa.Cancelada ? 1 : 0)
             .inteiro("lct_tipo_frete", "tipofrete", TClass_Compra::Get_ModalidadeFrete(capa.TipoFrete));
         // The header's columns follow from the series switch alone: its text is made once for each.
@@ -373,13 +374,9 @@ void TClass_Transferencia::Move_SQL_toRegistroCapa(TReg_ESTLCT1t& capa) {
     capa.Serie = Get_SerieLida(Texto(c, QStringLiteral("lct_serie")));
     capa.Empresa = Texto(c, QStringLiteral("lct_empresa"));
     capa.Cliente = Texto(c, QStringLiteral("lct_cod_cliente"));
-    capa.DataEmissao =
-        QDateTime(DateUtil::dataDeTexto(Texto(c, QStringLiteral("lct_dt_emissao"))), QTime(0, 0));
-    if (!capa.DataEmissao.date().isValid()) capa.DataEmissao = QDateTime();
     MapaLinha::le(c, LinhaNota::FaixasICMS<CapaT>(), capa, MapaLinha::Leitura::Estrita);
     capa.Solicitante = Texto(c, QStringLiteral("lct_solicitante"));
     capa.TD = InteiroVazio(c, QStringLiteral("lct_td"));
-    capa.DataCancelamento = Texto(c, QStringLiteral("lct_dt_cancel"));
     capa.Cancelada = Get_FlagLido(Texto(c, QStringLiteral("lct_cancelada")));
     capa.TipoFrete = static_cast<std::uint8_t>(
         TClass_Compra::Get_ModalidadeFrete_ByCodigo(InteiroVazio(c, QStringLiteral("lct_tipo_frete"), 9)));

@@ -142,7 +142,8 @@ const MapaLinha::Tabela<CV> kPreVendaLida{
      {"ped_fg_origem", "fg_origem", Forma::Inteiro, &CV::FGOrigem, SeVazio{0}},
      {"ped_impresso", "impresso", Forma::Flag01, &CV::Impresso},
      {"ped_serie_ecf_gerencial", "serie_ecf_gerencial", Forma::Texto, &CV::SerieECFGerencial},
-     {"ped_dt_print_expedicao", "dt_print_expedicao", Forma::Data, &CV::DataImpressaoExpedicao},
+     {"ped_dt_print_expedicao", "dt_print_expedicao", Forma::Data, &CV::DataImpressaoExpedicao,
+      MapaLinha::DataGuardada{}},
      {"ped_hr_print_expedicao", "hr_print_expedicao", Forma::Texto, &CV::HoraImpressaoExpedicao}}};
 
 // A pre-sale's home delivery; an empty district or city reads as 1. The agreed date and time are
