@@ -394,7 +394,8 @@ void TClass_Venda::postaDescontoCO(const TReg_CapaVenda& capa, const TReg_ItemVe
 namespace {
 
 // The item tax row's columns kept as the record holds them; the note's key comes from the header,
-// and the CST, CFOP and PIS/COFINS codes are converted on the way.
+// and the CST is converted on the way. The CFOP is written as the number it holds (0 for none) and
+// the PIS/COFINS codes as their numbers; an empty code reads as 0.
 using MapaLinha::Forma;
 using MapaLinha::SeVazio;
 using ImpostoV = TReg_ESTLCT3v;
@@ -414,7 +415,31 @@ const MapaLinha::Tabela<ImpostoV> kImposto{
      {"lct_cofins_aliq", "cofins_aliq", Forma::Dec4, &ImpostoV::AliqCOFINS, SeVazio{0}},
      {"lct_pis_base", "pis_base", Forma::Dec2, &ImpostoV::BasePIS, SeVazio{0}},
      {"lct_pis_aliq", "pis_aliq", Forma::Dec4, &ImpostoV::AliqPIS, SeVazio{0}},
-     {"lct_cmv_contabil", "cmv_contabil", Forma::Dec4, &ImpostoV::CustoContabil, SeVazio{0}}}};
+     {"lct_cmv_contabil", "cmv_contabil", Forma::Dec4, &ImpostoV::CustoContabil, SeVazio{0}},
+     {"lct_cfop", "cfop", Forma::Inteiro, &ImpostoV::CFOP,
+      [](const QString& t) { return QString::number(LeituraCampos::InteiroOuPadrao(t, 0)); }},
+     {"lct_cofins_cst", "cofins_cst", Forma::Texto, &ImpostoV::CSTCOFINS, SeVazio{0}},
+     {"lct_pis_cst", "pis_cst", Forma::Texto, &ImpostoV::CSTPIS, SeVazio{0}}}};
+
+// The Simples Nacional credit of an item, in its own row (estlctcredsimples); none reads as 0.
+const MapaLinha::Tabela<ImpostoV> kCredSimples{
+    "estlctcredsimples",
+    {{"lct_aliq_cred_simples", "aliq", Forma::Dec2, &ImpostoV::AliqCredSimples, SeVazio{0}},
+     {"lct_vlr_cred_simples", "vlr", Forma::Dec2, &ImpostoV::ValorCredSimples, SeVazio{0}}}};
+
+// Read with the tax row only: the ICMS sharing with the destination state (partilhaicmsitens) and
+// the sum of the item's information rows of kind 9 (a text that is not a number reads as 0).
+const MapaLinha::Tabela<ImpostoV> kPartilha{
+    "partilhaicmsitens",
+    {{"lct_uf_destino", "", Forma::Texto, &ImpostoV::UFDestino},
+     {"lct_perc_partilha_uf_destino", "", Forma::Dec2, &ImpostoV::PercPartilha, SeVazio{0}},
+     {"lct_aliq_icms_uf_destino", "", Forma::Dec2, &ImpostoV::AliqICMSDestino, SeVazio{0}},
+     {"lct_vlr_partilha_icms_uf_origem", "", Forma::Dec2, &ImpostoV::ValorPartilhaOrigem, SeVazio{0}},
+     {"lct_vlr_partilha_icms_uf_destino", "", Forma::Dec2, &ImpostoV::ValorPartilhaDestino, SeVazio{0}},
+     {"lct_aliq_fundo_pobreza", "", Forma::Dec2, &ImpostoV::AliqFCP, SeVazio{0}},
+     {"lct_vlr_fundo_pobreza", "", Forma::Dec2, &ImpostoV::ValorFCP, SeVazio{0}}}};
+const MapaLinha::Tabela<ImpostoV> kInfo9{
+    "vdainf2", {{"info9", "", Forma::Inteiro, &ImpostoV::ValorInformacao9, MapaLinha::SeNaoNumero{0}}}};
 
 }  // namespace
 
@@ -429,11 +454,7 @@ QString TClass_Venda::Lancar_InfoImposto_ItemNF(const TReg_CapaVenda& capa, cons
             .inteiro("lct_nota", "nota", capa.Nota);
         if (serieNaChave_) l.texto("lct_serie", "serie", capa.Serie);
         MapaLinha::acrescenta(l, kImposto, t);
-        l.texto("lct_cst", "cst", IndiceCST_To_Str(t.CST))
-            .inteiro("lct_cfop", "cfop", LeituraCampos::InteiroOuPadrao(t.CFOP, 0))
-            .texto("lct_cofins_cst", "cofins_cst", QString::number(t.CSTCOFINS))
-            .texto("lct_pis_cst", "pis_cst", QString::number(t.CSTPIS))
-            .insere(Canal());
+        l.texto("lct_cst", "cst", IndiceCST_To_Str(t.CST)).insere(Canal());
         if (t.ValorCredSimples > Currency()) {
             MapaLinha::Linha s(QStringLiteral("estlctcredsimples"));
             s.inteiro("lct_fg", "fg", capa.FG)
@@ -442,10 +463,9 @@ QString TClass_Venda::Lancar_InfoImposto_ItemNF(const TReg_CapaVenda& capa, cons
                 .inteiro("lct_cod_forn", "cod_forn", 0)
                 .inteiro("lct_nota", "nota", capa.Nota)
                 .texto("lct_serie", "serie", capa.Serie)
-                .inteiro("lct_seq", "seq", t.Sequencia)
-                .decimal("lct_aliq_cred_simples", "aliq", t.AliqCredSimples)
-                .decimal("lct_vlr_cred_simples", "vlr", t.ValorCredSimples)
-                .insere(Canal());
+                .inteiro("lct_seq", "seq", t.Sequencia);
+            MapaLinha::acrescenta(s, kCredSimples, t);
+            s.insere(Canal());
         }
         if (t.ValorInformacao9 != 0 && infoOperacao9_) {
             TClass_ExportaPBM::Linha_VDAINF2(blocoItem(capa, tipo, 0, kInfoItemOperacao9, t.Sequencia,
@@ -468,12 +488,11 @@ QString TClass_Venda::Carregar_Lista_InfoImposto_ByNota(const TReg_ChaveNotaTipo
                        "3v.lct_nota and %1.lct_serie = 3v.lct_serie and %1.lct_seq = 3v.lct_seq")
                 .arg(alias);
         };
-        Envia_SQL(QStringLiteral(
-                      "select 3v.*, ifnull(sum(inf.vda_str_info),0) as info9, "
-                      "cs.lct_aliq_cred_simples, cs.lct_vlr_cred_simples, pt.lct_uf_destino, "
-                      "pt.lct_perc_partilha_uf_destino, pt.lct_aliq_icms_uf_destino, "
-                      "pt.lct_vlr_partilha_icms_uf_origem, pt.lct_vlr_partilha_icms_uf_destino, "
-                      "pt.lct_aliq_fundo_pobreza, pt.lct_vlr_fundo_pobreza from estlct3v as 3v"
+        Envia_SQL(QStringLiteral("select 3v.*, ifnull(sum(inf.vda_str_info),0) as info9, ") +
+                  MapaLinha::nomesColunas(kCredSimples, QStringLiteral("cs.")) + QStringLiteral(", ") +
+                  MapaLinha::nomesColunas(kPartilha, QStringLiteral("pt.")) +
+                  QStringLiteral(
+                      " from estlct3v as 3v"
                       " left join vdainf2 as inf on inf.vda_fg = 3v.lct_fg and inf.vda_tipo = 3v.lct_tipo"
                       " and inf.vda_nota = 3v.lct_nota and inf.vda_serie = 3v.lct_serie and inf.vda_seq ="
                       " 3v.lct_seq and inf.vda_operacao = 9"
@@ -496,21 +515,9 @@ QString TClass_Venda::Carregar_Lista_InfoImposto_ByNota(const TReg_ChaveNotaTipo
             TReg_ESTLCT3v t;
             t.Chave = {Inteiro(c, "lct_fg"), Get_Operacao_ByNumTipo(Inteiro(c, "lct_tipo")),
                        Inteiro(c, "lct_nota"), Texto(c, "lct_serie")};
-            MapaLinha::le(c, kImposto, t, MapaLinha::Leitura::Estrita);
+            for (const auto* tabela : {&kImposto, &kCredSimples, &kPartilha, &kInfo9})
+                MapaLinha::le(c, *tabela, t, MapaLinha::Leitura::Estrita);
             t.CST = Get_IndiceCST(Texto(c, "lct_cst"), false);
-            t.CFOP = Texto(c, "lct_cfop");
-            t.CSTCOFINS = InteiroVazio(c, "lct_cofins_cst");
-            t.CSTPIS = InteiroVazio(c, "lct_pis_cst");
-            t.ValorInformacao9 = InteiroPadrao(c, "info9", 0);
-            t.AliqCredSimples = MoedaVazio(c, "lct_aliq_cred_simples");
-            t.ValorCredSimples = MoedaVazio(c, "lct_vlr_cred_simples");
-            t.UFDestino = Texto(c, "lct_uf_destino");
-            t.AliqICMSDestino = MoedaVazio(c, "lct_aliq_icms_uf_destino");
-            t.PercPartilha = MoedaVazio(c, "lct_perc_partilha_uf_destino");
-            t.ValorPartilhaOrigem = MoedaVazio(c, "lct_vlr_partilha_icms_uf_origem");
-            t.ValorPartilhaDestino = MoedaVazio(c, "lct_vlr_partilha_icms_uf_destino");
-            t.AliqFCP = MoedaVazio(c, "lct_aliq_fundo_pobreza");
-            t.ValorFCP = MoedaVazio(c, "lct_vlr_fundo_pobreza");
             impostos_.push_back(t);
         }
         return QString();
