@@ -1,6 +1,5 @@
 #include "masterdata/uClass_ContaBancaria.h"
 
-#include "framework/LeituraCampos.h"
 #include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
 #include "platform/host/dk_cmyf.h"
@@ -14,6 +13,33 @@ QString maiusculasAscii(const QString& texto) {
         if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - 32);
     return r;
 }
+
+// The account's columns but its key, read strictly but the owning branch (empty as 0) and the
+// agency digit (anything but a number as 0); the bank's name comes from the bank table.
+using MapaLinha::Forma;
+using R = TReg_SCBCTA;
+const MapaLinha::Tabela<R> kConta{
+    "scbcta",
+    {{"cta_gerente", "", Forma::Texto, &R::Gerente},
+     {"cta_endereco", "", Forma::Texto, &R::Endereco},
+     {"cta_agencia", "", Forma::Texto, &R::Agencia},
+     {"cta_nome", "", Forma::Texto, &R::Nome},
+     {"cta_cidade", "", Forma::Inteiro, &R::Cidade},
+     {"cta_bairro", "", Forma::Texto, &R::Bairro},
+     {"cta_telefone", "", Forma::Texto, &R::Telefone},
+     {"cta_cel_gerente", "", Forma::Texto, &R::CelGerente},
+     {"cta_data_abertura", "", Forma::Texto, &R::DataAbertura},
+     {"cta_data_vcto_limite", "", Forma::Texto, &R::DataVctoLimite},
+     {"cta_limite", "", Forma::Dec2, &R::Limite},
+     {"cta_saldo_inic", "", Forma::Dec2, &R::SaldoInicial},
+     {"cta_situacao", "", Forma::Inteiro, &R::Situacao},
+     {"cta_fg_pertence", "", Forma::Inteiro, &R::FgPertence, MapaLinha::SeVazio{0}},
+     {"cta_seq_deb_aut", "", Forma::Inteiro, &R::SeqDebAut},
+     {"cta_conta_complementar", "", Forma::Texto, &R::ContaComplementar},
+     {"cta_fg_proprietaria", "", Forma::Inteiro, &R::FgProprietaria},
+     {"cta_transporte_valores", "", Forma::Flag01, &R::TransporteValores},
+     {"cta_agenciadigito", "", Forma::Inteiro, &R::AgenciaDigito, MapaLinha::SeNaoNumero{0}}}};
+const MapaLinha::Tabela<R> kNomeBanco{"scbcad", {{"cad_nome", "", Forma::Texto, &R::NomeBanco}}};
 
 }  // namespace
 
@@ -69,29 +95,9 @@ void TClass_ContaBancaria::Consultar(TChave_SCBCTA chave, bool atualizar, bool c
 }
 
 void TClass_ContaBancaria::Move_SQL_toRecord(bool comNomeBanco) {
-    using namespace LeituraCampos;
-    const int c = Canal();
-    auto t = [c](const char* coluna) { return Texto(c, QString::fromLatin1(coluna)); };
+    // Read into a copy: a failed read leaves the record as it was.
     TReg_SCBCTA r = reg_;
-    if (comNomeBanco) r.NomeBanco = t("cad_nome");
-    r.Gerente = t("cta_gerente");
-    r.Endereco = t("cta_endereco");
-    r.Agencia = t("cta_agencia");
-    r.Nome = t("cta_nome");
-    r.Cidade = Inteiro(c, QStringLiteral("cta_cidade"));
-    r.Bairro = t("cta_bairro");
-    r.Telefone = t("cta_telefone");
-    r.CelGerente = t("cta_cel_gerente");
-    r.DataAbertura = t("cta_data_abertura");
-    r.DataVctoLimite = t("cta_data_vcto_limite");
-    r.Limite = Moeda(c, QStringLiteral("cta_limite"));
-    r.SaldoInicial = Moeda(c, QStringLiteral("cta_saldo_inic"));
-    r.Situacao = Byte(c, QStringLiteral("cta_situacao"));
-    r.FgPertence = InteiroVazio(c, QStringLiteral("cta_fg_pertence"));
-    r.SeqDebAut = Inteiro(c, QStringLiteral("cta_seq_deb_aut"));
-    r.ContaComplementar = t("cta_conta_complementar");
-    r.FgProprietaria = Inteiro(c, QStringLiteral("cta_fg_proprietaria"));
-    r.TransporteValores = Flag(c, QStringLiteral("cta_transporte_valores"));
-    r.AgenciaDigito = InteiroPadrao(c, QStringLiteral("cta_agenciadigito"), 0);
+    if (comNomeBanco) MapaLinha::le(Canal(), kNomeBanco, r, MapaLinha::Leitura::Estrita);
+    MapaLinha::le(Canal(), kConta, r, MapaLinha::Leitura::Estrita);
     reg_ = r;
 }
