@@ -8,6 +8,30 @@
 #include "framework/UtilDLL_Mensagem.h"
 #include "platform/host/dk_cmyf.h"
 
+namespace {
+
+using MapaLinha::Forma;
+using C = TReg_CARCID;
+const MapaLinha::SeNaoNumero kZero{0};
+const MapaLinha::Tabela<C> kCidade{"carcid",
+                                   {{"cid_nome", "", Forma::Texto, &C::Nome},
+                                    {"cid_uf", "", Forma::Texto, &C::UF},
+                                    {"cid_ult_cod_bairro", "", Forma::Inteiro, &C::UltCodBairro, kZero},
+                                    {"cid_cod_ibge", "", Forma::Inteiro, &C::IBGE, kZero},
+                                    {"cid_situacao", "", Forma::Inteiro, &C::Situacao, kZero}}};
+const MapaLinha::Tabela<C> kCodigosFiscais{
+    "carcid",
+    {{"cid_codigo_dfc", "", Forma::Inteiro, &C::DFC, kZero},
+     {"cid_codigo_pais_ibge", "", Forma::Inteiro, &C::PaisIBGE, kZero}}};
+const MapaLinha::Tabela<C> kCodigo{"carcid", {{"cid_cidade", "", Forma::Texto, &C::Codigo}}};
+
+}  // namespace
+
+void TClass_Cidade::Le_Registro(int canal, TReg_CARCID& r, bool comCodigosFiscais) {
+    MapaLinha::le(canal, kCidade, r, MapaLinha::Leitura::Branda);
+    if (comCodigosFiscais) MapaLinha::le(canal, kCodigosFiscais, r, MapaLinha::Leitura::Branda);
+}
+
 void TClass_Cidade::Limpa_Registro() {
     cache_ = QStringLiteral("-1");
     reg_.Codigo = QStringLiteral("-1");
@@ -25,17 +49,9 @@ void TClass_Cidade::Consultar(const QString& codigo, bool somenteAtivas, QString
             *this, kConsulta, codigo, somenteAtivas, cache_, cacheComInativas_, reg_,
             [&] { Limpa_Registro(); },
             [&] {
-                using namespace LeituraCampos;
-                const int c = Canal();
                 TReg_CARCID r = reg_;
                 r.Codigo = codigo;
-                r.Nome = Texto(c, QStringLiteral("cid_nome"));
-                r.UF = Texto(c, QStringLiteral("cid_uf"));
-                r.UltCodBairro = InteiroPadrao(c, QStringLiteral("cid_ult_cod_bairro"), 0);
-                r.IBGE = InteiroPadrao(c, QStringLiteral("cid_cod_ibge"), 0);
-                r.DFC = InteiroPadrao(c, QStringLiteral("cid_codigo_dfc"), 0);
-                r.PaisIBGE = InteiroPadrao(c, QStringLiteral("cid_codigo_pais_ibge"), 0);
-                r.Situacao = BytePadrao(c, QStringLiteral("cid_situacao"), 0);
+                Le_Registro(Canal(), r, true);
                 reg_ = r;
             },
             status);
@@ -64,17 +80,12 @@ void TClass_Cidade::Get_Cidade_By_Name(const QString& nome, const QString& estad
             status = Status::kMrec;
             return;
         }
-        using namespace LeituraCampos;
-        const int c = Canal();
-        reg_.Codigo = Texto(c, QStringLiteral("cid_cidade"));
-        reg_.Nome = Texto(c, QStringLiteral("cid_nome"));
-        reg_.UF = Texto(c, QStringLiteral("cid_uf"));
-        reg_.UltCodBairro = InteiroPadrao(c, QStringLiteral("cid_ult_cod_bairro"), 0);
-        reg_.IBGE = InteiroPadrao(c, QStringLiteral("cid_cod_ibge"), 0);
+        // The fiscal codes are not read here: those of the city read before stay.
+        MapaLinha::le(Canal(), kCodigo, reg_, MapaLinha::Leitura::Branda);
+        Le_Registro(Canal(), reg_, false);
         cache_ = reg_.Codigo;
-        // Situation not read here: the cached city counts as read with the inactive ones.
+        // The cached city counts as read with the inactive ones.
         cacheComInativas_ = true;
-        reg_.Situacao = BytePadrao(c, QStringLiteral("cid_situacao"), 0);
         status.clear();
     });
 }

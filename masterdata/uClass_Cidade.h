@@ -39,6 +39,9 @@ public:
     void Limpa_Registro();
     void Limpa_Pais() { pais_ = TReg_CADPAIS{}; }
     void Limpa_Cache() { cache_.clear(); }
+    // The city's columns of the current row (of carcid, or of a join with it) but its code; the
+    // fiscal codes (DFC, country) only when asked. A number that is not one reads as 0.
+    static void Le_Registro(int canal, TReg_CARCID& r, bool comCodigosFiscais);
     // False for a city that is missing or inactive (then, when `podePerguntar`, offers to open the
     // city registration) and for a code or right that fails its check.
     bool cidadeAtiva(const QString& codigo, const TReg_ParametrosModulo& parametros, bool podePerguntar);

@@ -11,6 +11,49 @@
 #include "masterdata/uClass_Rastreabilidade.h"
 #include "platform/host/dk_cmyf.h"
 
+namespace {
+
+// The supplier's columns as the record keeps them: a number that is not one reads as 0, but the
+// origin switch, read strictly; the e-mail whole. The entry options and the account links are
+// decoded on the way.
+using MapaLinha::Forma;
+using F = TReg_CPACDF;
+const MapaLinha::SeNaoNumero kZero{0};
+const MapaLinha::Tabela<F> kFornecedor{
+    "cpacdf",
+    {{"cdf_cod_forn", "", Forma::Inteiro, &F::Codigo, kZero},
+     {"cdf_razao", "", Forma::Texto, &F::Razao},
+     {"cdf_cnpj", "", Forma::Texto, &F::CNPJ},
+     {"cdf_inscricao", "", Forma::Texto, &F::Inscricao},
+     {"cdf_endereco", "", Forma::Texto, &F::Endereco},
+     {"cdf_endereco_num", "", Forma::Texto, &F::EnderecoNum},
+     {"cdf_cod_bairro", "", Forma::Texto, &F::CodBairro},
+     {"cdf_bairro", "", Forma::Texto, &F::Bairro},
+     {"cdf_cep", "", Forma::Texto, &F::CEP},
+     {"cdf_fone", "", Forma::Texto, &F::Fone},
+     {"cdf_fax", "", Forma::Texto, &F::Fax},
+     {"cdf_contato", "", Forma::Texto, &F::Contato},
+     {"cdf_email", "", Forma::TextoLongo, &F::Email},
+     {"cdf_conta_contabil", "", Forma::Texto, &F::ContaContabil},
+     {"cdf_home_page", "", Forma::Texto, &F::HomePage},
+     {"cdf_tipo", "", Forma::Texto, &F::Tipo},
+     {"cdf_fone_com", "", Forma::Texto, &F::FoneCom},
+     {"cdf_celular", "", Forma::Texto, &F::Celular},
+     {"cdf_obs", "", Forma::Texto, &F::Obs},
+     {"cdf_dt_cadastro", "", Forma::Texto, &F::DtCadastro},
+     {"cdf_situacao", "", Forma::Inteiro, &F::Situacao, kZero},
+     {"cdf_suframa", "", Forma::Texto, &F::Suframa},
+     {"cdf_banco", "", Forma::Inteiro, &F::Banco, kZero},
+     {"cdf_conta", "", Forma::Texto, &F::Conta},
+     {"cdf_agencia", "", Forma::Texto, &F::Agencia},
+     {"cdf_operacao_bancaria", "", Forma::Inteiro, &F::OperacaoBancaria, kZero},
+     {"cdf_tipo_conta", "", Forma::Inteiro, &F::TipoConta, kZero},
+     {"cdf_atualizar_origem_merc_nfe", "", Forma::Inteiro, &F::AtualizarOrigemMercNFe},
+     {"cdf_cidade", "", Forma::Inteiro, &F::Cidade, kZero},
+     {"cdf_cnpj_conta_bancaria", "", Forma::Texto, &F::CNPJContaBancaria}}};
+
+}  // namespace
+
 TClass_Fornecedor::TClass_Fornecedor(int canal)
     : TClass_Base(canal, QStringLiteral("TClass_Fornecedor")),
       rastro_(std::make_unique<TClass_Rastreabilidade>(3)),
@@ -77,53 +120,14 @@ void TClass_Fornecedor::Consultar(const QString& codigo, bool incluirInativos, b
 TReg_CPACDF TClass_Fornecedor::Move_SQL_toRecord(bool comCidade) const {
     using namespace LeituraCampos;
     const int c = Canal();
-    auto t = [c](const char* coluna) { return Texto(c, QString::fromLatin1(coluna)); };
-    auto n = [c](const char* coluna) { return InteiroPadrao(c, QString::fromLatin1(coluna), 0); };
     TReg_CPACDF r;
-    r.Codigo = n("cdf_cod_forn");
-    r.Razao = t("cdf_razao");
-    r.CNPJ = t("cdf_cnpj");
-    r.Inscricao = t("cdf_inscricao");
-    r.Endereco = t("cdf_endereco");
-    r.EnderecoNum = t("cdf_endereco_num");
-    r.CodBairro = t("cdf_cod_bairro");
-    r.Bairro = t("cdf_bairro");
-    r.CEP = t("cdf_cep");
-    r.Fone = t("cdf_fone");
-    r.Fax = t("cdf_fax");
-    r.Contato = t("cdf_contato");
-    r.Email = TextoLongo(c, QStringLiteral("cdf_email"));
-    r.ContaContabil = t("cdf_conta_contabil");
-    r.HomePage = t("cdf_home_page");
-    r.Tipo = t("cdf_tipo");
-    r.FoneCom = t("cdf_fone_com");
-    r.Celular = t("cdf_celular");
-    r.Obs = t("cdf_obs");
-    r.DtCadastro = t("cdf_dt_cadastro");
-    r.Situacao = n("cdf_situacao");
-    r.ConfigEntradas = Decode_Opcoes(t("cdf_config_entradas"));
+    MapaLinha::le(c, kFornecedor, r, MapaLinha::Leitura::Estrita);
+    r.ConfigEntradas = Decode_Opcoes(Texto(c, QStringLiteral("cdf_config_entradas")));
     r.PlanoContas = GetClearResult(TextoLongo(c, QStringLiteral("plano_contas")));
-    r.Suframa = t("cdf_suframa");
-    r.Banco = n("cdf_banco");
-    r.Conta = t("cdf_conta");
-    r.Agencia = t("cdf_agencia");
-    r.OperacaoBancaria = n("cdf_operacao_bancaria");
-    r.TipoConta = BytePadrao(c, QStringLiteral("cdf_tipo_conta"), 0);
-    r.AtualizarOrigemMercNFe = Inteiro(c, QStringLiteral("cdf_atualizar_origem_merc_nfe"));
-    r.Cidade = n("cdf_cidade");
-    r.RegCidade.Codigo = t("cdf_cidade");
-    if (comCidade) {
-        r.RegCidade.Nome = t("cid_nome");
-        r.RegCidade.UF = t("cid_uf");
-        r.RegCidade.UltCodBairro = n("cid_ult_cod_bairro");
-        r.RegCidade.IBGE = n("cid_cod_ibge");
-        r.RegCidade.DFC = n("cid_codigo_dfc");
-        r.RegCidade.PaisIBGE = n("cid_codigo_pais_ibge");
-        r.RegCidade.Situacao = BytePadrao(c, QStringLiteral("cid_situacao"), 0);
-    }
+    r.RegCidade.Codigo = Texto(c, QStringLiteral("cdf_cidade"));
+    if (comCidade) TClass_Cidade::Le_Registro(c, r.RegCidade, true);
     r.TipoDocumento = GetClearResult(TextoLongo(c, QStringLiteral("tipo_documento")));
     r.LocalPagamento = GetClearResult(TextoLongo(c, QStringLiteral("local_pagamento")));
-    r.CNPJContaBancaria = t("cdf_cnpj_conta_bancaria");
     return r;
 }
 
