@@ -340,9 +340,9 @@ struct Coluna {
     bool temSeVazio = false;
     bool seNaoNumero = false;  // `seVazio` stands for any text that is not a number
     bool chave = false;
-    bool estrito = false;  // read strictly whatever the read's rule
+    bool estrito = false;   // read strictly whatever the read's rule
     bool guardada = false;  // a date read as stored (DataGuardada)
-    int indice = 0;        // the slot of an array field
+    int indice = 0;         // the slot of an array field
 };
 
 template <typename E>
