@@ -216,6 +216,7 @@ TEST_F(ImpressaoDocumentos, DanfeNFCeOnThePrinterAndAsAPicture) {
 
         const QString png = valorResposta("QuorIMPArquivo_PNG");
         EXPECT_EQ(zbar(png), kQRCodeNFCe);
+        EXPECT_EQ(foraDasMargens(png), "");
         EXPECT_TRUE(lerBytes(valorResposta("QuorIMPArquivo_PDF")).startsWith("%PDF"));
         if (ambiente == 2) galeria(png, "danfe_nfce_homologacao.png");
     }
@@ -304,6 +305,7 @@ TEST_F(ImpressaoDocumentos, SatExtractOnThePrinterAndAsAPicture) {
         EXPECT_EQ(p.qrcodes, QStringList({qrcode}));
         const QString png = valorResposta("QuorIMPArquivo_PNG");
         EXPECT_EQ(zbar(png), qrcode);
+        EXPECT_EQ(foraDasMargens(png), "");
         if (c.homologacao) galeria(png, "extrato_sat_teste.png");
     }
 }
@@ -411,6 +413,7 @@ TEST_F(ImpressaoDocumentos, SatCancellationExtractShowsBothCoupons) {
     QStringList lidos = zbar(png).split('\n');
     lidos.sort();
     EXPECT_EQ(lidos, qrcodes);
+    EXPECT_EQ(foraDasMargens(png), "");
     galeria(png, "extrato_sat_cancelamento_teste.png");
 }
 

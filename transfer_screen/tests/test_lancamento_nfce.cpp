@@ -304,7 +304,17 @@ TEST_F(LancamentoNFCe, AuthorisedAndItsDanfePrintedOnTheTerminal) {
     EXPECT_EQ(p.linhas.join(' ').count("EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL"), 2);
     EXPECT_EQ(p.qrcodes, QStringList{qrcode});
     EXPECT_EQ(p.cortes, 1);
+    // Too long for one line of the paper: the query address breaks after its last "/" that fits,
+    // the key between its groups (six above, five below).
+    const QString url = elemento(r.lct_xml, "urlChave");
+    ASSERT_GT(url.size(), 48);
+    const qsizetype barra = url.lastIndexOf('/', 47);
+    EXPECT_TRUE(p.linhas.contains(url.left(barra + 1))) << p.linhas.join("\n").toStdString();
+    EXPECT_TRUE(p.linhas.contains(url.mid(barra + 1)));
+    EXPECT_TRUE(p.linhas.contains(emGrupos(r.lct_chave_nfe).left(29)));
+    EXPECT_TRUE(p.linhas.contains(emGrupos(r.lct_chave_nfe).mid(30)));
     EXPECT_EQ(zbar(valorResposta("QuorIMPArquivo_PNG")), qrcode);
+    EXPECT_EQ(foraDasMargens(valorResposta("QuorIMPArquivo_PNG")), "");
     galeria(valorResposta("QuorIMPArquivo_PNG"), "danfe_nfce_lancamento.png");
 }
 

@@ -50,6 +50,18 @@ QString chaveEmGrupos(const QString& chave) {
     return grupos.join(QLatin1Char(' '));
 }
 
+// The eleven groups of a key do not fit one line of the paper: six above, five below, each centred,
+// rather than a line broken wherever the paper ends.
+void chaveCentrada(const QString& chave, Recibo& r) {
+    const QString grupos = chaveEmGrupos(chave);
+    if (grupos.size() <= kColunas) {
+        r.centro(grupos);
+    } else {
+        r.centro(grupos.left(29));
+        r.centro(grupos.mid(30));
+    }
+}
+
 QString formaPagamento(const QString& codigo) {
     static const QHash<QString, QString> formas = {
         {QStringLiteral("01"), QStringLiteral("Dinheiro")},
@@ -100,7 +112,9 @@ QString dataHoraTexto(const QString& iso) {
 }
 
 void itensNFCe(const QDomElement& infNFe, Recibo& r) {
-    r.texto(QStringLiteral("Código Descrição Qtde UN Vl Unit Vl Total"), Alinhamento::Esquerda, true);
+    // The heading is laid out as each item is: code and description, then quantity and prices.
+    r.texto(QStringLiteral("Código Descrição"), Alinhamento::Esquerda, true);
+    r.colunas(QStringLiteral("    Qtde UN x Vl Unit"), QStringLiteral("Vl Total"), true);
     const QDomNodeList itens = infNFe.elementsByTagName(QStringLiteral("det"));
     for (int i = 0; i < itens.size(); ++i) {
         const QDomElement prod = elemento(itens.at(i), QStringLiteral("prod"));
@@ -243,15 +257,7 @@ void seloSAT(const DadosCFe& d, const QDomElement& infCFe, const QString& chave,
         valor(infCFe, QStringLiteral("ide/dEmi")) + valor(infCFe, QStringLiteral("ide/hEmi"));
     const QDateTime quando = QDateTime::fromString(emissao, QStringLiteral("yyyyMMddhhmmss"));
     r.centro(quando.isValid() ? quando.toString(QStringLiteral("dd/MM/yyyy - hh:mm:ss")) : emissao);
-    // The eleven groups of the key do not fit one line of the paper: six above, five below, each
-    // centred, rather than a line broken wherever the paper ends.
-    const QString grupos = chaveEmGrupos(chave);
-    if (grupos.size() <= kColunas) {
-        r.centro(grupos);
-    } else {
-        r.centro(grupos.left(29));
-        r.centro(grupos.mid(30));
-    }
+    chaveCentrada(chave, r);
     r.qrcode(
         QRCodeCFe(chave, emissao, total, documento,
                   assinatura.isEmpty() ? valor(infCFe, QStringLiteral("ide/assinaturaQRCODE")) : assinatura));
@@ -289,7 +295,7 @@ bool DanfeNFCe(const DadosNFCe& d, Recibo& r, QString& erro) {
     // Key and where to query it.
     r.centro(QStringLiteral("Consulte pela Chave de Acesso em"), true);
     r.centro(valor(doc.documentElement(), QStringLiteral("urlChave")));
-    r.centro(chaveEmGrupos(chave));
+    chaveCentrada(chave, r);
     r.separador();
     consumidorNFCe(infNFe, r);
     r.separador();
