@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "platform/engines/LeiauteNFCe310.h"
 #include "platform/engines/nfe/QRCodeNFCe.h"
 #include "platform/engines/nfe/Xml.h"
 
@@ -177,11 +178,14 @@ std::string SuplementoNFCe(xmlDocPtr doc, const DocumentoNFe& d, const Complemen
         r.qrCode = nfexml::TextoQRCodeV2(c.url->texto("CNFe_URL_QRCODE"), q);
         urlChave = c.url->texto("CNFe_URL_DANFE");
     }
-    if (urlChave.empty()) return "Endereço de consulta da NFC-e por chave de acesso não informado";
+    // The query address joined the supplementary group with layout 4.00; 3.10 has the QR code only.
+    const bool comEndereco = !NFCeLeiaute310(doc);
+    if (comEndereco && urlChave.empty())
+        return "Endereço de consulta da NFC-e por chave de acesso não informado";
     xmlNodePtr supl = xmlNewDocNode(doc, inf->ns, X("infNFeSupl"), nullptr);
     xmlAddNextSibling(inf, supl);
     xmlNewTextChild(supl, nullptr, X("qrCode"), X(r.qrCode.c_str()));
-    xmlNewTextChild(supl, nullptr, X("urlChave"), X(urlChave.c_str()));
+    if (comEndereco) xmlNewTextChild(supl, nullptr, X("urlChave"), X(urlChave.c_str()));
     return std::string();
 }
 
