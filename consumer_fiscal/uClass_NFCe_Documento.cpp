@@ -693,8 +693,8 @@ void TClass_NFCe::Gerar_Fechamento(TNotaNFCe& n, TReg_RetornoXML& retorno, QStri
         Ler_DadosQRCode(Le_Arquivo_Texto(retorno.XMLFileName), dados);
         TReg_InfoSupl supl;
         supl.Informar = true;
-        // The query address goes along: the note's supplementary group carries it too.
-        supl.URL = n.urlDanfe;
+        // Layout 3.10 has no query address in the supplementary group: only the QR code goes.
+        supl.URL.clear();
         supl.QRCODE = ::GerarQRCode(dados, n.idToken, n.token, n.urlQRCode,
                                     ParametrosHost::Texto(ParametroHost::UFFilialLogada));
         SetNFe_InfoSupl(supl, st);

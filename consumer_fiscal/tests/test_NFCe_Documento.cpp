@@ -544,7 +544,14 @@ TEST_F(DocumentoNFCe, Layout310BuildsItsQRCodeFromTheFirstXmlAndWritesItAgain) {
                            "CNFe_GerarXML", "CNFe_ValidarXML"}));
     const QString x = documentonfce::ler(ret.XMLFileName);
     const QString qr = documentonfce::elemento(x, "qrCode").replace("&amp;", "&");
-    // A 3.10 note has no query address in its supplementary group.
+    // The supplementary block carries the QR code the driver built and an empty query address: the
+    // 3.10 note has no urlChave.
+    QStringList suplementar;
+    for (const QString& linha : documentonfce::ler(nfce.ArquivoTrace()).split('\n'))
+        if (linha.startsWith("Envio") && linha.contains("CNFe_Comando=CNFe_SetNFe_InfoSupl@#@"))
+            suplementar = linha.section("CNFe_Comando=", 1).split("@#@");
+    EXPECT_TRUE(suplementar.contains("CNFe_QRCODE=" + qr)) << suplementar.join("\n").toStdString();
+    EXPECT_TRUE(suplementar.contains("CNFe_URL=")) << suplementar.join("\n").toStdString();
     EXPECT_FALSE(x.contains("urlChave"));
     EXPECT_TRUE(x.contains("<infNFe versao=\"3.10\""));
     EXPECT_TRUE(qr.startsWith(documentonfce::kUrlQR + "?chNFe=" + ret.ChaveNFe +
