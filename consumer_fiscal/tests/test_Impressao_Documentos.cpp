@@ -128,7 +128,7 @@ protected:
         ParametrosHost::Definir(ParametroHost::BibliotecaImpressoraTermica, "1");
         ParametrosHost::Definir(ParametroHost::PortaImpressoraTermica, "arquivo:" + impressora);
     }
-    static void gravarNFCe(int ambiente) {
+    static void gravarNFCe(int ambiente, const QString& xml = QString()) {
         TClass_NFCe nfce(1, "99", false, false, QString(), false);
         TReg_NFCELCT r;
         r.lct_fg = 7;
@@ -142,7 +142,7 @@ protected:
         r.lct_hr_processamento = "10:20:35";
         r.lct_vlr_nota = Currency::fromInteger(30);
         r.lct_dt_emissao = QDate(2026, 12, 13);
-        r.lct_xml = xmlNFCe(ambiente);
+        r.lct_xml = xml.isEmpty() ? xmlNFCe(ambiente) : xml;
         r.lct_nfce_qrcode = kQRCodeNFCe;
         QString status;
         nfce.InfoNFe_Gravar_Alterar(r, status);
@@ -222,6 +222,26 @@ TEST_F(ImpressaoDocumentos, DanfeNFCeOnThePrinterAndAsAPicture) {
     }
     // The printer's network address was not set: no lease was taken.
     EXPECT_EQ(mrqtest::queryValue("select count(*) from mapimpctrl"), "0");
+}
+
+// A note of layout 3.10 keeps one pag per payment (no detPag): the DANFE lists them all the same.
+TEST_F(ImpressaoDocumentos, DanfeNFCeOfLayout310ListsItsPayments) {
+    using namespace impressoteste;
+    QString xml = xmlNFCe(2).replace("versao=\"4.00\"", "versao=\"3.10\"");
+    const qsizetype inicio = xml.indexOf("<pag>");
+    xml.replace(inicio, xml.indexOf("</pag>") + 6 - inicio,
+                "<pag><tPag>01</tPag><vPag>20.00</vPag></pag><pag><tPag>03</tPag><vPag>12.00</vPag></pag>");
+    ASSERT_FALSE(xml.contains("detPag"));
+    gravarNFCe(2, xml);
+    TClass_NFCe nfce(1, "99", false, false, QString(), false);
+    QString status = "não impresso";
+    nfce.ImprimirDANFE({7, 456, kTipoNotaNFCeHomologacao, "1"}, false, false, Currency::fromInteger(30),
+                       false, status);
+    ASSERT_EQ(status, "") << status.toStdString();
+    const Impresso p = decodificar(lerBytes(impressora));
+    ASSERT_EQ(p.erro, "");
+    emOrdem(p.linhas, {"FORMA PAGAMENTO", QString("Dinheiro").leftJustified(43, ' ') + "20,00",
+                       QString("Cartão de Crédito").leftJustified(43, ' ') + "12,00", "Troco R$"});
 }
 
 TEST_F(ImpressaoDocumentos, DanfeNFCeThatCannotBePrinted) {

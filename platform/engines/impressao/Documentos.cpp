@@ -140,7 +140,9 @@ void totaisNFCe(const QDomElement& infNFe, Recibo& r) {
     }
     r.colunas(QStringLiteral("Valor a Pagar R$"), moeda(valor(tot, QStringLiteral("vNF"))), true);
     r.colunas(QStringLiteral("FORMA PAGAMENTO"), QStringLiteral("VALOR PAGO R$"));
-    const QDomNodeList pagamentos = infNFe.elementsByTagName(QStringLiteral("detPag"));
+    QDomNodeList pagamentos = infNFe.elementsByTagName(QStringLiteral("detPag"));
+    // Layout 3.10: one pag per payment, no detPag.
+    if (pagamentos.isEmpty()) pagamentos = infNFe.elementsByTagName(QStringLiteral("pag"));
     for (int i = 0; i < pagamentos.size(); ++i)
         r.colunas(formaPagamento(valor(pagamentos.at(i), QStringLiteral("tPag"))),
                   moeda(valor(pagamentos.at(i), QStringLiteral("vPag"))));
