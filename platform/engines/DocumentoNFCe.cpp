@@ -32,29 +32,12 @@ const xmlChar* X(const char* s) {
     return reinterpret_cast<const xmlChar*>(s);
 }
 
-// The direct child element named `nome`; nullptr when none.
-xmlNodePtr Filho(xmlNodePtr pai, const char* nome) {
-    for (xmlNodePtr n = pai ? pai->children : nullptr; n; n = n->next)
-        if (n->type == XML_ELEMENT_NODE && xmlStrcmp(n->name, X(nome)) == 0) return n;
-    return nullptr;
-}
-
-void Remover(xmlNodePtr n) {
-    if (!n) return;
-    xmlUnlinkNode(n);
-    xmlFreeNode(n);
-}
+using nfexml::Conteudo;
+using nfexml::Filho;
+using nfexml::Remover;
 
 void Definir(xmlNodePtr n, const std::string& valor) {
     if (n) xmlNodeSetContent(n, X(valor.c_str()));
-}
-
-std::string Conteudo(xmlNodePtr n) {
-    if (!n) return std::string();
-    xmlChar* t = xmlNodeGetContent(n);
-    std::string r = t ? reinterpret_cast<const char*>(t) : "";
-    xmlFree(t);
-    return r;
 }
 
 std::string DataHoraContingencia(const Data& d, const std::string& fuso) {

@@ -1,9 +1,10 @@
 #include "platform/engines/LeiauteNFCe310.h"
 
-#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "platform/engines/nfe/Xml.h"
 
 namespace quornfe {
 
@@ -24,24 +25,9 @@ std::vector<xmlNodePtr> Filhos(xmlNodePtr pai, const char* nome) {
     return r;
 }
 
-xmlNodePtr Filho(xmlNodePtr pai, const char* nome) {
-    const std::vector<xmlNodePtr> f = Filhos(pai, nome);
-    return f.empty() ? nullptr : f.front();
-}
-
-std::string Conteudo(xmlNodePtr n) {
-    if (!n) return std::string();
-    xmlChar* t = xmlNodeGetContent(n);
-    std::string r = t ? reinterpret_cast<const char*>(t) : "";
-    xmlFree(t);
-    return r;
-}
-
-void Remover(xmlNodePtr n) {
-    if (!n) return;
-    xmlUnlinkNode(n);
-    xmlFreeNode(n);
-}
+using nfexml::Conteudo;
+using nfexml::Filho;
+using nfexml::Remover;
 
 // Fields and groups that layout 4.00 (and its later technical notes) added; 3.10 has none of them.
 const std::set<std::string>& CamposSo400() {
