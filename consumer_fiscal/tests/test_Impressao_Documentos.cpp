@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 #include <atomic>
 #include <thread>
@@ -224,10 +225,18 @@ TEST_F(ImpressaoDocumentos, DanfeNFCeOnThePrinterAndAsAPicture) {
     EXPECT_EQ(mrqtest::queryValue("select count(*) from mapimpctrl"), "0");
 }
 
-// A note of layout 3.10 keeps one pag per payment (no detPag): the DANFE lists them all the same.
-TEST_F(ImpressaoDocumentos, DanfeNFCeOfLayout310ListsItsPayments) {
+// A note of layout 3.10 keeps one pag per payment (no detPag) and no query address: the DANFE lists
+// the payments all the same and takes the address from the site's table of the state's addresses.
+TEST_F(ImpressaoDocumentos, DanfeNFCeOfLayout310ListsItsPaymentsAndQueryAddress) {
     using namespace impressoteste;
+    mrqtest::clearTables({"nfceparuf"});
+    mrqtest::execSql(
+        "insert into nfceparuf (nfc_uf, nfc_ambiente, nfc_versao, nfc_url_qrcode, nfc_url_web) values "
+        "('PR', 1, 3.10, 'qr', 'www.fazenda.pr.gov.br/nfce/consulta310'), "
+        "('PR', 0, 3.10, 'qr', 'www.fazenda.pr.gov.br/nfce/producao'), "
+        "('PR', 1, 4.00, 'qr', 'www.fazenda.pr.gov.br/nfce/consulta400')");
     QString xml = xmlNFCe(2).replace("versao=\"4.00\"", "versao=\"3.10\"");
+    xml.remove(QRegularExpression("<urlChave>[^<]*</urlChave>"));
     const qsizetype inicio = xml.indexOf("<pag>");
     xml.replace(inicio, xml.indexOf("</pag>") + 6 - inicio,
                 "<pag><tPag>01</tPag><vPag>20.00</vPag></pag><pag><tPag>03</tPag><vPag>12.00</vPag></pag>");
@@ -242,6 +251,9 @@ TEST_F(ImpressaoDocumentos, DanfeNFCeOfLayout310ListsItsPayments) {
     ASSERT_EQ(p.erro, "");
     emOrdem(p.linhas, {"FORMA PAGAMENTO", QString("Dinheiro").leftJustified(43, ' ') + "20,00",
                        QString("Cartão de Crédito").leftJustified(43, ' ') + "12,00", "Troco R$"});
+    const qsizetype consulte = p.linhas.indexOf("Consulte pela Chave de Acesso em");
+    ASSERT_GE(consulte, 0);
+    EXPECT_EQ(p.linhas.value(consulte + 1), "www.fazenda.pr.gov.br/nfce/consulta310");
 }
 
 TEST_F(ImpressaoDocumentos, DanfeNFCeThatCannotBePrinted) {

@@ -296,7 +296,11 @@ bool DanfeNFCe(const DadosNFCe& d, Recibo& r, QString& erro) {
 
     // Key and where to query it.
     r.centro(QStringLiteral("Consulte pela Chave de Acesso em"), true);
-    r.centro(valor(doc.documentElement(), QStringLiteral("urlChave")));
+    QString url = valor(doc.documentElement(), QStringLiteral("urlChave"));
+    if (url.isEmpty() && d.urlConsulta)
+        url = d.urlConsulta(valor(emitente, QStringLiteral("enderEmit/UF")), homologacao ? 1 : 0,
+                            infNFe.attribute(QStringLiteral("versao")));
+    if (!url.isEmpty()) r.centro(url);
     chaveCentrada(chave, r);
     r.separador();
     consumidorNFCe(infNFe, r);
