@@ -369,6 +369,39 @@ TEST_F(LancamentoNFCe, ChosenByEmailIsPrintedThenMailed) {
     EXPECT_TRUE(recebidas[0].contains("filename=\"" + chave + "-nfe.xml\""));
 }
 
+// A DANFE the printer refused is shown with the printer's reason and the XML is not mailed: the same
+// for either availability answer.
+TEST_F(LancamentoNFCe, RefusedPrintSkipsTheEmailForEitherAnswer) {
+    const QString caixaEmail = programanfe::NoPrograma(QStringLiteral("caixa-impressao-recusada"));
+    ServidorEmailTeste smtp(caixaEmail);
+    ASSERT_TRUE(smtp.Iniciado());
+    portaEmail = smtp.Porta();
+    ParametrosHost::Definir(P::PortaImpressoraTermica, "arquivo:/pasta-que-nao-existe/danfe.bin");
+    for (const char* resposta : {"1", "2"}) {
+        SCOPED_TRACE(resposta);
+        lancamento.reset();
+        LimparTranscricao();
+        esperas.clear();
+        TReg_DesdobraAux disponibilidade;
+        Init_Reg_DesdobraAux(disponibilidade);
+        disponibilidade.Campos[0] = resposta;
+        disponibilidade.Texto = "cliente@exemplo.com.br";
+        dados.DisponibilidadeNFCe = disponibilidade;
+        for (int i = 0; i < 2; ++i) Enfileirar(Resposta::Valor(QString()));
+        ASSERT_EQ(controlador().Checar_EmissorFiscal(TTipoDocumentoFiscal::NFCe, 11), "");
+        ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado)
+            << controlador().Falha().Status.toStdString();
+        const QStringList caixas = textosDasCaixas();
+        ASSERT_EQ(caixas.size(), 2) << caixas.join("\n").toStdString();
+        EXPECT_TRUE(caixas[0].contains("seu uso foi Autorizado"));
+        EXPECT_TRUE(caixas[1].startsWith("Houve erro ao realizar a impressão do Danfe: ") &&
+                    caixas[1].size() > QString("Houve erro ao realizar a impressão do Danfe: ").size())
+            << caixas[1].toStdString();
+        EXPECT_EQ(esperas.count("Enviando e-mail"), 0);
+    }
+    EXPECT_TRUE(smtp.Parar().isEmpty());
+}
+
 // Without the series switch the sale rows keep no series: the record is keyed as the sale was
 // stored, the note goes out in series 800, where its number was reserved (the XML's series, the
 // access key's series field and the reservation agree), and that reservation ends.
