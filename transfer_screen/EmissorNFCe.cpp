@@ -107,17 +107,22 @@ QString TEmissorNFCe::Enviar_EmailNFe() {
 
 void TEmissorNFCe::Disponibilizar() {
     if (!autorizada()) return;
-    // The output device only told the engine how the document goes out: the customer always gets
-    // the printed DANFE, then the XML by e-mail.
-    QString st = Imprimir_DANFE();
-    if (!st.isEmpty()) {
-        // An unavailable printer the printer itself reported ends it quietly; a DANFE that could not
-        // be printed is not e-mailed either.
-        if (st != QLatin1String("<.NO_MSG.>"))
-            Mensagem(0, QStringLiteral("Houve erro ao realizar a impressão do Danfe: ") + st, kIconeErro, 0);
-        return;
+    QString st;
+    if (Dispositivo_Saida(contexto_.Disponibilidade) == 3) {
+        // Chosen to go by e-mail: the XML is sent in place of the paper.
+        emEspera(QStringLiteral("Enviando e-mail"), [&] { st = Enviar_EmailNFe(); });
+    } else {
+        st = Imprimir_DANFE();
+        if (!st.isEmpty()) {
+            // An unavailable printer the printer itself reported ends it quietly; a DANFE that could
+            // not be printed is not e-mailed either.
+            if (st != QLatin1String("<.NO_MSG.>"))
+                Mensagem(0, QStringLiteral("Houve erro ao realizar a impressão do Danfe: ") + st, kIconeErro,
+                         0);
+            return;
+        }
+        st = Enviar_EmailNFe();
     }
-    emEspera(QStringLiteral("Enviando e-mail"), [&] { st = Enviar_EmailNFe(); });
     // The note stands whatever the mail did: the user is only told.
     if (!st.isEmpty()) Mensagem(0, Texto_FalhaEmailXML(st), kIconeInformacao, 0);
 }

@@ -67,8 +67,7 @@ void TLancamentoNota::Passos_NFCe(std::vector<TPassoProcessar>& passos) {
 }
 
 // After the run: a committed note shows SEFAZ's outcome, ends its number's reservation and reaches the
-// customer (the DANFE printed, then the XML e-mailed). None of it undoes the note: a fault is logged
-// and shown.
+// customer as the availability answer chose. None of it undoes the note: a fault is logged and shown.
 void TLancamentoNota::Apos_NFCe(bool confirmou, const TAcaoSegura& seguro) {
     if (confirmou) {
         seguro(QStringLiteral("Desfecho NFC-e"), [this] { emissorNFCe_->Mostrar_Desfecho(); });

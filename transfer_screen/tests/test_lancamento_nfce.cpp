@@ -3,7 +3,7 @@
 // loopback, stored with its situation and protocol, its number's reservation ended, and its DANFE
 // NFC-e printed by the printing library to a file port and read back: the items, the total, the
 // payments, the access key and the QR code equal to the one the authorised XML carries. Chosen to
-// go by e-mail, it is printed all the same and then the XML reaches the customer's address.
+// go by e-mail, nothing is printed and the XML reaches the customer's address.
 
 #include <gtest/gtest.h>
 
@@ -245,9 +245,7 @@ TEST_F(LancamentoNFCe, AuthorisedAndItsDanfePrintedOnTheTerminal) {
         caixas[1].startsWith("Houve erro ao enviar o XML da NF-e via e-mail para o destinatário. "
                              "Motivo:\r\rO destinatário da NFC-e não possui e-mail"))
         << caixas[1].toStdString();
-    // Printed, then the e-mail is tried under its wait notice as for a note chosen to go by e-mail.
-    EXPECT_EQ(esperas,
-              (QStringList{"Gerando arquivo XML", "Transmitindo a NFC-e à SEFAZ", "Enviando e-mail"}));
+    EXPECT_EQ(esperas, (QStringList{"Gerando arquivo XML", "Transmitindo a NFC-e à SEFAZ"}));
     EXPECT_FALSE(Em_Transacao());
     TEmissorNFCe* nfce = controlador().EmissorNFCe();
     ASSERT_NE(nfce, nullptr);
@@ -318,13 +316,10 @@ TEST_F(LancamentoNFCe, AuthorisedAndItsDanfePrintedOnTheTerminal) {
     galeria(valorResposta("QuorIMPArquivo_PNG"), "danfe_nfce_lancamento.png");
 }
 
-// Chosen to go by e-mail (the availability answer 2): the answer only sets the engine's output
-// device; the customer gets the DANFE printed on the terminal and then, under the wait notice, the
-// XML at the address the page kept.
-TEST_F(LancamentoNFCe, ChosenByEmailIsPrintedThenMailed) {
-    using namespace impressoteste;
-    const QString caixaEmail = programanfe::NoPrograma(QStringLiteral("caixa-lancamento-nfce"));
-    ServidorEmailTeste smtp(caixaEmail);
+// Chosen to go by e-mail (the availability answer 2): the XML goes to the address the page kept,
+// under the wait notice, and nothing is printed.
+TEST_F(LancamentoNFCe, ChosenByEmailIsMailedAndNotPrinted) {
+    ServidorEmailTeste smtp(programanfe::NoPrograma(QStringLiteral("caixa-lancamento-nfce")));
     ASSERT_TRUE(smtp.Iniciado());
     portaEmail = smtp.Porta();
     TReg_DesdobraAux disponibilidade;
@@ -334,71 +329,44 @@ TEST_F(LancamentoNFCe, ChosenByEmailIsPrintedThenMailed) {
     dados.DisponibilidadeNFCe = disponibilidade;
     Enfileirar(Resposta::Valor(QString()));
     ASSERT_EQ(controlador().Checar_EmissorFiscal(TTipoDocumentoFiscal::NFCe, 11), "");
-    // What had reached the customer when the e-mail's wait notice opened.
-    QString antesDoEmail;
-    controlador().Tela.EsperaSefaz = [&](bool mostrar, const QString& texto) {
-        if (!mostrar) return;
-        esperas << texto;
-        if (texto == "Enviando e-mail")
-            antesDoEmail = QStringLiteral("impresso=%1 emails=%2")
-                               .arg(QFile::exists(porta))
-                               .arg(QDir(caixaEmail + "/new").entryList(QDir::Files).size());
-    };
     ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado)
         << controlador().Falha().Status.toStdString();
     EXPECT_EQ(textosDasCaixas().size(), 1) << textosDasCaixas().join("\n").toStdString();
     EXPECT_EQ(esperas,
               (QStringList{"Gerando arquivo XML", "Transmitindo a NFC-e à SEFAZ", "Enviando e-mail"}));
-    EXPECT_EQ(antesDoEmail, "impresso=1 emails=0");
-    const TReg_NFCELCT& r = controlador().EmissorNFCe()->Registro();
-    const QString chave = r.lct_chave_nfe;
+    EXPECT_FALSE(QFile::exists(porta)) << "nothing printed";
+    const QString chave = controlador().EmissorNFCe()->Registro().lct_chave_nfe;
     EXPECT_EQ(q("select lct_email_cliente from nfcelct where lct_chave_nfe='" + chave + "'"),
               "cliente@exemplo.com.br");
-
-    // The paper is the note's DANFE.
-    const Impresso p = decodificar(lerBytes(porta));
-    ASSERT_EQ(p.erro, "");
-    emOrdem(p.linhas, {"Documento Auxiliar da Nota Fiscal de Consumidor", "Consulte pela Chave de Acesso em",
-                       emGrupos(chave)});
-    EXPECT_EQ(p.qrcodes, QStringList{elemento(r.lct_xml, "qrCode")});
-    EXPECT_EQ(p.cortes, 1);
-
     const QStringList recebidas = smtp.Parar();
     ASSERT_EQ(recebidas.size(), 1);
     EXPECT_TRUE(recebidas[0].contains("To: cliente@exemplo.com.br"));
     EXPECT_TRUE(recebidas[0].contains("filename=\"" + chave + "-nfe.xml\""));
 }
 
-// A DANFE the printer refused is shown with the printer's reason and the XML is not mailed: the same
-// for either availability answer.
-TEST_F(LancamentoNFCe, RefusedPrintSkipsTheEmailForEitherAnswer) {
+// A DANFE the printer refused is shown with the printer's reason and the XML is not mailed.
+TEST_F(LancamentoNFCe, RefusedPrintSkipsTheEmail) {
     const QString caixaEmail = programanfe::NoPrograma(QStringLiteral("caixa-impressao-recusada"));
     ServidorEmailTeste smtp(caixaEmail);
     ASSERT_TRUE(smtp.Iniciado());
     portaEmail = smtp.Porta();
     ParametrosHost::Definir(P::PortaImpressoraTermica, "arquivo:/pasta-que-nao-existe/danfe.bin");
-    for (const char* resposta : {"1", "2"}) {
-        SCOPED_TRACE(resposta);
-        lancamento.reset();
-        LimparTranscricao();
-        esperas.clear();
-        TReg_DesdobraAux disponibilidade;
-        Init_Reg_DesdobraAux(disponibilidade);
-        disponibilidade.Campos[0] = resposta;
-        disponibilidade.Texto = "cliente@exemplo.com.br";
-        dados.DisponibilidadeNFCe = disponibilidade;
-        for (int i = 0; i < 2; ++i) Enfileirar(Resposta::Valor(QString()));
-        ASSERT_EQ(controlador().Checar_EmissorFiscal(TTipoDocumentoFiscal::NFCe, 11), "");
-        ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado)
-            << controlador().Falha().Status.toStdString();
-        const QStringList caixas = textosDasCaixas();
-        ASSERT_EQ(caixas.size(), 2) << caixas.join("\n").toStdString();
-        EXPECT_TRUE(caixas[0].contains("seu uso foi Autorizado"));
-        EXPECT_TRUE(caixas[1].startsWith("Houve erro ao realizar a impressão do Danfe: ") &&
-                    caixas[1].size() > QString("Houve erro ao realizar a impressão do Danfe: ").size())
-            << caixas[1].toStdString();
-        EXPECT_EQ(esperas.count("Enviando e-mail"), 0);
-    }
+    TReg_DesdobraAux disponibilidade;
+    Init_Reg_DesdobraAux(disponibilidade);
+    disponibilidade.Campos[0] = "1";
+    disponibilidade.Texto = "cliente@exemplo.com.br";
+    dados.DisponibilidadeNFCe = disponibilidade;
+    for (int i = 0; i < 2; ++i) Enfileirar(Resposta::Valor(QString()));
+    ASSERT_EQ(controlador().Checar_EmissorFiscal(TTipoDocumentoFiscal::NFCe, 11), "");
+    ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado)
+        << controlador().Falha().Status.toStdString();
+    const QStringList caixas = textosDasCaixas();
+    ASSERT_EQ(caixas.size(), 2) << caixas.join("\n").toStdString();
+    EXPECT_TRUE(caixas[0].contains("seu uso foi Autorizado"));
+    EXPECT_TRUE(caixas[1].startsWith("Houve erro ao realizar a impressão do Danfe: ") &&
+                caixas[1].size() > QString("Houve erro ao realizar a impressão do Danfe: ").size())
+        << caixas[1].toStdString();
+    EXPECT_EQ(esperas.count("Enviando e-mail"), 0);
     EXPECT_TRUE(smtp.Parar().isEmpty());
 }
 
