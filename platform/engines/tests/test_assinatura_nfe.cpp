@@ -151,3 +151,75 @@ TEST(AssinaturaNFe, CadaVerificacaoUsaOCertificadoDoProprioDocumento) {
         EXPECT_EQ(X509_cmp(assinante.get(), c.assinante), 0);
     }
 }
+
+// The direct signature is the very signature xmlsec's generic processing makes (RSA PKCS #1 v1.5
+// is deterministic), over documents where the canonical form has something to do: namespaces and
+// an xml: attribute inherited from outside the signed element, prefixes, escaped text, CDATA and
+// attributes out of order, comments, no namespace at all, and the element among siblings or
+// nested deeper.
+TEST(AssinaturaNFe, AssinaturaDiretaIgualAoXmlSec) {
+    Ambiente amb;
+    nfexml::CertificadoA1 cert;
+    ASSERT_EQ(nfexml::LerPkcs12(amb.arquivoA1, kSenhaA1, cert), "");
+    const struct {
+        const char* caso;
+        const char* texto;
+        const char* alvo;  // the Id of the element signed
+    } casos[] = {
+        {"NF-e",
+         "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe versao=\"4.00\" Id=\"NFe1\">"
+         "<ide><cUF>35</cUF><xNome>A &amp; B &lt;C&gt; \"D\"</xNome></ide><!-- nota -->"
+         "<det nItem=\"1\"><prod><vProd>12.34</vProd></prod></det></infNFe></NFe>",
+         "NFe1"},
+        {"herança",
+         "<a:raiz xmlns:a=\"urn:a\" xmlns=\"urn:padrao\" xml:lang=\"pt\"><antes/>"
+         "<inf z=\"2\" a:y=\"1\" Id=\"ID9\" b=\"x&#10;y\">\r\n<a:x>1</a:x>\t<y xmlns=\"\"/>"
+         "</inf><depois/></a:raiz>",
+         "ID9"},
+        {"simples",
+         "<raiz xmlns=\"urn:x\" xmlns:b=\"urn:b\"><inf z=\"1\" Id=\"ID3\" "
+         "a=\"&lt;&amp;&quot;&#9;&#10;&#13;&gt;\"><x>&#13;a &gt; b</x><!-- c --><y/>"
+         "<![CDATA[<z> & ]]></inf></raiz>",
+         "ID3"},
+        {"sem namespace", "<raiz><inf Id=\"ID4\"><x>1</x></inf></raiz>", "ID4"},
+        {"aninhado", "<raiz xmlns=\"urn:teste\"><lote><inf Id=\"ID2\"><x>é ç ã</x></inf></lote></raiz>",
+         "ID2"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        std::string assinados[2];
+        for (int i = 0; i < 2; ++i) {
+            std::shared_ptr<xmlDoc> doc(
+                xmlReadMemory(c.texto, static_cast<int>(strlen(c.texto)), nullptr, "UTF-8", 0), xmlFreeDoc);
+            ASSERT_TRUE(doc);
+            xmlNodePtr alvo = nullptr;
+            for (xmlNodePtr n = xmlDocGetRootElement(doc.get()); n && !alvo;) {
+                xmlChar* id = xmlGetProp(n, reinterpret_cast<const xmlChar*>("Id"));
+                if (id && std::string(reinterpret_cast<char*>(id)) == c.alvo) alvo = n;
+                xmlFree(id);
+                // depth first over elements
+                xmlNodePtr prox = n->children;
+                while (prox && prox->type != XML_ELEMENT_NODE) prox = prox->next;
+                if (!prox) {
+                    for (xmlNodePtr p = n; p && !prox; p = p->parent) {
+                        prox = p->next;
+                        while (prox && prox->type != XML_ELEMENT_NODE) prox = prox->next;
+                    }
+                }
+                n = prox;
+            }
+            ASSERT_TRUE(alvo);
+            ASSERT_EQ(i == 0 ? nfexml::Assinar(doc.get(), alvo, cert)
+                             : nfexml::AssinarXmlSec(doc.get(), alvo, cert),
+                      "");
+            EXPECT_EQ(nfexml::Verificar(doc.get(), alvo), "");
+            xmlChar* mem = nullptr;
+            int n = 0;
+            xmlDocDumpMemory(doc.get(), &mem, &n);
+            assinados[i].assign(reinterpret_cast<char*>(mem), n);
+            xmlFree(mem);
+        }
+        EXPECT_NE(assinados[0].find("<DigestValue>"), std::string::npos);
+        EXPECT_EQ(assinados[0], assinados[1]);
+    }
+}
