@@ -4,6 +4,7 @@
 #include <QVarLengthArray>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -72,8 +73,18 @@ TComandoNFe::TComandoNFe(const QString& comando) : nome_(comando) {
     texto_.reserve(4096);
 }
 
+TComandoNFe::TComandoNFe(const QString& comando, std::span<const char* const> fora) : TComandoNFe(comando) {
+    fora_ = fora;
+}
+
+bool TComandoNFe::fora(const char* chave) const {
+    for (const char* c : fora_)
+        if (std::strcmp(c, chave) == 0) return true;
+    return false;
+}
+
 TComandoNFe& TComandoNFe::texto(const char* chave, const QString& valor) {
-    Add_CampoComando(texto_, QLatin1String(chave), valor, false);
+    if (!fora(chave)) Add_CampoComando(texto_, QLatin1String(chave), valor, false);
     return *this;
 }
 TComandoNFe& TComandoNFe::sem(std::span<const char* const> chaves) {
@@ -101,24 +112,31 @@ TComandoNFe& TComandoNFe::sem(std::span<const char* const> chaves) {
 }
 
 TComandoNFe& TComandoNFe::inteiro(const char* chave, std::int64_t valor) {
+    if (fora(chave)) return *this;
     return texto(chave, QString::number(valor));
 }
 TComandoNFe& TComandoNFe::valor(const char* chave, Currency valor) {
+    if (fora(chave)) return *this;
     return texto(chave, Texto_ValorNFe(valor));
 }
 TComandoNFe& TComandoNFe::real(const char* chave, double valor) {
+    if (fora(chave)) return *this;
     return texto(chave, Texto_RealNFe(valor));
 }
 TComandoNFe& TComandoNFe::data(const char* chave, const QDate& valor) {
+    if (fora(chave)) return *this;
     return texto(chave, Texto_DataNFe(valor));
 }
 TComandoNFe& TComandoNFe::dataHora(const char* chave, const QDateTime& valor) {
+    if (fora(chave)) return *this;
     return texto(chave, Texto_DataHoraNFe(valor));
 }
 TComandoNFe& TComandoNFe::hora(const char* chave, const QDateTime& valor) {
+    if (fora(chave)) return *this;
     return texto(chave, Texto_HoraNFe(valor));
 }
 TComandoNFe& TComandoNFe::booleano(const char* chave, bool valor) {
+    if (fora(chave)) return *this;
     return texto(chave, Texto_BoolNFe(valor));
 }
 

@@ -45,6 +45,9 @@ bool Tem_CampoComando(const QString& nome, const QStringList& lista);
 class TComandoNFe {
 public:
     explicit TComandoNFe(const QString& comando);
+    // A command that leaves out the pairs of these keys (static storage): the text sem() would
+    // leave, without writing and then dropping what goes (an NFC-e item drops two dozen keys).
+    TComandoNFe(const QString& comando, std::span<const char* const> fora);
     const QString& Nome() const { return nome_; }
     const QString& Texto() const { return texto_; }
     TComandoNFe& texto(const char* chave, const QString& valor);
@@ -62,8 +65,10 @@ public:
     }
 
 private:
+    bool fora(const char* chave) const;
     QString nome_;
     QString texto_;
+    std::span<const char* const> fora_;
 };
 
 // The certificate keys of an engine's configuration command, in the order the engines read them.
