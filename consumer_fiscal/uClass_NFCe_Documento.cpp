@@ -768,7 +768,8 @@ void TClass_NFCe::GerarNota(const TReg_ChaveVenda& chave, TReg_RetornoXML& retor
         n.layout400 = TClass_NFCeConfig::Get_VersaoLayout(par.Versao) >= Currency::fromInteger(4);
         passo(QStringLiteral("CONSULTA_TOKEN"));
         QString st;
-        Consultar_Token(chave.FG, st, n.idToken, n.token);
+        const TReg_ChaveNotaTipo chaveTipo{chave.FG, chave.Nota, n.tipo(), chave.Serie};
+        Consultar_Token(chave.FG, st, n.idToken, n.token, &chaveTipo, &n.novasTabelas);
         if (!st.isEmpty()) {
             status = st;
             return;
@@ -792,22 +793,6 @@ void TClass_NFCe::GerarNota(const TReg_ChaveVenda& chave, TReg_RetornoXML& retor
             return;
         }
         n.urlDanfe = url.URL;
-        passo(QStringLiteral("GERAR_NOTA(TABELAS IMPOSTOS)"));
-        Envia_SQL(QStringLiteral(
-            "select * from lctcfop where lct_fg = :fg and lct_nota = :nota and lct_tipo = :tipo and "
-            "lct_serie = :serie "
-            "and lct_codigo_participante = :codparticipante and lct_base_oper = :base_operacao"));
-        {
-            MapaLinha::Valores v(Canal());
-            v.inteiro(chave.FG);
-            v.inteiro(chave.Nota);
-            v.inteiro(n.tipo());
-            v.texto(chave.Serie);
-            v.inteiro(0);
-            v.inteiro(0);
-        }
-        Exec_SQL(Canal(), EXEC_ABRIR);
-        n.novasTabelas = !Exec_SQL(Canal(), EXEC_EOF);
         Gerar_Cabecalho(n);
         Gerar_Pagamentos(n);
         Gerar_Itens(n);
