@@ -136,8 +136,8 @@ int Executar(xmlSecDSigCtxPtr ctx, xmlNodePtr sig, xmlNodePtr alvo, bool assinar
 // inclusive C14N, SHA-1, RSA-SHA1. xmlsec's generic processing asks of every node of the document
 // whether it is in the reference's node set, a search through that set each time (a third of the
 // instructions of signing a note and most of its check). Here the node set is the signed element's
-// subtree, tested by climbing at most the tree's depth, and a plain subtree is written in canonical
-// form directly (below); the digest and the signature are the same bytes as xmlsec's.
+// subtree, tested by climbing at most the tree's depth; the canonical text is the same libxml2
+// canonicalisation, so the digest and the signature are the same bytes.
 
 constexpr const char* kAlgC14N = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315";
 constexpr const char* kAlgRsaSha1 = "http://www.w3.org/2000/09/xmldsig#rsa-sha1";
