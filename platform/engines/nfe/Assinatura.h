@@ -20,10 +20,6 @@ void IniciarXmlSec();
 // Signature element is appended to the parent of `alvo`. "" on success, else the reason.
 std::string Assinar(xmlDocPtr doc, xmlNodePtr alvo, const CertificadoA1& certificado);
 
-// The same signature made by xmlsec's generic reference processing (much slower on a large
-// document): what Assinar falls back to, and the yardstick its bytes are compared with.
-std::string AssinarXmlSec(xmlDocPtr doc, xmlNodePtr alvo, const CertificadoA1& certificado);
-
 // Verifies the Signature that follows `alvo` under its parent: the reference must name the Id of
 // `alvo`, and the digest and the signature value must match, with the key of the certificate in
 // KeyInfo. "" when it holds, else the reason. `assinante` receives that certificate.
