@@ -1064,7 +1064,12 @@ int indiceColuna(const Canal& c, const QString& coluna) {
                 return static_cast<int>(i);
         return -1;
     }
-    return c.colunas.value(coluna.toLower(), -1);
+    // Names are nearly always written in lower case already: looked up as they are, not copied.
+    const char16_t* u = reinterpret_cast<const char16_t*>(coluna.constData());
+    const char16_t* fim = u + coluna.size();
+    const bool minusculo =
+        std::none_of(u, fim, [](char16_t ch) { return (ch >= u'A' && ch <= u'Z') || ch >= 0x80; });
+    return c.colunas.value(minusculo ? coluna : coluna.toLower(), -1);
 }
 
 // The open file no longer has a name (deleted): asked of the open handle, not by a path lookup.
