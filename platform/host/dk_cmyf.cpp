@@ -1064,7 +1064,12 @@ int indiceColuna(const Canal& c, const QString& coluna) {
                 return static_cast<int>(i);
         return -1;
     }
-    return c.colunas.value(coluna.toLower(), -1);
+    // The index holds lower-case names, as callers mostly write them: such a name is looked up as
+    // it is, without its lower-case copy.
+    const char16_t* u = reinterpret_cast<const char16_t*>(coluna.constData());
+    const bool minusculo =
+        std::none_of(u, u + coluna.size(), [](char16_t x) { return (x >= u'A' && x <= u'Z') || x >= 0x80; });
+    return c.colunas.value(minusculo ? coluna : coluna.toLower(), -1);
 }
 
 // The open file no longer has a name (deleted): asked of the open handle, not by a path lookup.

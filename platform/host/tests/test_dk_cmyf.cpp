@@ -671,6 +671,8 @@ TEST_F(HostDb, ColumnsAreFoundByNameInNarrowAndWideResults) {
         {"wide", largo({"ab", "c"}), {"c01", "C24", "ab", "c", "bc"}, {"1", "24", "x", "y", ""}},
         {"wide, the same names cut elsewhere", largo({"a", "bc"}), {"a", "bc", "ab", "c"}, {"x", "y", "", ""}},
         {"wide, other names", largo({"ab", "c"}), {"ab", "c", "a", "bc"}, {"x", "y", "", ""}},
+        {"wide, a name beyond ASCII", largo({QStringLiteral("ação"), "c"}),
+         {QStringLiteral("ação"), QStringLiteral("AÇÃO"), "C", "acao"}, {"x", "x", "y", ""}},
     };
     for (const Caso& c : casos) {
         run(4, c.sql);
