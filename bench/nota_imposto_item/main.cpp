@@ -1,14 +1,16 @@
 // The tax entries of whole items through the controller, as a posting writes them (one
 // transaction per item), as the NF-e assembly reads them back, and as a note is deleted item by
 // item: items per second of each step, with every one of the nineteen entries present, and the
-// statements each step sends per item (the transaction's own included). Then the write once more,
-// each item in a transaction rolled back with the host library's statement trace on and replayed
-// straight through Connector/C: statements per item and the ratio run/replay.
+// statements each step sends per item (the transaction's own included) and this process's CPU per
+// item. Then the write once more, each item in a transaction rolled back with the host library's
+// statement trace on and replayed straight through Connector/C: statements per item and the ratio
+// run/replay; and the read likewise (the last line stays the write's ratio).
 //   bench_nota_imposto_item [items] [sql]   (needs the private server: scripts/db start)
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "bench/replay/ReplayComandos.h"
 #include "framework/TransacaoHost.h"
@@ -17,6 +19,14 @@
 #include "tax/tests/ItemTeste.h"
 
 namespace {
+
+// This thread's CPU time, in seconds: what a step costs in our process, apart from the server's
+// work and the wait for it.
+double cpuSegundos() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
 
 // The write of each item in a transaction rolled back, its statements replayed.
 replay::Razao razaoGravacao(int quantos, replay::Gravacao& gravacao) {
@@ -39,6 +49,44 @@ replay::Razao razaoGravacao(int quantos, replay::Gravacao& gravacao) {
         rp.prepara(gravacao.preparos());
         repetido += rp.reproduz(gravacao.comandos());
         comandos += gravacao.quantos();
+    }
+    replay::Razao r;
+    r.run.push_back(run);
+    r.replay.push_back(repetido);
+    r.comandos = comandos;
+    return r;
+}
+
+// The read of each item (written and committed first), its statements replayed: what the read
+// costs beside the server's own work for the same statements.
+replay::Razao razaoLeitura(int quantos, replay::Gravacao& gravacao) {
+    TNotaImpostoCTRL ctrl(1);
+    auto item = std::make_unique<TNI_NotaImposto_Item>(true);
+    itemteste::Preenche().item(*item, itemteste::chave(0));
+    for (int seq = 1; seq <= quantos; ++seq) {
+        itemteste::chaveia(*item, itemteste::chave(0, seq));
+        TransacaoHost transacao;
+        ctrl.InsertUpdate_NotaImpostoItem(*item);
+        transacao.Commit();
+    }
+    replay::Replay rp;
+    double run = 0, repetido = 0;
+    std::size_t comandos = 0;
+    for (int seq = 1; seq <= quantos; ++seq) {
+        gravacao.iniciar();
+        QElapsedTimer t;
+        t.start();
+        ctrl.get_NotaImpostoItem(itemteste::chave(0, seq));
+        run += static_cast<double>(t.nsecsElapsed()) / 1e6;
+        gravacao.parar();
+        rp.prepara(gravacao.preparos());
+        repetido += rp.reproduz(gravacao.comandos());
+        comandos += gravacao.quantos();
+    }
+    for (int seq = 1; seq <= quantos; ++seq) {
+        TransacaoHost transacao;
+        ctrl.Delete_NotaImpostoItem(itemteste::chave(0, seq));
+        transacao.Commit();
     }
     replay::Razao r;
     r.run.push_back(run);
@@ -89,6 +137,12 @@ int main(int argc, char** argv) {
 
         QElapsedTimer t;
         long antes = enviados;
+        double cpu = cpuSegundos();
+        const auto cpuPorItem = [&] {
+            const double agora = cpuSegundos(), us = (agora - cpu) * 1e6 / quantos;
+            cpu = agora;
+            return us;
+        };
         t.start();
         for (int seq = 1; seq <= quantos; ++seq) {
             itemteste::chaveia(*item, itemteste::chave(base, seq));
@@ -98,12 +152,14 @@ int main(int argc, char** argv) {
         }
         const double grava = static_cast<double>(t.nsecsElapsed()) / 1e9;
         const double gravaSql = porItem(antes);
+        const double gravaCpu = cpuPorItem();
 
         antes = enviados;
         t.restart();
         for (int seq = 1; seq <= quantos; ++seq) ctrl.get_NotaImpostoItem(itemteste::chave(base, seq));
         const double le = static_cast<double>(t.nsecsElapsed()) / 1e9;
         const double leSql = porItem(antes);
+        const double leCpu = cpuPorItem();
 
         antes = enviados;
         t.restart();
@@ -114,14 +170,18 @@ int main(int argc, char** argv) {
         }
         const double apaga = static_cast<double>(t.nsecsElapsed()) / 1e9;
         const double apagaSql = porItem(antes);
+        const double apagaCpu = cpuPorItem();
 
         std::printf("family %d: write %.0f items/s, read %.0f items/s, delete %.0f items/s (%d items)\n",
                     base, quantos / grava, quantos / le, quantos / apaga, quantos);
         std::printf("family %d: statements per item: write %.1f, read %.1f, delete %.1f\n", base, gravaSql,
                     leSql, apagaSql);
+        std::printf("family %d: CPU of this process per item: write %.0f us, read %.0f us, delete %.0f us\n",
+                    base, gravaCpu, leCpu, apagaCpu);
     }
     const replay::Razao r = razaoGravacao(quantos, gravacao);
     replay::imprime("write", r, quantos);
+    replay::imprime("read", razaoLeitura(quantos, gravacao), quantos);
     replay::imprimeRazao("nota_imposto_item", {r});
     Host_Finalizar();
     return 0;
