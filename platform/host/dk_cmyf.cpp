@@ -96,6 +96,10 @@ struct Canal {
     unsigned int nfields = 0;
     QHash<QString, int> colunas;  // lower-case name -> first column with that name
     QByteArray assinatura;        // the column names `colunas` was built for, each ended by '\0'
+    std::vector<bool> primeira;   // per column: the first with its name (case aside)
+    // A wide result's reader mostly asks for the columns in the select's order: the column after the
+    // last one found is tried before the index.
+    mutable unsigned int proxima = 0;
     qint64 afetadas = 0;
     qint64 selecionadas = 0;
 
@@ -107,6 +111,7 @@ struct Canal {
         fields = nullptr;
         nfields = 0;
         selecionadas = 0;
+        proxima = 0;
     }
 };
 
@@ -1064,12 +1069,18 @@ int indiceColuna(const Canal& c, const QString& coluna) {
                 return static_cast<int>(i);
         return -1;
     }
+    const char16_t* u = reinterpret_cast<const char16_t*>(coluna.constData());
+    const qsizetype n = coluna.size();
+    if (c.proxima < c.nfields && c.primeira[c.proxima] && ascii(u, n) &&
+        mesmoNomeAscii(c.fields[c.proxima], u, n))
+        return static_cast<int>(c.proxima++);
     // The index holds lower-case names, as callers mostly write them: such a name is looked up as
     // it is, without its lower-case copy.
-    const char16_t* u = reinterpret_cast<const char16_t*>(coluna.constData());
     const bool minusculo =
-        std::none_of(u, u + coluna.size(), [](char16_t x) { return (x >= u'A' && x <= u'Z') || x >= 0x80; });
-    return c.colunas.value(minusculo ? coluna : coluna.toLower(), -1);
+        std::none_of(u, u + n, [](char16_t x) { return (x >= u'A' && x <= u'Z') || x >= 0x80; });
+    const int i = c.colunas.value(minusculo ? coluna : coluna.toLower(), -1);
+    if (i >= 0) c.proxima = static_cast<unsigned int>(i) + 1;
+    return i;
 }
 
 // The open file no longer has a name (deleted): asked of the open handle, not by a path lookup.
@@ -1348,9 +1359,12 @@ void indexarColunas(Canal& c) {
         assinatura.append('\0');
     }
     c.colunas.clear();
+    c.primeira.assign(c.nfields, false);
     for (unsigned int i = 0; i < c.nfields; ++i) {
         const QString nome = QString::fromUtf8(c.fields[i].name, c.fields[i].name_length).toLower();
-        if (!c.colunas.contains(nome)) c.colunas.insert(nome, static_cast<int>(i));
+        if (c.colunas.contains(nome)) continue;
+        c.colunas.insert(nome, static_cast<int>(i));
+        c.primeira[i] = true;
     }
     c.assinatura = std::move(assinatura);
 }
