@@ -1046,6 +1046,16 @@ bool mesmoNomeAscii(const MYSQL_FIELD& f, const char16_t* nome, qsizetype n) {
     return true;
 }
 
+// An ASCII name against a column's name as it is written (the next column's quick check).
+bool mesmoNomeExato(const MYSQL_FIELD& f, const char16_t* nome, qsizetype n) {
+    if (f.name_length != static_cast<unsigned long>(n)) return false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto a = static_cast<unsigned char>(f.name[i]);
+        if (a >= 0x80 || a != nome[i]) return false;
+    }
+    return true;
+}
+
 bool ascii(const char16_t* u, qsizetype n) {
     for (qsizetype i = 0; i < n; ++i)
         if (u[i] >= 0x80) return false;
@@ -1071,8 +1081,7 @@ int indiceColuna(const Canal& c, const QString& coluna) {
     }
     const char16_t* u = reinterpret_cast<const char16_t*>(coluna.constData());
     const qsizetype n = coluna.size();
-    if (c.proxima < c.nfields && c.primeira[c.proxima] && ascii(u, n) &&
-        mesmoNomeAscii(c.fields[c.proxima], u, n))
+    if (c.proxima < c.nfields && c.primeira[c.proxima] && mesmoNomeExato(c.fields[c.proxima], u, n))
         return static_cast<int>(c.proxima++);
     // The index holds lower-case names, as callers mostly write them: such a name is looked up as
     // it is, without its lower-case copy.
