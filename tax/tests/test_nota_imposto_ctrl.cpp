@@ -309,52 +309,53 @@ namespace {
 // every note family, with the adjustment rows of two operators (the lowest operator's row wins,
 // whether it was written first or last).
 TEST_F(NotaImpostoCTRLTest, ItemLidoDeUmaVezIgualAsLeiturasDeCadaTipo) {
-    for (const int outroOperador : {+1, -1})
-        for (int base : {0, 1, 2, 3}) {
-            SCOPED_TRACE(base);
-            SCOPED_TRACE(outroOperador);
-            mrqtest::clearTables(itemteste::kTabelas);
-            const auto k = chave(base);
-            auto item = itemCompleto(k);
-            ctrl.InsertUpdate_NotaImpostoItem(*item);
-            TNI_LctoAjusteICMS outro = *item->AjusteICMS;
-            outro.Chave.lct_operador =
-                static_cast<std::uint8_t>(item->AjusteICMS->Chave.lct_operador + outroOperador);
-            outro.lct_base_icms = Currency::fromInteger(77);
-            ctrl.DAO().InsertUpdate_LctoAjusteICMS(outro);
-            const int primeiroOperador =
-                std::min<int>(outro.Chave.lct_operador, item->AjusteICMS->Chave.lct_operador);
+    // Every family, the other operator after the item's and then before it.
+    for (int caso = 0; caso < 8; ++caso) {
+        const int base = caso % 4, outroOperador = caso < 4 ? +1 : -1;
+        SCOPED_TRACE(base);
+        SCOPED_TRACE(outroOperador);
+        mrqtest::clearTables(itemteste::kTabelas);
+        const auto k = chave(base);
+        auto item = itemCompleto(k);
+        ctrl.InsertUpdate_NotaImpostoItem(*item);
+        TNI_LctoAjusteICMS outro = *item->AjusteICMS;
+        outro.Chave.lct_operador =
+            static_cast<std::uint8_t>(item->AjusteICMS->Chave.lct_operador + outroOperador);
+        outro.lct_base_icms = Currency::fromInteger(77);
+        ctrl.DAO().InsertUpdate_LctoAjusteICMS(outro);
+        const int primeiroOperador =
+            std::min<int>(outro.Chave.lct_operador, item->AjusteICMS->Chave.lct_operador);
 
-            const auto lido = ctrl.get_NotaImpostoItem(k);
-            auto& d = ctrl.DAO();
-            TNI_NotaImposto_Item avulso(false);
-            avulso.Terceiros = d.get_LctoTerceiros(k);
-            avulso.CFOP = d.get_LctoCFOP(k);
-            avulso.PisCofins = d.get_LctoPisCofins(k);
-            avulso.ICMS = d.get_LctoICMS(k);
-            avulso.FCP = d.get_LctoFCP(k);
-            avulso.ICMSST = d.get_LctoICMSST(k);
-            avulso.FCPST = d.get_LctoFCPST(k);
-            avulso.ICMSSTRet = d.get_LctoICMSSTRet(k);
-            avulso.FCPSTRet = d.get_LctoFCPSTRet(k);
-            avulso.Desoneracao = d.get_LctoDesoneracao(k);
-            avulso.ServicoISS = d.get_LctoISS(k);
-            avulso.AjusteICMS = d.get_LctoAjusteICMS(d.CastChaveNotaToChaveNotaAjuste(k));
-            avulso.CreditoICMSSN = d.get_LctoCreditoICMSSN(k);
-            avulso.Extras = d.get_LctoExtras(k);
-            avulso.PartilhaICMS = d.get_LctoPartilhaICMS(k);
-            avulso.ICMSEfetivo = d.get_LctoICMSEfetivo(k);
-            avulso.ICMSIsencao = d.get_LctoICMSIsencao(k);
-            avulso.DesoneracaoST = d.get_LctoDesoneracaoST(k);
-            avulso.FCPDiferimento = d.get_LctoFCPDiferimento(k);
-            // The controller recomputes the CFOP kind from the item; the single read keeps the query's.
-            if (avulso.CFOP) avulso.CFOP->old_lct_tipo_tributacao = lido->CFOP->old_lct_tipo_tributacao;
-            comparaItens(*lido, avulso);
-            ASSERT_TRUE(lido->AjusteICMS);
-            EXPECT_EQ(lido->AjusteICMS->Chave.lct_operador, primeiroOperador);
-            EXPECT_EQ(lido->AjusteICMS->lct_base_icms == outro.lct_base_icms,
-                      primeiroOperador == outro.Chave.lct_operador);
-        }
+        const auto lido = ctrl.get_NotaImpostoItem(k);
+        auto& d = ctrl.DAO();
+        TNI_NotaImposto_Item avulso(false);
+        avulso.Terceiros = d.get_LctoTerceiros(k);
+        avulso.CFOP = d.get_LctoCFOP(k);
+        avulso.PisCofins = d.get_LctoPisCofins(k);
+        avulso.ICMS = d.get_LctoICMS(k);
+        avulso.FCP = d.get_LctoFCP(k);
+        avulso.ICMSST = d.get_LctoICMSST(k);
+        avulso.FCPST = d.get_LctoFCPST(k);
+        avulso.ICMSSTRet = d.get_LctoICMSSTRet(k);
+        avulso.FCPSTRet = d.get_LctoFCPSTRet(k);
+        avulso.Desoneracao = d.get_LctoDesoneracao(k);
+        avulso.ServicoISS = d.get_LctoISS(k);
+        avulso.AjusteICMS = d.get_LctoAjusteICMS(d.CastChaveNotaToChaveNotaAjuste(k));
+        avulso.CreditoICMSSN = d.get_LctoCreditoICMSSN(k);
+        avulso.Extras = d.get_LctoExtras(k);
+        avulso.PartilhaICMS = d.get_LctoPartilhaICMS(k);
+        avulso.ICMSEfetivo = d.get_LctoICMSEfetivo(k);
+        avulso.ICMSIsencao = d.get_LctoICMSIsencao(k);
+        avulso.DesoneracaoST = d.get_LctoDesoneracaoST(k);
+        avulso.FCPDiferimento = d.get_LctoFCPDiferimento(k);
+        // The controller recomputes the CFOP kind from the item; the single read keeps the query's.
+        if (avulso.CFOP) avulso.CFOP->old_lct_tipo_tributacao = lido->CFOP->old_lct_tipo_tributacao;
+        comparaItens(*lido, avulso);
+        ASSERT_TRUE(lido->AjusteICMS);
+        EXPECT_EQ(lido->AjusteICMS->Chave.lct_operador, primeiroOperador);
+        EXPECT_EQ(lido->AjusteICMS->lct_base_icms == outro.lct_base_icms,
+                  primeiroOperador == outro.Chave.lct_operador);
+    }
 }
 
 // The whole note by one query gives, per sequence, what the read of each item gives: complete
