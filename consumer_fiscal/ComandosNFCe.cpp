@@ -15,15 +15,15 @@ TComandoNFe Comando_SetNFCe_IdNF(const TReg_IDNFCe& r) {
 }
 
 TComandoNFe Comando_SetNFCe_Destinatario(const TReg_Destinatario& r) {
-    return Comando_SetNFe_Destinatario(r).sem(chaves_nfce::kDestinatarioFora);
+    return Comando_SetNFe_Destinatario(r, chaves_nfce::kDestinatarioFora);
 }
 
 TComandoNFe Comando_SetNFCe_Item(const TReg_Item& r) {
-    return Comando_SetNFe_Item(r).sem(chaves_nfce::kItemFora);
+    return Comando_SetNFe_Item(r, chaves_nfce::kItemFora);
 }
 
 TComandoNFe Comando_SetNFCe_TotalNF(const TReg_TotalNF& r) {
-    return Comando_SetNFe_TotalNF(r).sem(chaves_nfce::kTotalFora);
+    return Comando_SetNFe_TotalNF(r, chaves_nfce::kTotalFora);
 }
 
 TComandoNFe Comando_SetNFCe_RespTecnico(const TReg_RespTecnico& r) {

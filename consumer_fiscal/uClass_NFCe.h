@@ -123,7 +123,10 @@ public:
     void GetURL_QRCODE(TReg_URL_Consulta& consulta, QString& status);
     void GetURL_DANFE(TReg_URL_Consulta& consulta, QString& status);
     void GetNFe_URL(const QStringList& lista, TReg_URL_Consulta& consulta) const;
-    void Consultar_Token(int filial, QString& status, QString& identificador, QString& token);
+    // With `tabelas`, the same statement tells whether that note's taxes are in the tables by tax
+    // (lctcfop and the others) into `novasTabelas`: the document run's first two reads as one.
+    void Consultar_Token(int filial, QString& status, QString& identificador, QString& token,
+                         const TReg_ChaveNotaTipo* tabelas = nullptr, bool* novasTabelas = nullptr);
 
     // ---- the document: header, payments, items and totals, the run ----
     // Builds the NFC-e of a stored sale in the engine, signs it (with `assinar`), writes its XML

@@ -61,7 +61,7 @@ TLinhaNFCe lerLinha(int canal, const QStringList& aliases) {
 }
 
 // The aliases of a select list: the word after each " as ".
-QStringList aliasesDe(const QString& sql) {
+QStringList procurarAliases(const QString& sql) {
     QStringList r;
     const QString baixo = sql.toLower();
     qsizetype i = 0;
@@ -72,6 +72,16 @@ QStringList aliasesDe(const QString& sql) {
         if (f > i) r << sql.mid(i, f - i);
     }
     return r;
+}
+
+// The same, found once per statement text: the run's few texts are fixed (the header's runs to
+// five kilobytes, lowered and searched for every note otherwise).
+QStringList aliasesDe(const QString& sql) {
+    thread_local QHash<QString, QStringList> achados;
+    const auto it = achados.constFind(sql);
+    if (it != achados.constEnd()) return *it;
+    if (achados.size() >= 16) achados.clear();  // never more than a handful; a bound all the same
+    return *achados.insert(sql, procurarAliases(sql));
 }
 
 QString textoLotes(int canal) {
@@ -106,7 +116,9 @@ struct TClass_NFCe::TNotaNFCe {
 
 // ---- header -----------------------------------------------------------------------------------
 
-QString SqlCabecalhoNFCe(bool novasTabelas) {
+namespace {
+
+QString montarSqlCabecalho(bool novasTabelas) {
     const QString cfopItem =
         novasTabelas ? QStringLiteral(
                            "select x.lct_cfop_lcto from lctcfop x where x.lct_fg = v1.lct_fg and "
@@ -237,6 +249,14 @@ QString SqlCabecalhoNFCe(bool novasTabelas) {
                " left join csrtuf cs on cs.csrt_uf = n3.lct_csrt_uf and cs.csrt_id = n3.lct_csrt_id"
                " where") +
            condicaoChave(QStringLiteral("v1"));
+}
+
+}  // namespace
+
+QString SqlCabecalhoNFCe(bool novasTabelas) {
+    // Written once per kind of tax tables: the text never changes.
+    static const QString textos[2] = {montarSqlCabecalho(false), montarSqlCabecalho(true)};
+    return textos[novasTabelas ? 1 : 0];
 }
 
 TLinhaNFCe LinhaCabecalhoNFCe(int canal, const QString& sql) {
@@ -426,7 +446,7 @@ bool TClass_NFCe::IsVendaCartaoLancarOutros99(const TReg_ChaveNotaTipo& chave) {
 
 namespace {
 
-QString sqlItens(bool novasTabelas) {
+QString montarSqlItens(bool novasTabelas) {
     QString sql = QStringLiteral(
         "select t2.lct_seq as item_sequencia, t2.lct_codigo as item_produto,"
         " e.cad_cod_barra as item_codbarra, e.cad_descricao as item_descricao, e.cad_apresentacao as "
@@ -546,6 +566,11 @@ QString sqlItens(bool novasTabelas) {
                         QStringLiteral(" and aj.lct_operador = 13")) +
            juntaImposto(QStringLiteral("lcticmsefetivo"), QStringLiteral("ef")) + QStringLiteral(" where") +
            condicaoChave(QStringLiteral("t2")) + QStringLiteral(" order by t2.lct_seq");
+}
+
+QString sqlItens(bool novasTabelas) {
+    static const QString textos[2] = {montarSqlItens(false), montarSqlItens(true)};
+    return textos[novasTabelas ? 1 : 0];
 }
 
 // The lot list text of each item of the note, by item sequence.
@@ -693,8 +718,8 @@ void TClass_NFCe::Gerar_Fechamento(TNotaNFCe& n, TReg_RetornoXML& retorno, QStri
         Ler_DadosQRCode(Le_Arquivo_Texto(retorno.XMLFileName), dados);
         TReg_InfoSupl supl;
         supl.Informar = true;
-        // The query address goes along: the note's supplementary group carries it too.
-        supl.URL = n.urlDanfe;
+        // Layout 3.10 has no query address in the supplementary group: only the QR code goes.
+        supl.URL.clear();
         supl.QRCODE = ::GerarQRCode(dados, n.idToken, n.token, n.urlQRCode,
                                     ParametrosHost::Texto(ParametroHost::UFFilialLogada));
         SetNFe_InfoSupl(supl, st);
@@ -743,7 +768,8 @@ void TClass_NFCe::GerarNota(const TReg_ChaveVenda& chave, TReg_RetornoXML& retor
         n.layout400 = TClass_NFCeConfig::Get_VersaoLayout(par.Versao) >= Currency::fromInteger(4);
         passo(QStringLiteral("CONSULTA_TOKEN"));
         QString st;
-        Consultar_Token(chave.FG, st, n.idToken, n.token);
+        const TReg_ChaveNotaTipo chaveTipo{chave.FG, chave.Nota, n.tipo(), chave.Serie};
+        Consultar_Token(chave.FG, st, n.idToken, n.token, &chaveTipo, &n.novasTabelas);
         if (!st.isEmpty()) {
             status = st;
             return;
@@ -767,22 +793,6 @@ void TClass_NFCe::GerarNota(const TReg_ChaveVenda& chave, TReg_RetornoXML& retor
             return;
         }
         n.urlDanfe = url.URL;
-        passo(QStringLiteral("GERAR_NOTA(TABELAS IMPOSTOS)"));
-        Envia_SQL(QStringLiteral(
-            "select * from lctcfop where lct_fg = :fg and lct_nota = :nota and lct_tipo = :tipo and "
-            "lct_serie = :serie "
-            "and lct_codigo_participante = :codparticipante and lct_base_oper = :base_operacao"));
-        {
-            MapaLinha::Valores v(Canal());
-            v.inteiro(chave.FG);
-            v.inteiro(chave.Nota);
-            v.inteiro(n.tipo());
-            v.texto(chave.Serie);
-            v.inteiro(0);
-            v.inteiro(0);
-        }
-        Exec_SQL(Canal(), EXEC_ABRIR);
-        n.novasTabelas = !Exec_SQL(Canal(), EXEC_EOF);
         Gerar_Cabecalho(n);
         Gerar_Pagamentos(n);
         Gerar_Itens(n);

@@ -163,17 +163,34 @@ void TClass_NFCe::GetNFe_URL(const QStringList& lista, TReg_URL_Consulta& q) con
 
 // ---- CSC token ---------------------------------------------------------------------------------
 
-void TClass_NFCe::Consultar_Token(int filial, QString& status, QString& identificador, QString& token) {
+void TClass_NFCe::Consultar_Token(int filial, QString& status, QString& identificador, QString& token,
+                                  const TReg_ChaveNotaTipo* tabelas, bool* novasTabelas) {
     status = Status::kErroDefault;
     Protege(QStringLiteral("Consultar_Token"), [&] {
         const int c = Canal();
-        Envia_SQL(QStringLiteral("select nfce_ident_token, nfce_token from parnfce where nfce_fg=:fg"));
-        MapaLinha::Valores(c).inteiro(filial);
+        if (!tabelas) {
+            Envia_SQL(QStringLiteral("select nfce_ident_token, nfce_token from parnfce where nfce_fg=:fg"));
+        } else {
+            Envia_SQL(QStringLiteral(
+                "select nfce_ident_token, nfce_token, exists(select 1 from lctcfop where lct_fg = :lct_fg "
+                "and lct_nota = :nota and lct_tipo = :tipo and lct_serie = :serie and "
+                "lct_codigo_participante = 0 and lct_base_oper = 0) as novas_tabelas from parnfce where "
+                "nfce_fg=:fg"));
+        }
+        MapaLinha::Valores v(c);  // one list: the note's key first, as the text names it
+        if (tabelas) {
+            v.inteiro(tabelas->FG);
+            v.inteiro(tabelas->Nota);
+            v.inteiro(tabelas->Tipo);
+            v.texto(tabelas->Serie);
+        }
+        v.inteiro(filial);
         Exec_SQL(c, EXEC_ABRIR);
         if (Exec_SQL(c, EXEC_EOF)) {
             status = QStringLiteral("Falta configurar NFC-e (KEL427 - Configurador NFC-e).");
             return;
         }
+        if (tabelas && novasTabelas) *novasTabelas = LC::Inteiro(c, QStringLiteral("novas_tabelas")) != 0;
         identificador = LC::Texto(c, QStringLiteral("nfce_ident_token")).left(255);
         token = LC::Texto(c, QStringLiteral("nfce_token")).left(255);
         status = identificador.isEmpty() || token.isEmpty()

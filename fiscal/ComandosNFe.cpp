@@ -121,8 +121,8 @@ TComandoNFe Comando_SetNFe_Retirada(const TReg_Retirada& r) {
     return c;
 }
 
-TComandoNFe Comando_SetNFe_Destinatario(const TReg_Destinatario& r) {
-    TComandoNFe c(QStringLiteral("CNFe_SetNFe_Destinatario"));
+TComandoNFe Comando_SetNFe_Destinatario(const TReg_Destinatario& r, std::span<const char* const> fora) {
+    TComandoNFe c(QStringLiteral("CNFe_SetNFe_Destinatario"), fora);
     c.texto("CNFe_CNPJCPF", r.CNPJCPF)
         .inteiro("CNFe_IndIEDest", r.IndIEDest)
         .texto("CNFe_IE", r.IE)
@@ -146,8 +146,8 @@ TComandoNFe Comando_SetNFe_FormaPgto(const TReg_FormaPgto& r) {
     return c;
 }
 
-TComandoNFe Comando_SetNFe_TotalNF(const TReg_TotalNF& r) {
-    TComandoNFe c(QStringLiteral("CNFe_SetNFe_TotalNF"));
+TComandoNFe Comando_SetNFe_TotalNF(const TReg_TotalNF& r, std::span<const char* const> fora) {
+    TComandoNFe c(QStringLiteral("CNFe_SetNFe_TotalNF"), fora);
     c.valor("CNFe_BCICMS", r.BCICMS)
         .valor("CNFe_ValorICMS", r.ValorICMS)
         .valor("CNFe_ValorBCST", r.ValorBCST)
@@ -413,8 +413,8 @@ void escreveTributosItem(TComandoNFe& c, const TReg_Item& r) {
 
 }  // namespace
 
-TComandoNFe Comando_SetNFe_Item(const TReg_Item& r) {
-    TComandoNFe c(QStringLiteral("CNFe_SetNFe_Item"));
+TComandoNFe Comando_SetNFe_Item(const TReg_Item& r, std::span<const char* const> fora) {
+    TComandoNFe c(QStringLiteral("CNFe_SetNFe_Item"), fora);
     escreveProdutoItem(c, r);
     escreveICMSItem(c, r);
     escreveTributosItem(c, r);

@@ -19,11 +19,11 @@ TComandoNFe Comando_SetNFe_IdNF(const TReg_ID& r);
 TComandoNFe Comando_SetNFe_Emitente(const TReg_Emitente& r);
 TComandoNFe Comando_SetNFe_Entrega(const TReg_Entrega& r);
 TComandoNFe Comando_SetNFe_Retirada(const TReg_Retirada& r);
-TComandoNFe Comando_SetNFe_Destinatario(const TReg_Destinatario& r);
+TComandoNFe Comando_SetNFe_Destinatario(const TReg_Destinatario& r, std::span<const char* const> fora = {});
 TComandoNFe Comando_SetNFe_FormaPgto(const TReg_FormaPgto& r);
 // The 116 keys of an item.
-TComandoNFe Comando_SetNFe_Item(const TReg_Item& r);
-TComandoNFe Comando_SetNFe_TotalNF(const TReg_TotalNF& r);
+TComandoNFe Comando_SetNFe_Item(const TReg_Item& r, std::span<const char* const> fora = {});
+TComandoNFe Comando_SetNFe_TotalNF(const TReg_TotalNF& r, std::span<const char* const> fora = {});
 TComandoNFe Comando_SetNFe_Transporte(const TReg_Transporte& r);
 TComandoNFe Comando_SetNFe_TransporteVolumes(const TReg_TransporteVolumes& r);
 TComandoNFe Comando_SetNFe_Cobranca(const TReg_Cobranca& r);

@@ -2,10 +2,12 @@
 
 #include <QDir>
 #include <QVarLengthArray>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
 #include <limits>
+#include <string_view>
 
 #include "framework/ConversaoEstrita.h"
 #include "framework/DateUtil.h"
@@ -72,9 +74,23 @@ TComandoNFe::TComandoNFe(const QString& comando) : nome_(comando) {
     texto_.reserve(4096);
 }
 
-TComandoNFe& TComandoNFe::texto(const char* chave, const QString& valor) {
+TComandoNFe::TComandoNFe(const QString& comando, std::span<const char* const> fora) : TComandoNFe(comando) {
+    fora_.assign(fora.begin(), fora.end());
+}
+
+bool TComandoNFe::fora(const char* chave) const {
+    if (fora_.empty()) return false;
+    const std::string_view procurada(chave);
+    return std::find(fora_.begin(), fora_.end(), procurada) != fora_.end();
+}
+
+TComandoNFe& TComandoNFe::escrever(const char* chave, const QString& valor) {
     Add_CampoComando(texto_, QLatin1String(chave), valor, false);
     return *this;
+}
+
+TComandoNFe& TComandoNFe::texto(const char* chave, const QString& valor) {
+    return fora(chave) ? *this : escrever(chave, valor);
 }
 TComandoNFe& TComandoNFe::sem(std::span<const char* const> chaves) {
     // Values never hold the separator (Add_CampoComando), so the pairs split on it. Compared in
@@ -101,25 +117,32 @@ TComandoNFe& TComandoNFe::sem(std::span<const char* const> chaves) {
 }
 
 TComandoNFe& TComandoNFe::inteiro(const char* chave, std::int64_t valor) {
-    return texto(chave, QString::number(valor));
+    if (fora(chave)) return *this;
+    return escrever(chave, QString::number(valor));
 }
 TComandoNFe& TComandoNFe::valor(const char* chave, Currency valor) {
-    return texto(chave, Texto_ValorNFe(valor));
+    if (fora(chave)) return *this;
+    return escrever(chave, Texto_ValorNFe(valor));
 }
 TComandoNFe& TComandoNFe::real(const char* chave, double valor) {
-    return texto(chave, Texto_RealNFe(valor));
+    if (fora(chave)) return *this;
+    return escrever(chave, Texto_RealNFe(valor));
 }
 TComandoNFe& TComandoNFe::data(const char* chave, const QDate& valor) {
-    return texto(chave, Texto_DataNFe(valor));
+    if (fora(chave)) return *this;
+    return escrever(chave, Texto_DataNFe(valor));
 }
 TComandoNFe& TComandoNFe::dataHora(const char* chave, const QDateTime& valor) {
-    return texto(chave, Texto_DataHoraNFe(valor));
+    if (fora(chave)) return *this;
+    return escrever(chave, Texto_DataHoraNFe(valor));
 }
 TComandoNFe& TComandoNFe::hora(const char* chave, const QDateTime& valor) {
-    return texto(chave, Texto_HoraNFe(valor));
+    if (fora(chave)) return *this;
+    return escrever(chave, Texto_HoraNFe(valor));
 }
 TComandoNFe& TComandoNFe::booleano(const char* chave, bool valor) {
-    return texto(chave, Texto_BoolNFe(valor));
+    if (fora(chave)) return *this;
+    return escrever(chave, Texto_BoolNFe(valor));
 }
 
 // ---- values ----------------------------------------------------------------------------------

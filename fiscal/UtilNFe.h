@@ -13,6 +13,8 @@
 #include <exception>
 #include <initializer_list>
 #include <span>
+#include <string_view>
+#include <vector>
 
 #include "fiscal/NFeRegistros.h"
 #include "framework/Currency.h"
@@ -45,6 +47,9 @@ bool Tem_CampoComando(const QString& nome, const QStringList& lista);
 class TComandoNFe {
 public:
     explicit TComandoNFe(const QString& comando);
+    // A command that leaves out the pairs of these keys (of static storage): the text sem() would
+    // leave, without writing and then dropping what goes (an NFC-e item drops two dozen keys).
+    TComandoNFe(const QString& comando, std::span<const char* const> fora);
     const QString& Nome() const { return nome_; }
     const QString& Texto() const { return texto_; }
     TComandoNFe& texto(const char* chave, const QString& valor);
@@ -62,8 +67,11 @@ public:
     }
 
 private:
+    bool fora(const char* chave) const;
+    TComandoNFe& escrever(const char* chave, const QString& valor);
     QString nome_;
     QString texto_;
+    std::vector<std::string_view> fora_;
 };
 
 // The certificate keys of an engine's configuration command, in the order the engines read them.

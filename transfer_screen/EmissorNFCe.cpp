@@ -107,31 +107,35 @@ QString TEmissorNFCe::Enviar_EmailNFe() {
 
 void TEmissorNFCe::Disponibilizar() {
     if (!autorizada()) return;
-    const auto falhaEmail = [](const QString& st) {
-        if (st.isEmpty()) return;
-        Mensagem(0, Texto_FalhaEmailXML(st), kIconeInformacao, 0);
-    };
+    QString st;
     if (Dispositivo_Saida(contexto_.Disponibilidade) == 3) {
-        // Chosen to go by e-mail: nothing is printed.
-        if (Espera) Espera(true, QStringLiteral("Enviando e-mail"));
-        QString st;
-        try {
-            st = Enviar_EmailNFe();
-        } catch (...) {
-            if (Espera) Espera(false, QString());
-            throw;
+        // Chosen to go by e-mail: the XML is sent in place of the paper.
+        emEspera(QStringLiteral("Enviando e-mail"), [&] { st = Enviar_EmailNFe(); });
+    } else {
+        st = Imprimir_DANFE();
+        if (!st.isEmpty()) {
+            // An unavailable printer the printer itself reported ends it quietly; a DANFE that could
+            // not be printed is not e-mailed either.
+            if (st != QLatin1String("<.NO_MSG.>"))
+                Mensagem(0, QStringLiteral("Houve erro ao realizar a impressão do Danfe: ") + st, kIconeErro,
+                         0);
+            return;
         }
+        st = Enviar_EmailNFe();
+    }
+    // The note stands whatever the mail did: the user is only told.
+    if (!st.isEmpty()) Mensagem(0, Texto_FalhaEmailXML(st), kIconeInformacao, 0);
+}
+
+void TEmissorNFCe::emEspera(const QString& texto, const std::function<void()>& passo) {
+    if (Espera) Espera(true, texto);
+    try {
+        passo();
+    } catch (...) {
         if (Espera) Espera(false, QString());
-        falhaEmail(st);
-        return;
+        throw;
     }
-    const QString st = Imprimir_DANFE();
-    if (!st.isEmpty()) {
-        if (st != QLatin1String("<.NO_MSG.>"))
-            Mensagem(0, QStringLiteral("Houve erro ao realizar a impressão do Danfe: ") + st, kIconeErro, 0);
-        return;
-    }
-    falhaEmail(Enviar_EmailNFe());
+    if (Espera) Espera(false, QString());
 }
 
 bool TEmissorNFCe::autorizada() const {
@@ -249,17 +253,12 @@ QString TEmissorNFCe::Emitir(const TNotaLancadaTela& nota) {
     if (!st.isEmpty()) return falhaGravarNFCe(st);
 
     driver.Set_DispositivoSaida(Dispositivo_Saida(contexto_.Disponibilidade));
-    if (Espera) Espera(true, QStringLiteral("Gerando arquivo XML"));
     retornoXML_ = TReg_RetornoXML();
-    try {
+    emEspera(QStringLiteral("Gerando arquivo XML"), [&] {
         if (nota.Familia == 1)
             (GerarNota ? GerarNota : gerarNotaPadrao)(
                 driver, capa, Opcoes_GerarNota(contexto_.ModeloEmissao, serieNumeracao_), retornoXML_, st);
-    } catch (...) {
-        if (Espera) Espera(false, QString());
-        throw;
-    }
-    if (Espera) Espera(false, QString());
+    });
     // Without a document there is nothing to send: the whole note is undone with the reason.
     if (st.isEmpty() && retornoXML_.ChaveNFe.isEmpty())
         st = QStringLiteral("A geração não devolveu a chave de acesso da NFC-e");
@@ -282,14 +281,14 @@ QString TEmissorNFCe::Transmitir(const TNotaLancadaTela&) {
     if (!emitida_) return QString();
     TReg_RetornoEnvio resposta;
     QString status;
-    if (Espera) Espera(true, QStringLiteral("Transmitindo a NFC-e à SEFAZ"));
-    try {
-        Driver().EnviarNFe(resposta, registro_.lct_email_cliente, status);
-    } catch (const std::exception& e) {
-        // What the engine could not tell is no answer: the note is asked about again.
-        status = QString::fromUtf8(e.what());
-    }
-    if (Espera) Espera(false, QString());
+    emEspera(QStringLiteral("Transmitindo a NFC-e à SEFAZ"), [&] {
+        try {
+            Driver().EnviarNFe(resposta, registro_.lct_email_cliente, status);
+        } catch (const std::exception& e) {
+            // What the engine could not tell is no answer: the note is asked about again.
+            status = QString::fromUtf8(e.what());
+        }
+    });
     Aplicar_RetornoEnvio(registro_, resposta, status, H_D_S(kCanal, contexto_.Filial, 0));
     // The engine rewrote the file with the protocol: the stored XML is the authorised one.
     if (registro_.lct_situacao == kSituacaoNFCeAutorizada)

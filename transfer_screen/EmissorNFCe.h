@@ -80,9 +80,9 @@ public:
     void Consolidar_Numero();
     // Prints an authorised note's DANFE on the thermal printer; "" when printed or not authorised.
     QString Imprimir_DANFE();
-    // What the customer gets of an authorised note, by the availability answer: the DANFE printed
-    // and the XML e-mailed, or only the XML e-mailed under the wait notice. A failure is shown and
-    // nothing else is undone; a DANFE that could not be printed is not e-mailed either.
+    // What the customer gets of an authorised note, whatever the availability answer: the DANFE
+    // printed, then the XML e-mailed under the wait notice. A failure is shown and nothing else is
+    // undone; a DANFE that could not be printed is not e-mailed either.
     void Disponibilizar();
     // E-mails the authorised note's XML to the customer's address (the register's when none was
     // given); "" when sent.
@@ -108,6 +108,8 @@ private:
     void log(const QString& texto) const;
     QString Gravar();
     QString Lancar_Pagamentos(const TReg_ChaveVenda& chave);
+    // Runs `passo` under the wait window with `texto`, closed in every case.
+    void emEspera(const QString& texto, const std::function<void()>& passo);
 
     TContextoNFCe contexto_;
     std::unique_ptr<TClass_NFCe> driver_;

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QStringList>
 
@@ -106,6 +107,20 @@ inline void galeria(const QString& png, const QString& nome) {
     QDir().mkpath(pasta);
     QFile::remove(QDir(pasta).filePath(nome));
     EXPECT_TRUE(QFile::copy(png, QDir(pasta).filePath(nome)));
+}
+
+// Where a picture of the paper has ink outside the 72 mm the printer prints on (4 mm each side at
+// 203 dpi): "" when nowhere, else the first row and column.
+inline QString foraDasMargens(const QString& png) {
+    const QImage imagem(png);
+    if (imagem.isNull()) return QStringLiteral("sem imagem: ") + png;
+    const int margem = static_cast<int>(4.0 / 25.4 * 203.0);  // the dots before the first printed one
+    for (int y = 0; y < imagem.height(); ++y)
+        for (int x = 0; x < margem; ++x)
+            for (int coluna : {x, imagem.width() - 1 - x})
+                if (qGray(imagem.pixel(coluna, y)) < 250)
+                    return QStringLiteral("linha %1, coluna %2 de %3").arg(y).arg(coluna).arg(imagem.width());
+    return QString();
 }
 
 inline QByteArray lerBytes(const QString& arquivo) {

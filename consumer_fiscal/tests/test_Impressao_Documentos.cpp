@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 #include <atomic>
 #include <thread>
@@ -128,7 +129,7 @@ protected:
         ParametrosHost::Definir(ParametroHost::BibliotecaImpressoraTermica, "1");
         ParametrosHost::Definir(ParametroHost::PortaImpressoraTermica, "arquivo:" + impressora);
     }
-    static void gravarNFCe(int ambiente) {
+    static void gravarNFCe(int ambiente, const QString& xml = QString()) {
         TClass_NFCe nfce(1, "99", false, false, QString(), false);
         TReg_NFCELCT r;
         r.lct_fg = 7;
@@ -142,7 +143,7 @@ protected:
         r.lct_hr_processamento = "10:20:35";
         r.lct_vlr_nota = Currency::fromInteger(30);
         r.lct_dt_emissao = QDate(2026, 12, 13);
-        r.lct_xml = xmlNFCe(ambiente);
+        r.lct_xml = xml.isEmpty() ? xmlNFCe(ambiente) : xml;
         r.lct_nfce_qrcode = kQRCodeNFCe;
         QString status;
         nfce.InfoNFe_Gravar_Alterar(r, status);
@@ -216,11 +217,43 @@ TEST_F(ImpressaoDocumentos, DanfeNFCeOnThePrinterAndAsAPicture) {
 
         const QString png = valorResposta("QuorIMPArquivo_PNG");
         EXPECT_EQ(zbar(png), kQRCodeNFCe);
+        EXPECT_EQ(foraDasMargens(png), "");
         EXPECT_TRUE(lerBytes(valorResposta("QuorIMPArquivo_PDF")).startsWith("%PDF"));
         if (ambiente == 2) galeria(png, "danfe_nfce_homologacao.png");
     }
     // The printer's network address was not set: no lease was taken.
     EXPECT_EQ(mrqtest::queryValue("select count(*) from mapimpctrl"), "0");
+}
+
+// A note of layout 3.10 keeps one pag per payment (no detPag) and no query address: the DANFE lists
+// the payments all the same and takes the address from the site's table of the state's addresses.
+TEST_F(ImpressaoDocumentos, DanfeNFCeOfLayout310ListsItsPaymentsAndQueryAddress) {
+    using namespace impressoteste;
+    mrqtest::clearTables({"nfceparuf"});
+    mrqtest::execSql(
+        "insert into nfceparuf (nfc_uf, nfc_ambiente, nfc_versao, nfc_url_qrcode, nfc_url_web) values "
+        "('PR', 1, 3.10, 'qr', 'www.fazenda.pr.gov.br/nfce/consulta310'), "
+        "('PR', 0, 3.10, 'qr', 'www.fazenda.pr.gov.br/nfce/producao'), "
+        "('PR', 1, 4.00, 'qr', 'www.fazenda.pr.gov.br/nfce/consulta400')");
+    QString xml = xmlNFCe(2).replace("versao=\"4.00\"", "versao=\"3.10\"");
+    xml.remove(QRegularExpression("<urlChave>[^<]*</urlChave>"));
+    const qsizetype inicio = xml.indexOf("<pag>");
+    xml.replace(inicio, xml.indexOf("</pag>") + 6 - inicio,
+                "<pag><tPag>01</tPag><vPag>20.00</vPag></pag><pag><tPag>03</tPag><vPag>12.00</vPag></pag>");
+    ASSERT_FALSE(xml.contains("detPag"));
+    gravarNFCe(2, xml);
+    TClass_NFCe nfce(1, "99", false, false, QString(), false);
+    QString status = "não impresso";
+    nfce.ImprimirDANFE({7, 456, kTipoNotaNFCeHomologacao, "1"}, false, false, Currency::fromInteger(30),
+                       false, status);
+    ASSERT_EQ(status, "") << status.toStdString();
+    const Impresso p = decodificar(lerBytes(impressora));
+    ASSERT_EQ(p.erro, "");
+    emOrdem(p.linhas, {"FORMA PAGAMENTO", QString("Dinheiro").leftJustified(43, ' ') + "20,00",
+                       QString("Cartão de Crédito").leftJustified(43, ' ') + "12,00", "Troco R$"});
+    const qsizetype consulte = p.linhas.indexOf("Consulte pela Chave de Acesso em");
+    ASSERT_GE(consulte, 0);
+    EXPECT_EQ(p.linhas.value(consulte + 1), "www.fazenda.pr.gov.br/nfce/consulta310");
 }
 
 TEST_F(ImpressaoDocumentos, DanfeNFCeThatCannotBePrinted) {
@@ -304,6 +337,7 @@ TEST_F(ImpressaoDocumentos, SatExtractOnThePrinterAndAsAPicture) {
         EXPECT_EQ(p.qrcodes, QStringList({qrcode}));
         const QString png = valorResposta("QuorIMPArquivo_PNG");
         EXPECT_EQ(zbar(png), qrcode);
+        EXPECT_EQ(foraDasMargens(png), "");
         if (c.homologacao) galeria(png, "extrato_sat_teste.png");
     }
 }
@@ -411,6 +445,7 @@ TEST_F(ImpressaoDocumentos, SatCancellationExtractShowsBothCoupons) {
     QStringList lidos = zbar(png).split('\n');
     lidos.sort();
     EXPECT_EQ(lidos, qrcodes);
+    EXPECT_EQ(foraDasMargens(png), "");
     galeria(png, "extrato_sat_cancelamento_teste.png");
 }
 

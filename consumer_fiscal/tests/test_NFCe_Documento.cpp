@@ -544,13 +544,23 @@ TEST_F(DocumentoNFCe, Layout310BuildsItsQRCodeFromTheFirstXmlAndWritesItAgain) {
                            "CNFe_GerarXML", "CNFe_ValidarXML"}));
     const QString x = documentonfce::ler(ret.XMLFileName);
     const QString qr = documentonfce::elemento(x, "qrCode").replace("&amp;", "&");
+    // The supplementary block carries the QR code the driver built and an empty query address: the
+    // 3.10 note has no urlChave.
+    QStringList suplementar;
+    for (const QString& linha : documentonfce::ler(nfce.ArquivoTrace()).split('\n'))
+        if (linha.startsWith("Envio") && linha.contains("CNFe_Comando=CNFe_SetNFe_InfoSupl@#@"))
+            suplementar = linha.section("CNFe_Comando=", 1).split("@#@");
+    EXPECT_TRUE(suplementar.contains("CNFe_QRCODE=" + qr)) << suplementar.join("\n").toStdString();
+    EXPECT_TRUE(suplementar.contains("CNFe_URL=")) << suplementar.join("\n").toStdString();
+    EXPECT_FALSE(x.contains("urlChave"));
+    EXPECT_TRUE(x.contains("<infNFe versao=\"3.10\""));
     EXPECT_TRUE(qr.startsWith(documentonfce::kUrlQR + "?chNFe=" + ret.ChaveNFe +
                               "&nVersao=100&tpAmb=2&cDest=52998224725"))
         << qr.toStdString();
     EXPECT_TRUE(qr.contains("&vNF=35.50&vICMS=3.60&digVal=" +
                             QString::fromLatin1(ret.DigestValue.toLatin1().toHex().toUpper())))
         << qr.toStdString();
-    const QString esquema = QString::fromStdString(nfexml::PastaEsquemas("", "")) + "/nfe_v4.00.xsd";
+    const QString esquema = QString::fromStdString(nfexml::PastaEsquemas("", "")) + "/nfe_v3.10.xsd";
     const auto [lint, saidaLint] =
         documentonfce::rodar("xmllint", {"--noout", "--schema", esquema, ret.XMLFileName});
     EXPECT_EQ(lint, 0) << saidaLint.toStdString();

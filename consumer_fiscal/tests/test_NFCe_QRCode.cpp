@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "consumer_fiscal/uClass_NFCe.h"
+#include "masterdata/RegistrosNota.h"
 #include "testing/TestEnvironment.h"
 
 namespace {
@@ -89,6 +90,44 @@ TEST_F(NFCeConsultas, TokenNeedsBothHalves) {
         nfce.Consultar_Token(c.filial, status, id, token);
         EXPECT_EQ(status, c.status) << c.filial;
         EXPECT_EQ(id, c.id) << c.filial;
+    }
+}
+
+// The document run reads the token and whether the note's taxes are in the tables by tax in one
+// statement: only a row of lctcfop of that very note, base operation 0 and participant 0, counts.
+TEST_F(NFCeConsultas, TokenReadTellsWhetherTheNoteHasTaxesByTable) {
+    mrqtest::clearTables({"lctcfop"});
+    mrqtest::execSql(
+        "insert into parnfce (nfce_fg, nfce_ident_token, nfce_token) values (7, '000001', 'CSC7')");
+    mrqtest::execSql(
+        "insert into lctcfop (lct_fg, lct_base_oper, lct_tipo, lct_nota, lct_serie, lct_seq, "
+        "lct_codigo_participante) values (7, 0, 16, 100, '1', 1, 0), (7, 1, 16, 101, '1', 1, 0), "
+        "(7, 0, 16, 102, '1', 1, 5), (8, 0, 16, 103, '1', 1, 0), (7, 0, 16, 104, '2', 1, 0)");
+    const struct {
+        const char* caso;
+        int nota;
+        QString serie;
+        bool novas;
+    } casos[] = {
+        {"the note's row", 100, "1", true},
+        {"another base operation", 101, "1", false},
+        {"another participant", 102, "1", false},
+        {"the same number in another branch", 103, "1", false},
+        {"another series", 104, "1", false},
+        {"the same number, its own series", 104, "2", true},
+        {"no row", 105, "1", false},
+    };
+    TClass_NFCe nfce(1, "99", false, false, QString(), false);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        QString status, id, token;
+        const TReg_ChaveNotaTipo chave{7, c.nota, 16, c.serie};
+        bool novas = !c.novas;
+        nfce.Consultar_Token(7, status, id, token, &chave, &novas);
+        EXPECT_EQ(status, "");
+        EXPECT_EQ(id, "000001");
+        EXPECT_EQ(token, "CSC7");
+        EXPECT_EQ(novas, c.novas);
     }
 }
 

@@ -165,8 +165,8 @@ TEST(ComandoNFe, CommandBuilderWritesKindsInOrder) {
 }
 
 TEST(ComandoNFe, DroppedKeysLeaveTheOtherPairsAsWritten) {
-    const auto comando = [] {
-        TComandoNFe c("CNFe_X");
+    const auto comando = [](std::span<const char* const> fora = {}) {
+        TComandoNFe c("CNFe_X", fora);
         c.texto("CNFe_Valor", "1")
             .texto("CNFe_ValorTotal", "2")
             .texto("CNFe_Obs", "CNFe_Valor=3")
@@ -190,7 +190,29 @@ TEST(ComandoNFe, DroppedKeysLeaveTheOtherPairsAsWritten) {
          "@#@CNFe_Comando=CNFe_X@#@CNFe_Valor=1@#@CNFe_Obs=CNFe_Valor=3@#@CNFe_Valor=4@#@"},
         {"a key's start alone is no key", {"CNFe_Val", "CNFe_"}, comando().Texto()},
     };
-    for (const Caso& c : casos) EXPECT_EQ(comando().sem(c.chaves).Texto(), c.texto) << c.nome;
+    for (const Caso& c : casos) {
+        EXPECT_EQ(comando().sem(c.chaves).Texto(), c.texto) << c.nome;
+        // Left out as they come: the same text.
+        const std::span<const char* const> fora(c.chaves.begin(), c.chaves.size());
+        EXPECT_EQ(comando(fora).Texto(), c.texto) << c.nome;
+    }
+}
+
+TEST(ComandoNFe, KeysLeftOutAreNotWrittenWhateverTheirKind) {
+    static constexpr const char* fora[] = {"CNFe_F", "CNFe_G"};
+    TComandoNFe c("CNFe_X", fora);
+    const QDateTime quando(QDate(2024, 1, 2), QTime(3, 4, 5));
+    c.inteiro("CNFe_F", 1)
+        .valor("CNFe_G", Currency::fromInteger(2))
+        .real("CNFe_F", 0.5)
+        .data("CNFe_G", quando.date())
+        .dataHora("CNFe_F", quando)
+        .hora("CNFe_G", quando)
+        .booleano("CNFe_F", true)
+        .texto("CNFe_G", "x")
+        .inteiro("CNFe_Fica", 3)
+        .texto("CNFe_", "4");
+    EXPECT_EQ(c.Texto(), "@#@CNFe_Comando=CNFe_X@#@CNFe_Fica=3@#@CNFe_=4@#@");
 }
 
 TEST(ConversoresNFe, EveryRowAndTheDefaults) {

@@ -57,7 +57,13 @@ QString decode(const QByteArray& bytes) {
 }
 
 QString representavel(const QString& text) {
-    return decode(encode(text));
+    // Nearly every text is ASCII or Latin-1 already, the same after the round trip: given back as
+    // it is (shared, not copied; a stored XML runs to kilobytes).
+    const auto* t = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && (t[i] < 0x80 || (t[i] >= 0xA0 && t[i] <= 0xFF))) ++i;
+    return i == n && n > 0 ? text : decode(encode(text));
 }
 
 }  // namespace Win1252

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "platform/engines/LeiauteNFCe310.h"
 #include "platform/engines/nfe/QRCodeNFCe.h"
 #include "platform/engines/nfe/Xml.h"
 
@@ -31,29 +32,12 @@ const xmlChar* X(const char* s) {
     return reinterpret_cast<const xmlChar*>(s);
 }
 
-// The direct child element named `nome`; nullptr when none.
-xmlNodePtr Filho(xmlNodePtr pai, const char* nome) {
-    for (xmlNodePtr n = pai ? pai->children : nullptr; n; n = n->next)
-        if (n->type == XML_ELEMENT_NODE && xmlStrcmp(n->name, X(nome)) == 0) return n;
-    return nullptr;
-}
-
-void Remover(xmlNodePtr n) {
-    if (!n) return;
-    xmlUnlinkNode(n);
-    xmlFreeNode(n);
-}
+using nfexml::Conteudo;
+using nfexml::Filho;
+using nfexml::Remover;
 
 void Definir(xmlNodePtr n, const std::string& valor) {
     if (n) xmlNodeSetContent(n, X(valor.c_str()));
-}
-
-std::string Conteudo(xmlNodePtr n) {
-    if (!n) return std::string();
-    xmlChar* t = xmlNodeGetContent(n);
-    std::string r = t ? reinterpret_cast<const char*>(t) : "";
-    xmlFree(t);
-    return r;
 }
 
 std::string DataHoraContingencia(const Data& d, const std::string& fuso) {
@@ -177,11 +161,14 @@ std::string SuplementoNFCe(xmlDocPtr doc, const DocumentoNFe& d, const Complemen
         r.qrCode = nfexml::TextoQRCodeV2(c.url->texto("CNFe_URL_QRCODE"), q);
         urlChave = c.url->texto("CNFe_URL_DANFE");
     }
-    if (urlChave.empty()) return "Endereço de consulta da NFC-e por chave de acesso não informado";
+    // The query address joined the supplementary group with layout 4.00; 3.10 has the QR code only.
+    const bool comEndereco = !NFCeLeiaute310(doc);
+    if (comEndereco && urlChave.empty())
+        return "Endereço de consulta da NFC-e por chave de acesso não informado";
     xmlNodePtr supl = xmlNewDocNode(doc, inf->ns, X("infNFeSupl"), nullptr);
     xmlAddNextSibling(inf, supl);
     xmlNewTextChild(supl, nullptr, X("qrCode"), X(r.qrCode.c_str()));
-    xmlNewTextChild(supl, nullptr, X("urlChave"), X(urlChave.c_str()));
+    if (comEndereco) xmlNewTextChild(supl, nullptr, X("urlChave"), X(urlChave.c_str()));
     return std::string();
 }
 

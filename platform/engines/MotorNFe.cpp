@@ -9,6 +9,7 @@
 
 #include "platform/engines/Arquivos.h"
 #include "platform/engines/ClienteSefaz.h"
+#include "platform/engines/LeiauteNFCe310.h"
 #include "platform/engines/nfe/Assinatura.h"
 #include "platform/engines/nfe/Esquemas.h"
 
@@ -266,6 +267,8 @@ std::string MotorNFe::Preparar() {
                          : MontarXml(doc_, std::atoi(Config("CNFe_Orientacao_danfe").c_str()), doc, chave);
     }
     if (!erro.empty()) return erro;
+    // A branch still on layout 3.10 gets the note in that layout (the version of its configuration).
+    if (modelo65_ && std::atoi(Config("CNFe_Versao").c_str()) < 2) RebaixarNFCePara310(doc);
     std::shared_ptr<xmlDoc> guarda(doc, xmlFreeDoc);
     xmlNodePtr inf = xmlDocGetRootElement(doc)->children;
     {
@@ -327,7 +330,7 @@ Pares MotorNFe::ValidarXML() {
     {
         Cronometro t(tempos_.esquema);
         erro = nfexml::ValidarEsquema(xml_.get(), nfexml::PastaEsquemas(pasta_, Cfg("esquemas")),
-                                      "nfe_v4.00.xsd");
+                                      NFCeLeiaute310(xml_.get()) ? kEsquemaNFe310 : "nfe_v4.00.xsd");
     }
     if (!erro.empty()) return Erro("Rejeição 225: " + erro);
     if (modelo65_ && !(erro = ConferirSuplementoNFCe(xml_.get())).empty()) return Erro(erro);

@@ -1083,10 +1083,9 @@ int indiceColuna(const Canal& c, const QString& coluna) {
     const qsizetype n = coluna.size();
     if (c.proxima < c.nfields && c.primeira[c.proxima] && mesmoNomeExato(c.fields[c.proxima], u, n))
         return static_cast<int>(c.proxima++);
-    // The index holds lower-case names, as callers mostly write them: such a name is looked up as
-    // it is, without its lower-case copy.
+    // Names are nearly always written in lower case already: looked up as they are, not copied.
     const bool minusculo =
-        std::none_of(u, u + n, [](char16_t x) { return (x >= u'A' && x <= u'Z') || x >= 0x80; });
+        std::none_of(u, u + n, [](char16_t ch) { return (ch >= u'A' && ch <= u'Z') || ch >= 0x80; });
     const int i = c.colunas.value(minusculo ? coluna : coluna.toLower(), -1);
     if (i >= 0) c.proxima = static_cast<unsigned int>(i) + 1;
     return i;

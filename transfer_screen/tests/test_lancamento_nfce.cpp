@@ -302,7 +302,17 @@ TEST_F(LancamentoNFCe, AuthorisedAndItsDanfePrintedOnTheTerminal) {
     EXPECT_EQ(p.linhas.join(' ').count("EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL"), 2);
     EXPECT_EQ(p.qrcodes, QStringList{qrcode});
     EXPECT_EQ(p.cortes, 1);
+    // Too long for one line of the paper: the query address breaks after its last "/" that fits,
+    // the key between its groups (six above, five below).
+    const QString url = elemento(r.lct_xml, "urlChave");
+    ASSERT_GT(url.size(), 48);
+    const qsizetype barra = url.lastIndexOf('/', 47);
+    EXPECT_TRUE(p.linhas.contains(url.left(barra + 1))) << p.linhas.join("\n").toStdString();
+    EXPECT_TRUE(p.linhas.contains(url.mid(barra + 1)));
+    EXPECT_TRUE(p.linhas.contains(emGrupos(r.lct_chave_nfe).left(29)));
+    EXPECT_TRUE(p.linhas.contains(emGrupos(r.lct_chave_nfe).mid(30)));
     EXPECT_EQ(zbar(valorResposta("QuorIMPArquivo_PNG")), qrcode);
+    EXPECT_EQ(foraDasMargens(valorResposta("QuorIMPArquivo_PNG")), "");
     galeria(valorResposta("QuorIMPArquivo_PNG"), "danfe_nfce_lancamento.png");
 }
 
@@ -332,6 +342,32 @@ TEST_F(LancamentoNFCe, ChosenByEmailIsMailedAndNotPrinted) {
     ASSERT_EQ(recebidas.size(), 1);
     EXPECT_TRUE(recebidas[0].contains("To: cliente@exemplo.com.br"));
     EXPECT_TRUE(recebidas[0].contains("filename=\"" + chave + "-nfe.xml\""));
+}
+
+// A DANFE the printer refused is shown with the printer's reason and the XML is not mailed.
+TEST_F(LancamentoNFCe, RefusedPrintSkipsTheEmail) {
+    const QString caixaEmail = programanfe::NoPrograma(QStringLiteral("caixa-impressao-recusada"));
+    ServidorEmailTeste smtp(caixaEmail);
+    ASSERT_TRUE(smtp.Iniciado());
+    portaEmail = smtp.Porta();
+    ParametrosHost::Definir(P::PortaImpressoraTermica, "arquivo:/pasta-que-nao-existe/danfe.bin");
+    TReg_DesdobraAux disponibilidade;
+    Init_Reg_DesdobraAux(disponibilidade);
+    disponibilidade.Campos[0] = "1";
+    disponibilidade.Texto = "cliente@exemplo.com.br";
+    dados.DisponibilidadeNFCe = disponibilidade;
+    for (int i = 0; i < 2; ++i) Enfileirar(Resposta::Valor(QString()));
+    ASSERT_EQ(controlador().Checar_EmissorFiscal(TTipoDocumentoFiscal::NFCe, 11), "");
+    ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado)
+        << controlador().Falha().Status.toStdString();
+    const QStringList caixas = textosDasCaixas();
+    ASSERT_EQ(caixas.size(), 2) << caixas.join("\n").toStdString();
+    EXPECT_TRUE(caixas[0].contains("seu uso foi Autorizado"));
+    EXPECT_TRUE(caixas[1].startsWith("Houve erro ao realizar a impressão do Danfe: ") &&
+                caixas[1].size() > QString("Houve erro ao realizar a impressão do Danfe: ").size())
+        << caixas[1].toStdString();
+    EXPECT_EQ(esperas.count("Enviando e-mail"), 0);
+    EXPECT_TRUE(smtp.Parar().isEmpty());
 }
 
 // Without the series switch the sale rows keep no series: the record is keyed as the sale was

@@ -50,6 +50,18 @@ QString chaveEmGrupos(const QString& chave) {
     return grupos.join(QLatin1Char(' '));
 }
 
+// The eleven groups of a key do not fit one line of the paper: six above, five below, each centred,
+// rather than a line broken wherever the paper ends.
+void chaveCentrada(const QString& chave, Recibo& r) {
+    const QString grupos = chaveEmGrupos(chave);
+    if (grupos.size() <= kColunas) {
+        r.centro(grupos);
+    } else {
+        r.centro(grupos.left(29));
+        r.centro(grupos.mid(30));
+    }
+}
+
 QString formaPagamento(const QString& codigo) {
     static const QHash<QString, QString> formas = {
         {QStringLiteral("01"), QStringLiteral("Dinheiro")},
@@ -100,7 +112,9 @@ QString dataHoraTexto(const QString& iso) {
 }
 
 void itensNFCe(const QDomElement& infNFe, Recibo& r) {
-    r.texto(QStringLiteral("Código Descrição Qtde UN Vl Unit Vl Total"), Alinhamento::Esquerda, true);
+    // The heading is laid out as each item is: code and description, then quantity and prices.
+    r.texto(QStringLiteral("Código Descrição"), Alinhamento::Esquerda, true);
+    r.colunas(QStringLiteral("    Qtde UN x Vl Unit"), QStringLiteral("Vl Total"), true);
     const QDomNodeList itens = infNFe.elementsByTagName(QStringLiteral("det"));
     for (int i = 0; i < itens.size(); ++i) {
         const QDomElement prod = elemento(itens.at(i), QStringLiteral("prod"));
@@ -126,7 +140,9 @@ void totaisNFCe(const QDomElement& infNFe, Recibo& r) {
     }
     r.colunas(QStringLiteral("Valor a Pagar R$"), moeda(valor(tot, QStringLiteral("vNF"))), true);
     r.colunas(QStringLiteral("FORMA PAGAMENTO"), QStringLiteral("VALOR PAGO R$"));
-    const QDomNodeList pagamentos = infNFe.elementsByTagName(QStringLiteral("detPag"));
+    QDomNodeList pagamentos = infNFe.elementsByTagName(QStringLiteral("detPag"));
+    // Layout 3.10: one pag per payment, no detPag.
+    if (pagamentos.isEmpty()) pagamentos = infNFe.elementsByTagName(QStringLiteral("pag"));
     for (int i = 0; i < pagamentos.size(); ++i)
         r.colunas(formaPagamento(valor(pagamentos.at(i), QStringLiteral("tPag"))),
                   moeda(valor(pagamentos.at(i), QStringLiteral("vPag"))));
@@ -243,15 +259,7 @@ void seloSAT(const DadosCFe& d, const QDomElement& infCFe, const QString& chave,
         valor(infCFe, QStringLiteral("ide/dEmi")) + valor(infCFe, QStringLiteral("ide/hEmi"));
     const QDateTime quando = QDateTime::fromString(emissao, QStringLiteral("yyyyMMddhhmmss"));
     r.centro(quando.isValid() ? quando.toString(QStringLiteral("dd/MM/yyyy - hh:mm:ss")) : emissao);
-    // The eleven groups of the key do not fit one line of the paper: six above, five below, each
-    // centred, rather than a line broken wherever the paper ends.
-    const QString grupos = chaveEmGrupos(chave);
-    if (grupos.size() <= kColunas) {
-        r.centro(grupos);
-    } else {
-        r.centro(grupos.left(29));
-        r.centro(grupos.mid(30));
-    }
+    chaveCentrada(chave, r);
     r.qrcode(
         QRCodeCFe(chave, emissao, total, documento,
                   assinatura.isEmpty() ? valor(infCFe, QStringLiteral("ide/assinaturaQRCODE")) : assinatura));
@@ -288,8 +296,12 @@ bool DanfeNFCe(const DadosNFCe& d, Recibo& r, QString& erro) {
 
     // Key and where to query it.
     r.centro(QStringLiteral("Consulte pela Chave de Acesso em"), true);
-    r.centro(valor(doc.documentElement(), QStringLiteral("urlChave")));
-    r.centro(chaveEmGrupos(chave));
+    QString url = valor(doc.documentElement(), QStringLiteral("urlChave"));
+    if (url.isEmpty() && d.urlConsulta)
+        url = d.urlConsulta(valor(emitente, QStringLiteral("enderEmit/UF")), homologacao ? 1 : 0,
+                            infNFe.attribute(QStringLiteral("versao")));
+    if (!url.isEmpty()) r.centro(url);
+    chaveCentrada(chave, r);
     r.separador();
     consumidorNFCe(infNFe, r);
     r.separador();

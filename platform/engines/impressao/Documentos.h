@@ -4,6 +4,7 @@
 // authorisation) and the extracts of a S@T coupon (CF-e) and of its cancellation for the consumer.
 
 #include <QString>
+#include <functional>
 
 #include "platform/engines/impressao/Recibo.h"
 
@@ -15,6 +16,9 @@ struct DadosNFCe {
     QString qrcode;  // the stored QR code text; the XML's when empty
     QString protocolo;
     QString dataAutorizacao;  // "dd/mm/yyyy hh:mm:ss" ("" when not authorised)
+    // The query address of a state (UF), environment (1 homologation, 0 production) and layout
+    // ("3.10"), for a note that keeps none (layout 3.10); "" when unknown.
+    std::function<QString(const QString& uf, int ambiente, const QString& versao)> urlConsulta;
 };
 
 struct DadosCFe {

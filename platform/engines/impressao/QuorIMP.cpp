@@ -161,6 +161,17 @@ bool danfe(const QMap<QString, QString>& pares, quorimp::Recibo& recibo, QString
         erro = QStringLiteral("NFC-e sem XML armazenado: ") + descricaoChave(pares, prefixo);
         return false;
     }
+    // A 3.10 note keeps no query address: the site's table of the states' addresses has it.
+    d.urlConsulta = [](const QString& uf, int ambiente, const QString& versao) {
+        Envia_Parametro(QStringLiteral("select nfc_url_web from nfceparuf where nfc_uf=:uf and "
+                                       "nfc_ambiente=:amb and nfc_versao=:versao"),
+                        1);
+        Instr_SQL(kCanal, 1, SQL_TEXTO, uf);
+        Instr_SQL(kCanal, 0, SQL_INTEIRO, QString::number(ambiente));
+        Instr_SQL(kCanal, 0, SQL_TEXTO, versao);
+        Exec_SQL(kCanal, EXEC_ABRIR);
+        return Exec_SQL(kCanal, EXEC_EOF) ? QString() : coluna("nfc_url_web").trimmed();
+    };
     nome = QStringLiteral("danfe_nfce_") +
            (d.chave.isEmpty() ? pares.value(prefixo + QStringLiteral("Nota")) : d.chave);
     return quorimp::DanfeNFCe(d, recibo, erro);

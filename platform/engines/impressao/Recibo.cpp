@@ -16,6 +16,13 @@ int colunasDe(const LinhaRecibo& l) {
     return l.duplo ? kColunas / 2 : kColunas;
 }
 
+// Where a word longer than a line is cut: after its last "/" that fits (an address reads on), else
+// where the line ends.
+int corteDaPalavra(const QString& palavra, int largura) {
+    const int barra = static_cast<int>(palavra.lastIndexOf(QLatin1Char('/'), largura - 1));
+    return barra > 0 ? barra + 1 : largura;
+}
+
 // Breaks a text at blanks into lines of at most `largura` characters.
 QStringList quebrar(const QString& texto, int largura) {
     QStringList linhas;
@@ -25,8 +32,9 @@ QStringList quebrar(const QString& texto, int largura) {
         while (p.size() > largura) {
             if (!atual.isEmpty()) linhas << atual;
             atual.clear();
-            linhas << p.left(largura);
-            p = p.mid(largura);
+            const int corte = corteDaPalavra(p, largura);
+            linhas << p.left(corte);
+            p = p.mid(corte);
         }
         if (p.isEmpty()) continue;
         if (atual.isEmpty())
@@ -129,8 +137,9 @@ void desenhar(cairo_t* cr, const Recibo& r) {
             cairo_set_line_width(cr, 0.5);
             const double traco[] = {3.0, 2.0};
             cairo_set_dash(cr, traco, 2, 0);
-            cairo_move_to(cr, 0, yc);
-            cairo_line_to(cr, kLarguraPt, yc);
+            // Within the printable width, as the printer's own dashes are.
+            cairo_move_to(cr, kMargemPt, yc);
+            cairo_line_to(cr, kLarguraPt - kMargemPt, yc);
             cairo_stroke(cr);
             cairo_set_dash(cr, nullptr, 0, 0);
         }

@@ -664,18 +664,28 @@ TEST_F(HostDb, ColumnsAreFoundByNameInNarrowAndWideResults) {
         QString sql;
         QStringList perguntas, respostas;
     } casos[] = {
-        {"narrow, case aside", "select 7 as Codigo, 'a' as dt, 'b' as dth",
-         {"codigo", "CODIGO", "dt", "dth", "d", "dthx"}, {"7", "7", "a", "b", "", ""}},
-        {"narrow, a name beyond ASCII", QStringLiteral("select 1 as ação, 2 as acao"),
-         {QStringLiteral("ação"), QStringLiteral("AçãO"), "acao", "ACAO"}, {"1", "1", "2", "2"}},
+        {"narrow, case aside",
+         "select 7 as Codigo, 'a' as dt, 'b' as dth",
+         {"codigo", "CODIGO", "dt", "dth", "d", "dthx"},
+         {"7", "7", "a", "b", "", ""}},
+        {"narrow, a name beyond ASCII",
+         QStringLiteral("select 1 as ação, 2 as acao"),
+         {QStringLiteral("ação"), QStringLiteral("AçãO"), "acao", "ACAO"},
+         {"1", "1", "2", "2"}},
         {"wide", largo({"ab", "c"}), {"c01", "C24", "ab", "c", "bc"}, {"1", "24", "x", "y", ""}},
-        {"wide, the same names cut elsewhere", largo({"a", "bc"}), {"a", "bc", "ab", "c"}, {"x", "y", "", ""}},
+        {"wide, the same names cut elsewhere",
+         largo({"a", "bc"}),
+         {"a", "bc", "ab", "c"},
+         {"x", "y", "", ""}},
         {"wide, other names", largo({"ab", "c"}), {"ab", "c", "a", "bc"}, {"x", "y", "", ""}},
         {"wide, in the select's order", largo({"ab", "c"}), {"c01", "c02", "c03", "ab", "c", "c01"},
          {"1", "2", "3", "x", "y", "1"}},
-        {"wide, a name again", largo({"b", "c01"}), {"c24", "b", "c01", "C01", "c02"}, {"24", "x", "1", "1", "2"}},
-        {"wide, a name beyond ASCII", largo({QStringLiteral("ação"), "c"}),
-         {QStringLiteral("ação"), QStringLiteral("AÇÃO"), "C", "acao"}, {"x", "x", "y", ""}},
+        {"wide, a name again", largo({"b", "c01"}), {"c24", "b", "c01", "C01", "c02"},
+         {"24", "x", "1", "1", "2"}},
+        {"wide, a name beyond ASCII",
+         largo({QStringLiteral("ação"), "c"}),
+         {QStringLiteral("ação"), QStringLiteral("AçãO"), QStringLiteral("AÇÃO"), "C", "acao"},
+         {"x", "x", "x", "y", ""}},
     };
     for (const Caso& c : casos) {
         run(4, c.sql);
