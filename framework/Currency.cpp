@@ -62,18 +62,29 @@ std::optional<Currency> Currency::parse(QStringView texto, QChar separadorDecima
     const qsizetype n = texto.size();
     bool negativo = false;
     if (i < n && (texto[i] == u'-' || texto[i] == u'+')) negativo = texto[i++] == u'-';
+    const auto digito = [](QChar c) { return c >= u'0' && c <= u'9'; };
 
-    // Significant digits (leading zeros dropped) and the power of ten of the last one.
-    QString digitos;
+    // Significant digits (leading zeros dropped) and the power of ten of the last one. The first
+    // kGuardados are kept, without allocating (a value fits in 19); of the others only whether one
+    // is not zero matters, for the rounding.
+    constexpr qsizetype kGuardados = 24;
+    char digitos[kGuardados];
+    qsizetype quantos = 0;
+    bool restoAlem = false;
     int expoente = 0;
     bool algumDigito = false;
     bool separador = false;
     for (; i < n; ++i) {
         const QChar c = texto[i];
-        if (c.isDigit() && c.unicode() < 128) {
+        if (digito(c)) {
             algumDigito = true;
             if (separador) --expoente;
-            if (!(digitos.isEmpty() && c == u'0')) digitos.append(c);
+            if (quantos == 0 && c == u'0') continue;
+            if (quantos < kGuardados)
+                digitos[quantos] = static_cast<char>(c.unicode() - u'0');
+            else if (c != u'0')
+                restoAlem = true;
+            ++quantos;
         } else if (c == separadorDecimal && !separador) {
             separador = true;
         } else {
@@ -87,26 +98,26 @@ std::optional<Currency> Currency::parse(QStringView texto, QChar separadorDecima
         if (i < n && (texto[i] == u'-' || texto[i] == u'+')) expNegativo = texto[i++] == u'-';
         if (i >= n) return std::nullopt;
         long long e = 0;
-        for (; i < n && texto[i].isDigit() && texto[i].unicode() < 128; ++i)
-            if (e < 100000) e = e * 10 + texto[i].digitValue();
+        for (; i < n && digito(texto[i]); ++i)
+            if (e < 100000) e = e * 10 + (texto[i].unicode() - u'0');
         expoente += static_cast<int>(expNegativo ? -e : e);
     }
     if (i != n) return std::nullopt;
-    if (digitos.isEmpty()) return Currency();
+    if (quantos == 0) return Currency();
 
     // Value = digitos × 10^(expoente + 4) ten-thousandths.
     const int k = expoente + 4;
-    const qsizetype inteiros = digitos.size() + k;  // digits before the rounding point
+    const qsizetype inteiros = quantos + k;  // digits before the rounding point
     if (inteiros > 19) return std::nullopt;
     u128 m = 0;
     for (qsizetype j = 0; j < inteiros; ++j)
-        m = m * 10 + (j < digitos.size() ? static_cast<unsigned>(digitos[j].digitValue()) : 0u);
-    if (inteiros < digitos.size()) {
+        m = m * 10 + (j < quantos ? static_cast<unsigned>(digitos[j]) : 0u);
+    if (inteiros < quantos) {
         // Round on the dropped digits: above half up, a tie to even.
         const qsizetype p = inteiros < 0 ? 0 : inteiros;
-        const int primeiro = inteiros < 0 ? 0 : digitos[p].digitValue();
-        bool resto = false;
-        for (qsizetype j = p + 1; j < digitos.size() && !resto; ++j) resto = digitos[j] != u'0';
+        const int primeiro = inteiros < 0 ? 0 : digitos[p];
+        bool resto = restoAlem;
+        for (qsizetype j = p + 1; j < std::min(quantos, kGuardados) && !resto; ++j) resto = digitos[j] != 0;
         if (inteiros < 0) {
             // Every significant digit lies below half a unit.
         } else if (primeiro > 5 || (primeiro == 5 && (resto || m % 2 != 0))) {

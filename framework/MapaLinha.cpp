@@ -483,9 +483,11 @@ QString Linha::atualiza(int canal, QString& guardado) const {
 // ---- Lote ---------------------------------------------------------------------------------------
 
 namespace {
-// Placeholder names compare case aside; names made once (nomeFixo) share their text.
+// Placeholder names compare case aside; names made once (nomeFixo) share their text, and most
+// others are told apart by their length or are written alike.
 bool mesmoNome(const QString& a, const QString& b) {
-    return a.constData() == b.constData() || a.compare(b, Qt::CaseInsensitive) == 0;
+    return a.constData() == b.constData() ||
+           (a.size() == b.size() && (a == b || a.compare(b, Qt::CaseInsensitive) == 0));
 }
 }  // namespace
 

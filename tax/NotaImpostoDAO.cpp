@@ -933,8 +933,10 @@ constexpr int kComandoPreparadoDesconhecido = 1243;
 const char* const kParametrosItem[] = {"fg",  "base_oper",          "tipo", "nota", "serie",
                                        "seq", "codigo_participante"};
 
-// Every entry table of the side, in slot order.
-MontagemItem montaItem(int lado) {
+// Every entry table of the side, in slot order; with `primeiroAjuste`, only the adjustment row of
+// the item's lowest operator is joined (the first one the single read gives), so that the item is
+// one row without a sort.
+MontagemItem montaItem(int lado, bool primeiroAjuste) {
     MontagemItem m;
     QStringList& c = m.colunas;
     regularNoItem(m, tTerceiros());
@@ -953,6 +955,13 @@ MontagemItem montaItem(int lado) {
     regularNoItem(m, tDesoneracao());
     regularNoItem(m, tISS());
     regularNoItem(m, tAjusteICMS());
+    if (primeiroAjuste)
+        m.juncoes +=
+            QStringLiteral(
+                " and lctajusteicms.lct_operador = (select min(a.lct_operador) from lctajusteicms a where ") +
+            condicoesItem(QStringLiteral("a"), true, tAjusteICMS().participante, true,
+                          QStringLiteral("item.")) +
+            QLatin1Char(')');
     regularNoItem(m, tCreditoICMSSN());
     if (lado == kCompra) ladoUnicoNoItem(m, QStringLiteral("estlct6c"), tExtras(), true);
     if (lado == kTransferencia) ladoUnicoNoItem(m, QStringLiteral("estlct4t"), tExtras(), false, 3);
@@ -966,21 +975,20 @@ MontagemItem montaItem(int lado) {
 
 // With "?" for the key's values, in the order of kParametrosItem, for the server to prepare.
 QString montaSelectItem(int lado) {
-    const MontagemItem m = montaItem(lado);
     // Several adjustment rows (one per operator) give the first, as the single read does.
+    const MontagemItem m = montaItem(lado, true);
     // The key's values once, in a row of their own that every table joins.
     QStringList chave;
     for (const char* nome : kParametrosItem) chave << QStringLiteral("? as ") + QLatin1String(nome);
     return QStringLiteral("select ") + m.colunas.join(QLatin1Char(',')) + QStringLiteral(" from (select ") +
-           chave.join(QLatin1Char(',')) + QStringLiteral(") item") + m.juncoes +
-           QStringLiteral(" order by lctajusteicms.lct_operador limit 1");
+           chave.join(QLatin1Char(',')) + QStringLiteral(") item") + m.juncoes + QStringLiteral(" limit 1");
 }
 
 // The whole-item read over every item of a note: the items are the sequences the note has in any
 // of the tables; a row per item (and per further adjustment operator), in sequence order. The key's
 // values by name, the sequence aside.
 QString montaSelectNota(int lado) {
-    const MontagemItem m = montaItem(lado);
+    const MontagemItem m = montaItem(lado, false);
     QStringList chave;
     for (const char* nome : kParametrosItem)
         if (qstrcmp(nome, "seq") != 0)

@@ -142,6 +142,10 @@ Nucleos* nucleosFixados = nullptr;
 
 }  // namespace
 
+int pidServidor() {
+    return pidDoServidor();
+}
+
 Nucleos::Nucleos() {
     const char* pedido = std::getenv("MRQ415_BENCH_NUCLEOS");
     if (pedido && std::strcmp(pedido, "livre") == 0) {

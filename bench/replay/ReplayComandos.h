@@ -123,6 +123,9 @@ private:
 
 double mediana(std::vector<double> valores);
 
+// The database server's process id, 0 when it cannot be told.
+int pidServidor();
+
 // The figures of one case: statements per item and the ratio of run to replay.
 struct Razao {
     std::vector<double> run;     // milliseconds per round

@@ -44,6 +44,10 @@ TEST(Currency, ParsesDecimalTextsToTenThousandthsWithTiesToEven) {
         {"922337203685477.5807", u'.', kMax},
         {"-922337203685477.5808", u'.', kMin},
         {"922337203685477.58074", u'.', kMax},  // rounds down into range
+        // Many significant digits: a far one still breaks a tie, far zeros leave it one.
+        {"0.000050000000000000000000000000001", u'.', 1},
+        {"0.00015000000000000000000000000000", u'.', 2},
+        {"12345678901234567890123e-10", u'.', 12345678901234568},
     };
     for (const auto& c : casos) {
         const auto v = Currency::parse(QString::fromLatin1(c.texto), QChar(c.separador));

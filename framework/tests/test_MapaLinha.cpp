@@ -228,7 +228,8 @@ TEST_F(MapaLinhaTest, RowsOfABatchGoTogetherEachWithItsOwnValues) {
 }
 
 // Rows of a batch share a key value bound under the same name, case aside, wherever the name's
-// text lies; a different value, or another name of the same length, gets a placeholder of its own.
+// text lies; a different value, or another name (of the same length or longer), gets a placeholder
+// of its own.
 TEST_F(MapaLinhaTest, KeyValuesOfABatchAreSharedByNameCaseAside) {
     const auto linha = [](const char* tabela, const QString& nome, std::int64_t valor) {
         Linha l{QString::fromLatin1(tabela)};
@@ -240,17 +241,23 @@ TEST_F(MapaLinhaTest, KeyValuesOfABatchAreSharedByNameCaseAside) {
     lote.insereOuAtualiza(linha("t2", QString::fromLatin1("NoTa"), 5));
     lote.insereOuAtualiza(linha("t3", QStringLiteral("nota"), 6));
     lote.insereOuAtualiza(linha("t4", QStringLiteral("tipo"), 5));
+    lote.insereOuAtualiza(linha("t5", QString::fromLatin1("nota"), 5));
+    lote.insereOuAtualiza(linha("t6", QString::fromLatin1("notas"), 5));
     const QString sql = lote.sql();
     EXPECT_TRUE(sql.contains("insert into t1 (k, v) values (:nota, :l1_v)")) << sql.toStdString();
     EXPECT_TRUE(sql.contains("insert into t2 (k, v) values (:NoTa, :l2_v)")) << sql.toStdString();
     EXPECT_TRUE(sql.contains("insert into t3 (k, v) values (:l3_nota, :l3_v)")) << sql.toStdString();
     EXPECT_TRUE(sql.contains("insert into t4 (k, v) values (:tipo, :l4_v)")) << sql.toStdString();
+    EXPECT_TRUE(sql.contains("insert into t5 (k, v) values (:nota, :l5_v)")) << sql.toStdString();
+    EXPECT_TRUE(sql.contains("insert into t6 (k, v) values (:notas, :l6_v)")) << sql.toStdString();
     // The shared value is bound once: a second binding would shift every value after it.
     QStringList ligados;
     const auto antes = Host_SetGanchoComando([&](const Host_Comando& c) { ligados = c.valores(); });
-    lote.executa(kCanal, QStringLiteral("select :nota, :l1_v, :l2_v, :l3_nota, :l3_v, :tipo, :l4_v"));
+    lote.executa(
+        kCanal,
+        QStringLiteral("select :nota, :l1_v, :l2_v, :l3_nota, :l3_v, :tipo, :l4_v, :l5_v, :notas, :l6_v"));
     Host_SetGanchoComando(antes);
-    EXPECT_EQ(ligados, QStringList({"5", "0", "0", "6", "0", "5", "0"}));
+    EXPECT_EQ(ligados, QStringList({"5", "0", "0", "6", "0", "5", "0", "0", "5", "0"}));
 }
 
 // The update sets the columns that are not the key and finds the row by the key, whatever the

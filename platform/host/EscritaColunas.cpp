@@ -122,6 +122,8 @@ public:
             insercao(i + 1);
         else if (palavra(t_[i], "update"))
             atualizacao(i + 1);
+        else if (palavra(t_[i], "select"))
+            comparados(i + 1);  // a query stores nothing (a prepared one is run by "execute")
     }
 
 private:

@@ -72,7 +72,8 @@ qsizetype fimCitado(QByteArrayView s, qsizetype i);
 std::array<QByteArray, 3> palavrasIniciais(QByteArrayView texto);
 
 // The destinations of the placeholders of an INSERT, REPLACE or UPDATE, or of the inner statements
-// of a compound ("begin not atomic ... end"); every placeholder of any other statement is Incerto.
+// of a compound ("begin not atomic ... end"); those of a SELECT are Comparado; every placeholder of
+// any other statement is Incerto.
 Analise analisar(QByteArrayView texto, const std::vector<Marcador>& marcadores);
 
 // The text of a "prepare <name> from '<text>'" and its name (lower case); nothing for any other.

@@ -96,6 +96,10 @@ struct Canal {
     unsigned int nfields = 0;
     QHash<QString, int> colunas;  // lower-case name -> first column with that name
     QByteArray assinatura;        // the column names `colunas` was built for, each ended by '\0'
+    std::vector<bool> primeira;   // per column: the first with its name (case aside)
+    // A wide result's reader mostly asks for the columns in the select's order: the column after the
+    // last one found is tried before the index.
+    mutable unsigned int proxima = 0;
     qint64 afetadas = 0;
     qint64 selecionadas = 0;
 
@@ -107,6 +111,7 @@ struct Canal {
         fields = nullptr;
         nfields = 0;
         selecionadas = 0;
+        proxima = 0;
     }
 };
 
@@ -1041,6 +1046,16 @@ bool mesmoNomeAscii(const MYSQL_FIELD& f, const char16_t* nome, qsizetype n) {
     return true;
 }
 
+// An ASCII name against a column's name as it is written (the next column's quick check).
+bool mesmoNomeExato(const MYSQL_FIELD& f, const char16_t* nome, qsizetype n) {
+    if (f.name_length != static_cast<unsigned long>(n)) return false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto a = static_cast<unsigned char>(f.name[i]);
+        if (a >= 0x80 || a != nome[i]) return false;
+    }
+    return true;
+}
+
 bool ascii(const char16_t* u, qsizetype n) {
     for (qsizetype i = 0; i < n; ++i)
         if (u[i] >= 0x80) return false;
@@ -1064,12 +1079,16 @@ int indiceColuna(const Canal& c, const QString& coluna) {
                 return static_cast<int>(i);
         return -1;
     }
-    // Names are nearly always written in lower case already: looked up as they are, not copied.
     const char16_t* u = reinterpret_cast<const char16_t*>(coluna.constData());
-    const char16_t* fim = u + coluna.size();
+    const qsizetype n = coluna.size();
+    if (c.proxima < c.nfields && c.primeira[c.proxima] && mesmoNomeExato(c.fields[c.proxima], u, n))
+        return static_cast<int>(c.proxima++);
+    // Names are nearly always written in lower case already: looked up as they are, not copied.
     const bool minusculo =
-        std::none_of(u, fim, [](char16_t ch) { return (ch >= u'A' && ch <= u'Z') || ch >= 0x80; });
-    return c.colunas.value(minusculo ? coluna : coluna.toLower(), -1);
+        std::none_of(u, u + n, [](char16_t ch) { return (ch >= u'A' && ch <= u'Z') || ch >= 0x80; });
+    const int i = c.colunas.value(minusculo ? coluna : coluna.toLower(), -1);
+    if (i >= 0) c.proxima = static_cast<unsigned int>(i) + 1;
+    return i;
 }
 
 // The open file no longer has a name (deleted): asked of the open handle, not by a path lookup.
@@ -1348,9 +1367,12 @@ void indexarColunas(Canal& c) {
         assinatura.append('\0');
     }
     c.colunas.clear();
+    c.primeira.assign(c.nfields, false);
     for (unsigned int i = 0; i < c.nfields; ++i) {
         const QString nome = QString::fromUtf8(c.fields[i].name, c.fields[i].name_length).toLower();
-        if (!c.colunas.contains(nome)) c.colunas.insert(nome, static_cast<int>(i));
+        if (c.colunas.contains(nome)) continue;
+        c.colunas.insert(nome, static_cast<int>(i));
+        c.primeira[i] = true;
     }
     c.assinatura = std::move(assinatura);
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "framework/MapaLinha.h"
 #include "framework/TransacaoHost.h"
@@ -305,17 +306,25 @@ TEST_F(NotaImpostoCTRLTest, LeiturasAvulsasEGuardados) {
 namespace {
 
 // The whole item comes by one query: each slot must hold what the read of its own kind gives, for
-// every note family, with the adjustment rows of two operators (the first operator's row wins).
+// every note family, with the adjustment rows of two operators (the lowest operator's row wins,
+// whether it was written first or last).
 TEST_F(NotaImpostoCTRLTest, ItemLidoDeUmaVezIgualAsLeiturasDeCadaTipo) {
-    for (int base : {0, 1, 2, 3}) {
+    // Every family, the other operator after the item's and then before it.
+    for (int caso = 0; caso < 8; ++caso) {
+        const int base = caso % 4, outroOperador = caso < 4 ? +1 : -1;
         SCOPED_TRACE(base);
+        SCOPED_TRACE(outroOperador);
+        mrqtest::clearTables(itemteste::kTabelas);
         const auto k = chave(base);
         auto item = itemCompleto(k);
         ctrl.InsertUpdate_NotaImpostoItem(*item);
         TNI_LctoAjusteICMS outro = *item->AjusteICMS;
-        outro.Chave.lct_operador = item->AjusteICMS->Chave.lct_operador + 1;
+        outro.Chave.lct_operador =
+            static_cast<std::uint8_t>(item->AjusteICMS->Chave.lct_operador + outroOperador);
         outro.lct_base_icms = Currency::fromInteger(77);
         ctrl.DAO().InsertUpdate_LctoAjusteICMS(outro);
+        const int primeiroOperador =
+            std::min<int>(outro.Chave.lct_operador, item->AjusteICMS->Chave.lct_operador);
 
         const auto lido = ctrl.get_NotaImpostoItem(k);
         auto& d = ctrl.DAO();
@@ -343,7 +352,9 @@ TEST_F(NotaImpostoCTRLTest, ItemLidoDeUmaVezIgualAsLeiturasDeCadaTipo) {
         if (avulso.CFOP) avulso.CFOP->old_lct_tipo_tributacao = lido->CFOP->old_lct_tipo_tributacao;
         comparaItens(*lido, avulso);
         ASSERT_TRUE(lido->AjusteICMS);
-        EXPECT_EQ(lido->AjusteICMS->Chave.lct_operador, item->AjusteICMS->Chave.lct_operador);
+        EXPECT_EQ(lido->AjusteICMS->Chave.lct_operador, primeiroOperador);
+        EXPECT_EQ(lido->AjusteICMS->lct_base_icms == outro.lct_base_icms,
+                  primeiroOperador == outro.Chave.lct_operador);
     }
 }
 

@@ -678,10 +678,14 @@ TEST_F(HostDb, ColumnsAreFoundByNameInNarrowAndWideResults) {
          {"a", "bc", "ab", "c"},
          {"x", "y", "", ""}},
         {"wide, other names", largo({"ab", "c"}), {"ab", "c", "a", "bc"}, {"x", "y", "", ""}},
+        {"wide, in the select's order", largo({"ab", "c"}), {"c01", "c02", "c03", "ab", "c", "c01"},
+         {"1", "2", "3", "x", "y", "1"}},
+        {"wide, a name again", largo({"b", "c01"}), {"c24", "b", "c01", "C01", "c02"},
+         {"24", "x", "1", "1", "2"}},
         {"wide, a name beyond ASCII",
          largo({QStringLiteral("ação"), "c"}),
-         {QStringLiteral("ação"), QStringLiteral("AçãO"), "C", "acao"},
-         {"x", "x", "y", ""}},
+         {QStringLiteral("ação"), QStringLiteral("AçãO"), QStringLiteral("AÇÃO"), "C", "acao"},
+         {"x", "x", "x", "y", ""}},
     };
     for (const Caso& c : casos) {
         run(4, c.sql);

@@ -248,6 +248,47 @@ TEST_F(EscritaHost, EveryFormOfWriteRefusesBeforeSending) {
               "1:1,2:127");
 }
 
+// A prepared query run by its execute stores nothing: outside a transaction it is that one
+// statement, not wrapped in a transaction of the library's own; a prepared write that computes with
+// its value still is.
+TEST_F(EscritaHost, APreparedQueryRunsAloneAndAPreparedComputedWriteInItsOwnTransaction) {
+    mrqtest::execSql("insert into esc_txt (id, v, n) values (5, 'cinco', 50)");
+    mrqtest::execSql("insert into esc_num (id, ti) values (5, 1)");
+    executa("prepare esc_q from 'select v, n from esc_txt where id = ? and n > ?'", {});
+    executa("prepare esc_c from 'update esc_num set ti = ti + ? where id = ?'", {});
+    struct Caso {
+        const char* nome;
+        QString sql;
+        QList<QPair<int, QString>> valores;
+        QString primeiro;  // the first statement sent
+        int enviados;
+    };
+    const std::vector<Caso> casos = {
+        {"query",
+         "execute esc_q using :id, :n",
+         {{SQL_INTEIRO, "5"}, {SQL_INTEIRO, "10"}},
+         "execute esc_q using 5, 10",
+         1},
+        {"computed write",
+         "execute esc_c using :v, :id",
+         {{SQL_INTEIRO, "2"}, {SQL_INTEIRO, "5"}},
+         "start transaction",
+         3},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QStringList enviados = executa(c.sql, c.valores);
+        ASSERT_FALSE(enviados.isEmpty());
+        EXPECT_EQ(enviados.first().toStdString(), c.primeiro.toStdString());
+        EXPECT_EQ(enviados.size(), c.enviados) << enviados.join('\n').toStdString();
+    }
+    // The query's row is there to read.
+    executa("execute esc_q using :id, :n", {{SQL_INTEIRO, "5"}, {SQL_INTEIRO, "10"}});
+    EXPECT_EQ(Ret_Parametro(1, "v"), "cinco");
+    EXPECT_EQ(Ret_Parametro(1, "n"), "50");
+    EXPECT_EQ(mrqtest::queryValue("select ti from esc_num where id = 5"), "3");
+}
+
 // Each kind of text field: a text up to its size is stored as typed, one character more is refused
 // with the field's name and size (blanks past the size only are dropped, as the server does), a
 // character Windows-1252 lacks is refused saying so; outside a transaction and inside one.
