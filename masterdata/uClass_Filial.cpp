@@ -133,6 +133,25 @@ const MapaLinha::Tabela<F> kFilialSintegra60{
       &F::Sintegra_Valores_NF_x929},
      {"scf_sintegra_valor_60i", "sintegra_valor_60i", Forma::Inteiro, &F::Sintegra_Valor_60I}}};
 
+// A series' row beside its key (decoded from seq_id_processo) and its state (stored as "0" for active).
+using S = TReg_SCFSEQ3;
+const MapaLinha::Tabela<S> kFilialSeq3{
+    "scfseq3",
+    {{"seq_val_processo", "val_processo", Forma::Inteiro, &S::ProxNumero, MapaLinha::NumeroEstrito{}},
+     {"seq_modelo", "modelo", Forma::Inteiro, &S::Modelo, MapaLinha::SeVazio{0}},
+     {"seq_nf_manuscrita", "nf_manuscrita", Forma::Flag01, &S::Manuscrita},
+     {"seq_homolog_nfe", "homolog_nfe", Forma::Flag01, &S::Homologacao_NFe},
+     {"seq_operacoes_fiscais", "operacoes_fiscais", Forma::Texto, &S::Operacoes_Fiscais}}};
+
+// The proxy of a branch's server; the password is stored ciphered and read whole.
+using P = TReg_ProxyFilial;
+const MapaLinha::Tabela<P> kProxyFilial{
+    "scfsrv",
+    {{"srv_proxy_host", "proxy_host", Forma::Texto, &P::Host},
+     {"srv_proxy_port", "proxy_port", Forma::Inteiro, &P::Porta, SeNaoNumero{3128}},
+     {"srv_proxy_user", "proxy_user", Forma::Texto, &P::Usuario},
+     {"srv_proxy_pass", "proxy_pass", Forma::TextoLongo, &P::Senha}}};
+
 QString filial3(std::int32_t filial) {
     if (filial > kMaiorFilialChave || filial < 0) throw Exception(mensagemFilialGrande(filial));
     return QString::number(filial).rightJustified(3, QLatin1Char('0'));
@@ -182,8 +201,10 @@ bool TClass_Filial::isCamposSintegraReg60() {
 
 bool TClass_Filial::ProbaCamposSintegraReg60(int atualizar) {
     return Protege(QStringLiteral("isCamposSintegraReg60"), [atualizar] {
-        return isFieldExists(QStringLiteral("scfemp"), QStringLiteral("scf_sintegra_valores_nf_x929"), atualizar) &&
-               isFieldExists(QStringLiteral("scfemp"), QStringLiteral("scf_sintegra_registro_60"), atualizar) &&
+        return isFieldExists(QStringLiteral("scfemp"), QStringLiteral("scf_sintegra_valores_nf_x929"),
+                             atualizar) &&
+               isFieldExists(QStringLiteral("scfemp"), QStringLiteral("scf_sintegra_registro_60"),
+                             atualizar) &&
                isFieldExists(QStringLiteral("scfemp"), QStringLiteral("scf_sintegra_valor_60i"), atualizar);
     });
 }
@@ -273,11 +294,8 @@ void Carrega_ProxyFilial(int canal, std::int32_t filial, TReg_ProxyFilial& proxy
     MapaLinha::Valores(canal).add(SQL_INTEIRO, QString::number(filial));
     Exec_SQL(canal, EXEC_ABRIR);
     if (Exec_SQL(canal, EXEC_EOF)) return;
-    proxy.Host = LeituraCampos::Texto(canal, QStringLiteral("srv_proxy_host"));
-    proxy.Porta = LeituraCampos::InteiroPadrao(canal, QStringLiteral("srv_proxy_port"), 3128);
-    proxy.Usuario = LeituraCampos::Texto(canal, QStringLiteral("srv_proxy_user"));
-    proxy.Senha = Criptografa_String(
-        false, LeituraCampos::TextoLongo(canal, QStringLiteral("srv_proxy_pass")), kSementeSenhaProxy, true);
+    MapaLinha::le(canal, kProxyFilial, proxy, MapaLinha::Leitura::Estrita);
+    proxy.Senha = Criptografa_String(false, proxy.Senha, kSementeSenhaProxy, true);
 }
 
 // ---- series keys ----------------------------------------------------------------------------
@@ -328,19 +346,14 @@ void TClass_Filial::Limpa_RegistroSEQ3(TReg_SCFSEQ3& registro) {
 }
 
 void TClass_Filial::Move_SQL_toRecordSEQ3(TReg_SCFSEQ3& registro) {
-    using namespace LeituraCampos;
     const int c = Canal();
     TReg_ChaveSEQ3 chave;
     Decode_KeySCFKEY3(LeituraCampos::TextoLongo(c, QStringLiteral("seq_id_processo")), chave);
     registro.Filial = chave.Filial;
     registro.Tipo = chave.Tipo;
     registro.Serie = chave.Serie;
-    registro.ProxNumero = Inteiro(c, QStringLiteral("seq_val_processo"));
-    registro.Modelo = InteiroVazio(c, QStringLiteral("seq_modelo"));
+    MapaLinha::le(c, kFilialSeq3, registro, MapaLinha::Leitura::Estrita);
     registro.Ativa = LeituraCampos::TextoLongo(c, QStringLiteral("seq_situacao")) == QLatin1String("0");
-    registro.Manuscrita = Flag(c, QStringLiteral("seq_nf_manuscrita"));
-    registro.Homologacao_NFe = Flag(c, QStringLiteral("seq_homolog_nfe"));
-    registro.Operacoes_Fiscais = Texto(c, QStringLiteral("seq_operacoes_fiscais"));
 }
 
 void TClass_Filial::Consultar_SCFSEQ3(const TReg_ChaveSEQ3& chave, TReg_SCFSEQ3& registro, QString& status) {
@@ -420,9 +433,9 @@ void TClass_Filial::Set_SeqProxNF(const TReg_ChaveSEQ3& chave, std::int32_t nume
         Encode_KeySCFKEY3(chave, chaveTexto);
         // One statement whether the row exists or not: a read first would not lock a missing row,
         // and another terminal could create it in between.
-        Envia_SQL(QStringLiteral(
-            "insert into scfseq3 (seq_id_processo, seq_val_processo) values (:key, :sequence) "
-            "on duplicate key update seq_val_processo=:sequence"));
+        Envia_SQL(
+            QStringLiteral("insert into scfseq3 (seq_id_processo, seq_val_processo) values (:key, :sequence) "
+                           "on duplicate key update seq_val_processo=:sequence"));
         MapaLinha::Valores valores(Canal());
         valores.add(SQL_TEXTO, chaveTexto);
         valores.add(SQL_INTEIRO, QString::number(numero));
