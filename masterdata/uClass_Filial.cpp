@@ -201,10 +201,8 @@ bool TClass_Filial::isCamposSintegraReg60() {
 
 bool TClass_Filial::ProbaCamposSintegraReg60(int atualizar) {
     return Protege(QStringLiteral("isCamposSintegraReg60"), [atualizar] {
-        return isFieldExists(QStringLiteral("scfemp"), QStringLiteral("scf_sintegra_valores_nf_x929"),
-                             atualizar) &&
-               isFieldExists(QStringLiteral("scfemp"), QStringLiteral("scf_sintegra_registro_60"),
-                             atualizar) &&
+        return isFieldExists(QStringLiteral("scfemp"), QStringLiteral("scf_sintegra_valores_nf_x929"), atualizar) &&
+               isFieldExists(QStringLiteral("scfemp"), QStringLiteral("scf_sintegra_registro_60"), atualizar) &&
                isFieldExists(QStringLiteral("scfemp"), QStringLiteral("scf_sintegra_valor_60i"), atualizar);
     });
 }
@@ -433,9 +431,9 @@ void TClass_Filial::Set_SeqProxNF(const TReg_ChaveSEQ3& chave, std::int32_t nume
         Encode_KeySCFKEY3(chave, chaveTexto);
         // One statement whether the row exists or not: a read first would not lock a missing row,
         // and another terminal could create it in between.
-        Envia_SQL(
-            QStringLiteral("insert into scfseq3 (seq_id_processo, seq_val_processo) values (:key, :sequence) "
-                           "on duplicate key update seq_val_processo=:sequence"));
+        Envia_SQL(QStringLiteral(
+            "insert into scfseq3 (seq_id_processo, seq_val_processo) values (:key, :sequence) "
+            "on duplicate key update seq_val_processo=:sequence"));
         MapaLinha::Valores valores(Canal());
         valores.add(SQL_TEXTO, chaveTexto);
         valores.add(SQL_INTEIRO, QString::number(numero));

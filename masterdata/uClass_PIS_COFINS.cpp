@@ -14,9 +14,10 @@ namespace {
 
 // CFOP operation types of each PIS/COFINS operation 0 to 12.
 const std::initializer_list<int> kOperacoes[] = {
-    {0, 1}, {7, 9},   {26, 27}, {19, 20, 32, 33}, {17, 18}, {2, 3, 4, 5}, {12, 13, 22, 23},
-    {6, 8}, {10, 11}, {14, 28}, {15, 16},         {24, 25}, {31},
+    {0, 1}, {7, 9}, {26, 27}, {19, 20, 32, 33}, {17, 18}, {2, 3, 4, 5}, {12, 13, 22, 23},
+    {6, 8}, {10, 11}, {14, 28}, {15, 16}, {24, 25}, {31},
 };
+
 
 void limpaCad(TReg_CadPISCOFINS& r, std::uint8_t tipoCST) {
     r = TReg_CadPISCOFINS{};
@@ -32,9 +33,8 @@ int TClass_PIS_COFINS::TribPIS_COFINS_GetOperacaoByNatOper(int tipo) {
     for (int op = 0; op < static_cast<int>(std::size(kOperacoes)); ++op)
         for (int t : kOperacoes[op])
             if (t == tipo) return op;
-    throw Exception(
-        QStringLiteral("Erro em \"TribPIS_COFINS_GetOperacaoByNatOper\": não foi possível identificar "
-                       "operação PIS/COFINS"));
+    throw Exception(QStringLiteral("Erro em \"TribPIS_COFINS_GetOperacaoByNatOper\": não foi possível identificar "
+                                   "operação PIS/COFINS"));
 }
 
 void TClass_PIS_COFINS::Decode_Sequencia(std::int32_t numero, std::int32_t& alta, std::int32_t& baixa) {
@@ -69,13 +69,12 @@ QString TClass_PIS_COFINS::regimeDaFilial(std::int32_t filial, int& regime) {
             const int enq = LeituraCampos::InteiroPadrao(Canal(), QStringLiteral("scf_enquadramento"), -1);
             if (enq == -1 && fg == filial) {
                 if (avisar_) {
-                    Mensagem_Titulo(
-                        QStringLiteral("O campo \"Enquadramento tributário\" (Cadastro de Filiais - KEL405) "
-                                       "não foi informado para a filial %1. Favor parametrizar esta "
-                                       "informação para a empresa/filial acessando Parâmetros->Filiais"
-                                       "\r\r Continuarei normalmente...")
-                            .arg(filial),
-                        0, QStringLiteral("Enquadramento tributário"));
+                    Mensagem_Titulo(QStringLiteral("O campo \"Enquadramento tributário\" (Cadastro de Filiais - KEL405) "
+                                                   "não foi informado para a filial %1. Favor parametrizar esta "
+                                                   "informação para a empresa/filial acessando Parâmetros->Filiais"
+                                                   "\r\r Continuarei normalmente...")
+                                        .arg(filial),
+                                    0, QStringLiteral("Enquadramento tributário"));
                     avisar_ = false;
                 }
                 regimes_.clear();
@@ -95,9 +94,8 @@ int TClass_PIS_COFINS::Get_RegimePISCOFINS(int enquadramento) {
     return enquadramento == 1 ? 1 : (enquadramento == 2 || enquadramento == 3) ? 2 : 0;
 }
 
-void TClass_PIS_COFINS::TribPIS_COFINS_FindByParams(std::int32_t filial, const QString& ncm,
-                                                    const QString& suframa, std::int32_t produto,
-                                                    std::int32_t cfop, int tipoOperacaoCFOP,
+void TClass_PIS_COFINS::TribPIS_COFINS_FindByParams(std::int32_t filial, const QString& ncm, const QString& suframa,
+                                                    std::int32_t produto, std::int32_t cfop, int tipoOperacaoCFOP,
                                                     const QDate& emissao, QString& status) {
     Protege(QStringLiteral("TribPIS_COFINS_FindByParams"), [&] {
         status = Status::kErroDefault;
@@ -110,8 +108,7 @@ void TClass_PIS_COFINS::TribPIS_COFINS_FindByParams(std::int32_t filial, const Q
         const std::uint8_t operacaoCFOP = TClass_CFOP(Canal()).GetOperacaoCFOP_PISCOFINS(cfop);
         const bool porProduto = operacaoCFOP >= 1 && operacaoCFOP <= 3;
         if (porProduto && buscaProduto_) {
-            if (const auto t =
-                    buscaProduto_(produto, cfop, emissao, static_cast<std::uint8_t>(regime), operacaoCFOP)) {
+            if (const auto t = buscaProduto_(produto, cfop, emissao, static_cast<std::uint8_t>(regime), operacaoCFOP)) {
                 pis_ = {0, QString(), t->PercPIS, t->TipoCST};
                 cofins_ = {0, QString(), t->PercCOFINS, t->TipoCST};
                 regra_.CodPIS = regra_.CodCOFINS = 0;
@@ -124,23 +121,20 @@ void TClass_PIS_COFINS::TribPIS_COFINS_FindByParams(std::int32_t filial, const Q
         for (const QChar c : ncm)
             if (c.isDigit()) digitos.append(c);
         if (digitos.isEmpty()) {
-            status = QStringLiteral(
-                "NCM não informado. Impossível determinar tributação PIS/COFINS de lançamento");
+            status = QStringLiteral("NCM não informado. Impossível determinar tributação PIS/COFINS de lançamento");
             return;
         }
         const int operacao = TribPIS_COFINS_GetOperacaoByNatOper(tipoOperacaoCFOP);
-        Envia_SQL(
-            QStringLiteral("select partribpiscof.*, length(tpc_ncm) as tamanho_ncm from partribpiscof") +
-            QStringLiteral(" where tpc_enquadramento=:enq and ( ") + Monta_FiltroNCM(digitos) +
-            QStringLiteral(" )") +
-            QStringLiteral(
-                " and tpc_dt_vigencia_inicial <= :emissini and tpc_dt_vigencia_final >= :emissfim") +
-            // Whole items of the comma lists: a bare text search let operation 1 take a rule of
-            // operation 10 and CFOP 102 a rule of CFOP 5102.
-            QStringLiteral(" and concat(',', replace(tpc_operacoes, ' ', ''), ',') like :oper and "
-                           "concat(',', replace(tpc_cfops, ' ', ''), ',') like :cfop and "
-                           "tpc_tipo_comercializacao=:tipocoml") +
-            QStringLiteral(" order by tamanho_ncm desc"));
+        Envia_SQL(QStringLiteral("select partribpiscof.*, length(tpc_ncm) as tamanho_ncm from partribpiscof") +
+                  QStringLiteral(" where tpc_enquadramento=:enq and ( ") + Monta_FiltroNCM(digitos) +
+                  QStringLiteral(" )") +
+                  QStringLiteral(" and tpc_dt_vigencia_inicial <= :emissini and tpc_dt_vigencia_final >= :emissfim") +
+                  // Whole items of the comma lists: a bare text search let operation 1 take a rule of
+                  // operation 10 and CFOP 102 a rule of CFOP 5102.
+                  QStringLiteral(" and concat(',', replace(tpc_operacoes, ' ', ''), ',') like :oper and "
+                                 "concat(',', replace(tpc_cfops, ' ', ''), ',') like :cfop and "
+                                 "tpc_tipo_comercializacao=:tipocoml") +
+                  QStringLiteral(" order by tamanho_ncm desc"));
         const QString data = emissao.toString(QStringLiteral("dd/MM/yyyy"));
         MapaLinha::Valores valores(Canal());
         valores.add(SQL_INTEIRO, QString::number(regimeRegra));
@@ -234,10 +228,9 @@ void TClass_PIS_COFINS::consultarCad(bool pis, std::int32_t codigo, std::int32_t
         Envia_SQL(QStringLiteral("select * from %1 where %2_codigo=:codigo").arg(t1, p));
         MapaLinha::Valores(Canal()).add(SQL_INTEIRO, QString::number(codigo));
     } else {
-        Envia_SQL(QStringLiteral(
-                      "select %1.%3_codigo, %1.%3_descricao, %1.%3_cst, %2.%3_aliquota from %1 inner join "
-                      "%2 on %1.%3_codigo=%2.%3_codigo where %1.%3_codigo=:codigo and (%2.%3_fg=:fg or "
-                      ":fg=0)")
+        Envia_SQL(QStringLiteral("select %1.%3_codigo, %1.%3_descricao, %1.%3_cst, %2.%3_aliquota from %1 inner join "
+                                 "%2 on %1.%3_codigo=%2.%3_codigo where %1.%3_codigo=:codigo and (%2.%3_fg=:fg or "
+                                 ":fg=0)")
                       .arg(t1, t2, p));
         MapaLinha::Valores valores(Canal());
         valores.add(SQL_INTEIRO, QString::number(codigo));
