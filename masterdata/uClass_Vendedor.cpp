@@ -22,6 +22,46 @@ QDateTime dataHoraOuZero(int canal, const QString& coluna) {
     return d.isValid() ? d : QDateTime();
 }
 
+// The collaborator's row; the columns decoded, chosen between two or read as date and time are
+// read beside the table, and so is the option text, which is cut at 255 characters.
+using V = TReg_CARVEN;
+const MapaLinha::Tabela<V> kVendedor{
+    "carven",
+    {{"ven_cod_vend", "cod_vend", MapaLinha::Forma::Texto, &V::Codigo},
+     {"ven_nome", "nome", MapaLinha::Forma::Texto, &V::Nome},
+     {"ven_cidade", "cidade", MapaLinha::Forma::Texto, &V::Cidade},
+     {"ven_ender", "ender", MapaLinha::Forma::Texto, &V::Endereco},
+     {"ven_bairro", "bairro", MapaLinha::Forma::Texto, &V::Bairro},
+     {"ven_cep", "cep", MapaLinha::Forma::Texto, &V::CEP},
+     {"ven_cpf", "cpf", MapaLinha::Forma::Texto, &V::CPF},
+     {"ven_rg", "rg", MapaLinha::Forma::Texto, &V::RG},
+     {"ven_telefone", "telefone", MapaLinha::Forma::Texto, &V::Telefone},
+     {"ven_dt_nascto", "dt_nascto", MapaLinha::Forma::Texto, &V::DtNascimento},
+     {"ven_tipo_comissao", "tipo_comissao", MapaLinha::Forma::Inteiro, &V::TipoComissao},
+     {"ven_senha", "senha", MapaLinha::Forma::Texto, &V::Senha},
+     {"ven_situacao", "situacao", MapaLinha::Forma::Inteiro, &V::Situacao},
+     {"ven_user_fcia_popular", "user_fcia_popular", MapaLinha::Forma::Texto, &V::UserFciaPopular},
+     {"ven_pass_fcia_popular", "pass_fcia_popular", MapaLinha::Forma::Texto, &V::PassFciaPopular},
+     {"ven_numero", "numero", MapaLinha::Forma::Texto, &V::Numero},
+     {"ven_matricula", "matricula", MapaLinha::Forma::Texto, &V::Matricula},
+     {"ven_conselho_numero", "conselho_numero", MapaLinha::Forma::Texto, &V::ConselhoNumero},
+     {"ven_uf_conselho", "uf_conselho", MapaLinha::Forma::Texto, &V::UFConselho},
+     {"ven_expira_senha", "expira_senha", MapaLinha::Forma::Inteiro, &V::ExpiraSenha},
+     {"ven_cod_bairro", "cod_bairro", MapaLinha::Forma::Inteiro, &V::CodBairro, MapaLinha::SeNaoNumero{0}},
+     {"ven_autorizado_liberar_alcada", "autorizado_liberar_alcada", MapaLinha::Forma::Flag01,
+      &V::AutorizadoLiberarAlcada},
+     {"ven_vlr_alcada", "vlr_alcada", MapaLinha::Forma::Dec2, &V::VlrAlcada},
+     {"ven_autorizar_por", "autorizar_por", MapaLinha::Forma::Inteiro, &V::AutorizarPor},
+     {"ven_operacoes_autorizado", "operacoes_autorizado", MapaLinha::Forma::Texto, &V::OperacoesAutorizado},
+     {"ven_exigir_troca_senha", "exigir_troca_senha", MapaLinha::Forma::Flag01, &V::ExigirTrocaSenha},
+     {"cfg_operador", "operador", MapaLinha::Forma::Texto, &V::Operador},
+     {"cfg_senha", "senha", MapaLinha::Forma::Texto, &V::SenhaOperador},
+     {"ven_celular", "celular", MapaLinha::Forma::Texto, &V::Celular},
+     {"ven_dt_admisao", "dt_admisao", MapaLinha::Forma::Texto, &V::DtAdmissao},
+     {"ven_complemento", "complemento", MapaLinha::Forma::Texto, &V::Complemento},
+     {"ven_fg_registro", "fg_registro", MapaLinha::Forma::Inteiro, &V::FgRegistro},
+     {"ven_observacao", "observacao", MapaLinha::Forma::TextoLongo, &V::Observacao}}};
+
 }  // namespace
 
 TClass_Vendedor::TClass_Vendedor(int canal) : TClass_Base(canal, QStringLiteral("TClass_Vendedor")) {
@@ -84,50 +124,18 @@ void TClass_Vendedor::Move_SQL_toRecord() {
     using namespace LeituraCampos;
     const int c = Canal();
     TReg_CARVEN r;
-    r.Codigo = Texto(c, QStringLiteral("ven_cod_vend"));
-    r.Nome = Texto(c, QStringLiteral("ven_nome"));
-    r.Cidade = Texto(c, QStringLiteral("ven_cidade"));
-    r.Endereco = Texto(c, QStringLiteral("ven_ender"));
-    r.Bairro = Texto(c, QStringLiteral("ven_bairro"));
-    r.CEP = Texto(c, QStringLiteral("ven_cep"));
-    r.CPF = Texto(c, QStringLiteral("ven_cpf"));
-    r.RG = Texto(c, QStringLiteral("ven_rg"));
-    r.Telefone = Texto(c, QStringLiteral("ven_telefone"));
-    r.DtNascimento = Texto(c, QStringLiteral("ven_dt_nascto"));
-    r.TipoComissao = Inteiro(c, QStringLiteral("ven_tipo_comissao"));
-    r.Senha = Texto(c, QStringLiteral("ven_senha"));
+    MapaLinha::le(c, kVendedor, r, MapaLinha::Leitura::Estrita);
     r.Tipos = TClass_Vendedor::Decode_TipoComissao(Texto(c, QStringLiteral("ven_tipo")));
-    r.Situacao = Inteiro(c, QStringLiteral("ven_situacao"));
     const QString vinculadas = TextoLongo(c, QStringLiteral("vinc_fg_pertence"));
     r.Filiais =
         vinculadas == QLatin1String("-1") ? TextoLongo(c, QStringLiteral("ven_fg_pertence")) : vinculadas;
     r.OpcaoReducaoComissao =
         Get_Opcao_Reducao_Comissao_Str(Inteiro(c, QStringLiteral("ven_opcao_reducao_comissao")));
-    r.UserFciaPopular = Texto(c, QStringLiteral("ven_user_fcia_popular"));
-    r.PassFciaPopular = Texto(c, QStringLiteral("ven_pass_fcia_popular"));
     r.OpcaoModulo = Texto(c, QStringLiteral("cfg_opcao"));
     r.AutorizadoCobrirOfertas =
         Texto(c, QStringLiteral("ven_autorizado_cobrir_ofertas")).trimmed() == QLatin1String("1");
-    r.Numero = Texto(c, QStringLiteral("ven_numero"));
-    r.Matricula = Texto(c, QStringLiteral("ven_matricula"));
-    r.ConselhoNumero = Texto(c, QStringLiteral("ven_conselho_numero"));
-    r.UFConselho = Texto(c, QStringLiteral("ven_uf_conselho"));
-    r.ExpiraSenha = Byte(c, QStringLiteral("ven_expira_senha"));
     r.DtAlteracao = dataHoraOuZero(c, QStringLiteral("ven_dt_alteracao"));
     r.DtExpiracao = dataHoraOuZero(c, QStringLiteral("ven_dt_expiracao"));
-    r.CodBairro = InteiroPadrao(c, QStringLiteral("ven_cod_bairro"), 0);
-    r.AutorizadoLiberarAlcada = Flag(c, QStringLiteral("ven_autorizado_liberar_alcada"));
-    r.VlrAlcada = Moeda(c, QStringLiteral("ven_vlr_alcada"));
-    r.AutorizarPor = Inteiro(c, QStringLiteral("ven_autorizar_por"));
-    r.OperacoesAutorizado = Texto(c, QStringLiteral("ven_operacoes_autorizado"));
-    r.ExigirTrocaSenha = Flag(c, QStringLiteral("ven_exigir_troca_senha"));
-    r.Operador = Texto(c, QStringLiteral("cfg_operador"));
-    r.SenhaOperador = Texto(c, QStringLiteral("cfg_senha"));
-    r.Celular = Texto(c, QStringLiteral("ven_celular"));
-    r.DtAdmissao = Texto(c, QStringLiteral("ven_dt_admisao"));
-    r.Complemento = Texto(c, QStringLiteral("ven_complemento"));
-    r.FgRegistro = Inteiro(c, QStringLiteral("ven_fg_registro"));
-    r.Observacao = TextoLongo(c, QStringLiteral("ven_observacao"));
     reg_ = r;
 }
 
