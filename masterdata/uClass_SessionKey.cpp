@@ -258,6 +258,13 @@ QString pastaComunica() {
     return QDir(Host_PastaPrograma()).filePath(QStringLiteral("comunica")) + u'/';
 }
 
+// The key's row: the session and the key kind are decoded from their names, and the value is read
+// whole or, for a certificate, written out to its file.
+const MapaLinha::Tabela<TReg_PARKEY> kSessionKey{
+    "parkey",
+    {{"key_fg", "fg", MapaLinha::Forma::Inteiro, &TReg_PARKEY::Filial},
+     {"key_usuario", "usuario", MapaLinha::Forma::Texto, &TReg_PARKEY::Usuario}}};
+
 }  // namespace
 
 QString GetKeyName(TKeySession key) {
@@ -355,8 +362,7 @@ void TClass_SessionKey::Carrega(const QString& filialTexto, TIntegracao integrac
 void TClass_SessionKey::Move_SQL_toRecord(TReg_PARKEY& r, QString& status) {
     status = Status::kErroDefault;
     const int c = Canal();
-    r.Filial = LeituraCampos::Inteiro(c, QStringLiteral("key_fg"));
-    r.Usuario = LeituraCampos::Texto(c, QStringLiteral("key_usuario"));
+    MapaLinha::le(c, kSessionKey, r, MapaLinha::Leitura::Estrita);
     r.Integracao = GetIntegracaoType(LeituraCampos::Texto(c, QStringLiteral("key_session")));
     r.Key = GetKeyType(LeituraCampos::Texto(c, QStringLiteral("key_key")));
     r.Valor = r.Key == TKeySession::CERTIF ? Grava_Certificado(r)
