@@ -32,6 +32,13 @@ std::uint8_t byte(const QString& t) {
     return static_cast<std::uint8_t>(LeituraCampos::InteiroEstrito(t));
 }
 
+// A layout line; the option is read whole.
+const MapaLinha::Tabela<TReg_Layout> kLayout{
+    "parcfg",
+    {{"cfg_programa", "programa", MapaLinha::Forma::Texto, &TReg_Layout::Programa},
+     {"cfg_opcao", "opcao", MapaLinha::Forma::TextoLongo, &TReg_Layout::Opcao},
+     {"cfg_sequencia", "sequencia", MapaLinha::Forma::Inteiro, &TReg_Layout::Sequencia}}};
+
 }  // namespace
 
 TClass_Layout::TClass_Layout(int canal, const TReg_ParametrosModulo& parametros)
@@ -78,9 +85,7 @@ void TClass_Layout::Carrega_Lista(const QString& programa, int limite, QString& 
             }
             for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO)) {
                 TReg_Layout r;
-                r.Programa = LeituraCampos::Texto(c, QStringLiteral("cfg_programa"));
-                r.Opcao = LeituraCampos::TextoLongo(c, QStringLiteral("cfg_opcao"));
-                r.Sequencia = LeituraCampos::Inteiro(c, QStringLiteral("cfg_sequencia"));
+                MapaLinha::le(c, kLayout, r, MapaLinha::Leitura::Estrita);
                 (r.Opcao.left(8) == QLatin1String("Ignorar>") ? ignorados_ : lista_)->push_back(std::move(r));
             }
             status.clear();
