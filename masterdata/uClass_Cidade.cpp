@@ -24,6 +24,9 @@ const MapaLinha::Tabela<C> kCodigosFiscais{
     {{"cid_codigo_dfc", "", Forma::Inteiro, &C::DFC, kZero},
      {"cid_codigo_pais_ibge", "", Forma::Inteiro, &C::PaisIBGE, kZero}}};
 const MapaLinha::Tabela<C> kCodigo{"carcid", {{"cid_cidade", "", Forma::Texto, &C::Codigo}}};
+const MapaLinha::Tabela<TReg_CADPAIS> kPais{"cadpais",
+                                            {{"pais_nome", "", Forma::Texto, &TReg_CADPAIS::Nome},
+                                             {"pais_abv", "", Forma::Texto, &TReg_CADPAIS::Abv}}};
 
 }  // namespace
 
@@ -104,8 +107,7 @@ void TClass_Cidade::Consultar_PaisIBGE(const QString& codigo, QString& status) {
             return;
         }
         pais_.Codigo = codigo;
-        pais_.Nome = LeituraCampos::Texto(Canal(), QStringLiteral("pais_nome"));
-        pais_.Abv = LeituraCampos::Texto(Canal(), QStringLiteral("pais_abv"));
+        MapaLinha::le(Canal(), kPais, pais_, MapaLinha::Leitura::Estrita);
         status.clear();
     });
 }
