@@ -4,6 +4,7 @@
 // and the items and tax rows of a note, and the items of a pre-sale, read into the object's lists.
 #include <QRegularExpression>
 
+#include "documents/CredSimples.h"
 #include "documents/uClass_ExportaPBM.h"
 #include "documents/uClass_ListaTabloideBrix.h"
 #include "documents/uClass_Venda.h"
@@ -480,16 +481,8 @@ QString TClass_Venda::Lancar_InfoImposto_ItemNF(const TReg_CapaVenda& capa, cons
         MapaLinha::acrescenta(l, kImposto, t);
         l.texto("lct_cst", "cst", IndiceCST_To_Str(t.CST)).insere(Canal());
         if (t.ValorCredSimples > Currency()) {
-            MapaLinha::Linha s(QStringLiteral("estlctcredsimples"));
-            s.inteiro("lct_fg", "fg", capa.FG)
-                .inteiro("lct_base_oper", "base_oper", 0)
-                .inteiro("lct_tipo", "tipo", tipo)
-                .inteiro("lct_cod_forn", "cod_forn", 0)
-                .inteiro("lct_nota", "nota", capa.Nota)
-                .texto("lct_serie", "serie", capa.Serie)
-                .inteiro("lct_seq", "seq", t.Sequencia);
-            MapaLinha::acrescenta(s, kCredSimples, t);
-            s.insere(Canal());
+            Lancar_CredSimples(Canal(), {capa.FG, 0, tipo, 0, capa.Nota, capa.Serie, t.Sequencia,
+                                         t.AliqCredSimples, t.ValorCredSimples});
         }
         if (t.ValorInformacao9 != 0 && infoOperacao9_) {
             TClass_ExportaPBM::Linha_VDAINF2(blocoItem(capa, tipo, 0, kInfoItemOperacao9, t.Sequencia,
