@@ -35,68 +35,72 @@ using MapaLinha::Forma;
 using MapaLinha::SeNaoNumero;
 using MapaLinha::SeVazio;
 
+// The switches that the type's row and the branch's row name alike, after the table's own columns.
+std::vector<MapaLinha::Coluna<T>> comMarcasComuns(std::vector<MapaLinha::Coluna<T>> colunas) {
+    colunas.insert(
+        colunas.end(),
+        {{"tdp_liberar_descto_balcao", "tdp_liberar_descto_balcao", Forma::Flag01, &T::LiberarDesctoBalcao},
+         {"tdp_emitir_etiquetas", "tdp_emitir_etiquetas", Forma::Flag01, &T::EmitirEtiquetas},
+         {"tdp_prom_cheque_pre", "tdp_prom_cheque_pre", Forma::Flag01, &T::PromChequePre},
+         {"tdp_sistema_fidelidade", "tdp_sistema_fidelidade", Forma::Flag01, &T::SistemaFidelidade},
+         {"tdp_prom_tele", "tdp_prom_tele", Forma::Flag01, &T::PromTele},
+         {"tdp_altera_descr", "tdp_altera_descr", Forma::Flag01, &T::AlterarDescricao}});
+    return colunas;
+}
+
 // The columns of an esttdp row; the branch's months are not among them.
 const MapaLinha::Tabela<T> kEsttdp{
     "esttdp",
-    {{"tdp_tipo_produto", "tdp_tipo_produto", Forma::Dec4, &T::Tipo},
-     {"tdp_descricao", "tdp_descricao", Forma::Texto, &T::Descricao},
-     {"tdp_grupo_principal", "tdp_grupo_principal", Forma::Inteiro, &T::GrupoPrincipal, SeNaoNumero{0}},
-     {"tdp_exigir_ms", "tdp_exigir_ms", Forma::Flag01, &T::ExigirMS},
-     {"tdp_situacao", "tdp_situacao", Forma::Inteiro, &T::Situacao, SeNaoNumero{0}},
-     {"tdp_margem_lucropos", "tdp_margem_lucropos", Forma::Dec2, &T::MargemLucroPos, SeVazio{0}},
-     {"tdp_margem_lucroneg", "tdp_margem_lucroneg", Forma::Dec2, &T::MargemLucroNeg, SeVazio{0}},
-     {"tdp_margem_lucroneu", "tdp_margem_lucroneu", Forma::Dec2, &T::MargemLucroNeu, SeVazio{0}},
-     {"tdp_margem_lucroout", "tdp_margem_lucroout", Forma::Dec2, &T::MargemLucroOut, SeVazio{0}},
-     {"tdp_perc_comissao", "tdp_perc_comissao", Forma::Dec2, &T::PercComissao, SeVazio{0}},
-     {"tdp_perc_comissaonv2", "tdp_perc_comissaonv2", Forma::Dec2, &T::PercComissaoNv2, SeVazio{0}},
-     {"tdp_perc_comissaonv3", "tdp_perc_comissaonv3", Forma::Dec2, &T::PercComissaoNv3, SeVazio{0}},
-     {"tdp_perc_comissaonv4", "tdp_perc_comissaonv4", Forma::Dec2, &T::PercComissaoNv4, SeVazio{0}},
-     {"tdp_perc_comissao_promtabl", "tdp_perc_comissao_promtabl", Forma::Dec2, &T::PercComissaoPromTabl,
-      SeVazio{0}},
-     {"tdp_perc_comissaonv2_promtabl", "tdp_perc_comissaonv2_promtabl", Forma::Dec2,
-      &T::PercComissaoNv2PromTabl, SeVazio{0}},
-     {"tdp_perc_comissaonv3_promtabl", "tdp_perc_comissaonv3_promtabl", Forma::Dec2,
-      &T::PercComissaoNv3PromTabl, SeVazio{0}},
-     {"tdp_perc_comissaonv4_promtabl", "tdp_perc_comissaonv4_promtabl", Forma::Dec2,
-      &T::PercComissaoNv4PromTabl, SeVazio{0}},
-     {"tdp_associadas", "tdp_associadas", Forma::Texto, &T::Associadas},
-     {"tdp_forn_upd_precos", "tdp_forn_upd_precos", Forma::Texto, &T::FornUpdPrecos},
-     {"tdp_nao_upd_precos_forns_sem_pe", "tdp_nao_upd_precos_forns_sem_pe", Forma::Flag01,
-      &T::NaoUpdPrecosFornsSemPE},
-     {"tdp_casas_decimais", "tdp_casas_decimais", Forma::Flag01, &T::CasasDecimais},
-     {"tdp_exigir_receituario", "tdp_exigir_receituario", Forma::Flag01, &T::ExigirReceituario},
-     {"tdp_tipo_receita", "tdp_tipo_receita", Forma::Inteiro, &T::TipoReceita, SeNaoNumero{0}},
-     {"tdp_validade_receita", "tdp_validade_receita", Forma::Inteiro, &T::ValidadeReceita, SeNaoNumero{0}},
-     {"tdp_id_tipo_sngpc", "tdp_id_tipo_sngpc", Forma::Inteiro, &T::IdTipoSNGPC, SeNaoNumero{0}},
-     {"tdp_medicamento", "tdp_medicamento", Forma::Flag01, &T::Medicamento},
-     {"tdp_altera_preco_venda", "tdp_altera_preco_venda", Forma::Flag01, &T::AlterarPrecoVenda},
-     {"tdp_liberar_descto_balcao", "tdp_liberar_descto_balcao", Forma::Flag01, &T::LiberarDesctoBalcao},
-     {"tdp_emitir_etiquetas", "tdp_emitir_etiquetas", Forma::Flag01, &T::EmitirEtiquetas},
-     {"tdp_prom_cheque_pre", "tdp_prom_cheque_pre", Forma::Flag01, &T::PromChequePre},
-     {"tdp_sistema_fidelidade", "tdp_sistema_fidelidade", Forma::Flag01, &T::SistemaFidelidade},
-     {"tdp_prom_tele", "tdp_prom_tele", Forma::Flag01, &T::PromTele},
-     {"tdp_altera_descr", "tdp_altera_descr", Forma::Flag01, &T::AlterarDescricao},
-     {"tdp_altera_preco_baixo", "tdp_altera_preco_baixo", Forma::Flag01, &T::AlterarPrecoBaixo},
-     {"tdp_bloq_todos_descto", "tdp_bloq_todos_descto", Forma::Flag01, &T::BloqTodosDescontos},
-     {"tdp_controlar_lotes", "tdp_controlar_lotes", Forma::Flag01, &T::ControlarLotes}}};
+    comMarcasComuns(
+        {{"tdp_tipo_produto", "tdp_tipo_produto", Forma::Dec4, &T::Tipo},
+         {"tdp_descricao", "tdp_descricao", Forma::Texto, &T::Descricao},
+         {"tdp_grupo_principal", "tdp_grupo_principal", Forma::Inteiro, &T::GrupoPrincipal, SeNaoNumero{0}},
+         {"tdp_exigir_ms", "tdp_exigir_ms", Forma::Flag01, &T::ExigirMS},
+         {"tdp_situacao", "tdp_situacao", Forma::Inteiro, &T::Situacao, SeNaoNumero{0}},
+         {"tdp_margem_lucropos", "tdp_margem_lucropos", Forma::Dec2, &T::MargemLucroPos, SeVazio{0}},
+         {"tdp_margem_lucroneg", "tdp_margem_lucroneg", Forma::Dec2, &T::MargemLucroNeg, SeVazio{0}},
+         {"tdp_margem_lucroneu", "tdp_margem_lucroneu", Forma::Dec2, &T::MargemLucroNeu, SeVazio{0}},
+         {"tdp_margem_lucroout", "tdp_margem_lucroout", Forma::Dec2, &T::MargemLucroOut, SeVazio{0}},
+         {"tdp_perc_comissao", "tdp_perc_comissao", Forma::Dec2, &T::PercComissao, SeVazio{0}},
+         {"tdp_perc_comissaonv2", "tdp_perc_comissaonv2", Forma::Dec2, &T::PercComissaoNv2, SeVazio{0}},
+         {"tdp_perc_comissaonv3", "tdp_perc_comissaonv3", Forma::Dec2, &T::PercComissaoNv3, SeVazio{0}},
+         {"tdp_perc_comissaonv4", "tdp_perc_comissaonv4", Forma::Dec2, &T::PercComissaoNv4, SeVazio{0}},
+         {"tdp_perc_comissao_promtabl", "tdp_perc_comissao_promtabl", Forma::Dec2, &T::PercComissaoPromTabl,
+          SeVazio{0}},
+         {"tdp_perc_comissaonv2_promtabl", "tdp_perc_comissaonv2_promtabl", Forma::Dec2,
+          &T::PercComissaoNv2PromTabl, SeVazio{0}},
+         {"tdp_perc_comissaonv3_promtabl", "tdp_perc_comissaonv3_promtabl", Forma::Dec2,
+          &T::PercComissaoNv3PromTabl, SeVazio{0}},
+         {"tdp_perc_comissaonv4_promtabl", "tdp_perc_comissaonv4_promtabl", Forma::Dec2,
+          &T::PercComissaoNv4PromTabl, SeVazio{0}},
+         {"tdp_associadas", "tdp_associadas", Forma::Texto, &T::Associadas},
+         {"tdp_forn_upd_precos", "tdp_forn_upd_precos", Forma::Texto, &T::FornUpdPrecos},
+         {"tdp_nao_upd_precos_forns_sem_pe", "tdp_nao_upd_precos_forns_sem_pe", Forma::Flag01,
+          &T::NaoUpdPrecosFornsSemPE},
+         {"tdp_casas_decimais", "tdp_casas_decimais", Forma::Flag01, &T::CasasDecimais},
+         {"tdp_exigir_receituario", "tdp_exigir_receituario", Forma::Flag01, &T::ExigirReceituario},
+         {"tdp_tipo_receita", "tdp_tipo_receita", Forma::Inteiro, &T::TipoReceita, SeNaoNumero{0}},
+         {"tdp_validade_receita", "tdp_validade_receita", Forma::Inteiro, &T::ValidadeReceita,
+          SeNaoNumero{0}},
+         {"tdp_id_tipo_sngpc", "tdp_id_tipo_sngpc", Forma::Inteiro, &T::IdTipoSNGPC, SeNaoNumero{0}},
+         {"tdp_medicamento", "tdp_medicamento", Forma::Flag01, &T::Medicamento},
+         {"tdp_altera_preco_venda", "tdp_altera_preco_venda", Forma::Flag01, &T::AlterarPrecoVenda},
+         {"tdp_altera_preco_baixo", "tdp_altera_preco_baixo", Forma::Flag01, &T::AlterarPrecoBaixo},
+         {"tdp_bloq_todos_descto", "tdp_bloq_todos_descto", Forma::Flag01, &T::BloqTodosDescontos},
+         {"tdp_controlar_lotes", "tdp_controlar_lotes", Forma::Flag01, &T::ControlarLotes}})};
 
-// The branch's switches in a tdppar row; the decimal places last (the column may be missing).
+// The branch's switches in a tdppar row; the decimal places may be missing.
 const MapaLinha::Tabela<T> kTdppar{
     "tdppar",
-    {{"tdp_alterar_preco_venda", "tdp_alterar_preco_venda", Forma::Flag01, &T::AlterarPrecoVenda},
-     {"tdp_liberar_descto_balcao", "tdp_liberar_descto_balcao", Forma::Flag01, &T::LiberarDesctoBalcao},
-     {"tdp_emitir_etiquetas", "tdp_emitir_etiquetas", Forma::Flag01, &T::EmitirEtiquetas},
-     {"tdp_prom_cheque_pre", "tdp_prom_cheque_pre", Forma::Flag01, &T::PromChequePre},
-     {"tdp_sistema_fidelidade", "tdp_sistema_fidelidade", Forma::Flag01, &T::SistemaFidelidade},
-     {"tdp_prom_tele", "tdp_prom_tele", Forma::Flag01, &T::PromTele},
-     {"tdp_altera_descr", "tdp_altera_descr", Forma::Flag01, &T::AlterarDescricao},
-     {"tdp_alterar_preco_baixo", "tdp_alterar_preco_baixo", Forma::Flag01, &T::AlterarPrecoBaixo},
-     {"tdp_bloq_todos_desctos", "tdp_bloq_todos_desctos", Forma::Flag01, &T::BloqTodosDescontos},
-     {"tdp_exigir_ms", "tdp_exigir_ms", Forma::Flag01, &T::ExigirMSFilial},
-     {"tdp_controlar_lotes", "tdp_controlar_lotes", Forma::Flag01, &T::ControlarLotes},
-     {"tdp_avisar_vcto_meses_entrada", "tdp_avisar_vcto_meses_entrada", Forma::Inteiro,
-      &T::AvisarVctoMesesEntrada, SeNaoNumero{0}},
-     {"tdp_casas_decimais", "tdp_casas_decimais", Forma::Flag01, &T::CasasDecimais}}};
+    comMarcasComuns(
+        {{"tdp_alterar_preco_venda", "tdp_alterar_preco_venda", Forma::Flag01, &T::AlterarPrecoVenda},
+         {"tdp_alterar_preco_baixo", "tdp_alterar_preco_baixo", Forma::Flag01, &T::AlterarPrecoBaixo},
+         {"tdp_bloq_todos_desctos", "tdp_bloq_todos_desctos", Forma::Flag01, &T::BloqTodosDescontos},
+         {"tdp_exigir_ms", "tdp_exigir_ms", Forma::Flag01, &T::ExigirMSFilial},
+         {"tdp_controlar_lotes", "tdp_controlar_lotes", Forma::Flag01, &T::ControlarLotes},
+         {"tdp_avisar_vcto_meses_entrada", "tdp_avisar_vcto_meses_entrada", Forma::Inteiro,
+          &T::AvisarVctoMesesEntrada, SeNaoNumero{0}},
+         {"tdp_casas_decimais", "tdp_casas_decimais", Forma::Flag01, &T::CasasDecimais}})};
 
 // The key of a tdppar row.
 const MapaLinha::Tabela<T> kTdpparChave{"tdppar",
