@@ -297,6 +297,16 @@ const MapaLinha::TabelaSetter<TClienteConvenio>& observacoes() {
     return t;
 }
 
+// The agreement company's columns that a membership read joins in, read whole.
+const MapaLinha::TabelaSetter<TClienteConvenio>& empresaConvenio() {
+    using C = TClienteConvenio;
+    static const MapaLinha::TabelaSetter<C> t = {
+        {"emp_razao", &C::SetNomeConvenio},
+        {"emp_cnpj", &C::SetCNPJ},
+    };
+    return t;
+}
+
 // The card-administrator link of the row's membership; the company's description falls back on the
 // administrator's.
 std::unique_ptr<TCliCnvBig> leCliCnvBig(int c, const TKeyClienteConvenio& key) {
@@ -427,10 +437,7 @@ std::unique_ptr<TClienteConvenio> TClienteDAO::TableToClienteConvenio(bool lerDe
         cnv->GetKey().SetConvenio(LC::InteiroPadrao(c, QStringLiteral("cnv_empresa"), 0));
         MapaLinha::le(c, TabelaClicnv(), *cnv);
         MapaLinha::le(c, observacoes(), *cnv);
-        if (lerEmpresa) {
-            cnv->SetNomeConvenio(LC::TextoLongo(c, QStringLiteral("emp_razao")));
-            cnv->SetCNPJ(LC::TextoLongo(c, QStringLiteral("emp_cnpj")));
-        }
+        if (lerEmpresa) MapaLinha::le(c, empresaConvenio(), *cnv);
         if (lerDependentes) {
             const QString pacote = Ret_ParametroPChar(c, QStringLiteral("clicnvdep")).trimmed();
             if (!pacote.isEmpty()) cnv->SetDependentes(TableToDependentesConvenio(cnv->GetKey(), pacote));

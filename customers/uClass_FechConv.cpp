@@ -10,7 +10,19 @@
 
 namespace {
 const QString kFaltaInformar = QStringLiteral("Falta informar %s");
-}
+
+using K = TReg_CARKEYNF;
+using MapaLinha::Forma;
+
+// A billing key's link to the note it was issued on.
+const MapaLinha::Tabela<K> kCarkeynf{"carkeynf",
+                                     {{"key_fg", "fg", Forma::Inteiro, &K::key_fg},
+                                      {"key_id", "id", Forma::Texto, &K::key_id},
+                                      {"key_nf_fg", "nf_fg", Forma::Inteiro, &K::key_nf_fg},
+                                      {"key_nf_nota", "nf_nota", Forma::Inteiro, &K::key_nf_nota},
+                                      {"key_nf_tipo", "nf_tipo", Forma::Inteiro, &K::key_nf_tipo},
+                                      {"key_nf_serie", "nf_serie", Forma::Texto, &K::key_nf_serie}}};
+}  // namespace
 
 TClass_FechConv::TClass_FechConv(int canal) : TClass_Base(canal, QStringLiteral("TClass_FechConv")) {
     parametros_ = std::make_unique<TClass_Parametros>(4);
@@ -46,8 +58,10 @@ void TClass_FechConv::Consulta_CARKEYNF(int nfFg, int nfNota, int nfTipo, const 
         }
         selecionaNota(nfFg, nfNota, nfTipo, nfSerie);
         if (!Exec_SQL(Canal(), EXEC_EOF)) {
-            keyFg = LeituraCampos::Inteiro(Canal(), QStringLiteral("key_fg"));
-            keyId = LeituraCampos::Texto(Canal(), QStringLiteral("key_id"));
+            TReg_CARKEYNF k;
+            MapaLinha::le(Canal(), kCarkeynf, k, MapaLinha::Leitura::Estrita);
+            keyFg = k.key_fg;
+            keyId = k.key_id;
         }
         status.clear();
     });
@@ -61,14 +75,7 @@ void TClass_FechConv::Grava_CARKEYNF(const TReg_CARKEYNF& k, QString& status) {
             status = kFaltaInformar;
             return;
         }
-        MapaLinha::Linha l(QStringLiteral("carkeynf"));
-        l.inteiro("key_fg", "fg", k.key_fg)
-            .texto("key_id", "id", k.key_id)
-            .inteiro("key_nf_fg", "nf_fg", k.key_nf_fg)
-            .inteiro("key_nf_nota", "nf_nota", k.key_nf_nota)
-            .inteiro("key_nf_tipo", "nf_tipo", k.key_nf_tipo)
-            .texto("key_nf_serie", "nf_serie", k.key_nf_serie)
-            .insere(Canal());
+        MapaLinha::linha(kCarkeynf, k).insere(Canal());
         status.clear();
     });
 }
@@ -109,10 +116,11 @@ void TClass_FechConv::CarregaLista_CARKEYNF_by_KeyNota(int nfFg, int nfNota, int
             return;
         }
         selecionaNota(nfFg, nfNota, nfTipo, nfSerie);
-        for (; !Exec_SQL(Canal(), EXEC_EOF); Exec_SQL(Canal(), EXEC_PROXIMO))
-            lista << Chave_AgrupamentoFechamento(
-                LeituraCampos::Inteiro(Canal(), QStringLiteral("key_fg")),
-                LeituraCampos::Texto(Canal(), QStringLiteral("key_id")).trimmed());
+        for (; !Exec_SQL(Canal(), EXEC_EOF); Exec_SQL(Canal(), EXEC_PROXIMO)) {
+            TReg_CARKEYNF k;
+            MapaLinha::le(Canal(), kCarkeynf, k, MapaLinha::Leitura::Estrita);
+            lista << Chave_AgrupamentoFechamento(k.key_fg, k.key_id.trimmed());
+        }
         status.clear();
     });
 }

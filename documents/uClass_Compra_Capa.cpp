@@ -105,7 +105,21 @@ const MapaLinha::Tabela<CapaC> kCapa1c{
      {"lct_todos_zarivovdos", "todos", Forma::Flag01, &CapaC::TodosConectados},
      {"lct_conferido", "conferido", Forma::Inteiro, &CapaC::Conferido, SeNaoNumero{0}},
      {"lct_idx_forn", "idx_forn", Forma::Inteiro, &CapaC::IndiceFornecedor, SeNaoNumero{0}},
-     {"lct_modelo", "modelo", Forma::Texto, &CapaC::Modelo}}};
+     {"lct_modelo", "modelo", Forma::Texto, &CapaC::Modelo},
+     {"lct_dt_emissao", "dt_emissao", Forma::Data, &CapaC::DataLancamento},
+     {"lct_dt_emissao_nf", "dt_emissao_nf", Forma::Data, &CapaC::DataEmissaoNF}}};
+// The header's columns that are read as stored but written otherwise: the key, the ICMS values
+// written with their funds, the discount with the relief, and the two later dates.
+const MapaLinha::Tabela<CapaC> kCapa1cLida{
+    "estlct1c",
+    {{"lct_fg", "fg", Forma::Inteiro, &CapaC::FG, SeNaoNumero{0}},
+     {"lct_nota", "nota", Forma::Inteiro, &CapaC::Nota, SeNaoNumero{0}},
+     {"lct_cod_forn", "cod_forn", Forma::Inteiro, &CapaC::Fornecedor, SeNaoNumero{0}},
+     {"lct_desconto", "desconto", Forma::Dec2, &CapaC::Desconto, SeNaoNumero{0}},
+     {"lct_vlr_icm", "vlr_icm", Forma::Dec2, &CapaC::ValorICMS, SeNaoNumero{0}},
+     {"lct_vlr_icm_ret", "vlr_icm_ret", Forma::Dec2, &CapaC::ValorICMSRetido, SeNaoNumero{0}},
+     {"lct_dt_cancel", "dt_cancel", Forma::Data, &CapaC::DataCancelamento},
+     {"lct_data_escrituracao", "data_escrituracao", Forma::Data, &CapaC::DataEscrituracao}}};
 const MapaLinha::Tabela<CapaC> kCapa4c{
     "estlct4c",
     {{"lct_vlr_despesas_acessorias", "despesas_acessorias", Forma::Dec2, &CapaC::DespesasAcessorias,
@@ -146,9 +160,7 @@ MapaLinha::Linha linhaESTLCT1c(const TReg_ESTLCT1c& capa, int numTipo, const QSt
                                bool desoneracaoNoDesconto) {
     MapaLinha::Linha l = chaveCapa("estlct1c", capa, numTipo, serie);
     MapaLinha::acrescenta(l, kCapa1c, capa);
-    l.data("lct_dt_emissao", "dt_emissao", capa.DataLancamento.date())
-        .data("lct_dt_emissao_nf", "dt_emissao_nf", capa.DataEmissaoNF.date())
-        .decimal("lct_vlr_icm", "vlr_icm", capa.ValorICMS + capa.FCPTotal)
+    l.decimal("lct_vlr_icm", "vlr_icm", capa.ValorICMS + capa.FCPTotal)
         .decimal("lct_vlr_icm_ret", "vlr_icm_ret", capa.ValorICMSRetido + capa.FCPSTTotal)
         .decimal("lct_despesas", "despesas", capa.DespesasAcessorias)
         .data("lct_dt_cancel", "dt_cancel", capa.DataCancelamento)
@@ -360,23 +372,10 @@ void TClass_Compra::Consultar(const TReg_ChaveCompra& chave, bool comFornecedor,
 void TClass_Compra::Preencher_RegistroCapa(TReg_ESTLCT1c& capa) {
     using namespace LeituraCampos;
     const int c = Canal();
-    auto data = [c](const char* col) {
-        const QDate d = DataOuNula(c, QLatin1String(col));
-        return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
-    };
-    capa.FG = InteiroPadrao(c, QStringLiteral("lct_fg"), 0);
+    MapaLinha::le(c, kCapa1cLida, capa, MapaLinha::Leitura::Branda);
     capa.Tipo = Get_Operacao_ByNumTipo(InteiroPadrao(c, QStringLiteral("lct_tipo"), 1));
-    capa.Nota = InteiroPadrao(c, QStringLiteral("lct_nota"), 0);
-    capa.Fornecedor = InteiroPadrao(c, QStringLiteral("lct_cod_forn"), 0);
     capa.Serie = Formata_Serie(capa.Tipo, Texto(c, QStringLiteral("lct_serie")));
     MapaLinha::le(c, kCapa1c, capa, MapaLinha::Leitura::Branda);
-    capa.DataLancamento = data("lct_dt_emissao");
-    capa.DataEmissaoNF = data("lct_dt_emissao_nf");
-    capa.Desconto = MoedaBranda(c, QStringLiteral("lct_desconto"));
-    capa.ValorICMS = MoedaBranda(c, QStringLiteral("lct_vlr_icm"));
-    capa.ValorICMSRetido = MoedaBranda(c, QStringLiteral("lct_vlr_icm_ret"));
-    capa.DataCancelamento = Texto(c, QStringLiteral("lct_dt_cancel"));
-    capa.DataEscrituracao = data("lct_data_escrituracao");
     // The estlct4c part, with the defaults of a note posted without it.
     MapaLinha::le(c, kCapa4c, capa, MapaLinha::Leitura::Branda);
     capa.TipoFrete = static_cast<std::uint8_t>(

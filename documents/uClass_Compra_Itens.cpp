@@ -3,6 +3,7 @@
 // runs inside the caller's transaction, after the header posted on the same object.
 #include <QRegularExpression>
 
+#include "documents/CredSimples.h"
 #include "documents/uClass_Compra.h"
 #include "framework/LeituraCampos.h"
 #include "framework/MapaLinha.h"
@@ -474,17 +475,9 @@ void TClass_Compra::Lancar_InfoTributoNota_Fiscal(const TReg_ESTLCT1c& capa, con
         // The Simples credit and the information row are keyed by the tax record itself.
         const QString serieTrib = Formata_Serie(tributo.Tipo, tributo.Serie);
         if (tributo.ValorCredSimples > Currency()) {
-            MapaLinha::Linha(QStringLiteral("estlctcredsimples"))
-                .inteiro("lct_fg", "fg", tributo.FG)
-                .inteiro("lct_base_oper", "base_oper", 1)
-                .inteiro("lct_tipo", "tipo", Get_NumTipo(tributo.Tipo))
-                .inteiro("lct_cod_forn", "cod_forn", tributo.Fornecedor)
-                .inteiro("lct_nota", "nota", tributo.Nota)
-                .texto("lct_serie", "serie", serieTrib)
-                .inteiro("lct_seq", "seq", tributo.Sequencia)
-                .decimal("lct_aliq_cred_simples", "aliq", tributo.AliqCredSimples)
-                .decimal("lct_vlr_cred_simples", "vlr", tributo.ValorCredSimples)
-                .insere(Canal());
+            Lancar_CredSimples(
+                Canal(), {tributo.FG, 1, Get_NumTipo(tributo.Tipo), tributo.Fornecedor, tributo.Nota,
+                          serieTrib, tributo.Sequencia, tributo.AliqCredSimples, tributo.ValorCredSimples});
         }
         if (tributo.Informacao3 != 0) {
             const TReg_CPRINF2 info{tributo.FG,

@@ -173,19 +173,14 @@ void TClass_ExportaPBM::Gravar_RegistroCapaPBM(const TReg_VDAINF1& bloco, bool a
                 texto = bloco.Info + QLatin1Char('@') +
                         LeituraCampos::TextoLongo(Canal(), "vda_str_info").trimmed();
         }
+        TReg_VDAINF1 linha = bloco;
+        linha.Info = texto;
         if (existe) {
-            Envia_SQL(QStringLiteral("update vdainf1 set vda_str_info=:str") + chave);
-            MapaLinha::Valores valores(Canal());
-            valores.longo(texto);
-            valores.inteiro(bloco.FG);
-            valores.inteiro(bloco.Nota);
-            valores.inteiro(bloco.Tipo);
-            valores.inteiro(bloco.Operacao);
-            if (serieNaChave_) valores.texto(bloco.Serie);
-            Exec_SQL(Canal(), EXEC_EXECUTAR);
+            // Only the text changes: the block keeps the date it was written with.
+            MapaLinha::Linha l = MapaLinha::linha(kBloco, linha);
+            if (serieNaChave_) MapaLinha::acrescenta(l, kSerieBloco, linha);
+            l.atualiza(Canal());
         } else {
-            TReg_VDAINF1 linha = bloco;
-            linha.Info = texto;
             Linha_VDAINF1(linha, serieNaChave_).insere(Canal());
         }
         status.clear();

@@ -1,5 +1,6 @@
 // Transfer notes: item rows with their continuous-use follow-ups, item tax rows with the Simples
 // credit and the information code, and the loaded item list. Inside the caller's transaction.
+#include "documents/CredSimples.h"
 #include "documents/uClass_Transferencia.h"
 #include "framework/DateUtil.h"
 #include "framework/LeituraCampos.h"
@@ -154,17 +155,8 @@ void TClass_Transferencia::Lancar_InfoImposto_Nota_Fiscal(const TReg_ESTLCT1t& c
             .insereOuAtualiza(c, textosImposto[serieNaChave_ ? 1 : 0]);
 
         if (imposto.ValorCredSimples > Currency()) {
-            MapaLinha::Linha(QStringLiteral("estlctcredsimples"))
-                .inteiro("lct_fg", "", imposto.FG)
-                .inteiro("lct_base_oper", "", kBaseTransf)
-                .inteiro("lct_tipo", "", tipo)
-                .inteiro("lct_cod_forn", "", 0)
-                .inteiro("lct_nota", "", imposto.Nota)
-                .texto("lct_serie", "", imposto.Serie)
-                .inteiro("lct_seq", "", imposto.Sequencia)
-                .decimal("lct_aliq_cred_simples", "", imposto.AliqCredSimples)
-                .decimal("lct_vlr_cred_simples", "", imposto.ValorCredSimples)
-                .insere(c);
+            Lancar_CredSimples(c, {imposto.FG, kBaseTransf, tipo, 0, imposto.Nota, imposto.Serie,
+                                   imposto.Sequencia, imposto.AliqCredSimples, imposto.ValorCredSimples});
         }
 
         if (imposto.CodigoInformacao != 0) {

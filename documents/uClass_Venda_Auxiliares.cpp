@@ -245,16 +245,26 @@ void TClass_Venda::Lancar_ValorFrete_ItemVenda(const TReg_ESTLCT7v& f, QString& 
 
 namespace {
 
+// The freight row as read back: the key strictly, an amount that is not one as 0. Written with its
+// amounts in their short form, hence by hand.
+using MapaLinha::Forma;
+const MapaLinha::Tabela<TReg_ChaveNotaVenda> kChaveFrete{
+    "estlct7v",
+    {{"lct_fg", "lct_fg", Forma::Inteiro, &TReg_ChaveNotaVenda::FG},
+     {"lct_nota", "lct_nota", Forma::Inteiro, &TReg_ChaveNotaVenda::Nota},
+     {"lct_serie", "lct_serie", Forma::Texto, &TReg_ChaveNotaVenda::Serie}}};
+const MapaLinha::Tabela<TReg_ESTLCT7v> kFrete{
+    "estlct7v",
+    {{"lct_seq", "lct_seq", Forma::Inteiro, &TReg_ESTLCT7v::Sequencia},
+     {"lct_vlr_frete", "lct_vlr_frete", Forma::Dec2, &TReg_ESTLCT7v::Frete, MapaLinha::SeNaoNumero{0}},
+     {"lct_vlr_seguro", "lct_vlr_seguro", Forma::Dec2, &TReg_ESTLCT7v::Seguro, MapaLinha::SeNaoNumero{0}},
+     {"lct_vlr_despesa", "lct_vlr_despesa", Forma::Dec2, &TReg_ESTLCT7v::Despesa,
+      MapaLinha::SeNaoNumero{0}}}};
+
 void leFrete(int c, TReg_ESTLCT7v& f) {
-    using namespace LeituraCampos;
-    f.Chave.FG = Inteiro(c, "lct_fg");
-    f.Chave.Operacao = TClass_Venda::Get_Operacao_ByNumTipo(Inteiro(c, "lct_tipo"));
-    f.Chave.Nota = Inteiro64(c, QStringLiteral("lct_nota"));
-    f.Chave.Serie = Texto(c, "lct_serie");
-    f.Sequencia = Inteiro(c, "lct_seq");
-    f.Frete = MoedaBranda(c, "lct_vlr_frete");
-    f.Seguro = MoedaBranda(c, "lct_vlr_seguro");
-    f.Despesa = MoedaBranda(c, "lct_vlr_despesa");
+    MapaLinha::le(c, kChaveFrete, f.Chave, MapaLinha::Leitura::Estrita);
+    f.Chave.Operacao = TClass_Venda::Get_Operacao_ByNumTipo(LeituraCampos::Inteiro(c, "lct_tipo"));
+    MapaLinha::le(c, kFrete, f, MapaLinha::Leitura::Estrita);
 }
 
 }  // namespace

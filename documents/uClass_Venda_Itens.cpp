@@ -4,6 +4,7 @@
 // and the items and tax rows of a note, and the items of a pre-sale, read into the object's lists.
 #include <QRegularExpression>
 
+#include "documents/CredSimples.h"
 #include "documents/uClass_ExportaPBM.h"
 #include "documents/uClass_ListaTabloideBrix.h"
 #include "documents/uClass_Venda.h"
@@ -145,6 +146,30 @@ const MapaLinha::Tabela<IV> kItemPreVenda{
      {"ped_cod_tributacao", "cod_tributacao", Forma::Texto, &IV::Tributacao},
      {"ped_cancelado", "cancelado", Forma::Flag01, &IV::Cancelado},
      {"ped_cod_barra2", "cod_barra2", Forma::Texto, &IV::CodigoBarrasDigitado}}};
+
+// The columns a note's item is read back with beside its own: the note's key, and what the
+// posting writes coded; a seller that is not a number is none.
+const MapaLinha::Tabela<IV> kItemNFLido{
+    "estlct2v",
+    {{"lct_fg", "fg", Forma::Inteiro, &IV::FG},
+     {"lct_tipo", "tipo", Forma::Inteiro, &IV::Tipo},
+     {"lct_nota", "nota", Forma::Inteiro, &IV::Nota},
+     {"lct_serie", "serie", Forma::Texto, &IV::Serie},
+     {"lct_tipo_descto", "tipo_descto", Forma::Inteiro, &IV::TipoDesconto, SeVazio{0}},
+     {"lct_barra_venda", "barra_venda", Forma::Texto, &IV::CodigoBarrasVenda},
+     {"lct_cod_vend", "cod_vend", Forma::Inteiro, &IV::VendedorItem, MapaLinha::SeNaoNumero{0}}}};
+
+// The same for a pre-sale's item, read leniently but for its key: an end date that is no date is
+// none, and the item's group and seller are those of its product and row.
+const MapaLinha::Tabela<IV> kItemPreLido{
+    "estped1",
+    {{"ped_fg", "fg", Forma::Inteiro, &IV::FG, MapaLinha::NumeroEstrito{}},
+     {"ped_pedido", "pedido", Forma::Inteiro, &IV::Nota, MapaLinha::NumeroEstrito{}},
+     {"ped_data_termino", "data_termino", Forma::Data, &IV::DataTermino, MapaLinha::DataGuardada{}},
+     {"ped_cod_vend", "cod_vend", Forma::Inteiro, &IV::VendedorItem, MapaLinha::SeNaoNumero{0}},
+     {"lct_barra_venda", "barra_venda", Forma::Texto, &IV::CodigoBarrasVenda},
+     {"tdp_grupo_principal", "grupo_principal", Forma::Inteiro, &IV::GrupoPrincipal, SeVazio{0}},
+     {"ped_tipo_descto", "tipo_descto", Forma::Inteiro, &IV::TipoDesconto, SeVazio{0}}}};
 
 }  // namespace
 
@@ -456,16 +481,8 @@ QString TClass_Venda::Lancar_InfoImposto_ItemNF(const TReg_CapaVenda& capa, cons
         MapaLinha::acrescenta(l, kImposto, t);
         l.texto("lct_cst", "cst", IndiceCST_To_Str(t.CST)).insere(Canal());
         if (t.ValorCredSimples > Currency()) {
-            MapaLinha::Linha s(QStringLiteral("estlctcredsimples"));
-            s.inteiro("lct_fg", "fg", capa.FG)
-                .inteiro("lct_base_oper", "base_oper", 0)
-                .inteiro("lct_tipo", "tipo", tipo)
-                .inteiro("lct_cod_forn", "cod_forn", 0)
-                .inteiro("lct_nota", "nota", capa.Nota)
-                .texto("lct_serie", "serie", capa.Serie)
-                .inteiro("lct_seq", "seq", t.Sequencia);
-            MapaLinha::acrescenta(s, kCredSimples, t);
-            s.insere(Canal());
+            Lancar_CredSimples(Canal(), {capa.FG, 0, tipo, 0, capa.Nota, capa.Serie, t.Sequencia,
+                                         t.AliqCredSimples, t.ValorCredSimples});
         }
         if (t.ValorInformacao9 != 0 && infoOperacao9_) {
             TClass_ExportaPBM::Linha_VDAINF2(blocoItem(capa, tipo, 0, kInfoItemOperacao9, t.Sequencia,
@@ -596,17 +613,11 @@ QString sqlItensNF(bool alfabetica, bool vendedorRequisicao, int ordem, const QS
 TReg_ItemVenda itemNF(int c, bool vendedorRequisicao, int vendedorNota) {
     using namespace LeituraCampos;
     TReg_ItemVenda i;
-    i.Produto = Inteiro(c, "lct_codigo");
-    i.Tipo = Inteiro(c, "lct_tipo");
-    i.Nota = Inteiro(c, "lct_nota");
-    i.Serie = Texto(c, "lct_serie");
-    i.FG = Inteiro(c, "lct_fg");
     MapaLinha::le(c, kItemVenda, i, MapaLinha::Leitura::Estrita);
-    i.TipoDesconto = static_cast<std::uint8_t>(InteiroVazio(c, "lct_tipo_descto"));
+    MapaLinha::le(c, kItemNFLido, i, MapaLinha::Leitura::Estrita);
     i.Descricao = Texto(c, "cad_descricao") + QLatin1Char(' ') + Texto(c, "cad_apresentacao");
     i.DescontoCO = TClass_Venda::Decode_DescontoCO(Texto(c, "vda_str_info"));
-    i.CodigoBarrasDigitado = i.CodigoBarrasVenda = Texto(c, "lct_barra_venda");
-    i.VendedorItem = InteiroPadrao(c, "lct_cod_vend", 0);
+    i.CodigoBarrasDigitado = i.CodigoBarrasVenda;
     if (vendedorRequisicao && i.VendedorItem < 1) i.VendedorItem = InteiroPadrao(c, "vendedor_requisicao", 0);
     if (i.VendedorItem < 1 || i.VendedorItem > 999) i.VendedorItem = vendedorNota;
     return i;
@@ -768,18 +779,11 @@ TReg_ItemVenda TClass_Venda::MoveSQL_To_RecordItens(int tipoPreVenda) {
         using namespace LeituraCampos;
         const int c = Canal();
         TReg_ItemVenda i;
-        i.FG = Inteiro(c, "ped_fg");
-        i.Nota = static_cast<std::int32_t>(Inteiro64(c, QStringLiteral("ped_pedido")));
         i.Tipo = tipoPreVenda;
+        MapaLinha::le(c, kItemPreLido, i, MapaLinha::Leitura::Branda);
         MapaLinha::le(c, kItemPreVenda, i, MapaLinha::Leitura::Estrita);
         i.QtdeDiaria = Decodifica_QtdeDiaria(InteiroVazio(c, "ped_qtde_diario"));
-        const QDate termino = DateUtil::dataDeTexto(Texto(c, "ped_data_termino"));
-        if (termino.isValid()) i.DataTermino = QDateTime(termino, QTime(0, 0));
-        i.VendedorItem = InteiroPadrao(c, "ped_cod_vend", 0);
-        i.CodigoBarrasVenda = Texto(c, "lct_barra_venda");
-        i.GrupoPrincipal = InteiroVazio(c, "tdp_grupo_principal");
         i.DescontoCO = Decode_DescontoCO(Texto(c, "VDA_STR_INFO"));
-        i.TipoDesconto = static_cast<std::uint8_t>(InteiroVazio(c, "ped_tipo_descto"));
         // The kind as typed is the first token of the item's information row of kind 7.
         const int aux = Get_TabelaAux();
         Envia_SQL(

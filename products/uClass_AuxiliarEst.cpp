@@ -30,6 +30,19 @@ QString tiposDoConjunto(std::uint32_t tipos) {
     return lista;
 }
 
+// A product's link to an auxiliary, as ligaux keeps it.
+struct Ligacao {
+    QString Auxiliar;
+    std::uint8_t Tipo = 0;
+    QString Campanha;
+};
+
+const MapaLinha::Tabela<Ligacao> kLigaux{
+    "ligaux",
+    {{"aux_auxiliar", "aux_auxiliar", MapaLinha::Forma::Texto, &Ligacao::Auxiliar},
+     {"aux_tipo", "aux_tipo", MapaLinha::Forma::Inteiro, &Ligacao::Tipo, MapaLinha::SeNaoNumero{0}},
+     {"aux_cod_campanha", "aux_cod_campanha", MapaLinha::Forma::Texto, &Ligacao::Campanha}}};
+
 }  // namespace
 
 void TClass_AuxiliarEst::Load_LigacoesProduto(int canal, std::int32_t produto, QString& status, bool coletar,
@@ -66,15 +79,15 @@ void TClass_AuxiliarEst::Load_LigacoesProduto(int canal, std::int32_t produto, Q
         }
         QString mensagens;
         for (; !Exec_SQL(cl, EXEC_EOF); Exec_SQL(cl, EXEC_PROXIMO)) {
-            const TKey_ESTAUX chave{LeituraCampos::Texto(cl, QStringLiteral("aux_auxiliar")),
-                                    LeituraCampos::BytePadrao(cl, QStringLiteral("aux_tipo"))};
+            Ligacao ligacao;
+            MapaLinha::le(cl, kLigaux, ligacao, MapaLinha::Leitura::Estrita);
+            const TKey_ESTAUX chave{ligacao.Auxiliar, ligacao.Tipo};
             chave_ = TKey_ESTAUX{};  // always from the database
             QString s;
             Consultar(chave, s);
             if (s.isEmpty()) {
                 TReg_ESTAUX r = registro_;
-                if (chave.Tipo == 3)
-                    r.Classificacao = LeituraCampos::Texto(cl, QStringLiteral("aux_cod_campanha"));
+                if (chave.Tipo == 3) r.Classificacao = ligacao.Campanha;
                 ligacoes_.append(r);
                 continue;
             }

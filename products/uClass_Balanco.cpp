@@ -11,12 +11,24 @@
 
 namespace {
 
-using LeituraCampos::Texto;
+using B = TReg_PARBAL;
+using MapaLinha::Forma;
 
-QDateTime dataOuNula(int canal, const char* coluna) {
-    const QDateTime d = DateUtil::dataHoraDeTexto(Texto(canal, QString::fromLatin1(coluna)));
-    return d.isValid() ? d : QDateTime();
-}
+// A row of the pending stock-count items; a lot date that is none (day 0 included) reads null.
+const MapaLinha::Tabela<B> kParbal{
+    "parbal",
+    {{"par_colaborador", "par_colaborador", Forma::Texto, &B::Colaborador},
+     {"par_sequencia", "par_sequencia", Forma::Inteiro, &B::Sequencia, MapaLinha::SeNaoNumero{-1}},
+     {"par_indice_nota", "par_indice_nota", Forma::Inteiro, &B::IndiceNota, MapaLinha::SeNaoNumero{0}},
+     {"par_programa", "par_programa", Forma::Inteiro, &B::Programa, MapaLinha::NumeroEstrito{}},
+     {"par_objeto", "par_objeto", Forma::Inteiro, &B::Objeto, MapaLinha::NumeroEstrito{}},
+     {"par_cod_barra", "par_cod_barra", Forma::Texto, &B::CodBarra},
+     {"par_nome_lote", "par_nome_lote", Forma::Texto, &B::Lote},
+     {"par_quantidade", "par_quantidade", Forma::Inteiro, &B::Quantidade, MapaLinha::SeNaoNumero{0}},
+     {"par_chave_estraz", "par_chave_estraz", Forma::Texto, &B::ChaveEstraz},
+     {"par_fabricacao_lote", "par_fabricacao_lote", Forma::Data, &B::Fabricacao},
+     {"par_vcto_lote", "par_vcto_lote", Forma::Data, &B::Vencimento},
+     {"par_reg_ms_lote", "par_reg_ms_lote", Forma::Texto, &B::RegMS}}};
 
 }  // namespace
 
@@ -51,7 +63,6 @@ void TClass_Balanco::Init_Reg_PARBAL(TReg_PARBAL& registro) {
 
 void TClass_Balanco::CarregarLstPARBAL(const TReg_PARBAL& chave, QString& status) {
     Protege(QStringLiteral("CarregarLstPARBAL"), [&] {
-        using namespace LeituraCampos;
         status = Status::kErroDefault;
         const int c = Canal();
         Envia_SQL(QStringLiteral(
@@ -68,18 +79,7 @@ void TClass_Balanco::CarregarLstPARBAL(const TReg_PARBAL& chave, QString& status
         linhas_->clear();
         while (!Exec_SQL(c, EXEC_EOF)) {
             TReg_PARBAL r;
-            r.Colaborador = Texto(c, "par_colaborador");
-            r.Sequencia = InteiroPadrao(c, "par_sequencia", -1);
-            r.IndiceNota = InteiroPadrao(c, "par_indice_nota", 0);
-            r.Programa = Byte(c, "par_programa");
-            r.Objeto = Byte(c, "par_objeto");
-            r.CodBarra = Texto(c, "par_cod_barra");
-            r.Lote = Texto(c, "par_nome_lote");
-            r.Quantidade = InteiroPadrao(c, "par_quantidade", 0);
-            r.ChaveEstraz = Texto(c, "par_chave_estraz");
-            r.Fabricacao = dataOuNula(c, "par_fabricacao_lote");
-            r.Vencimento = dataOuNula(c, "par_vcto_lote");
-            r.RegMS = Texto(c, "par_reg_ms_lote");
+            MapaLinha::le(c, kParbal, r, MapaLinha::Leitura::Estrita);
             linhas_->append(r);
             Exec_SQL(c, EXEC_PROXIMO);
         }

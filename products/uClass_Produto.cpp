@@ -172,7 +172,10 @@ const MapaLinha::Tabela<TReg_ESTCAD>& tabelaEstcad() {
          {"cad_representante_laboratorio", "representante_laboratorio", F::Texto,
           &E::RepresentanteLaboratorio},
          {"cad_origem_prod", "origem_prod", F::Inteiro, &E::OrigemProd, zero},
-         {"cad_cest", "cest", F::Texto, &E::CEST}}};
+         {"cad_cest", "cest", F::Texto, &E::CEST},
+         // Day 0 stays the date it is.
+         {"cad_dt_cadastro", "dt_cadastro", F::Data, &E::DtCadastro, MapaLinha::DataGuardada{}},
+         {"cad_dt_ativacao", "dt_ativacao", F::Data, &E::DtAtivacao, MapaLinha::DataGuardada{}}}};
     return t;
 }
 
@@ -184,8 +187,6 @@ void TClass_Produto::LeCatalogo(TReg_ESTCAD& r) {
     if (!temMensagemAlerta_) r.MensagemAlerta.clear();  // older databases lack the column
     if (r.Lista > 3) r.Lista = 0;
     r.NCM.remove(u'.');
-    r.DtCadastro = DateUtil::dataDeTexto(Texto(c, "cad_dt_cadastro"));
-    r.DtAtivacao = DateUtil::dataDeTexto(Texto(c, "cad_dt_ativacao"));
 }
 
 void TClass_Produto::Consultar(const QString& codigoPedido, bool porCodBarra, std::int32_t filialPedida,

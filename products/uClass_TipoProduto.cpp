@@ -1,6 +1,7 @@
 #include "products/uClass_TipoProduto.h"
 
 #include <QRegularExpression>
+#include <array>
 
 #include "framework/LeituraCampos.h"
 #include "framework/MapaLinha.h"
@@ -27,45 +28,99 @@ TClass_TipoProduto::TClass_TipoProduto(int canal) : TClass_Base(canal, QStringLi
 
 TClass_TipoProduto::~TClass_TipoProduto() = default;
 
-// Every column of the current esttdp row; the months stay 0 (they are the branch's).
+namespace {
+
+using T = TReg_ESTTDP;
+using MapaLinha::Forma;
+using MapaLinha::SeNaoNumero;
+using MapaLinha::SeVazio;
+
+// The switches that the type's row and the branch's row name alike, after the table's own columns.
+std::vector<MapaLinha::Coluna<T>> comMarcasComuns(std::vector<MapaLinha::Coluna<T>> colunas) {
+    colunas.insert(
+        colunas.end(),
+        {{"tdp_liberar_descto_balcao", "tdp_liberar_descto_balcao", Forma::Flag01, &T::LiberarDesctoBalcao},
+         {"tdp_emitir_etiquetas", "tdp_emitir_etiquetas", Forma::Flag01, &T::EmitirEtiquetas},
+         {"tdp_prom_cheque_pre", "tdp_prom_cheque_pre", Forma::Flag01, &T::PromChequePre},
+         {"tdp_sistema_fidelidade", "tdp_sistema_fidelidade", Forma::Flag01, &T::SistemaFidelidade},
+         {"tdp_prom_tele", "tdp_prom_tele", Forma::Flag01, &T::PromTele},
+         {"tdp_altera_descr", "tdp_altera_descr", Forma::Flag01, &T::AlterarDescricao}});
+    return colunas;
+}
+
+// The columns of an esttdp row; the branch's months are not among them.
+const MapaLinha::Tabela<T> kEsttdp{
+    "esttdp",
+    comMarcasComuns(
+        {{"tdp_tipo_produto", "tdp_tipo_produto", Forma::Dec4, &T::Tipo},
+         {"tdp_descricao", "tdp_descricao", Forma::Texto, &T::Descricao},
+         {"tdp_grupo_principal", "tdp_grupo_principal", Forma::Inteiro, &T::GrupoPrincipal, SeNaoNumero{0}},
+         {"tdp_exigir_ms", "tdp_exigir_ms", Forma::Flag01, &T::ExigirMS},
+         {"tdp_situacao", "tdp_situacao", Forma::Inteiro, &T::Situacao, SeNaoNumero{0}},
+         {"tdp_margem_lucropos", "tdp_margem_lucropos", Forma::Dec2, &T::MargemLucroPos, SeVazio{0}},
+         {"tdp_margem_lucroneg", "tdp_margem_lucroneg", Forma::Dec2, &T::MargemLucroNeg, SeVazio{0}},
+         {"tdp_margem_lucroneu", "tdp_margem_lucroneu", Forma::Dec2, &T::MargemLucroNeu, SeVazio{0}},
+         {"tdp_margem_lucroout", "tdp_margem_lucroout", Forma::Dec2, &T::MargemLucroOut, SeVazio{0}},
+         {"tdp_perc_comissao", "tdp_perc_comissao", Forma::Dec2, &T::PercComissao, SeVazio{0}},
+         {"tdp_perc_comissaonv2", "tdp_perc_comissaonv2", Forma::Dec2, &T::PercComissaoNv2, SeVazio{0}},
+         {"tdp_perc_comissaonv3", "tdp_perc_comissaonv3", Forma::Dec2, &T::PercComissaoNv3, SeVazio{0}},
+         {"tdp_perc_comissaonv4", "tdp_perc_comissaonv4", Forma::Dec2, &T::PercComissaoNv4, SeVazio{0}},
+         {"tdp_perc_comissao_promtabl", "tdp_perc_comissao_promtabl", Forma::Dec2, &T::PercComissaoPromTabl,
+          SeVazio{0}},
+         {"tdp_perc_comissaonv2_promtabl", "tdp_perc_comissaonv2_promtabl", Forma::Dec2,
+          &T::PercComissaoNv2PromTabl, SeVazio{0}},
+         {"tdp_perc_comissaonv3_promtabl", "tdp_perc_comissaonv3_promtabl", Forma::Dec2,
+          &T::PercComissaoNv3PromTabl, SeVazio{0}},
+         {"tdp_perc_comissaonv4_promtabl", "tdp_perc_comissaonv4_promtabl", Forma::Dec2,
+          &T::PercComissaoNv4PromTabl, SeVazio{0}},
+         {"tdp_associadas", "tdp_associadas", Forma::Texto, &T::Associadas},
+         {"tdp_forn_upd_precos", "tdp_forn_upd_precos", Forma::Texto, &T::FornUpdPrecos},
+         {"tdp_nao_upd_precos_forns_sem_pe", "tdp_nao_upd_precos_forns_sem_pe", Forma::Flag01,
+          &T::NaoUpdPrecosFornsSemPE},
+         {"tdp_casas_decimais", "tdp_casas_decimais", Forma::Flag01, &T::CasasDecimais},
+         {"tdp_exigir_receituario", "tdp_exigir_receituario", Forma::Flag01, &T::ExigirReceituario},
+         {"tdp_tipo_receita", "tdp_tipo_receita", Forma::Inteiro, &T::TipoReceita, SeNaoNumero{0}},
+         {"tdp_validade_receita", "tdp_validade_receita", Forma::Inteiro, &T::ValidadeReceita,
+          SeNaoNumero{0}},
+         {"tdp_id_tipo_sngpc", "tdp_id_tipo_sngpc", Forma::Inteiro, &T::IdTipoSNGPC, SeNaoNumero{0}},
+         {"tdp_medicamento", "tdp_medicamento", Forma::Flag01, &T::Medicamento},
+         {"tdp_altera_preco_venda", "tdp_altera_preco_venda", Forma::Flag01, &T::AlterarPrecoVenda},
+         {"tdp_altera_preco_baixo", "tdp_altera_preco_baixo", Forma::Flag01, &T::AlterarPrecoBaixo},
+         {"tdp_bloq_todos_descto", "tdp_bloq_todos_descto", Forma::Flag01, &T::BloqTodosDescontos},
+         {"tdp_controlar_lotes", "tdp_controlar_lotes", Forma::Flag01, &T::ControlarLotes}})};
+
+// The branch's switches in a tdppar row; the decimal places may be missing.
+const MapaLinha::Tabela<T> kTdppar{
+    "tdppar",
+    comMarcasComuns(
+        {{"tdp_alterar_preco_venda", "tdp_alterar_preco_venda", Forma::Flag01, &T::AlterarPrecoVenda},
+         {"tdp_alterar_preco_baixo", "tdp_alterar_preco_baixo", Forma::Flag01, &T::AlterarPrecoBaixo},
+         {"tdp_bloq_todos_desctos", "tdp_bloq_todos_desctos", Forma::Flag01, &T::BloqTodosDescontos},
+         {"tdp_exigir_ms", "tdp_exigir_ms", Forma::Flag01, &T::ExigirMSFilial},
+         {"tdp_controlar_lotes", "tdp_controlar_lotes", Forma::Flag01, &T::ControlarLotes},
+         {"tdp_avisar_vcto_meses_entrada", "tdp_avisar_vcto_meses_entrada", Forma::Inteiro,
+          &T::AvisarVctoMesesEntrada, SeNaoNumero{0}},
+         {"tdp_casas_decimais", "tdp_casas_decimais", Forma::Flag01, &T::CasasDecimais}})};
+
+// The key of a tdppar row.
+const MapaLinha::Tabela<T> kTdpparChave{"tdppar",
+                                        {{"tdp_fg", "tdp_fg", Forma::Inteiro, &T::Filial},
+                                         {"tdp_tipo_produto", "tdp_tipo_produto", Forma::Dec4, &T::Tipo}}};
+
+// The branch's switches in the order the index of the loaded list keeps them.
+std::array<bool*, 11> marcasDaFilial(T& r) {
+    return {&r.EmitirEtiquetas,     &r.AlterarPrecoVenda, &r.AlterarPrecoBaixo, &r.BloqTodosDescontos,
+            &r.LiberarDesctoBalcao, &r.PromTele,          &r.PromChequePre,     &r.SistemaFidelidade,
+            &r.AlterarDescricao,    &r.ExigirMSFilial,    &r.ControlarLotes};
+}
+
+}  // namespace
+
+// The current esttdp row; the months stay 0 (they are the branch's).
 void TClass_TipoProduto::Le_Registro_ESTTDP(int c, TReg_ESTTDP& r) const {
-    using namespace LeituraCampos;
-    r.Tipo = Moeda(c, QStringLiteral("tdp_tipo_produto"));
-    r.Descricao = Texto(c, QStringLiteral("tdp_descricao"));
-    r.GrupoPrincipal = BytePadrao(c, QStringLiteral("tdp_grupo_principal"));
-    r.ExigirMS = Flag(c, QStringLiteral("tdp_exigir_ms"));
-    r.Situacao = InteiroPadrao(c, QStringLiteral("tdp_situacao"), 0);
-    r.MargemLucroPos = MoedaVazio(c, QStringLiteral("tdp_margem_lucropos"));
-    r.MargemLucroNeg = MoedaVazio(c, QStringLiteral("tdp_margem_lucroneg"));
-    r.MargemLucroNeu = MoedaVazio(c, QStringLiteral("tdp_margem_lucroneu"));
-    r.MargemLucroOut = MoedaVazio(c, QStringLiteral("tdp_margem_lucroout"));
-    r.PercComissao = MoedaVazio(c, QStringLiteral("tdp_perc_comissao"));
-    r.PercComissaoNv2 = MoedaVazio(c, QStringLiteral("tdp_perc_comissaonv2"));
-    r.PercComissaoNv3 = MoedaVazio(c, QStringLiteral("tdp_perc_comissaonv3"));
-    r.PercComissaoNv4 = MoedaVazio(c, QStringLiteral("tdp_perc_comissaonv4"));
-    r.PercComissaoPromTabl = MoedaVazio(c, QStringLiteral("tdp_perc_comissao_promtabl"));
-    r.PercComissaoNv2PromTabl = MoedaVazio(c, QStringLiteral("tdp_perc_comissaonv2_promtabl"));
-    r.PercComissaoNv3PromTabl = MoedaVazio(c, QStringLiteral("tdp_perc_comissaonv3_promtabl"));
-    r.PercComissaoNv4PromTabl = MoedaVazio(c, QStringLiteral("tdp_perc_comissaonv4_promtabl"));
-    r.Associadas = Texto(c, QStringLiteral("tdp_associadas"));
-    r.FornUpdPrecos = Texto(c, QStringLiteral("tdp_forn_upd_precos"));
-    r.NaoUpdPrecosFornsSemPE = Flag(c, QStringLiteral("tdp_nao_upd_precos_forns_sem_pe"));
-    r.CasasDecimais = Flag(c, QStringLiteral("tdp_casas_decimais"));
-    r.ExigirReceituario = colExigirReceituario_ && Flag(c, QStringLiteral("tdp_exigir_receituario"));
-    r.TipoReceita = BytePadrao(c, QStringLiteral("tdp_tipo_receita"));
-    r.ValidadeReceita = InteiroPadrao(c, QStringLiteral("tdp_validade_receita"), 0);
-    r.IdTipoSNGPC = BytePadrao(c, QStringLiteral("tdp_id_tipo_sngpc"));
-    r.Medicamento = colMedicamento_ && Flag(c, QStringLiteral("tdp_medicamento"));
-    r.AlterarPrecoVenda = Flag(c, QStringLiteral("tdp_altera_preco_venda"));
-    r.LiberarDesctoBalcao = Flag(c, QStringLiteral("tdp_liberar_descto_balcao"));
-    r.EmitirEtiquetas = Flag(c, QStringLiteral("tdp_emitir_etiquetas"));
-    r.PromChequePre = Flag(c, QStringLiteral("tdp_prom_cheque_pre"));
-    r.SistemaFidelidade = Flag(c, QStringLiteral("tdp_sistema_fidelidade"));
-    r.PromTele = Flag(c, QStringLiteral("tdp_prom_tele"));
-    r.AlterarDescricao = Flag(c, QStringLiteral("tdp_altera_descr"));
-    r.AlterarPrecoBaixo = Flag(c, QStringLiteral("tdp_altera_preco_baixo"));
-    r.BloqTodosDescontos = Flag(c, QStringLiteral("tdp_bloq_todos_descto"));
-    r.ControlarLotes = Flag(c, QStringLiteral("tdp_controlar_lotes"));
+    MapaLinha::le(c, kEsttdp, r, MapaLinha::Leitura::Estrita);
+    r.ExigirReceituario = r.ExigirReceituario && colExigirReceituario_;
+    r.Medicamento = r.Medicamento && colMedicamento_;
     r.ExigirMSFilial = r.ExigirMS;
     r.AvisarVctoMesesEntrada = 0;
 }
@@ -73,7 +128,6 @@ void TClass_TipoProduto::Le_Registro_ESTTDP(int c, TReg_ESTTDP& r) const {
 // The branch's switches replace the type's; a branch without a row has them all off.
 void TClass_TipoProduto::loadDataParametros(std::int32_t filial, const QString& tipo) {
     Protege(QStringLiteral("loadDataParametros"), [&] {
-        using namespace LeituraCampos;
         const int c = Get_TabelaAux();
         Envia_SQL(QStringLiteral("select * from tdppar where tdp_fg=:fg and tdp_tipo_produto in (:tdp)"));
         MapaLinha::Valores valores(c);
@@ -81,22 +135,11 @@ void TClass_TipoProduto::loadDataParametros(std::int32_t filial, const QString& 
         valores.add(SQL_DECIMAL, tipo);
         Exec_SQL(c, EXEC_ABRIR);
         const bool tem = !Exec_SQL(c, EXEC_EOF);
-        const auto flag = [&](const char* coluna) { return tem && Flag(c, QString::fromLatin1(coluna)); };
+        // Without a row every column reads empty: the switches off, the months 0.
         TReg_ESTTDP& r = registro_;
-        r.AlterarPrecoVenda = flag("tdp_alterar_preco_venda");
-        r.LiberarDesctoBalcao = flag("tdp_liberar_descto_balcao");
-        r.EmitirEtiquetas = flag("tdp_emitir_etiquetas");
-        r.PromChequePre = flag("tdp_prom_cheque_pre");
-        r.SistemaFidelidade = flag("tdp_sistema_fidelidade");
-        r.PromTele = flag("tdp_prom_tele");
-        r.AlterarDescricao = flag("tdp_altera_descr");
-        r.AlterarPrecoBaixo = flag("tdp_alterar_preco_baixo");
-        r.BloqTodosDescontos = flag("tdp_bloq_todos_desctos");
-        r.ExigirMSFilial = flag("tdp_exigir_ms");
-        r.ControlarLotes = flag("tdp_controlar_lotes");
-        r.AvisarVctoMesesEntrada =
-            tem ? InteiroPadrao(c, QStringLiteral("tdp_avisar_vcto_meses_entrada"), 0) : 0;
-        if (colCasasDecimaisFilial_ || !tem) r.CasasDecimais = flag("tdp_casas_decimais");
+        const bool casasDoTipo = r.CasasDecimais;
+        MapaLinha::le(c, kTdppar, r, MapaLinha::Leitura::Estrita);
+        if (tem && !colCasasDecimaisFilial_) r.CasasDecimais = casasDoTipo;
     });
 }
 
@@ -310,7 +353,6 @@ void TClass_TipoProduto::Carrega_ListaTDP(std::int32_t filial, const TIntervalo_
 
 void TClass_TipoProduto::Carrega_IndiceFiliais(TClass_BinTree& indice, std::int32_t filial,
                                                const TIntervalo_TDP& intervalo, const QString& filiais) {
-    using namespace LeituraCampos;
     const int c = Canal();
     const bool porLista = !filiais.trimmed().isEmpty();
     Envia_SQL(QStringLiteral("select * from tdppar  where tdp_tipo_produto between :tdp1 and :tdp2") +
@@ -322,15 +364,14 @@ void TClass_TipoProduto::Carrega_IndiceFiliais(TClass_BinTree& indice, std::int3
     if (!porLista) valores.add(SQL_INTEIRO, QString::number(filial));
     Exec_SQL(c, EXEC_ABRIR);
     for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO)) {
-        const auto f = [&](const char* coluna) { return um(Flag(c, QString::fromLatin1(coluna))); };
-        const QString casas = !colCasasDecimaisFilial_ ? QStringLiteral("G") : f("tdp_casas_decimais");
-        indice.Params(
-            {Texto(c, QStringLiteral("tdp_fg")), Moeda(c, QStringLiteral("tdp_tipo_produto")).toString(2),
-             f("tdp_emitir_etiquetas"), f("tdp_alterar_preco_venda"), f("tdp_alterar_preco_baixo"),
-             f("tdp_bloq_todos_desctos"), f("tdp_liberar_descto_balcao"), f("tdp_prom_tele"),
-             f("tdp_prom_cheque_pre"), f("tdp_sistema_fidelidade"), f("tdp_altera_descr"), f("tdp_exigir_ms"),
-             f("tdp_controlar_lotes"), casas,
-             QString::number(InteiroPadrao(c, QStringLiteral("tdp_avisar_vcto_meses_entrada"), 0))});
+        TReg_ESTTDP r;
+        MapaLinha::le(c, kTdpparChave, r, MapaLinha::Leitura::Estrita);
+        MapaLinha::le(c, kTdppar, r, MapaLinha::Leitura::Estrita);
+        QVariantList campos{QString::number(r.Filial), r.Tipo.toString(2)};
+        for (const bool* f : marcasDaFilial(r)) campos << um(*f);
+        campos << (colCasasDecimaisFilial_ ? um(r.CasasDecimais) : QStringLiteral("G"))
+               << QString::number(r.AvisarVctoMesesEntrada);
+        indice.Params(campos);
         QString ignorado;
         indice.Inserir(ignorado);
     }
@@ -341,11 +382,8 @@ void TClass_TipoProduto::Aplica_Filial(const TClass_BinTree& indice, const TRegi
     // By position: the stored names are cut to 16 characters.
     const auto v = [&](int campo) { return indice.Get_ValorCampo_ByIndice(2 + campo, linha); };
     const auto sim = [&](int campo) { return v(campo) == QLatin1String("1"); };
-    bool* const flags[] = {&r.EmitirEtiquetas,    &r.AlterarPrecoVenda,   &r.AlterarPrecoBaixo,
-                           &r.BloqTodosDescontos, &r.LiberarDesctoBalcao, &r.PromTele,
-                           &r.PromChequePre,      &r.SistemaFidelidade,   &r.AlterarDescricao,
-                           &r.ExigirMSFilial,     &r.ControlarLotes};
-    for (int i = 0; i < 11; ++i) *flags[i] = sim(i);
+    const auto campos = marcasDaFilial(r);
+    for (std::size_t i = 0; i < campos.size(); ++i) *campos[i] = sim(static_cast<int>(i));
     if (v(11) != QLatin1String("G")) r.CasasDecimais = sim(11);
     r.AvisarVctoMesesEntrada = LeituraCampos::InteiroOuPadrao(v(12), 0);
 }

@@ -697,6 +697,39 @@ TEST_F(VendaLancamento, NoteItemsLoadWithSellersOrderAndFreight) {
     EXPECT_EQ(v.GetCMVItemVenda(chave, 3, 100), Currency::fromRaw(33300));
 }
 
+// Each item read back carries its note's key and its coded columns: an item without a seller takes
+// the note's, a barcode typed at the sale stands as both barcodes.
+TEST_F(VendaLancamento, NoteItemsReadBackTheirKeyAndCodedColumns) {
+    mrqtest::execSql(
+        "insert into estlct1v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_cod_vend) values (7, 2, 51, 'B', "
+        "9);"
+        "insert into estlct2v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_codigo, lct_qtde, "
+        "lct_vlr_total, lct_tipo_descto, lct_cod_vend) values (7, 2, 51, 'B', 1, 100, 1, 10, 3, 4),"
+        " (7, 2, 51, 'B', 2, 200, 1, 8, 0, 0);"
+        "insert into estlct10v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_barra_venda) values (7, "
+        "2, 51, 'B', 2, '7891')");
+    TClass_Venda v(1);
+    ASSERT_EQ(v.Carregar_Lista_ItensNF({7, 51, 2, "B"}, false, false, false, 0), "");
+    ASSERT_EQ(v.Get_QtdeItensNF(), 2);
+    struct Caso {
+        int indice, produto, tipoDesconto, vendedor;
+        const char* barra;
+    };
+    for (const Caso& c : {Caso{0, 100, 3, 4, ""}, Caso{1, 200, 0, 9, "7891"}}) {
+        SCOPED_TRACE(c.indice);
+        const TReg_ItemVenda i = v.Get_ItemNF(c.indice);
+        EXPECT_EQ(i.FG, 7);
+        EXPECT_EQ(i.Tipo, 2);
+        EXPECT_EQ(i.Nota, 51);
+        EXPECT_EQ(i.Serie, "B");
+        EXPECT_EQ(i.Produto, c.produto);
+        EXPECT_EQ(i.TipoDesconto, c.tipoDesconto);
+        EXPECT_EQ(i.VendedorItem, c.vendedor);
+        EXPECT_EQ(i.CodigoBarrasVenda, c.barra);
+        EXPECT_EQ(i.CodigoBarrasDigitado, c.barra);
+    }
+}
+
 // ---- the whole posting rolled back --------------------------------------------------------------
 
 // Each posting of the sale side run inside one transaction, then a statement the database refuses:

@@ -91,6 +91,28 @@ TEST_F(Produto, LookupByCodeAndBarcodeReadsCatalogueAndBranch) {
     }
 }
 
+TEST_F(Produto, LookupReadsTheRegistrationAndActivationDatesAsStored) {
+    struct Caso {
+        const char *cadastroGuardado, *ativacaoGuardada;
+        QDate cadastro, ativacao;  // a null column reads as the null date; day 0 stays day 0
+    };
+    for (const Caso& caso : {Caso{"'2024-03-15'", "'1899-12-30'", QDate(2024, 3, 15), QDate(1899, 12, 30)},
+                             Caso{"null", "'2025-01-31'", QDate(), QDate(2025, 1, 31)}}) {
+        SCOPED_TRACE(caso.cadastroGuardado);
+        mrqtest::execSql(
+            QString("update estcad set cad_dt_cadastro = %1, cad_dt_ativacao = %2 where cad_codigo = 100")
+                .arg(caso.cadastroGuardado, caso.ativacaoGuardada));
+        TClass_Produto produto(1);
+        QString status = "--";
+        produto.Consultar("100", false, 0, status);
+        ASSERT_EQ(status, "");
+        TReg_ESTCAD r;
+        produto.Get_Reg_ESTCAD(r);
+        EXPECT_EQ(r.DtCadastro, caso.cadastro);
+        EXPECT_EQ(r.DtAtivacao, caso.ativacao);
+    }
+}
+
 TEST_F(Produto, AnswersWhenProductOrBranchIsMissing) {
     TClass_Produto produto(1);
     QString status;
