@@ -1,7 +1,6 @@
 #include "fiscal/UtilNFe.h"
 
 #include <QDir>
-#include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -90,59 +89,28 @@ TComandoNFe& TComandoNFe::escrever(const char* chave, const QString& valor) {
 }
 
 TComandoNFe& TComandoNFe::texto(const char* chave, const QString& valor) {
-    return fora(chave) ? *this : escrever(chave, valor);
+    return par(chave, [&] { return valor; });
 }
-TComandoNFe& TComandoNFe::sem(std::span<const char* const> chaves) {
-    // Values never hold the separator (Add_CampoComando), so the pairs split on it. Compared in
-    // place: an NFC-e item drops two dozen keys from a hundred pairs, ten items and more a note.
-    QVarLengthArray<QLatin1StringView, 32> nomes;
-    for (const char* c : chaves) nomes.append(QLatin1StringView(c));
-    const auto sai = [&](QStringView par) {
-        for (QLatin1StringView chave : nomes)
-            if (par.size() > chave.size() && par[chave.size()] == QLatin1Char('=') && par.startsWith(chave))
-                return true;
-        return false;
-    };
-    QString restante;
-    restante.reserve(texto_.size());
-    bool primeiro = true;
-    for (QStringView par : QStringView(texto_).mid(kSeparadorComando.size()).split(kSeparadorComando)) {
-        if (sai(par)) continue;
-        if (!primeiro) restante += kSeparadorComando;
-        restante += par;
-        primeiro = false;
-    }
-    texto_ = kSeparadorComando + restante;
-    return *this;
-}
-
 TComandoNFe& TComandoNFe::inteiro(const char* chave, std::int64_t valor) {
-    if (fora(chave)) return *this;
-    return escrever(chave, QString::number(valor));
+    return par(chave, [&] { return QString::number(valor); });
 }
 TComandoNFe& TComandoNFe::valor(const char* chave, Currency valor) {
-    if (fora(chave)) return *this;
-    return escrever(chave, Texto_ValorNFe(valor));
+    return par(chave, [&] { return Texto_ValorNFe(valor); });
 }
 TComandoNFe& TComandoNFe::real(const char* chave, double valor) {
-    if (fora(chave)) return *this;
-    return escrever(chave, Texto_RealNFe(valor));
+    return par(chave, [&] { return Texto_RealNFe(valor); });
 }
 TComandoNFe& TComandoNFe::data(const char* chave, const QDate& valor) {
-    if (fora(chave)) return *this;
-    return escrever(chave, Texto_DataNFe(valor));
+    return par(chave, [&] { return Texto_DataNFe(valor); });
 }
 TComandoNFe& TComandoNFe::dataHora(const char* chave, const QDateTime& valor) {
-    if (fora(chave)) return *this;
-    return escrever(chave, Texto_DataHoraNFe(valor));
+    return par(chave, [&] { return Texto_DataHoraNFe(valor); });
 }
 TComandoNFe& TComandoNFe::hora(const char* chave, const QDateTime& valor) {
-    if (fora(chave)) return *this;
-    return escrever(chave, Texto_HoraNFe(valor));
+    return par(chave, [&] { return Texto_HoraNFe(valor); });
 }
 TComandoNFe& TComandoNFe::booleano(const char* chave, bool valor) {
-    if (fora(chave)) return *this;
-    return escrever(chave, Texto_BoolNFe(valor));
+    return par(chave, [&] { return Texto_BoolNFe(valor); });
 }
 
 // ---- values ----------------------------------------------------------------------------------

@@ -47,8 +47,8 @@ bool Tem_CampoComando(const QString& nome, const QStringList& lista);
 class TComandoNFe {
 public:
     explicit TComandoNFe(const QString& comando);
-    // A command that leaves out the pairs of these keys (of static storage): the text sem() would
-    // leave, without writing and then dropping what goes (an NFC-e item drops two dozen keys).
+    // A command that leaves out the pairs of these keys (of static storage), without formatting
+    // their values (an NFC-e item leaves out two dozen keys).
     TComandoNFe(const QString& comando, std::span<const char* const> fora);
     const QString& Nome() const { return nome_; }
     const QString& Texto() const { return texto_; }
@@ -60,15 +60,15 @@ public:
     TComandoNFe& dataHora(const char* chave, const QDateTime& valor);
     TComandoNFe& hora(const char* chave, const QDateTime& valor);
     TComandoNFe& booleano(const char* chave, bool valor);
-    // Drops the pairs of these keys (a command that sends a subset of another's keys).
-    TComandoNFe& sem(std::span<const char* const> chaves);
-    TComandoNFe& sem(std::initializer_list<const char*> chaves) {
-        return sem(std::span<const char* const>(chaves.begin(), chaves.size()));
-    }
 
 private:
     bool fora(const char* chave) const;
     TComandoNFe& escrever(const char* chave, const QString& valor);
+    // Writes the pair unless the key is left out; the value is formatted only when written.
+    template <class Formata>
+    TComandoNFe& par(const char* chave, Formata&& formata) {
+        return fora(chave) ? *this : escrever(chave, formata());
+    }
     QString nome_;
     QString texto_;
     std::vector<std::string_view> fora_;

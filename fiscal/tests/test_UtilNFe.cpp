@@ -191,8 +191,6 @@ TEST(ComandoNFe, DroppedKeysLeaveTheOtherPairsAsWritten) {
         {"a key's start alone is no key", {"CNFe_Val", "CNFe_"}, comando().Texto()},
     };
     for (const Caso& c : casos) {
-        EXPECT_EQ(comando().sem(c.chaves).Texto(), c.texto) << c.nome;
-        // Left out as they come: the same text.
         const std::span<const char* const> fora(c.chaves.begin(), c.chaves.size());
         EXPECT_EQ(comando(fora).Texto(), c.texto) << c.nome;
     }
