@@ -11,13 +11,29 @@ namespace {
 
 namespace LC = LeituraCampos;
 
-QString decifrado(int canal, const char* coluna, std::uint8_t semente) {
-    return Criptografa_Condicional(LC::Texto(canal, QString::fromLatin1(coluna)), semente, false);
+QString decifrado(const QString& guardado, std::uint8_t semente) {
+    return Criptografa_Condicional(guardado, semente, false);
 }
 
 // The columns read as they are; the enciphered ones and the printer's kind are read apart.
 using Forma = MapaLinha::Forma;
 using R = TReg_MAPECF;
+
+// The enciphered columns and the printer's kind as stored; each becomes its field after the read.
+struct GuardadosECF {
+    QString serie, tipo, autenticacao, seqImport, somaDiario, terminal;
+};
+using G = GuardadosECF;
+const MapaLinha::Tabela<G> kGuardadosECF{"mapecf",
+                                         {{"ecf_serie_ecf", "", Forma::Texto, &G::serie},
+                                          {"ecf_tipo_ecf", "", Forma::Texto, &G::tipo},
+                                          {"ecf_autenticacao_soft", "", Forma::Texto, &G::autenticacao},
+                                          {"ecf_seq_import_file", "", Forma::Texto, &G::seqImport},
+                                          {"ecf_soma_diario", "", Forma::Texto, &G::somaDiario},
+                                          {"ecf_terminal_liberado", "", Forma::Texto, &G::terminal}}};
+
+// Read under a host parameter only.
+const MapaLinha::Tabela<R> kSeriePAF{"mapecf", {{"ecf_num_serie_paf", "", Forma::Texto, &R::NumSeriePAF}}};
 const MapaLinha::Tabela<R> kMAPECF{
     "mapecf",
     {{"ecf_marca_ecf", "marca", Forma::Texto, &R::Marca},
@@ -56,16 +72,17 @@ TClass_HomologacaoECF::~TClass_HomologacaoECF() = default;
 void TClass_HomologacaoECF::lerLinha(TReg_MAPECF& r) const {
     const int c = Canal();
     r = TReg_MAPECF{};
-    r.SerieECF = decifrado(c, "ecf_serie_ecf", kSementeSerieECF);
+    G g;
+    MapaLinha::le(c, kGuardadosECF, g, MapaLinha::Leitura::Estrita);
     if (ParametrosHost::Ligado(ParametroHost::LeSeriePAF))
-        r.NumSeriePAF = LC::Texto(c, QStringLiteral("ecf_num_serie_paf"));
-    r.TipoECF = tipoECF(LC::Texto(c, QStringLiteral("ecf_tipo_ecf")));
+        MapaLinha::le(c, kSeriePAF, r, MapaLinha::Leitura::Estrita);
     MapaLinha::le(c, kMAPECF, r, MapaLinha::Leitura::Estrita);
-    r.AutenticacaoSoft = decifrado(c, "ecf_autenticacao_soft", kSementeAutenticacaoECF);
-    r.SeqImportFile = LC::InteiroOuPadrao(decifrado(c, "ecf_seq_import_file", kSementeSeqImportECF), 0);
-    r.SomaDiario = LC::MoedaEstrita(decifrado(c, "ecf_soma_diario", kSementeSomaDiarioECF));
-    if (!LC::Texto(c, QStringLiteral("ecf_terminal_liberado")).trimmed().isEmpty())
-        r.TerminalLiberado = decifrado(c, "ecf_terminal_liberado", kSementeTerminalECF);
+    r.SerieECF = decifrado(g.serie, kSementeSerieECF);
+    r.TipoECF = tipoECF(g.tipo);
+    r.AutenticacaoSoft = decifrado(g.autenticacao, kSementeAutenticacaoECF);
+    r.SeqImportFile = LC::InteiroOuPadrao(decifrado(g.seqImport, kSementeSeqImportECF), 0);
+    r.SomaDiario = LC::MoedaEstrita(decifrado(g.somaDiario, kSementeSomaDiarioECF));
+    if (!g.terminal.trimmed().isEmpty()) r.TerminalLiberado = decifrado(g.terminal, kSementeTerminalECF);
 }
 
 void TClass_HomologacaoECF::CarregaLista_MAPECF(QString& status) {
