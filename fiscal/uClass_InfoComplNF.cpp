@@ -44,6 +44,36 @@ QString grupoLike(const QString& coluna, const QString& prefixo, const QStringLi
     return QStringLiteral(" and (") + condicoes.join(QStringLiteral(" or ")) + QLatin1Char(')');
 }
 
+using Forma = MapaLinha::Forma;
+using RI = TReg_InfoComplNF;
+
+// A definition with its lists (the loader reads the definitions alone: their lists then read
+// empty); the kinds are read apart, as the codes they are stored as.
+const MapaLinha::Tabela<RI> kInfoComplNF{
+    "parinfcomplnf",
+    {{"inf_codigo", "", Forma::Inteiro, &RI::Codigo, MapaLinha::SeNaoNumero{0}},
+     {"inf_info_complementar", "", Forma::TextoLongo, &RI::Texto},
+     {"inf_cod_processo", "", Forma::Texto, &RI::CodProcesso},
+     {"inf_str_first_nf", "", Forma::Texto, &RI::PrimeiraNF},
+     {"inf_estado", "", Forma::Texto, &RI::Estado},
+     {"inf_operacoes", "", Forma::Texto, &RI::Operacoes},
+     {"inf_cfops", "", Forma::Texto, &RI::CFOPs},
+     {"inf_tributacoes", "", Forma::Texto, &RI::Tributacoes},
+     {"inf_estados", "", Forma::Texto, &RI::Estados}}};
+
+// The stored codes of a definition's kinds: empty is 0, anything else must be a number; each is
+// checked as it becomes its kind.
+struct CodigosInfoCompl {
+    std::int32_t origem = 0, tipo = 0, preenchimento = 0, situacao = 0, ato = 0;
+};
+const MapaLinha::Tabela<CodigosInfoCompl> kCodigosInfoCompl{
+    "parinfcomplnf",
+    {{"inf_orig_processo", "", Forma::Inteiro, &CodigosInfoCompl::origem},
+     {"inf_tipo_info", "", Forma::Inteiro, &CodigosInfoCompl::tipo},
+     {"inf_tipo_preenchimento", "", Forma::Inteiro, &CodigosInfoCompl::preenchimento},
+     {"inf_situacao", "", Forma::Inteiro, &CodigosInfoCompl::situacao},
+     {"inf_ato_concessorio_sefaz", "", Forma::Inteiro, &CodigosInfoCompl::ato}}};
+
 }  // namespace
 
 const std::array<QString, TClass_InfoComplNF::kQtdeCampos>& TClass_InfoComplNF::NomesCampos() {
@@ -218,22 +248,14 @@ void TClass_InfoComplNF::Limpa_Registro_InfoComplNF(TReg_InfoComplNF& registro) 
 void TClass_InfoComplNF::MoveSQLToRecord_InfoComplNF(TReg_InfoComplNF& r) const {
     Protege(QStringLiteral("MoveSQLToRecord_InfoComplNF"), [&] {
         const int c = Canal();
-        auto inteiro = [&](const char* coluna) { return LC::InteiroVazio(c, QString::fromLatin1(coluna)); };
-        r.Codigo = LC::InteiroPadrao(c, QStringLiteral("inf_codigo"), 0);
-        r.Texto = LC::TextoLongo(c, QStringLiteral("inf_info_complementar"));
-        r.CodProcesso = LC::Texto(c, QStringLiteral("inf_cod_processo"));
-        r.OrigemProcesso = Get_OrigemProcessoByNum(inteiro("inf_orig_processo"));
-        r.PrimeiraNF = LC::Texto(c, QStringLiteral("inf_str_first_nf"));
-        r.TipoInfo = Get_TipoByNum(inteiro("inf_tipo_info"));
-        r.PreenchimentoManual = GetTipo_ByNumPreenchimento(inteiro("inf_tipo_preenchimento"));
-        r.Situacao = GetTipo_ByNumSituacao(inteiro("inf_situacao"));
-        r.AtoConcessorio = Get_AtoConcessorioSEFAZByNum(inteiro("inf_ato_concessorio_sefaz"));
-        r.Estado = LC::Texto(c, QStringLiteral("inf_estado"));
-        // The loader reads the definitions alone: their lists then read empty.
-        r.Operacoes = LC::Texto(c, QStringLiteral("inf_operacoes"));
-        r.CFOPs = LC::Texto(c, QStringLiteral("inf_cfops"));
-        r.Tributacoes = LC::Texto(c, QStringLiteral("inf_tributacoes"));
-        r.Estados = LC::Texto(c, QStringLiteral("inf_estados"));
+        CodigosInfoCompl codigos;
+        MapaLinha::le(c, kInfoComplNF, r, MapaLinha::Leitura::Estrita);
+        MapaLinha::le(c, kCodigosInfoCompl, codigos, MapaLinha::Leitura::VazioZero);
+        r.OrigemProcesso = Get_OrigemProcessoByNum(codigos.origem);
+        r.TipoInfo = Get_TipoByNum(codigos.tipo);
+        r.PreenchimentoManual = GetTipo_ByNumPreenchimento(codigos.preenchimento);
+        r.Situacao = GetTipo_ByNumSituacao(codigos.situacao);
+        r.AtoConcessorio = Get_AtoConcessorioSEFAZByNum(codigos.ato);
     });
 }
 
@@ -255,13 +277,15 @@ void TClass_InfoComplNF::Get_InfoComplToLcto(std::int32_t filial, std::uint8_t t
         v.texto(QStringLiteral("%,") + QString::number(tipoCFOP) + QStringLiteral(",%"));
         Exec_SQL(c, EXEC_ABRIR);
         for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO)) {
-            QStringList cfops = itensLista(LC::Texto(c, QStringLiteral("inf_cfops")));
+            RI lista;
+            MapaLinha::le(c, kInfoComplNF, lista, MapaLinha::Leitura::Estrita);
+            QStringList cfops = itensLista(lista.CFOPs);
             // An empty list stands for every CFOP of the note.
             if (cfops.isEmpty()) cfops = cfopsNota;
             const bool aplica = std::any_of(cfops.begin(), cfops.end(), [&](const QString& item) {
                 return cfopsNota.contains(QString::number(LC::InteiroEstrito(item)));
             });
-            if (aplica) codigos << LC::Texto(c, QStringLiteral("inf_codigo"));
+            if (aplica) codigos << QString::number(lista.Codigo);
         }
         status.clear();
     });
