@@ -6,7 +6,6 @@
 #include "consumer_fiscal/BlocosNFCe.h"
 #include "consumer_fiscal/CabecalhoNFCe.h"
 #include "consumer_fiscal/ComandosNFCe.h"
-#include "consumer_fiscal/TabelasNFCe.h"
 #include "consumer_fiscal/uClass_NFCe.h"
 #include "consumer_fiscal/uClass_NFCeConfig.h"
 #include "fiscal/ComandosNFe.h"
@@ -85,26 +84,13 @@ QStringList aliasesDe(const QString& sql) {
     return *achados.insert(sql, procurarAliases(sql));
 }
 
-// One lot of an item as the lots' select names its columns: its item strictly, the quantity 0 when
-// it does not read.
-struct LoteItem {
-    std::int32_t seq = 0;
-    QString numero, validade, registro, fabricacao;
-    Currency qtde;
-};
-const MapaLinha::Tabela<LoteItem> kLoteItem{
-    "lotmov",
-    {{"lote_seq", "", MapaLinha::Forma::Inteiro, &LoteItem::seq, MapaLinha::NumeroEstrito{}},
-     {"lote_numero", "", MapaLinha::Forma::Texto, &LoteItem::numero},
-     {"lote_validade", "", MapaLinha::Forma::Texto, &LoteItem::validade},
-     {"lote_qtde", "", MapaLinha::Forma::Dec4, &LoteItem::qtde},
-     {"lote_registro", "", MapaLinha::Forma::Texto, &LoteItem::registro},
-     {"lote_fabricacao", "", MapaLinha::Forma::Texto, &LoteItem::fabricacao}}};
-
-QString textoLotes(const LoteItem& l) {
+QString textoLotes(int canal) {
     const auto direita = [](const QString& t, int n) { return t.rightJustified(n, QLatin1Char(' '), true); };
-    return direita(l.numero, 20) + direita(l.validade, 10) + direita(Texto_ValorNFe(l.qtde), 8) +
-           direita(l.registro, 20) + direita(l.fabricacao, 10);
+    const QString fabricacao = LC::Texto(canal, QStringLiteral("lote_fabricacao"));
+    return direita(LC::Texto(canal, QStringLiteral("lote_numero")), 20) +
+           direita(LC::Texto(canal, QStringLiteral("lote_validade")), 10) +
+           direita(Texto_ValorNFe(LC::MoedaBranda(canal, QStringLiteral("lote_qtde"))), 8) +
+           direita(LC::Texto(canal, QStringLiteral("lote_registro")), 20) + direita(fabricacao, 10);
 }
 
 }  // namespace
@@ -302,11 +288,6 @@ void TClass_NFCe::Gerar_Cabecalho(TNotaNFCe& n) {
                 .arg(n.chave.Serie)
                 .arg(n.chave.FG));
     const TLinhaNFCe l = LinhaCabecalhoNFCe(c, sql);
-    // The responsible and the CSRT the record names, each sent only when it has one.
-    TReg_RespTecnico respTecnico;
-    TReg_CSRT csrt;
-    MapaLinha::le(c, kRespTecnicoNFCE, respTecnico, MapaLinha::Leitura::Estrita);
-    MapaLinha::le(c, kCSRTNFCE, csrt, MapaLinha::Leitura::Estrita);
     n.totalNota = LC::MoedaEstrita(l.value(QStringLiteral("id_vlr_nota")));
     n.indicadorPagamento = Get_IndicadorPagamentoNFCe(l);
 
@@ -343,13 +324,20 @@ void TClass_NFCe::Gerar_Cabecalho(TNotaNFCe& n) {
     n.passo = QStringLiteral("REG_RESPTECNICO");
     AddLogFile(n.passo, kClasseLog, QString());
     Limpa_Registro_RespTecnico(n.respTecnico);
-    if (respTecnico.Id > 0) n.respTecnico = respTecnico;
+    if (LC::InteiroOuPadrao(l.value(QStringLiteral("lct_resptec_id")), 0) > 0) {
+        n.respTecnico.Id = LC::InteiroOuPadrao(l.value(QStringLiteral("lct_resptec_id")), 0);
+        n.respTecnico.CNPJ = l.value(QStringLiteral("rt_cnpj"));
+        n.respTecnico.Contato = l.value(QStringLiteral("rt_contato"));
+        n.respTecnico.Email = l.value(QStringLiteral("rt_email"));
+        n.respTecnico.Telefone = l.value(QStringLiteral("rt_telefone"));
+    }
     n.passo = QStringLiteral("REG_CSRT");
     AddLogFile(n.passo, kClasseLog, QString());
     Limpa_Registro_CSRT(n.csrt);
-    if (csrt.Id > 0) {
-        n.csrt = csrt;
-        n.csrt.Codigo = Criptografa_Condicional(csrt.Codigo, kSementeCSRT, false);
+    if (LC::InteiroOuPadrao(l.value(QStringLiteral("lct_csrt_id")), 0) > 0) {
+        n.csrt.UF = l.value(QStringLiteral("lct_csrt_uf"));
+        n.csrt.Id = LC::InteiroOuPadrao(l.value(QStringLiteral("lct_csrt_id")), 0);
+        n.csrt.Codigo = Criptografa_Condicional(l.value(QStringLiteral("csrt_codigo")), kSementeCSRT, false);
         n.hashCSRT = l.value(QStringLiteral("lct_nfce_hashcsrt"));
     }
     n.passo = QStringLiteral("TRANSPORTE");
@@ -600,11 +588,8 @@ QHash<int, QString> lotesDaNota(int canal, const TReg_ChaveVenda& chave) {
     ligarChave(canal, chave);
     Exec_SQL(canal, EXEC_ABRIR);
     QHash<int, QString> lotes;
-    for (; !Exec_SQL(canal, EXEC_EOF); Exec_SQL(canal, EXEC_PROXIMO)) {
-        LoteItem l;
-        MapaLinha::le(canal, kLoteItem, l, MapaLinha::Leitura::Branda);
-        lotes[l.seq] += textoLotes(l);
-    }
+    for (; !Exec_SQL(canal, EXEC_EOF); Exec_SQL(canal, EXEC_PROXIMO))
+        lotes[LC::Inteiro(canal, QStringLiteral("lote_seq"))] += textoLotes(canal);
     return lotes;
 }
 

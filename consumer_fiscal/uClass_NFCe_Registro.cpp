@@ -6,7 +6,6 @@
 #include <utility>
 #include <variant>
 
-#include "consumer_fiscal/TabelasNFCe.h"
 #include "consumer_fiscal/uClass_NFCe.h"
 #include "fiscal/SegredosFiscais.h"
 #include "framework/DateUtil.h"
@@ -125,13 +124,14 @@ const MapaLinha::Tabela<R> kNFCELCT1{
      {"lct_nfce_chave_seguranca", "", Forma::Texto, &R::lct_nfce_chave_seguranca},
      {"lct_nfce_qrcode", "", Forma::Texto, &R::lct_nfce_qrcode}}};
 
-// What the read joins to the record, only read: the stored XML (absent from a read that is about to
-// replace it), the contingency entry, the linked request and the CSRT hash; a missing row reads as
-// empty and zero.
+// The stored XML, absent from a read that is about to replace it.
+const MapaLinha::Tabela<R> kXMLNFCE{"nfcelct", {{"lct_xml", "", Forma::TextoLongo, &R::lct_xml}}};
+
+// What the read joins to the record, only read: the contingency entry, the linked request and the
+// CSRT hash; a missing row reads as empty and zero.
 const MapaLinha::Tabela<R> kJuntasNFCE{
     "nfcelct",
-    {{"lct_xml", "", Forma::TextoLongo, &R::lct_xml},
-     {"lct_contingencia_dt_entrada", "", Forma::Data, &R::lct_contingencia_dt_entrada},
+    {{"lct_contingencia_dt_entrada", "", Forma::Data, &R::lct_contingencia_dt_entrada},
      {"lct_contingencia_hr_entrada", "", Forma::Texto, &R::lct_contingencia_hr_entrada},
      {"lct_contingencia_justificativa", "", Forma::Texto, &R::lct_contingencia_justificativa},
      {"req_numero", "", Forma::Inteiro, &R::req_numero, SeNaoNumero{0}},
@@ -159,12 +159,9 @@ MapaLinha::Linha linhaQRCode(const R& r, const R& antes) {
 
 // nfcelct's columns but the XML, for a read that is about to replace it.
 QString colunasSemXML() {
-    static const QString colunas = [] {
-        QStringList c{QStringLiteral("nfcelct.lct_fg"), QStringLiteral("nfcelct.lct_nota"),
-                      QStringLiteral("nfcelct.lct_tipo"), QStringLiteral("nfcelct.lct_serie")};
-        for (const auto& coluna : kNFCELCT.colunas) c << QStringLiteral("nfcelct.") + coluna.nomeColuna;
-        return c.join(QStringLiteral(", "));
-    }();
+    static const QString colunas = MapaLinha::nomesColunas(kChaveNFCE, QStringLiteral("nfcelct.")) +
+                                   QStringLiteral(", ") +
+                                   MapaLinha::nomesColunas(kNFCELCT, QStringLiteral("nfcelct."));
     return colunas;
 }
 
@@ -193,8 +190,7 @@ QString xmlComoLido(const QString& xml) {
                                      : Win1252::representavel(xml);
 }
 
-}  // namespace
-
+// The technical responsible and the CSRT the record names; the code as stored, enciphered.
 const MapaLinha::Tabela<TReg_RespTecnico> kRespTecnicoNFCE{
     "resptecnico",
     {{"lct_resptec_id", "", Forma::Inteiro, &TReg_RespTecnico::Id, SeNaoNumero{0}},
@@ -208,6 +204,17 @@ const MapaLinha::Tabela<TReg_CSRT> kCSRTNFCE{
     {{"lct_csrt_uf", "", Forma::Texto, &TReg_CSRT::UF},
      {"lct_csrt_id", "", Forma::Inteiro, &TReg_CSRT::Id, SeNaoNumero{0}},
      {"csrt_codigo", "", Forma::Texto, &TReg_CSRT::Codigo}}};
+
+// The joined rows' columns, in the order the record's read takes them (each found next to the one
+// before); the names are the tables' own.
+QString colunasJuntas() {
+    static const QString colunas = MapaLinha::nomesColunas(kJuntasNFCE) + QStringLiteral(", ") +
+                                   MapaLinha::nomesColunas(kRespTecnicoNFCE) + QStringLiteral(", ") +
+                                   MapaLinha::nomesColunas(kCSRTNFCE);
+    return colunas;
+}
+
+}  // namespace
 
 // ---- reading -----------------------------------------------------------------------------------
 
@@ -232,12 +239,7 @@ void TClass_NFCe::Ler_Registro(const TReg_ChaveNotaTipo& chave, bool comHoraVend
     Protege(QStringLiteral("InfoNFe_Consultar"), [&] {
         const int c = Canal();
         QString sql = QStringLiteral("select ") + (comXML ? QStringLiteral("nfcelct.*") : colunasSemXML()) +
-                      QStringLiteral(
-                          ", nfcelct1.*, nfcelct2.lct_contingencia_dt_entrada, "
-                          "nfcelct2.lct_contingencia_hr_entrada, nfcelct2.lct_contingencia_justificativa, "
-                          "nfcelct3.lct_resptec_id, nfcelct3.lct_csrt_uf, nfcelct3.lct_csrt_id, "
-                          "nfcelct3.lct_nfce_hashcsrt, "
-                          "resptecnico.*, csrtuf.*, rve.req_numero, rve.req_serie, rve.req_status");
+                      QStringLiteral(", nfcelct1.*, ") + colunasJuntas();
         if (comHoraVenda) sql += QStringLiteral(", coalesce(v1.lct_hora, '') as lct_hora");
         sql += QStringLiteral(
             " from nfcelct left join nfcelct1 using (lct_fg, lct_tipo, lct_nota, lct_serie)"
@@ -275,14 +277,15 @@ void TClass_NFCe::InfoNFCe_MoveSqlToRecord(TReg_NFCELCT& r) {
         MapaLinha::le(c, kChaveNFCE, r, MapaLinha::Leitura::Estrita);
         MapaLinha::le(c, kNFCELCT, r, MapaLinha::Leitura::Estrita);
         MapaLinha::le(c, kNFCELCT1, r, MapaLinha::Leitura::Estrita);
-        MapaLinha::le(c, kJuntasNFCE, r, MapaLinha::Leitura::Estrita);
-        if (comHoraVenda_) MapaLinha::le(c, kHoraVendaNFCE, r, MapaLinha::Leitura::Estrita);
-        MapaLinha::le(c, kRespTecnicoNFCE, r.RespTecnico, MapaLinha::Leitura::Estrita);
-        MapaLinha::le(c, kCSRTNFCE, r.CSRT, MapaLinha::Leitura::Estrita);
         // A layout version that does not read is 3.10, which a column's integer default cannot say.
         r.lct_nfce_versao = Currency::fromDbText(LC::Texto(c, "lct_nfce_versao"), Currency::fromRaw(31000));
-        r.lct_contingencia_hr_entrada = r.lct_contingencia_hr_entrada.trimmed();
-        r.lct_contingencia_justificativa = r.lct_contingencia_justificativa.trimmed();
+        MapaLinha::le(c, kXMLNFCE, r, MapaLinha::Leitura::Estrita);
+        MapaLinha::le(c, kJuntasNFCE, r, MapaLinha::Leitura::Estrita);
+        MapaLinha::le(c, kRespTecnicoNFCE, r.RespTecnico, MapaLinha::Leitura::Estrita);
+        MapaLinha::le(c, kCSRTNFCE, r.CSRT, MapaLinha::Leitura::Estrita);
+        if (comHoraVenda_) MapaLinha::le(c, kHoraVendaNFCE, r, MapaLinha::Leitura::Estrita);
+        r.lct_contingencia_hr_entrada = std::move(r.lct_contingencia_hr_entrada).trimmed();
+        r.lct_contingencia_justificativa = std::move(r.lct_contingencia_justificativa).trimmed();
         if (!r.CSRT.Codigo.isEmpty())
             r.CSRT.Codigo = Decifra_Segredo(r.CSRT.Codigo, kSementeCSRT, QStringLiteral("csrt_codigo"));
         if (r.lct_xml.startsWith(kMarcaXML)) r.lct_xml = Descompacta_String(r.lct_xml.mid(kMarcaXML.size()));
