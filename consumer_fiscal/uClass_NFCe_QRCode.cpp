@@ -26,19 +26,6 @@ QString dinheiro(Currency v) {
     return v.toString(2, QLatin1Char('.'));
 }
 
-// A branch's CSC token as stored and, when the note is named, whether its taxes are in the new
-// tables (a column of that select only).
-struct TokenCSC {
-    QString identificador, token;
-    std::int32_t novasTabelas = 0;
-};
-const MapaLinha::Tabela<TokenCSC> kTokenCSC{
-    "parnfce",
-    {{"nfce_ident_token", "", MapaLinha::Forma::Texto, &TokenCSC::identificador},
-     {"nfce_token", "", MapaLinha::Forma::Texto, &TokenCSC::token}}};
-const MapaLinha::Tabela<TokenCSC> kNovasTabelas{
-    "parnfce", {{"novas_tabelas", "", MapaLinha::Forma::Inteiro, &TokenCSC::novasTabelas}}};
-
 }  // namespace
 
 // ---- QR code -----------------------------------------------------------------------------------
@@ -203,14 +190,9 @@ void TClass_NFCe::Consultar_Token(int filial, QString& status, QString& identifi
             status = QStringLiteral("Falta configurar NFC-e (KEL427 - Configurador NFC-e).");
             return;
         }
-        TokenCSC lido;
-        if (tabelas && novasTabelas) {
-            MapaLinha::le(c, kNovasTabelas, lido, MapaLinha::Leitura::Estrita);
-            *novasTabelas = lido.novasTabelas != 0;
-        }
-        MapaLinha::le(c, kTokenCSC, lido, MapaLinha::Leitura::Estrita);
-        identificador = lido.identificador.left(255);
-        token = lido.token.left(255);
+        if (tabelas && novasTabelas) *novasTabelas = LC::Inteiro(c, QStringLiteral("novas_tabelas")) != 0;
+        identificador = LC::Texto(c, QStringLiteral("nfce_ident_token")).left(255);
+        token = LC::Texto(c, QStringLiteral("nfce_token")).left(255);
         status = identificador.isEmpty() || token.isEmpty()
                      ? QStringLiteral("Falta configurar o Token (KEL427 - Configurador NFC-e).")
                      : QString();
