@@ -38,7 +38,7 @@ const MapaLinha::Tabela<R> kChaveNFCE{"nfcelct",
                                       {{"lct_fg", "fg", Forma::Inteiro, &R::lct_fg},
                                        {"lct_nota", "nota", Forma::Inteiro, &R::lct_nota},
                                        {"lct_tipo", "tipo", Forma::Inteiro, &R::lct_tipo},
-                                       {"lct_serie", "serie", Forma::Texto, &R::lct_serie}}};
+                                       {"lct_serie", "serie", Forma::Texto255, &R::lct_serie}}};
 
 MapaLinha::Linha chaveLinha(const QString& tabela, const R& r) {
     MapaLinha::Linha l(tabela);
@@ -132,15 +132,15 @@ const MapaLinha::Tabela<R> kXMLNFCE{"nfcelct", {{"lct_xml", "", Forma::TextoLong
 const MapaLinha::Tabela<R> kJuntasNFCE{
     "nfcelct",
     {{"lct_contingencia_dt_entrada", "", Forma::Data, &R::lct_contingencia_dt_entrada},
-     {"lct_contingencia_hr_entrada", "", Forma::Texto, &R::lct_contingencia_hr_entrada},
-     {"lct_contingencia_justificativa", "", Forma::Texto, &R::lct_contingencia_justificativa},
+     {"lct_contingencia_hr_entrada", "", Forma::Texto255, &R::lct_contingencia_hr_entrada},
+     {"lct_contingencia_justificativa", "", Forma::Texto255, &R::lct_contingencia_justificativa},
      {"req_numero", "", Forma::Inteiro, &R::req_numero, SeNaoNumero{0}},
      {"req_serie", "", Forma::Inteiro, &R::req_serie, SeNaoNumero{0}},
      {"req_status", "", Forma::Inteiro, &R::req_status, SeNaoNumero{0}},
-     {"lct_nfce_hashcsrt", "", Forma::Texto, &R::HashCSRT}}};
+     {"lct_nfce_hashcsrt", "", Forma::Texto255, &R::HashCSRT}}};
 
 // The sale's time, joined from the sale header when asked.
-const MapaLinha::Tabela<R> kHoraVendaNFCE{"estlct1v", {{"lct_hora", "", Forma::Texto, &R::lct_hora}}};
+const MapaLinha::Tabela<R> kHoraVendaNFCE{"estlct1v", {{"lct_hora", "", Forma::Texto255, &R::lct_hora}}};
 
 // The row of `tabela` keyed by the note, each column marked changed where it differs from `antes`.
 MapaLinha::Linha linhaNFCE(const MapaLinha::Tabela<R>& tabela, const R& r, const R& antes) {
@@ -194,16 +194,16 @@ QString xmlComoLido(const QString& xml) {
 const MapaLinha::Tabela<TReg_RespTecnico> kRespTecnicoNFCE{
     "resptecnico",
     {{"lct_resptec_id", "", Forma::Inteiro, &TReg_RespTecnico::Id, SeNaoNumero{0}},
-     {"rt_cnpj", "", Forma::Texto, &TReg_RespTecnico::CNPJ},
-     {"rt_contato", "", Forma::Texto, &TReg_RespTecnico::Contato},
-     {"rt_email", "", Forma::Texto, &TReg_RespTecnico::Email},
-     {"rt_telefone", "", Forma::Texto, &TReg_RespTecnico::Telefone}}};
+     {"rt_cnpj", "", Forma::Texto255, &TReg_RespTecnico::CNPJ},
+     {"rt_contato", "", Forma::Texto255, &TReg_RespTecnico::Contato},
+     {"rt_email", "", Forma::Texto255, &TReg_RespTecnico::Email},
+     {"rt_telefone", "", Forma::Texto255, &TReg_RespTecnico::Telefone}}};
 
 const MapaLinha::Tabela<TReg_CSRT> kCSRTNFCE{
     "csrtuf",
-    {{"lct_csrt_uf", "", Forma::Texto, &TReg_CSRT::UF},
+    {{"lct_csrt_uf", "", Forma::Texto255, &TReg_CSRT::UF},
      {"lct_csrt_id", "", Forma::Inteiro, &TReg_CSRT::Id, SeNaoNumero{0}},
-     {"csrt_codigo", "", Forma::Texto, &TReg_CSRT::Codigo}}};
+     {"csrt_codigo", "", Forma::Texto255, &TReg_CSRT::Codigo}}};
 
 // The joined rows' columns, in the order the record's read takes them (each found next to the one
 // before); the names are the tables' own.
