@@ -25,24 +25,24 @@ struct GuardadosECF {
 };
 using G = GuardadosECF;
 const MapaLinha::Tabela<G> kGuardadosECF{"mapecf",
-                                         {{"ecf_serie_ecf", "", Forma::Texto, &G::serie},
-                                          {"ecf_tipo_ecf", "", Forma::Texto, &G::tipo},
-                                          {"ecf_autenticacao_soft", "", Forma::Texto, &G::autenticacao},
-                                          {"ecf_seq_import_file", "", Forma::Texto, &G::seqImport},
-                                          {"ecf_soma_diario", "", Forma::Texto, &G::somaDiario},
-                                          {"ecf_terminal_liberado", "", Forma::Texto, &G::terminal}}};
+                                         {{"ecf_serie_ecf", "", Forma::Texto255, &G::serie},
+                                          {"ecf_tipo_ecf", "", Forma::Texto255, &G::tipo},
+                                          {"ecf_autenticacao_soft", "", Forma::Texto255, &G::autenticacao},
+                                          {"ecf_seq_import_file", "", Forma::Texto255, &G::seqImport},
+                                          {"ecf_soma_diario", "", Forma::Texto255, &G::somaDiario},
+                                          {"ecf_terminal_liberado", "", Forma::Texto255, &G::terminal}}};
 
 // Read under a host parameter only.
-const MapaLinha::Tabela<R> kSeriePAF{"mapecf", {{"ecf_num_serie_paf", "", Forma::Texto, &R::NumSeriePAF}}};
+const MapaLinha::Tabela<R> kSeriePAF{"mapecf", {{"ecf_num_serie_paf", "", Forma::Texto255, &R::NumSeriePAF}}};
 const MapaLinha::Tabela<R> kMAPECF{
     "mapecf",
-    {{"ecf_marca_ecf", "marca", Forma::Texto, &R::Marca},
-     {"ecf_modelo_ecf", "modelo", Forma::Texto, &R::Modelo},
-     {"ecf_versao_sb", "versaosb", Forma::Texto, &R::VersaoSB},
+    {{"ecf_marca_ecf", "marca", Forma::Texto255, &R::Marca},
+     {"ecf_modelo_ecf", "modelo", Forma::Texto255, &R::Modelo},
+     {"ecf_versao_sb", "versaosb", Forma::Texto255, &R::VersaoSB},
      {"ecf_data_sb", "datasb", Forma::Data, &R::DataSB},
-     {"ecf_hora_sb", "horasb", Forma::Texto, &R::HoraSB},
-     {"ecf_letra_leitura_mf", "letra", Forma::Texto, &R::LetraLeituraMF},
-     {"ecf_codigo_ecf_nacional", "codigo", Forma::Texto, &R::CodigoECFNacional},
+     {"ecf_hora_sb", "horasb", Forma::Texto255, &R::HoraSB},
+     {"ecf_letra_leitura_mf", "letra", Forma::Texto255, &R::LetraLeituraMF},
+     {"ecf_codigo_ecf_nacional", "codigo", Forma::Texto255, &R::CodigoECFNacional},
      {"ecf_numero_sequencial_ecf", "sequencial", Forma::Inteiro, &R::NumeroSequencialECF,
       MapaLinha::SeNaoNumero{1}},
      {"ecf_ativa", "ativa", Forma::Flag01, &R::Ativa},
@@ -53,7 +53,7 @@ const MapaLinha::Tabela<R> kMAPECF{
      {"ecf_idx_driver", "driver", Forma::Inteiro, &R::IdxDriver},
      {"ecf_porta_com", "porta", Forma::Inteiro, &R::PortaCOM},
      {"ecf_fg", "fg", Forma::Inteiro, &R::Filial},
-     {"ecf_num_credenciado", "credenciado", Forma::Texto, &R::NumCredenciado}}};
+     {"ecf_num_credenciado", "credenciado", Forma::Texto255, &R::NumCredenciado}}};
 
 std::uint8_t tipoECF(const QString& texto) {
     const QString t = texto.toUpper();
