@@ -94,7 +94,7 @@ const MapaLinha::Tabela<R> kCancelamentoSAT{
 // What the read adds to the row: the NSU as the text of its cast (in place of the column's own) and
 // the linked request, zero without one.
 const MapaLinha::Tabela<R> kJuntasSAT{"satlct",
-                                      {{"nsu_kv7", "", Forma::Texto, &R::lct_nsu_kv7},
+                                      {{"nsu_kv7", "", Forma::Texto255, &R::lct_nsu_kv7},
                                        {"req_numero", "", Forma::Inteiro, &R::req_numero, kZero},
                                        {"req_serie", "", Forma::Inteiro, &R::req_serie, kZero},
                                        {"req_status", "", Forma::Inteiro, &R::req_status, kZero}}};
