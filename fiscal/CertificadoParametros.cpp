@@ -21,8 +21,8 @@ using Forma = MapaLinha::Forma;
 const MapaLinha::Tabela<CG> kCertificadoGuardado{
     "parnfe",
     {{"_tipo_certificado", "", Forma::Inteiro, &CG::tipo, MapaLinha::SeNaoNumero{0}},
-     {"_nserie_certificado", "", Forma::Texto, &CG::numeroSerie},
-     {"_senha_certificado", "", Forma::Texto, &CG::senha},
+     {"_nserie_certificado", "", Forma::Texto255, &CG::numeroSerie},
+     {"_senha_certificado", "", Forma::Texto255, &CG::senha},
      {"_emissao_certificado", "", Forma::Data, &CG::emissao},
      {"_validade_certificado", "", Forma::Data, &CG::validade}}};
 

@@ -46,7 +46,7 @@ const MapaLinha::Tabela<R> kPARNFE{
      {"nfe_sslxmlsignlib", "sslxmlsignlib", Forma::Inteiro, &R::SSLxmlsignlib, kZero},
      {"nfe_ssltype", "ssltype", Forma::Inteiro, &R::SSLtype, kZero},
      // A printing mode, or the network printer it names (the mode told after the read).
-     {"nfe_impressao_danfe", "impressao", Forma::Texto, &R::ImpressoraRede_danfe}}};
+     {"nfe_impressao_danfe", "impressao", Forma::Texto255, &R::ImpressoraRede_danfe}}};
 
 const MapaLinha::Tabela<TReg_PARNFE1> kPARNFE1{
     "parnfe1",
