@@ -47,32 +47,37 @@ QString grupoLike(const QString& coluna, const QString& prefixo, const QStringLi
 using Forma = MapaLinha::Forma;
 using RI = TReg_InfoComplNF;
 
-// A definition with its lists (the loader reads the definitions alone: their lists then read
-// empty); the kinds are read apart, as the codes they are stored as.
+// A kind stored as its code: empty is 0, anything else must be a number that names a kind.
+template <auto Campo, auto Tipo>
+void leCodigo(int canal, const QString& coluna, RI& r) {
+    r.*Campo = Tipo(LC::InteiroVazio(canal, coluna));
+}
+
+template <auto Campo, auto Tipo>
+MapaLinha::Coluna<RI> codigo(const char* coluna) {
+    return {coluna, "", MapaLinha::Funcoes<RI>{nullptr, leCodigo<Campo, Tipo>}};
+}
+
+using IC = TClass_InfoComplNF;
+
+// A definition with its lists, each kind from its code; the loader reads the definitions alone:
+// their lists then read empty.
 const MapaLinha::Tabela<RI> kInfoComplNF{
     "parinfcomplnf",
     {{"inf_codigo", "", Forma::Inteiro, &RI::Codigo, MapaLinha::SeNaoNumero{0}},
      {"inf_info_complementar", "", Forma::TextoLongo, &RI::Texto},
-     {"inf_cod_processo", "", Forma::Texto, &RI::CodProcesso},
-     {"inf_str_first_nf", "", Forma::Texto, &RI::PrimeiraNF},
-     {"inf_estado", "", Forma::Texto, &RI::Estado},
-     {"inf_operacoes", "", Forma::Texto, &RI::Operacoes},
-     {"inf_cfops", "", Forma::Texto, &RI::CFOPs},
-     {"inf_tributacoes", "", Forma::Texto, &RI::Tributacoes},
-     {"inf_estados", "", Forma::Texto, &RI::Estados}}};
-
-// The stored codes of a definition's kinds: empty is 0, anything else must be a number; each is
-// checked as it becomes its kind.
-struct CodigosInfoCompl {
-    std::int32_t origem = 0, tipo = 0, preenchimento = 0, situacao = 0, ato = 0;
-};
-const MapaLinha::Tabela<CodigosInfoCompl> kCodigosInfoCompl{
-    "parinfcomplnf",
-    {{"inf_orig_processo", "", Forma::Inteiro, &CodigosInfoCompl::origem},
-     {"inf_tipo_info", "", Forma::Inteiro, &CodigosInfoCompl::tipo},
-     {"inf_tipo_preenchimento", "", Forma::Inteiro, &CodigosInfoCompl::preenchimento},
-     {"inf_situacao", "", Forma::Inteiro, &CodigosInfoCompl::situacao},
-     {"inf_ato_concessorio_sefaz", "", Forma::Inteiro, &CodigosInfoCompl::ato}}};
+     {"inf_cod_processo", "", Forma::Texto255, &RI::CodProcesso},
+     codigo<&RI::OrigemProcesso, IC::Get_OrigemProcessoByNum>("inf_orig_processo"),
+     {"inf_str_first_nf", "", Forma::Texto255, &RI::PrimeiraNF},
+     codigo<&RI::TipoInfo, IC::Get_TipoByNum>("inf_tipo_info"),
+     codigo<&RI::PreenchimentoManual, IC::GetTipo_ByNumPreenchimento>("inf_tipo_preenchimento"),
+     codigo<&RI::Situacao, IC::GetTipo_ByNumSituacao>("inf_situacao"),
+     codigo<&RI::AtoConcessorio, IC::Get_AtoConcessorioSEFAZByNum>("inf_ato_concessorio_sefaz"),
+     {"inf_estado", "", Forma::Texto255, &RI::Estado},
+     {"inf_operacoes", "", Forma::Texto255, &RI::Operacoes},
+     {"inf_cfops", "", Forma::Texto255, &RI::CFOPs},
+     {"inf_tributacoes", "", Forma::Texto255, &RI::Tributacoes},
+     {"inf_estados", "", Forma::Texto255, &RI::Estados}}};
 
 }  // namespace
 
@@ -246,17 +251,8 @@ void TClass_InfoComplNF::Limpa_Registro_InfoComplNF(TReg_InfoComplNF& registro) 
 }
 
 void TClass_InfoComplNF::MoveSQLToRecord_InfoComplNF(TReg_InfoComplNF& r) const {
-    Protege(QStringLiteral("MoveSQLToRecord_InfoComplNF"), [&] {
-        const int c = Canal();
-        CodigosInfoCompl codigos;
-        MapaLinha::le(c, kInfoComplNF, r, MapaLinha::Leitura::Estrita);
-        MapaLinha::le(c, kCodigosInfoCompl, codigos, MapaLinha::Leitura::VazioZero);
-        r.OrigemProcesso = Get_OrigemProcessoByNum(codigos.origem);
-        r.TipoInfo = Get_TipoByNum(codigos.tipo);
-        r.PreenchimentoManual = GetTipo_ByNumPreenchimento(codigos.preenchimento);
-        r.Situacao = GetTipo_ByNumSituacao(codigos.situacao);
-        r.AtoConcessorio = Get_AtoConcessorioSEFAZByNum(codigos.ato);
-    });
+    Protege(QStringLiteral("MoveSQLToRecord_InfoComplNF"),
+            [&] { MapaLinha::le(Canal(), kInfoComplNF, r, MapaLinha::Leitura::Estrita); });
 }
 
 // ---- choice for a note ------------------------------------------------------------------------
@@ -277,15 +273,13 @@ void TClass_InfoComplNF::Get_InfoComplToLcto(std::int32_t filial, std::uint8_t t
         v.texto(QStringLiteral("%,") + QString::number(tipoCFOP) + QStringLiteral(",%"));
         Exec_SQL(c, EXEC_ABRIR);
         for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO)) {
-            RI lista;
-            MapaLinha::le(c, kInfoComplNF, lista, MapaLinha::Leitura::Estrita);
-            QStringList cfops = itensLista(lista.CFOPs);
+            QStringList cfops = itensLista(LC::Texto(c, QStringLiteral("inf_cfops")));
             // An empty list stands for every CFOP of the note.
             if (cfops.isEmpty()) cfops = cfopsNota;
             const bool aplica = std::any_of(cfops.begin(), cfops.end(), [&](const QString& item) {
                 return cfopsNota.contains(QString::number(LC::InteiroEstrito(item)));
             });
-            if (aplica) codigos << QString::number(lista.Codigo);
+            if (aplica) codigos << LC::Texto(c, QStringLiteral("inf_codigo"));
         }
         status.clear();
     });
