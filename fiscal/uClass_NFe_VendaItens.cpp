@@ -325,16 +325,16 @@ const MapaLinha::Tabela<TP> kPagamentoVenda{
     "estlct5v",
     {{"formapgto_formapgto", "", MapaLinha::Forma::Inteiro, &TP::FormaPgto},
      {"formapgto_valor", "", MapaLinha::Forma::Dec2, &TP::Valor},
-     {"cnpj_bandeira", "", MapaLinha::Forma::Texto, &TP::CNPJOperadoraBandeira},
-     {"cnpj_transacao", "", MapaLinha::Forma::Texto, &TP::CNPJOperadoraTransacao},
+     {"cnpj_bandeira", "", MapaLinha::Forma::Texto255, &TP::CNPJOperadoraBandeira},
+     {"cnpj_transacao", "", MapaLinha::Forma::Texto255, &TP::CNPJOperadoraTransacao},
      {"operacao_bandeira", "", MapaLinha::Forma::Inteiro, &TP::OperacaoBandeira},
      {"operadora_bandeira", "", MapaLinha::Forma::Inteiro, &TP::OperadoraBandeira},
      {"tef_venda", "", MapaLinha::Forma::Inteiro, &TP::TefVenda, MapaLinha::SeNaoNumero{0}},
-     {"autorizacao", "", MapaLinha::Forma::Texto, &TP::Autorizacao},
+     {"autorizacao", "", MapaLinha::Forma::Texto255, &TP::Autorizacao},
      {"tecnologia", "", MapaLinha::Forma::Inteiro, &TP::Tecnologia},
-     {"tecnologia_operacao", "", MapaLinha::Forma::Texto, &TP::TecnologiaOperacao},
-     {"tecnologia_cnpj", "", MapaLinha::Forma::Texto, &TP::TecnologiaCNPJ},
-     {"descricao", "", MapaLinha::Forma::Texto, &TP::Descricao}}};
+     {"tecnologia_operacao", "", MapaLinha::Forma::Texto255, &TP::TecnologiaOperacao},
+     {"tecnologia_cnpj", "", MapaLinha::Forma::Texto255, &TP::TecnologiaCNPJ},
+     {"descricao", "", MapaLinha::Forma::Texto255, &TP::Descricao}}};
 
 }  // namespace
 
