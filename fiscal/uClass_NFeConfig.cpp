@@ -23,6 +23,11 @@ namespace LC = LeituraCampos;
 // stored, enciphered.
 using Forma = MapaLinha::Forma;
 using R = TReg_PARNFE;
+
+// A number (0 false) or the words True and False; anything else reads false.
+void leVendaNaoPresencial(int canal, const QString& coluna, R& r) {
+    r.VendaNaoPresencial = LC::BoolBrando(LC::Texto(canal, coluna));
+}
 constexpr MapaLinha::SeNaoNumero kZero{0};
 const MapaLinha::Tabela<R> kPARNFE{
     "parnfe",
@@ -46,7 +51,8 @@ const MapaLinha::Tabela<R> kPARNFE{
      {"nfe_sslxmlsignlib", "sslxmlsignlib", Forma::Inteiro, &R::SSLxmlsignlib, kZero},
      {"nfe_ssltype", "ssltype", Forma::Inteiro, &R::SSLtype, kZero},
      // A printing mode, or the network printer it names (the mode told after the read).
-     {"nfe_impressao_danfe", "impressao", Forma::Texto255, &R::ImpressoraRede_danfe}}};
+     {"nfe_impressao_danfe", "impressao", Forma::Texto255, &R::ImpressoraRede_danfe},
+     {"nfe_venda_nao_presencial", "naopresencial", MapaLinha::Funcoes<R>{nullptr, leVendaNaoPresencial}}}};
 
 const MapaLinha::Tabela<TReg_PARNFE1> kPARNFE1{
     "parnfe1",
@@ -148,7 +154,6 @@ void TClass_NFeConfig::Ler_Colunas() {
     r.ProxyUser = proxy.Usuario;
     r.ProxyPass = proxy.Senha;
     r.Senha_email = Decifra_Segredo(r.Senha_email, kSementeSenha, QStringLiteral("nfe_senha_email"));
-    r.VendaNaoPresencial = LC::BoolBrando(LC::Texto(c, QStringLiteral("nfe_venda_nao_presencial")));
 }
 
 void TClass_NFeConfig::AmbienteTrabalho(QString& status) {
