@@ -1076,13 +1076,19 @@ std::map<int, unsigned long>& preparados() {
     return p;
 }
 
-// The whole-item read of the side, built once.
+// The whole-item read of the side, built once. Its first join names the whole key, so that its
+// values bind in the order of valoresChave (checked here, once: a by-name bind scans the long text
+// on every read).
 const Preparado& consultaItem(int lado) {
     static std::map<int, Preparado> feitas;
     auto it = feitas.find(lado);
-    if (it == feitas.end())
-        it = feitas.emplace(lado, preparado(nomePreparado(lado), montaSelectItem(lado), false)).first;
-    return it->second;
+    if (it != feitas.end()) return it->second;
+    Preparado p = preparado(nomePreparado(lado), montaSelectItem(lado), false);
+    QStringList ordem;
+    for (const char* nome : kParametrosItem) ordem << QLatin1String(nome);
+    if (MapaLinha::ValoresNomeados::NomesNaOrdem(p.execucao) != ordem)
+        throw Exception(QStringLiteral("Chave da leitura do item fora de ordem: ") + p.execucao);
+    return feitas.emplace(lado, std::move(p)).first->second;
 }
 
 void preparaItem(int canal, int lado) {
@@ -1140,11 +1146,9 @@ void preparaGravacao(int canal, GravacaoPreparada& g) {
 
 // Runs the prepared query for the key; true when it gave its row.
 bool executaItem(int canal, QString& sql, const TNI_ChaveItem& chave) {
-    const QString& texto = consultaItem(chave.lct_base_oper).execucao;
-    envia(sql, texto);
-    MapaLinha::ValoresNomeados v;
-    valoresChaveNomeados(v, chave);
-    v.liga(canal, texto);
+    envia(sql, consultaItem(chave.lct_base_oper).execucao);
+    Valores v(canal);
+    valoresChave(v, chave);
     return abre(canal);
 }
 
