@@ -47,14 +47,7 @@ TReg_CapaVenda gravarVenda(int numero) {
 }
 
 std::unique_ptr<TEmissorNFCe> emissor(const TReg_CapaVenda& capa) {
-    TContextoNFCe ctx;
-    ctx.Filial = 1;
-    ctx.Usuario = "BENCH";
-    ctx.Disponibilidade = "0";
-    ctx.Pagamentos = {capa.ValorNota, Currency(), Currency(), Currency()};
-    auto e = std::make_unique<TEmissorNFCe>(ctx);
-    e->CriarDriver = [](int) { return nfceteste::DriverConfigurado(5000); };
-    return e;
+    return vendanfce::Emissor(capa, QStringLiteral("BENCH"));
 }
 
 double g_msEmitir = 0;

@@ -1,13 +1,16 @@
 #pragma once
 // A sale of the demo chain stored as the posting leaves it, ready for its NFC-e: branch 1, series
-// "1", to the customer 1002 of agreement 10, items of three products at 12.34 each under 18 % ICMS.
-// Needs the demo rows that nfceteste::CarregarDemo loads.
+// "1", to the customer 1002 of agreement 10, items of three products at 12.34 each under 18 % ICMS;
+// and the posting's NFC-e issuer for it. Needs the demo rows that nfceteste::CarregarDemo loads.
 
 #include <QDateTime>
 #include <QString>
+#include <memory>
 
+#include "consumer_fiscal/tests/NFCeEnvioTeste.h"
 #include "documents/uClass_Venda.h"
 #include "testing/TestEnvironment.h"
+#include "transfer_screen/EmissorNFCe.h"
 
 namespace vendanfce {
 
@@ -52,6 +55,20 @@ inline TReg_CapaVenda Gravar(int numero, int itens) {
     c.Hora = agora.time().toString("hh:mm:ss");
     c.ValorNota = Currency::fromDbText(total);
     return c;
+}
+
+// The issuer of branch 1 for the sale `capa`, paid in cash, its driver loading the engine of
+// `versao` (below 2: layout 3.10) configured with the test A1.
+inline std::unique_ptr<TEmissorNFCe> Emissor(const TReg_CapaVenda& capa, const QString& usuario,
+                                             int versao = 2) {
+    TContextoNFCe ctx;
+    ctx.Filial = 1;
+    ctx.Usuario = usuario;
+    ctx.Disponibilidade = "0";
+    ctx.Pagamentos = {capa.ValorNota, Currency(), Currency(), Currency()};
+    auto e = std::make_unique<TEmissorNFCe>(ctx);
+    e->CriarDriver = [versao](int) { return nfceteste::DriverConfigurado(5000, 0, versao); };
+    return e;
 }
 
 }  // namespace vendanfce

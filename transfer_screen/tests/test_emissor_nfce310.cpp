@@ -47,17 +47,6 @@ protected:
 
     static mrqservices::ServidorSefaz& sefaz() { return *programanfe::Atual().sefaz; }
 
-    static std::unique_ptr<TEmissorNFCe> Emissor(const TReg_CapaVenda& capa) {
-        TContextoNFCe ctx;
-        ctx.Filial = 1;
-        ctx.Usuario = "TESTE";
-        ctx.Disponibilidade = "0";
-        ctx.Pagamentos = {capa.ValorNota, Currency(), Currency(), Currency()};
-        auto e = std::make_unique<TEmissorNFCe>(ctx);
-        e->CriarDriver = [](int) { return nfceteste::DriverConfigurado(kEspera310Ms, 0, 1); };
-        return e;
-    }
-
     // Issues and transmits the sale, each step committed as the posting run does.
     static void Emitir(TEmissorNFCe& e, const TReg_CapaVenda& capa) {
         TNotaLancadaTela nota;
@@ -106,7 +95,7 @@ TEST_F(EmissorNFCe310, NoteGoesThroughTheServicesOfItsLayoutAndIsStoredWithTheAn
         const TReg_CapaVenda capa = vendanfce::Gravar(++numero, 3);
         sefaz().cenarioDaNota(numero, mrqservices::CenarioSefaz{.cStat = c.cStat});
         const size_t antes = sefaz().requisicoes().size();
-        auto e = Emissor(capa);
+        auto e = vendanfce::Emissor(capa, QStringLiteral("TESTE"), 1);
         Emitir(*e, capa);
         EXPECT_EQ(Servicos(antes), QStringList{QStringLiteral("NfeAutorizacao=%1").arg(c.cStat)});
         EXPECT_EQ(e->Desfecho().Situacao, c.situacao);
