@@ -1,8 +1,8 @@
 // A branch still on layout 3.10 (parnfce.nfce_versao 1): its NFC-e, built by the engine of that
 // layout from a stored sale of the demo chain, goes to the SEFAZ stand-in through the services of
 // layout 3.10 and is stored with SEFAZ's answer: authorised (the stored XML is the nfeProc of 3.10,
-// valid against its schema) or rejected. An authorised note is then cancelled through the event
-// service of that layout.
+// valid against its schema) or rejected. The engine's status query and the cancellation of the
+// authorised note use the services of that layout too.
 
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
@@ -120,9 +120,17 @@ TEST_F(EmissorNFCe310, NoteGoesThroughTheServicesOfItsLayoutAndIsStoredWithTheAn
                   "");
         if (c.situacao != 2) continue;
 
-        // The authorised note is cancelled through the event service of its layout.
+        // The engine asks the status service of its layout, and cancels the authorised note through
+        // the event service of that layout.
         TClass_NFCe driver(4, QStringLiteral("1"), false, false, QString(), false);
         nfceteste::Configurar(driver, kEspera310Ms, 0, 1);
+        const size_t antesStatus = sefaz().requisicoes().size();
+        QString resposta;
+        driver.QuorFormatTx(TComandoNFe("CNFe_StatusServico").Texto(), resposta);
+        QStringList lista;
+        Split_RetornoComando(resposta, lista);
+        EXPECT_EQ(Get_ValorComando(QStringLiteral("CNFe_CodigoStatus"), lista), "107");
+        EXPECT_EQ(Servicos(antesStatus), QStringList{"NfeStatusServico2=107"});
         const size_t antesCancelar = sefaz().requisicoes().size();
         QString status;
         TReg_RetornoCancelamento ret;
