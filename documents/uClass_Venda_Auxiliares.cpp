@@ -22,6 +22,16 @@ MapaLinha::Valores ligaChave(int canal, int fg, int tipo, std::int64_t nota, con
     return valores;
 }
 
+// The payment split as read back, anything that is not a number as 0. Written with its amounts in
+// their short form, hence by hand.
+const MapaLinha::Tabela<TReg_ESTLCT9v> kPagamentoContabil{
+    "estlct9v",
+    {{"lct_entr_dinheiro", "", MapaLinha::Forma::Dec2, &TReg_ESTLCT9v::Dinheiro},
+     {"lct_entr_cheque", "", MapaLinha::Forma::Dec2, &TReg_ESTLCT9v::Cheque},
+     {"lct_entr_cartao", "", MapaLinha::Forma::Dec2, &TReg_ESTLCT9v::Cartao},
+     {"lct_ch_troco", "", MapaLinha::Forma::Dec2, &TReg_ESTLCT9v::TrocoCheque},
+     {"lct_ch_nr", "", MapaLinha::Forma::Inteiro, &TReg_ESTLCT9v::NumeroCheque}}};
+
 const QString kChave4 =
     QStringLiteral(" where lct_fg = :fg and lct_tipo = :tipo and lct_nota = :nota and lct_serie = :serie");
 
@@ -118,11 +128,10 @@ void TClass_Venda::Get_Valor_Comissao(const TReg_ChaveNotaTipo& chave, int seque
             status = Status::kEof;
             return;
         }
-        using namespace LeituraCampos;
-        reducao = Texto(Canal(), "lct_reducao_comissao").left(capacidade);
-        comissao = MoedaBranda(Canal(), "lct_comissao");
-        comissaoOriginal = MoedaBranda(Canal(), "lct_comissao_orig");
-        const int qtde = InteiroPadrao(Canal(), "lct_qtde", 0);
+        reducao = LeituraCampos::Texto(Canal(), "lct_reducao_comissao").left(capacidade);
+        comissao = LeituraCampos::MoedaBranda(Canal(), "lct_comissao");
+        comissaoOriginal = LeituraCampos::MoedaBranda(Canal(), "lct_comissao_orig");
+        const int qtde = LeituraCampos::InteiroPadrao(Canal(), "lct_qtde", 0);
         if (porUnidade && qtde != 0) {
             comissao /= static_cast<std::int64_t>(qtde);
             comissaoOriginal /= static_cast<std::int64_t>(qtde);
@@ -180,14 +189,8 @@ void TClass_Venda::Get_Lanc_Mod_Pag_Contabil(const TReg_ChaveNotaTipo& chave, TR
             "9v.lct_nota = :nota and 9v.lct_serie = :serie "));
         ligaChave(Canal(), chave.FG, chave.Tipo, chave.Nota, chave.Serie);
         Exec_SQL(Canal(), EXEC_ABRIR);
-        if (!Exec_SQL(Canal(), EXEC_EOF)) {
-            using namespace LeituraCampos;
-            r.Dinheiro = MoedaBranda(Canal(), "lct_entr_dinheiro");
-            r.Cheque = MoedaBranda(Canal(), "lct_entr_cheque");
-            r.Cartao = MoedaBranda(Canal(), "lct_entr_cartao");
-            r.TrocoCheque = MoedaBranda(Canal(), "lct_ch_troco");
-            r.NumeroCheque = InteiroPadrao(Canal(), "lct_ch_nr", 0);
-        }
+        if (!Exec_SQL(Canal(), EXEC_EOF))
+            MapaLinha::le(Canal(), kPagamentoContabil, r, MapaLinha::Leitura::Branda);
         status.clear();
     });
 }
@@ -248,11 +251,11 @@ namespace {
 // The freight row as read back: the key strictly, an amount that is not one as 0. Written with its
 // amounts in their short form, hence by hand.
 using MapaLinha::Forma;
-const MapaLinha::Tabela<TReg_ChaveNotaVenda> kChaveFrete{
-    "estlct7v",
-    {{"lct_fg", "lct_fg", Forma::Inteiro, &TReg_ChaveNotaVenda::FG},
-     {"lct_nota", "lct_nota", Forma::Inteiro, &TReg_ChaveNotaVenda::Nota},
-     {"lct_serie", "lct_serie", Forma::Texto, &TReg_ChaveNotaVenda::Serie}}};
+const MapaLinha::Tabela<TReg_ChaveNotaVenda> kChaveNota{
+    "",
+    {{"fg", "", Forma::Inteiro, &TReg_ChaveNotaVenda::FG},
+     {"nota", "", Forma::Inteiro, &TReg_ChaveNotaVenda::Nota},
+     {"serie", "", Forma::Texto, &TReg_ChaveNotaVenda::Serie}}};
 const MapaLinha::Tabela<TReg_ESTLCT7v> kFrete{
     "estlct7v",
     {{"lct_seq", "lct_seq", Forma::Inteiro, &TReg_ESTLCT7v::Sequencia},
@@ -262,12 +265,25 @@ const MapaLinha::Tabela<TReg_ESTLCT7v> kFrete{
       MapaLinha::SeNaoNumero{0}}}};
 
 void leFrete(int c, TReg_ESTLCT7v& f) {
-    MapaLinha::le(c, kChaveFrete, f.Chave, MapaLinha::Leitura::Estrita);
-    f.Chave.Operacao = TClass_Venda::Get_Operacao_ByNumTipo(LeituraCampos::Inteiro(c, "lct_tipo"));
+    f.Chave = TClass_Venda::Le_ChaveNota(c, QStringLiteral("lct_"));
     MapaLinha::le(c, kFrete, f, MapaLinha::Leitura::Estrita);
 }
 
 }  // namespace
+
+TReg_ChaveNotaVenda TClass_Venda::Le_ChaveNota(int canal, const QString& prefixo) {
+    TReg_ChaveNotaVenda k;
+    MapaLinha::le(canal, kChaveNota, k, MapaLinha::Leitura::Estrita, prefixo);
+    // The kind is kept as its type code.
+    k.Operacao = Get_Operacao_ByNumTipo(LeituraCampos::Inteiro(canal, prefixo + QStringLiteral("tipo")));
+    return k;
+}
+
+void TClass_Venda::Acrescenta_ChaveNota(MapaLinha::Linha& l, const QString& prefixo,
+                                        const TReg_ChaveNotaVenda& chave) {
+    MapaLinha::acrescenta(l, kChaveNota, chave, prefixo);
+    l.inteiro(prefixo + QStringLiteral("tipo"), QString(), Get_NumTipo(chave.Operacao));
+}
 
 void TClass_Venda::CarregarLst_ESTLCT7V(const TReg_ChaveNotaVenda& chave, QString& status) {
     Protege(QStringLiteral("CarregarLst_ESTLCT7V"), [&] {
