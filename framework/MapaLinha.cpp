@@ -413,6 +413,13 @@ void Linha::liga(Valores& v, bool chaveNoFim) const {
             if (c.chave) liga1(c);
 }
 
+bool Linha::mesmosValores(const Linha& outra) const {
+    return std::equal(colunas_.begin(), colunas_.end(), outra.colunas_.begin(), outra.colunas_.end(),
+                      [](const ColunaLinha& a, const ColunaLinha& b) {
+                          return a.coluna == b.coluna && a.tipo == b.tipo && a.textoValor() == b.textoValor();
+                      });
+}
+
 int Linha::atualizaMudadas(int canal) const {
     const QString sql = sqlUpdateMudadas();
     if (sql.isEmpty()) return 0;
@@ -653,6 +660,7 @@ int casasDe(Forma f) {
         case Forma::Dec3:
             return 3;
         case Forma::Dec4:
+        case Forma::DecCurto:
             return 4;
         case Forma::Dec10:
             return 10;
@@ -710,6 +718,7 @@ std::int64_t leInteiro(int canal, const QString& coluna, Leitura modo) {
 }
 
 QString leTexto(int canal, const QString& coluna, Forma forma) {
+    if (forma == Forma::Texto255) return LeituraCampos::Texto(canal, coluna);
     return forma == Forma::TextoLongo ? LeituraCampos::TextoLongo(canal, coluna)
                                       : Ret_Parametro(canal, coluna);
 }
@@ -744,6 +753,11 @@ QDate leDataGuardada(int canal, const QString& coluna, Leitura modo) {
     if (!d.isValid() && modo == Leitura::Estrita && !texto.isEmpty())
         throw Exception(QStringLiteral("'%1' não é uma data válida").arg(texto));
     return d.isValid() ? d : QDate();
+}
+
+QDateTime leDataHora(int canal, const QString& coluna) {
+    const QDateTime d = DateUtil::dataHoraDeTexto(Ret_Parametro(canal, coluna));
+    return d.isValid() ? d : QDateTime();
 }
 
 }  // namespace detalhe

@@ -178,6 +178,8 @@ public:
     int apaga(int canal) const;
     // Binds the values without sending a text: key last when `chaveNoFim`.
     void liga(int canal, bool chaveNoFim = false) const;
+    // Whether the other row carries the same columns with the same values.
+    bool mesmosValores(const Linha& outra) const;
 
 private:
     friend class Lote;
@@ -244,12 +246,16 @@ enum class Forma {
     Dec2,
     Dec3,
     Dec4,
-    Dec10,    // fixed point with ten decimals, decimal kind
-    Duplo10,  // floating point as text with ten decimals
-    Flag01,   // "1" or "0" as text
-    Logico,   // 1 or 0 as an integer; read strictly as a number (0 false) or the words True/False
-    Data,     // "dd/mm/yyyy", the null date as NULL; a date-time field travels as its date, a text
-              // field as the date it holds (empty as NULL) and is read back as stored
+    Dec10,     // fixed point with ten decimals, decimal kind
+    Duplo10,   // floating point as text with ten decimals
+    Flag01,    // "1" or "0" as text
+    Logico,    // 1 or 0 as an integer; read strictly as a number (0 false) or the words True/False
+    Data,      // "dd/mm/yyyy", the null date as NULL; a date-time field travels as its date, a text
+               // field as the date it holds (empty as NULL) and is read back as stored
+    DataHora,  // "dd/mm/yyyy hh:nn:ss" as DATETIME, the null date-time as NULL; read leniently (a
+               // text that is no date-time reads as the null one)
+    Texto255,  // a text written as Texto and read cut at 255 characters
+    DecCurto,  // an amount written as its shortest decimal text ("1.5", "2"), read as Dec2
 };
 
 // How a column of the current row becomes a field: strict raises on anything that is not the
@@ -290,6 +296,18 @@ struct DataGuardada {};
 // these columns.
 struct Chave {};
 
+// A column of its own kind, written and read by two plain functions of the table's; either may be
+// null (a column only read, or only written). For a flag kept as "S" or "N":
+//     void escreveAtivo(Linha& l, const QString& col, const QString& par, const C& c) {
+//         l.texto(col, par, c.Ativo ? "S" : "N"); }
+//     void leAtivo(int canal, const QString& col, C& c) { c.Ativo = Ret_Parametro(canal, col) == "S"; }
+//     {"cli_ativo", "ativo", MapaLinha::Funcoes<C>{escreveAtivo, leAtivo}}
+template <typename E>
+struct Funcoes {
+    void (*escreve)(Linha& l, const QString& coluna, const QString& parametro, const E& e) = nullptr;
+    void (*le)(int canal, const QString& coluna, E& e) = nullptr;
+};
+
 template <typename E>
 struct Coluna {
     Coluna(const char* coluna, const char* parametro, Forma forma, Campo<E> campo,
@@ -322,6 +340,12 @@ struct Coluna {
         : Coluna(coluna, parametro, forma, campo) {
         guardada = true;
     }
+    Coluna(const char* coluna, const char* parametro, Funcoes<E> funcoes, bool chave = false)
+        : Coluna(coluna, parametro, Forma::Texto, Campo<E>{}) {
+        this->funcoes = funcoes;
+        proprio = true;
+        this->chave = chave;
+    }
     // One slot of an array of amounts, with its rule (SeVazio, SeNaoNumero, ...).
     template <typename Regra>
     Coluna(const char* coluna, const char* parametro, Forma forma, Faixas E::*faixas, int indice, Regra regra)
@@ -343,6 +367,8 @@ struct Coluna {
     bool estrito = false;   // read strictly whatever the read's rule
     bool guardada = false;  // a date read as stored (DataGuardada)
     int indice = 0;         // the slot of an array field
+    Funcoes<E> funcoes;     // a column of its own kind (proprio): `campo` is not used
+    bool proprio = false;
 };
 
 template <typename E>
@@ -374,6 +400,7 @@ double leDuplo(int canal, const QString& coluna);
 double leDuploEstrito(int canal, const QString& coluna);
 QDate leData(int canal, const QString& coluna);
 QDate leDataGuardada(int canal, const QString& coluna, Leitura modo);
+QDateTime leDataHora(int canal, const QString& coluna);
 }  // namespace detalhe
 
 // Adds the field of one column of the record to the row; `prefixo` goes before the column's name (a
@@ -383,12 +410,21 @@ void acrescenta(Linha& l, const Coluna<E>& c, const E& e, const QString& prefixo
     QString unido;
     const QString& col = prefixo.isEmpty() ? c.nomeColuna : (unido = prefixo + c.nomeColuna);
     const QString& par = c.nomeParametro;
+    if (c.proprio) {
+        if (!c.funcoes.escreve) return;
+        c.funcoes.escreve(l, col, par, e);
+        if (c.chave) l.naChave();
+        return;
+    }
     std::visit(
         [&](auto membro) {
             const auto& x = e.*membro;
             using T = std::decay_t<decltype(x)>;
             if constexpr (std::is_same_v<T, Currency>) {
-                l.decimal(col, par, x, detalhe::casasDe(c.forma));
+                if (c.forma == Forma::DecCurto)
+                    l.decimal(col, par, Texto_DecimalCurto(x));
+                else
+                    l.decimal(col, par, x, detalhe::casasDe(c.forma));
             } else if constexpr (std::is_same_v<T, Faixas>) {
                 l.decimal(col, par, x[c.indice], detalhe::casasDe(c.forma));
             } else if constexpr (std::is_same_v<T, QString>) {
@@ -412,7 +448,10 @@ void acrescenta(Linha& l, const Coluna<E>& c, const E& e, const QString& prefixo
             } else if constexpr (std::is_same_v<T, QDate>) {
                 l.data(col, par, x);
             } else if constexpr (std::is_same_v<T, QDateTime>) {
-                l.data(col, par, x.date());
+                if (c.forma == Forma::DataHora)
+                    l.dataHora(col, par, x);
+                else
+                    l.data(col, par, x.date());
             } else {
                 l.inteiro(col, par, static_cast<std::int64_t>(x));
             }
@@ -431,6 +470,12 @@ void acrescenta(Linha& l, const Tabela<E>& t, const E& e, const QString& prefixo
 // amount at the column's places, a text after its adjustment, a date-time as its date).
 template <typename E>
 bool mesmoValor(const Coluna<E>& c, const E& a, const E& b) {
+    if (c.proprio) {
+        Linha la{QString()}, lb{QString()};
+        acrescenta(la, c, a);
+        acrescenta(lb, c, b);
+        return la.mesmosValores(lb);
+    }
     return std::visit(
         [&](auto membro) {
             const auto& x = a.*membro;
@@ -446,7 +491,9 @@ bool mesmoValor(const Coluna<E>& c, const E& a, const E& b) {
             else if constexpr (std::is_same_v<T, double>)
                 return detalhe::duplo10(x) == detalhe::duplo10(y);
             else if constexpr (std::is_same_v<T, QDateTime>)
-                return x.date() == y.date();
+                return c.forma != Forma::DataHora   ? x.date() == y.date()
+                       : x.isValid() && y.isValid() ? x.toSecsSinceEpoch() == y.toSecsSinceEpoch()
+                                                    : x.isValid() == y.isValid();
             else
                 return x == y;
         },
@@ -458,6 +505,7 @@ bool mesmoValor(const Coluna<E>& c, const E& a, const E& b) {
 template <typename E>
 void acrescentaMudancas(Linha& l, const Tabela<E>& t, const E& novo, const E& antigo) {
     for (const auto& c : t.colunas) {
+        if (c.proprio && !c.funcoes.escreve) continue;
         acrescenta(l, c, novo);
         l.mudou(!mesmoValor(c, novo, antigo));
     }
@@ -474,6 +522,10 @@ Linha linha(const Tabela<E>& t, const E& e) {
 // Reads one column of the current row, found by its full name `nome`, into the field.
 template <typename E>
 void leNome(int canal, const Coluna<E>& c, const QString& nome, E& e, Leitura modo) {
+    if (c.proprio) {
+        if (c.funcoes.le) c.funcoes.le(canal, nome, e);
+        return;
+    }
     std::visit(
         [&](auto membro) {
             auto& x = e.*membro;
@@ -497,6 +549,10 @@ void leNome(int canal, const Coluna<E>& c, const QString& nome, E& e, Leitura mo
             } else if constexpr (std::is_same_v<T, QDate>) {
                 x = c.guardada ? detalhe::leDataGuardada(canal, nome, modo) : detalhe::leData(canal, nome);
             } else if constexpr (std::is_same_v<T, QDateTime>) {
+                if (c.forma == Forma::DataHora) {
+                    x = detalhe::leDataHora(canal, nome);
+                    return;
+                }
                 const QDate d =
                     c.guardada ? detalhe::leDataGuardada(canal, nome, modo) : detalhe::leData(canal, nome);
                 x = d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();

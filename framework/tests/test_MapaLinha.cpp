@@ -980,6 +980,170 @@ TEST_F(MapaLinhaTest, AnAccessorTableReadsBackThroughTheSettersItNames) {
     }
 }
 
+void criaRegras() {
+    mrqtest::execSql(
+        "create table if not exists mapa_regras (mr_id int not null primary key, mr_momento datetime, "
+        "mr_texto varchar(400), mr_valor decimal(15,4), mr_palavra varchar(5))");
+    mrqtest::clearTables({"mapa_regras"});
+}
+
+// The forms the old hand readers needed: a date-time with its time, a text cut at 255 characters
+// on reading only, an amount sent as its shortest decimal text.
+TEST_F(MapaLinhaTest, DateTimesShortTextsAndShortDecimals) {
+    struct Reg {
+        std::int32_t id = 0;
+        QDateTime momento;
+        QString curto;
+        Currency valor;
+    };
+    using F = Forma;
+    const MapaLinha::Tabela<Reg> t{"mapa_regras",
+                                   {{"mr_id", "id", F::Inteiro, &Reg::id, MapaLinha::Chave{}},
+                                    {"mr_momento", "momento", F::DataHora, &Reg::momento},
+                                    {"mr_texto", "texto", F::Texto255, &Reg::curto},
+                                    {"mr_valor", "valor", F::DecCurto, &Reg::valor}}};
+    criaRegras();
+    const auto le = [&](int id) {
+        Envia_SQL(MapaLinha::sqlSelect(t, QStringLiteral(" where mr_id = :id")));
+        MapaLinha::Valores(kCanal).inteiro(id);
+        Exec_SQL(kCanal, EXEC_ABRIR);
+        Reg r;
+        r.momento = QDateTime(QDate(2000, 1, 1), QTime(1, 1));  // must be overwritten, even by null
+        MapaLinha::le(kCanal, t, r, Leitura::Estrita);
+        return r;
+    };
+    struct Caso {
+        QDateTime momento;
+        QString guardado;  // mr_momento as the server keeps it ("" for NULL)
+        Currency valor;
+        QString enviado;  // the amount's text in the statement
+    };
+    const std::vector<Caso> casos = {
+        {QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58)), "2024-02-29 23:59:58", Currency::fromRaw(15000),
+         "1.5"},
+        {QDateTime(QDate(1999, 12, 31), QTime(0, 0)), "1999-12-31 00:00:00", Currency::fromInteger(-2), "-2"},
+        {QDateTime(), "", Currency::fromRaw(1), "0.0001"},
+    };
+    const QString longo = QString(254, u'a') + QStringLiteral("bcd");
+    int id = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.guardado.toStdString());
+        Reg r{++id, c.momento, longo, c.valor};
+        QString texto;
+        const auto antes = Host_SetGanchoComando([&](const Host_Comando& h) { texto = h.texto(); });
+        MapaLinha::linha(t, r).insere(kCanal);
+        Host_SetGanchoComando(antes);
+        EXPECT_TRUE(texto.endsWith(", " + c.enviado + ")")) << texto.toStdString();
+        EXPECT_EQ(mrqtest::queryValue("select ifnull(mr_momento, '') from mapa_regras where mr_id = " +
+                                      QString::number(id)),
+                  c.guardado);
+        EXPECT_EQ(mrqtest::queryValue("select length(mr_texto) from mapa_regras where mr_id = " +
+                                      QString::number(id)),
+                  "257")
+            << "written whole";
+        const Reg lido = le(id);
+        EXPECT_EQ(lido.momento, c.momento);
+        EXPECT_EQ(lido.momento.isValid(), c.momento.isValid());
+        EXPECT_EQ(lido.curto, longo.left(255));
+        EXPECT_EQ(lido.valor, c.valor);
+    }
+    mrqtest::execSql("update mapa_regras set mr_momento = NULL where mr_id = 1");
+    EXPECT_FALSE(le(1).momento.isValid());
+
+    // The time and the short decimal count as changes; what the row cannot carry does not.
+    const Reg antes{1, casos[0].momento, QStringLiteral("x"), Currency::fromRaw(15000)};
+    const auto mudadas = [&](const Reg& novo) {
+        Linha l(QStringLiteral("mapa_regras"));
+        MapaLinha::acrescentaMudancas(l, t, novo, antes);
+        return l.sqlUpdateMudadas();
+    };
+    Reg novo = antes;
+    novo.momento = novo.momento.addMSecs(400);
+    EXPECT_EQ(mudadas(novo), QString());
+    novo.momento = antes.momento.addSecs(1);
+    EXPECT_EQ(mudadas(novo), "update mapa_regras set mr_momento = :momento where mr_id = :id");
+    novo = antes;
+    novo.momento = QDateTime();
+    novo.valor = Currency::fromRaw(15001);
+    EXPECT_EQ(mudadas(novo),
+              "update mapa_regras set mr_momento = :momento, mr_valor = :valor where mr_id = :id");
+}
+
+// A column of its own kind is written and read by the table's two functions: a flag kept as a word,
+// a column only read, one only written; a change is what the write function makes of the records.
+TEST_F(MapaLinhaTest, AColumnOfItsOwnKindGoesThroughItsTwoFunctions) {
+    struct Reg {
+        std::int32_t id = 0;
+        bool ativo = false;
+        QString lido = QStringLiteral("antes");
+        int escrito = 0;
+    };
+    using R = Reg;
+    using MapaLinha::Funcoes;
+    const MapaLinha::Tabela<R> t{
+        "mapa_regras",
+        {{"mr_id", "id",
+          Funcoes<R>{[](Linha& l, const QString& c, const QString& p, const R& r) { l.inteiro(c, p, r.id); },
+                     [](int canal, const QString& c, R& r) { r.id = LeituraCampos::Inteiro(canal, c); }},
+          true},
+         {"mr_palavra", "palavra",
+          Funcoes<R>{[](Linha& l, const QString& c, const QString& p, const R& r) {
+                         l.texto(c, p, r.ativo ? QStringLiteral("S") : QStringLiteral("N"));
+                     },
+                     [](int canal, const QString& c, R& r) { r.ativo = Ret_Parametro(canal, c) == "S"; }}},
+         {"mr_texto", "texto",
+          Funcoes<R>{nullptr,
+                     [](int canal, const QString& c, R& r) { r.lido = Ret_Parametro(canal, c).toUpper(); }}},
+         {"mr_valor", "valor",
+          Funcoes<R>{[](Linha& l, const QString& c, const QString& p, const R& r) {
+                         l.decimal(c, p, Currency::fromInteger(r.escrito * 2));
+                     },
+                     nullptr}}}};
+    criaRegras();
+    const R escrito{3, true, QStringLiteral("não vai"), 21};
+    EXPECT_EQ(MapaLinha::linha(t, escrito).sqlInsert(),
+              "insert into mapa_regras (mr_id, mr_palavra, mr_valor) values (:id, :palavra, :valor)");
+    MapaLinha::linha(t, escrito).insere(kCanal);
+    mrqtest::execSql("update mapa_regras set mr_texto = 'minúsculo' where mr_id = 3");
+    EXPECT_EQ(mrqtest::queryValue("select concat_ws('|', mr_palavra, mr_valor) from mapa_regras"),
+              "S|42.0000");
+
+    Envia_SQL(MapaLinha::sqlSelect(t, QStringLiteral(" where mr_id = 3")));
+    Exec_SQL(kCanal, EXEC_ABRIR);
+    R lido;
+    MapaLinha::le(kCanal, t, lido, Leitura::Estrita);
+    EXPECT_EQ(lido.id, 3);
+    EXPECT_TRUE(lido.ativo);
+    EXPECT_EQ(lido.lido, QStringLiteral("MINÚSCULO"));
+    EXPECT_EQ(lido.escrito, 0) << "a column only written is not read";
+
+    struct Caso {
+        const char* nome;
+        std::function<void(R&)> muda;
+        QString sql;
+    };
+    const std::vector<Caso> casos = {
+        {"nothing the row carries", [](R& r) { r.lido = QStringLiteral("outro"); }, QString()},
+        {"the word", [](R& r) { r.ativo = false; },
+         "update mapa_regras set mr_palavra = :palavra where mr_id = :id"},
+        {"the written number", [](R& r) { r.escrito = 1; },
+         "update mapa_regras set mr_valor = :valor where mr_id = :id"},
+    };
+    for (const Caso& c : casos) {
+        R novo = escrito;
+        c.muda(novo);
+        Linha l(QStringLiteral("mapa_regras"));
+        MapaLinha::acrescentaMudancas(l, t, novo, escrito);
+        EXPECT_EQ(l.sqlUpdateMudadas(), c.sql) << c.nome;
+    }
+    R desligado = escrito;
+    desligado.ativo = false;
+    Linha l(QStringLiteral("mapa_regras"));
+    MapaLinha::acrescentaMudancas(l, t, desligado, escrito);
+    EXPECT_EQ(l.atualizaMudadas(kCanal), 1);
+    EXPECT_EQ(mrqtest::queryValue("select mr_palavra from mapa_regras where mr_id = 3"), "N");
+}
+
 // The column readers on texts: strict ones raise the conversion error, lenient ones default.
 TEST(LeituraCamposTest, StrictAndLenientConversions) {
     using namespace LeituraCampos;
