@@ -29,8 +29,9 @@ const MapaLinha::Tabela<TVexoPromoConfiguracao> kConfig{
      {"conf_url_producao", "", Forma::Texto, &TVexoPromoConfiguracao::UrlProducao},
      {"conf_url_homologacao", "", Forma::Texto, &TVexoPromoConfiguracao::UrlHomologacao},
      {"conf_url_vexomatriz", "", Forma::Texto, &TVexoPromoConfiguracao::UrlVexoMatriz},
-     {"conf_user", "", Forma::TextoLongo, &TVexoPromoConfiguracao::Usuario},
-     {"conf_pass", "", Forma::TextoLongo, &TVexoPromoConfiguracao::Senha}}};
+     // The service takes at most 255 characters of each.
+     {"conf_user", "", Forma::Texto255, &TVexoPromoConfiguracao::Usuario},
+     {"conf_pass", "", Forma::Texto255, &TVexoPromoConfiguracao::Senha}}};
 
 using V = TVexoPromoVendas;
 using K = TVexoPromoVendasKey;
@@ -88,9 +89,6 @@ TVexoPromoConfiguracao TVexoPromoDAO::TableToConfig() {
     return Protege("TableToConfig", [&] {
         TVexoPromoConfiguracao c;
         MapaLinha::le(canal_, kConfig, c, MapaLinha::Leitura::Estrita);
-        // The service takes at most 255 characters of each.
-        c.Usuario.truncate(255);
-        c.Senha.truncate(255);
         if (c.Usuario.isEmpty()) {
             c.Usuario = kUsuarioPadrao;
             c.Senha = kSenhaPadraoVexo;
