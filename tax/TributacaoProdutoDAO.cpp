@@ -55,7 +55,8 @@ const MapaLinha::Tabela<TTributacaoProduto> kProduto{
     {{"cad_ncm", "", Forma::Texto, &TTributacaoProduto::NCM},
      {"cad_cest", "", Forma::Texto, &TTributacaoProduto::CEST},
      {"cad_cod_barra", "", Forma::Texto, &TTributacaoProduto::CodBarra},
-     {"trib_alteracao_usuario", "", Forma::Texto, &TTributacaoProduto::UsuarioAlteracao}}};
+     {"trib_alteracao_usuario", "", Forma::Texto, &TTributacaoProduto::UsuarioAlteracao},
+     {"trib_alteracao", "", Forma::DataHora, &TTributacaoProduto::DataAlteracao}}};
 
 // A product's PIS/COFINS row, read leniently: a taxation kind that is none as 7.
 using PC = TTributacaoPISCOFINS;
@@ -69,18 +70,14 @@ const MapaLinha::Tabela<PC> kPISCOFINS{
      {"trib_perc_cofins_lucroreal", "", Forma::Dec4, &PC::PercCOFINSLucroReal},
      {"trib_perc_pis_presumido", "", Forma::Dec4, &PC::PercPISPresumido},
      {"trib_perc_cofins_presumido", "", Forma::Dec4, &PC::PercCOFINSPresumido},
-     {"trib_usuario", "", Forma::Texto, &PC::Usuario}}};
+     {"trib_usuario", "", Forma::Texto, &PC::Usuario},
+     {"trib_data_alteracao", "", Forma::DataHora, &PC::DataAlteracao}}};
 
 // The freight flags of a note type, read strictly.
 const MapaLinha::Tabela<TTributacaoFrete> kFrete{
     "paricm5",
     {{"icm_tipo_nota", "", Forma::Inteiro, &TTributacaoFrete::TipoNota},
      {"icm_lanca_imposto", "", Forma::Inteiro, &TTributacaoFrete::LancaImposto}}};
-
-// A date-time column, which the row tables read as its date only.
-QDateTime dataHora(int canal, const char* coluna) {
-    return DateUtil::dataHoraDeTexto(LeituraCampos::TextoLongo(canal, QString::fromLatin1(coluna)));
-}
 
 }  // namespace
 
@@ -137,7 +134,6 @@ std::unique_ptr<TTributacaoProduto> TTributacaoProdutoDAO::TableToProdutos(bool 
         t->Descricao = (LeituraCampos::Texto(canal_, QStringLiteral("cad_descricao")) + QLatin1Char(' ') +
                         LeituraCampos::Texto(canal_, QStringLiteral("cad_apresentacao")))
                            .left(255);
-        t->DataAlteracao = dataHora(canal_, "trib_alteracao");
         return t;
     });
 }
@@ -193,7 +189,6 @@ std::unique_ptr<TTributacaoPISCOFINS> TTributacaoProdutoDAO::TableToPISCOFINS() 
     return Protege_Generico(kClasseTributacaoProdutoDAO, "TableToPISCOFINS", [&] {
         auto p = std::make_unique<TTributacaoPISCOFINS>();
         MapaLinha::le(canal_, kPISCOFINS, *p, MapaLinha::Leitura::Branda);
-        p->DataAlteracao = dataHora(canal_, "trib_data_alteracao");
         return p;
     });
 }
