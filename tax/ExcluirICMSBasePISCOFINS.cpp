@@ -10,14 +10,7 @@
 
 namespace {
 
-QDateTime dataHora(int canal, const char* coluna) {
-    const QString t = LeituraCampos::TextoLongo(canal, QString::fromLatin1(coluna)).trimmed();
-    QDateTime d = QDateTime::fromString(t, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    if (!d.isValid()) d = QDateTime(QDate::fromString(t, QStringLiteral("dd/MM/yyyy")), QTime(0, 0));
-    return d.isValid() ? d : QDateTime();
-}
-
-// The exclusion row, read leniently; its dates carry their time and are read apart.
+// The exclusion row, read leniently (a date-time that is none as the null one).
 using MapaLinha::Forma;
 using E = TExcluirICMSBasePISCOFINS;
 const MapaLinha::Tabela<E> kExclusao{
@@ -26,7 +19,9 @@ const MapaLinha::Tabela<E> kExclusao{
      {"cepc_excluir_icms_base_pis_cofins", "", Forma::Flag01, &E::ExcluirICMS},
      {"cepc_usuario", "", Forma::Texto, &E::Usuario},
      {"cepc_colaborador_liberou", "", Forma::Inteiro, &E::ColaboradorLiberou},
-     {"cepc_termo_aceito", "", Forma::Flag01, &E::TermoAceito}}};
+     {"cepc_termo_aceito", "", Forma::Flag01, &E::TermoAceito},
+     {"cepc_data_vigencia", "", Forma::DataHora, &E::DataVigencia},
+     {"cepc_data_alteracao", "", Forma::DataHora, &E::DataAlteracao}}};
 
 }  // namespace
 
@@ -52,8 +47,6 @@ std::unique_ptr<TExcluirICMSBasePISCOFINS> TExcluirICMSBasePISCOFINSDAO::Retriev
         auto r = std::make_unique<TExcluirICMSBasePISCOFINS>();
         MapaLinha::le(c, kExclusao, *r, MapaLinha::Leitura::Branda);
         r->Enquadramento = static_cast<std::uint8_t>(enquadramento);
-        r->DataVigencia = dataHora(c, "cepc_data_vigencia");
-        r->DataAlteracao = dataHora(c, "cepc_data_alteracao");
         return r;
     });
 }
