@@ -57,6 +57,11 @@ const MapaLinha::Tabela<F> kVdafdl{
      {"fdl_status_marka", "", Forma::Inteiro, &F::StatusMarka, kZero},
      {"fdl_terminal", "", Forma::Texto, &F::Terminal}}};
 const QString kPrefixoChave = QStringLiteral("fdl_keyvda_");
+// The points of one item of a logged sale (vdafdl1), an empty amount as 0.
+const MapaLinha::Tabela<F> kPontosItem{
+    "vdafdl1",
+    {{"fdl_vlr_credito", "", Forma::Dec4, &F::VlrCredito, MapaLinha::SeVazio{0}},
+     {"fdl_vlr_resgate", "", Forma::Dec4, &F::VlrResgate, MapaLinha::SeVazio{0}}}};
 
 }  // namespace
 
@@ -335,8 +340,10 @@ void TClass_Fide_Marka::Get_Pontos_Produto_Estorno(const TReg_ChaveNotaVenda& ch
         }
         // A sale item without units has no share to take back (and nothing to divide by).
         if (vendida > 0) {
-            credito = LeituraCampos::MoedaVazio(c, QStringLiteral("fdl_vlr_credito")) * qtdeRetorno / vendida;
-            resgate = LeituraCampos::MoedaVazio(c, QStringLiteral("fdl_vlr_resgate")) * qtdeRetorno / vendida;
+            TReg_VDAFDL item;
+            MapaLinha::le(c, kPontosItem, item, MapaLinha::Leitura::Estrita);
+            credito = item.VlrCredito * qtdeRetorno / vendida;
+            resgate = item.VlrResgate * qtdeRetorno / vendida;
         }
         status.clear();
     });
