@@ -49,12 +49,20 @@ const MapaLinha::Tabela<PH> kPagamentoHomologacao{
      {"lct_nome_condicao", "", Forma::Texto, &PH::NomeCondicao},
      {"lct_valor", "", Forma::DecCurto, &PH::Valor}}};
 
-// A sale note's key under its table's prefix; the kind is kept as its type code, apart.
+// A sale note's key under its table's prefix; the kind is kept as its type code.
+void escreveTipo(MapaLinha::Linha& l, const QString& coluna, const QString& parametro,
+                 const TReg_ChaveNotaVenda& k) {
+    l.inteiro(coluna, parametro, TClass_Venda::Get_NumTipo(k.Operacao));
+}
+void leTipo(int canal, const QString& coluna, TReg_ChaveNotaVenda& k) {
+    k.Operacao = TClass_Venda::Get_Operacao_ByNumTipo(LeituraCampos::Inteiro(canal, coluna));
+}
 const MapaLinha::Tabela<TReg_ChaveNotaVenda> kChaveNota{
     "",
     {{"fg", "", Forma::Inteiro, &TReg_ChaveNotaVenda::FG},
      {"nota", "", Forma::Inteiro, &TReg_ChaveNotaVenda::Nota},
-     {"serie", "", Forma::Texto, &TReg_ChaveNotaVenda::Serie}}};
+     {"serie", "", Forma::Texto, &TReg_ChaveNotaVenda::Serie},
+     {"tipo", "", MapaLinha::Funcoes<TReg_ChaveNotaVenda>{escreveTipo, leTipo}}}};
 // The freight row, its amounts written in their short form and read back with anything that is not
 // a number as 0; the key read strictly.
 const MapaLinha::Tabela<TReg_ESTLCT7v> kFrete{
@@ -264,15 +272,12 @@ void TClass_Venda::Lancar_ValorFrete_ItemVenda(const TReg_ESTLCT7v& f, QString& 
 TReg_ChaveNotaVenda TClass_Venda::Le_ChaveNota(int canal, const QString& prefixo) {
     TReg_ChaveNotaVenda k;
     MapaLinha::le(canal, kChaveNota, k, MapaLinha::Leitura::Estrita, prefixo);
-    // The kind is kept as its type code.
-    k.Operacao = Get_Operacao_ByNumTipo(LeituraCampos::Inteiro(canal, prefixo + QStringLiteral("tipo")));
     return k;
 }
 
 void TClass_Venda::Acrescenta_ChaveNota(MapaLinha::Linha& l, const QString& prefixo,
                                         const TReg_ChaveNotaVenda& chave) {
     MapaLinha::acrescenta(l, kChaveNota, chave, prefixo);
-    l.inteiro(prefixo + QStringLiteral("tipo"), QString(), Get_NumTipo(chave.Operacao));
 }
 
 void TClass_Venda::CarregarLst_ESTLCT7V(const TReg_ChaveNotaVenda& chave, QString& status) {
