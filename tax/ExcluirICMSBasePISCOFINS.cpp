@@ -1,6 +1,5 @@
 #include "tax/ExcluirICMSBasePISCOFINS.h"
 
-#include "framework/DateUtil.h"
 #include "framework/GenericException.h"
 #include "framework/LeituraCampos.h"
 #include "framework/MapaLinha.h"
