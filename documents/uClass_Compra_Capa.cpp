@@ -370,16 +370,15 @@ void TClass_Compra::Consultar(const TReg_ChaveCompra& chave, bool comFornecedor,
 }
 
 void TClass_Compra::Preencher_RegistroCapa(TReg_ESTLCT1c& capa) {
-    using namespace LeituraCampos;
     const int c = Canal();
     MapaLinha::le(c, kCapa1cLida, capa, MapaLinha::Leitura::Branda);
-    capa.Tipo = Get_Operacao_ByNumTipo(InteiroPadrao(c, QStringLiteral("lct_tipo"), 1));
-    capa.Serie = Formata_Serie(capa.Tipo, Texto(c, QStringLiteral("lct_serie")));
+    capa.Tipo = Get_Operacao_ByNumTipo(LeituraCampos::InteiroPadrao(c, QStringLiteral("lct_tipo"), 1));
+    capa.Serie = Formata_Serie(capa.Tipo, LeituraCampos::Texto(c, QStringLiteral("lct_serie")));
     MapaLinha::le(c, kCapa1c, capa, MapaLinha::Leitura::Branda);
     // The estlct4c part, with the defaults of a note posted without it.
     MapaLinha::le(c, kCapa4c, capa, MapaLinha::Leitura::Branda);
     capa.TipoFrete = static_cast<std::uint8_t>(
-        Get_ModalidadeFrete_ByCodigo(InteiroPadrao(c, QStringLiteral("lct_tipo_frete"), 1)));
+        Get_ModalidadeFrete_ByCodigo(LeituraCampos::InteiroPadrao(c, QStringLiteral("lct_tipo_frete"), 1)));
     if (capa.DespesasFinanceiras < Currency() || capa.LP < 0)
         getFieldsByCPRINF1(capa, capa.DespesasFinanceiras, capa.LP);
 }

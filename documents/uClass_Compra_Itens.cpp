@@ -326,17 +326,17 @@ const MapaLinha::Tabela<ItemC> kItemLido{
 }  // namespace
 
 TReg_ESTLCT2c TClass_Compra::Le_ItemNF(bool porDescricao, bool comCodProdForn) const {
-    using namespace LeituraCampos;
     const int c = Canal();
     TReg_ESTLCT2c i;
     MapaLinha::le(c, kItemLido, i, MapaLinha::Leitura::Estrita);
-    i.Laboratorio =
-        InteiroVazio(c, porDescricao ? QStringLiteral("cad_laboratorio") : QStringLiteral("lct_laboratorio"));
-    i.Tributacao = Texto(c, QStringLiteral("lct_cod_tributacao"));
+    i.Laboratorio = LeituraCampos::InteiroVazio(
+        c, porDescricao ? QStringLiteral("cad_laboratorio") : QStringLiteral("lct_laboratorio"));
+    i.Tributacao = LeituraCampos::Texto(c, QStringLiteral("lct_cod_tributacao"));
     bool numero = false;
     if (i.Tributacao.toInt(&numero) == 0 && numero) i.Tributacao = QStringLiteral("11");
     i.CodigoBarras = QString::number(i.Produto);
-    if (comCodProdForn) i.CodigoProdFornecedor = Texto(c, QStringLiteral("lct_codigo_prod_forn")).trimmed();
+    if (comCodProdForn)
+        i.CodigoProdFornecedor = LeituraCampos::Texto(c, QStringLiteral("lct_codigo_prod_forn")).trimmed();
     return i;
 }
 
@@ -422,6 +422,41 @@ const MapaLinha::Tabela<TributoC> kTributoLido{
      {"item_vlr_fcp_st_dev", "", Forma::Dec2, &TributoC::ValorFCPSTDevolvido, SeVazio{0}},
      {"item_aliq_cred_simples", "", Forma::Dec2, &TributoC::AliqCredSimples, SeVazio{0}},
      {"item_vlr_cred_simples", "", Forma::Dec2, &TributoC::ValorCredSimples, SeVazio{0}}}};
+
+// The tax row's key (the kind is kept as its type code and read apart); empty as 0.
+const MapaLinha::Tabela<TReg_ChaveCompra> kChaveTributo{
+    "estlct3c",
+    {{"lct_fg", "", Forma::Inteiro, &TReg_ChaveCompra::FG, SeVazio{0}},
+     {"lct_nota", "", Forma::Inteiro, &TReg_ChaveCompra::Nota, SeVazio{0}},
+     {"lct_cod_forn", "", Forma::Inteiro, &TReg_ChaveCompra::Fornecedor, SeVazio{0}},
+     {"lct_serie", "", Forma::Texto, &TReg_ChaveCompra::Serie}}};
+
+// The ICMS of the tax row itself, without the note's own entries.
+const MapaLinha::Tabela<TributoC> kICMSDoTributo{
+    "estlct3c",
+    {{"lct_base_icms", "", Forma::Dec2, &TributoC::BaseICMS, SeVazio{0}},
+     {"lct_aliq_icms", "", Forma::Dec2, &TributoC::AliqICMS, SeVazio{0}},
+     {"lct_vlr_icms", "", Forma::Dec2, &TributoC::ValorICMS, SeVazio{0}},
+     {"lct_base_st", "", Forma::Dec2, &TributoC::BaseST, SeVazio{0}},
+     {"lct_vlr_st", "", Forma::Dec2, &TributoC::ValorST, SeVazio{0}}}};
+
+// The ICMS of the note's own entries: the own operation's columns under the prefix of the entry
+// that holds it (taxed or exempt), and the substitution's.
+const MapaLinha::Tabela<TributoC> kICMSLancado{"estlct3c",
+                                               {{"base", "", Forma::Dec2, &TributoC::BaseICMS, SeVazio{0}},
+                                                {"aliq", "", Forma::Dec2, &TributoC::AliqICMS, SeVazio{0}},
+                                                {"valor", "", Forma::Dec2, &TributoC::ValorICMS, SeVazio{0}},
+                                                {"tipo", "", Forma::Texto, &TributoC::TipoICMS}}};
+const MapaLinha::Tabela<TributoC> kSTLancado{"estlct3c",
+                                             {{"st_base", "", Forma::Dec2, &TributoC::BaseST, SeVazio{0}},
+                                              {"st_valor", "", Forma::Dec2, &TributoC::ValorST, SeVazio{0}},
+                                              {"st_tipo", "", Forma::Texto, &TributoC::TipoICMSST}}};
+// The poverty funds of the entries, added to the rate and the values they belong to.
+const MapaLinha::Tabela<TributoC> kFCPLancado{
+    "estlct3c",
+    {{"fcp_aliq", "", Forma::Dec2, &TributoC::AliqICMS, SeVazio{0}},
+     {"fcp_valor", "", Forma::Dec2, &TributoC::ValorICMS, SeVazio{0}},
+     {"fcpst_valor", "", Forma::Dec2, &TributoC::ValorST, SeVazio{0}}}};
 
 }  // namespace
 
@@ -529,34 +564,25 @@ void TClass_Compra::Carregar_Lista_InfoTributoNF(const TReg_ChaveCompra& chave, 
 }
 
 QString TClass_Compra::Le_TributoNF(bool comLancamentos, TReg_ESTLCT3c& t) const {
-    using namespace LeituraCampos;
     const int c = Canal();
-    auto moeda = [c](const QString& col) { return MoedaVazio(c, col); };
-    t.FG = InteiroVazio(c, QStringLiteral("lct_fg"));
-    t.Tipo = Get_Operacao_ByNumTipo(InteiroVazio(c, QStringLiteral("lct_tipo")));
-    t.Nota = InteiroVazio(c, QStringLiteral("lct_nota"));
-    t.Fornecedor = InteiroVazio(c, QStringLiteral("lct_cod_forn"));
-    t.Serie = Texto(c, QStringLiteral("lct_serie"));
+    MapaLinha::le(c, kChaveTributo, static_cast<TReg_ChaveCompra&>(t), MapaLinha::Leitura::Estrita);
+    t.Tipo = Get_Operacao_ByNumTipo(LeituraCampos::InteiroVazio(c, QStringLiteral("lct_tipo")));
     MapaLinha::le(c, kTributo3c, t, MapaLinha::Leitura::Estrita);
     MapaLinha::le(c, kTributoLido, t, MapaLinha::Leitura::Estrita);
-    if (comLancamentos && InteiroVazio(c, QStringLiteral("cfop_nota")) > 0) {
-        const QString p = Texto(c, QStringLiteral("isen_seq")).isEmpty() ? QStringLiteral("icms_")
-                                                                         : QStringLiteral("isen_");
-        t.BaseICMS = moeda(p + QLatin1String("base"));
-        t.AliqICMS = moeda(p + QLatin1String("aliq")) + moeda(QStringLiteral("fcp_aliq"));
-        t.ValorICMS = moeda(p + QLatin1String("valor")) + moeda(QStringLiteral("fcp_valor"));
-        t.TipoICMS = Texto(c, p + QLatin1String("tipo"));
-        t.BaseST = moeda(QStringLiteral("st_base"));
-        t.ValorST = moeda(QStringLiteral("st_valor")) + moeda(QStringLiteral("fcpst_valor"));
-        t.TipoICMSST = Texto(c, QStringLiteral("st_tipo"));
+    if (comLancamentos && LeituraCampos::InteiroVazio(c, QStringLiteral("cfop_nota")) > 0) {
+        const bool isento = !LeituraCampos::Texto(c, QStringLiteral("isen_seq")).isEmpty();
+        MapaLinha::le(c, kICMSLancado, t, MapaLinha::Leitura::Estrita,
+                      isento ? QStringLiteral("isen_") : QStringLiteral("icms_"));
+        MapaLinha::le(c, kSTLancado, t, MapaLinha::Leitura::Estrita);
+        TributoC fcp;
+        MapaLinha::le(c, kFCPLancado, fcp, MapaLinha::Leitura::Estrita);
+        t.AliqICMS += fcp.AliqICMS;
+        t.ValorICMS += fcp.ValorICMS;
+        t.ValorST += fcp.ValorST;
     } else {
-        t.BaseICMS = moeda(QStringLiteral("lct_base_icms"));
-        t.AliqICMS = moeda(QStringLiteral("lct_aliq_icms"));
-        t.ValorICMS = moeda(QStringLiteral("lct_vlr_icms"));
-        t.BaseST = moeda(QStringLiteral("lct_base_st"));
-        t.ValorST = moeda(QStringLiteral("lct_vlr_st"));
+        MapaLinha::le(c, kICMSDoTributo, t, MapaLinha::Leitura::Estrita);
     }
-    const QString cst = Texto(c, QStringLiteral("lct_cst"));
+    const QString cst = LeituraCampos::Texto(c, QStringLiteral("lct_cst"));
     try {
         t.CST = Get_IndiceCST(cst, false);
     } catch (const Exception& e) {

@@ -1,8 +1,5 @@
 #include "documents/uClass_Entrega.h"
 
-#include <QList>
-#include <map>
-
 #include "framework/DateUtil.h"
 #include "framework/MapaLinha.h"
 #include "framework/ParametrosHost.h"
@@ -11,189 +8,93 @@
 
 namespace {
 
-struct Valor {
-    QString texto;
-    int tipo = SQL_TEXTO;
-};
-
-QString dataTexto(const QDate& d) {
-    return d.isValid() ? DateUtil::textoData(d) : QString();
-}
-
 QString faltaInformar(const QString& rotulo) {
     return QStringLiteral("Falta informar %1").arg(rotulo);
 }
 
-// Every column as the text it is bound with and its kind; the cuts of the write included.
-std::map<QString, Valor> valores(const TReg_CARTEL& r) {
-    auto i = [](std::int64_t v) { return Valor{QString::number(v), SQL_INTEIRO}; };
-    auto t = [](const QString& v) { return Valor{v, SQL_TEXTO}; };
-    auto m = [](Currency v) { return Valor{v.toString(2), SQL_DECIMAL}; };
-    auto d = [](const QString& v) { return Valor{v, SQL_DATA}; };
-    return {
-        {"tel_fg", i(r.tel_fg)},
-        {"tel_numero", t(r.tel_numero)},
-        {"tel_empresa", Valor{r.tel_empresa, SQL_INTEIRO}},
-        {"tel_cod_cliente", Valor{r.tel_cod_cliente, SQL_INTEIRO}},
-        {"tel_nota", i(r.tel_nota)},
-        {"tel_dt_emissao", d(r.tel_dt_emissao)},
-        {"tel_nome_bairro", t(r.tel_nome_bairro)},
-        {"tel_nome_cidade", t(r.tel_nome_cidade.left(40))},
-        {"tel_endereco", t(r.tel_endereco)},
-        {"tel_complemento", t(r.tel_complemento)},
-        {"tel_proximo", t(r.tel_proximo)},
-        {"tel_telefone", t(r.tel_telefone)},
-        {"tel_motoqueiro", i(r.tel_motoqueiro)},
-        {"tel_motoqueiro_aux", i(r.tel_motoqueiro_aux)},
-        {"tel_vendedor", i(r.tel_vendedor)},
-        {"tel_valor", m(r.tel_valor)},
-        {"tel_valor_troco", m(r.tel_valor_troco)},
-        {"tel_hora_venda", t(r.tel_hora_venda)},
-        {"tel_hora_saida", t(r.tel_hora_saida)},
-        {"tel_hora_baixa", t(r.tel_hora_baixa)},
-        {"tel_situacao", i(r.tel_situacao)},
-        {"tel_nome_cliente", t(r.tel_nome_cliente.left(40))},
-        {"tel_observacao_1", t(r.tel_observacao_1.trimmed())},
-        {"tel_observacao_2", t(r.tel_observacao_2.trimmed())},
-        {"tel_nome_mp", t(r.tel_nome_mp.left(20))},
-        {"tel_tipo_nota", i(r.tel_tipo_nota)},
-        {"tel_serie_nota", t(r.tel_serie_nota)},
-        {"tel_cod_bairro", i(r.tel_cod_bairro)},
-        {"tel_cod_cidade", i(r.tel_cod_cidade)},
-        {"tel_valor_alancar_cx", m(r.tel_valor_alancar_cx)},
-        {"tel_titulo", t(r.tel_titulo)},
-        {"tel_valor_comissao", m(r.tel_valor_comissao)},
-        {"tel_origem_lcto", i(r.tel_origem_lcto)},
-        {"tel_fg_origem", i(r.tel_fg_origem)},
-        {"tel_pedido", i(r.tel_pedido)},
-        {"tel_dt_emissao_ped", d(dataTexto(r.tel_dt_emissao_ped))},
-        {"tel_hr_emissao_ped", t(r.tel_hr_emissao_ped)},
-        {"tel_cond_pgto", i(r.tel_cond_pgto)},
-        {"tel_vlr_ent", m(r.tel_vlr_ent)},
-        {"tel_data_saida", d(r.tel_data_saida)},
-        {"tel_data_baixa", d(r.tel_data_baixa)},
-        {"tel_versao_reg", i(r.tel_versao_reg)},
-        {"tel_valor_alancar_chq", m(r.tel_valor_alancar_chq)},
-        {"tel_valor_alancar_crt", m(r.tel_valor_alancar_crt)},
-        {"tel_msg", t(r.tel_msg)},
-        {"tel_dt_print_expedicao", d(dataTexto(r.tel_dt_print_expedicao))},
-        {"tel_hr_print_expedicao", t(r.tel_hr_print_expedicao)},
-        {"tel_perdida",
-         Valor{r.PerdidaNaoInformada ? QStringLiteral("2") : TClass_Base::BoolToStr01(r.tel_perdida),
-               SQL_INTEIRO}},
-        {"tel_dt_negociada", d(dataTexto(r.tel_dt_negociada))},
-        {"tel_hora_negociada", t(r.tel_hora_negociada)},
-        {"tel_valor_taxa", m(r.tel_valor_taxa)},
-        {"tel_cod_regiao", i(r.tel_cod_regiao)},
-        {"tel_nome_regiao", t(r.tel_nome_regiao)},
-    };
+// A text cut to its column.
+template <int N>
+QString ate(const QString& t) {
+    return t.left(N);
+}
+QString aparado(const QString& t) {
+    return t.trimmed();
 }
 
-// Insert order, with the placeholder names that differ from the column.
-const QList<QPair<const char*, const char*>> kInsercao = {{"tel_fg", nullptr},
-                                                          {"tel_numero", "tel_numeo"},
-                                                          {"tel_empresa", nullptr},
-                                                          {"tel_cod_cliente", nullptr},
-                                                          {"tel_nota", nullptr},
-                                                          {"tel_dt_emissao", nullptr},
-                                                          {"tel_nome_bairro", nullptr},
-                                                          {"tel_nome_cidade", nullptr},
-                                                          {"tel_endereco", nullptr},
-                                                          {"tel_complemento", nullptr},
-                                                          {"tel_proximo", nullptr},
-                                                          {"tel_telefone", nullptr},
-                                                          {"tel_motoqueiro", nullptr},
-                                                          {"tel_motoqueiro_aux", nullptr},
-                                                          {"tel_vendedor", nullptr},
-                                                          {"tel_valor", nullptr},
-                                                          {"tel_valor_troco", nullptr},
-                                                          {"tel_hora_venda", nullptr},
-                                                          {"tel_hora_saida", nullptr},
-                                                          {"tel_hora_baixa", nullptr},
-                                                          {"tel_situacao", nullptr},
-                                                          {"tel_nome_cliente", nullptr},
-                                                          {"tel_observacao_1", nullptr},
-                                                          {"tel_observacao_2", nullptr},
-                                                          {"tel_nome_mp", nullptr},
-                                                          {"tel_tipo_nota", nullptr},
-                                                          {"tel_cod_bairro", nullptr},
-                                                          {"tel_cod_cidade", nullptr},
-                                                          {"tel_valor_alancar_cx", "valorlancarcx"},
-                                                          {"tel_titulo", "titulo"},
-                                                          {"tel_valor_comissao", nullptr},
-                                                          {"tel_origem_lcto", nullptr},
-                                                          {"tel_fg_origem", nullptr},
-                                                          {"tel_pedido", nullptr},
-                                                          {"tel_dt_emissao_ped", "tel_dt_pedido"},
-                                                          {"tel_hr_emissao_ped", "tel_hr_pedido"},
-                                                          {"tel_cond_pgto", nullptr},
-                                                          {"tel_vlr_ent", nullptr},
-                                                          {"tel_data_saida", nullptr},
-                                                          {"tel_data_baixa", nullptr},
-                                                          {"tel_versao_reg", "reg_versao"},
-                                                          {"tel_valor_alancar_chq", "valor_ent_cheque"},
-                                                          {"tel_valor_alancar_crt", "valor_ent_cartao"},
-                                                          {"tel_msg", nullptr},
-                                                          {"tel_dt_print_expedicao", "tel_dt_printexp"},
-                                                          {"tel_hr_print_expedicao", "tel_hr_printexp"},
-                                                          {"tel_serie_nota", "serieNF"},
-                                                          {"tel_perdida", "perdida"},
-                                                          {"tel_dt_negociada", nullptr},
-                                                          {"tel_hora_negociada", nullptr},
-                                                          {"tel_valor_taxa", nullptr},
-                                                          {"tel_cod_regiao", nullptr},
-                                                          {"tel_nome_regiao", nullptr}};
+// A delivery not told whether it was lost is written as "2"; the mark is never updated.
+void escrevePerdida(MapaLinha::Linha& l, const QString& coluna, const QString& parametro,
+                    const TReg_CARTEL& r) {
+    l.inteiro(coluna, parametro,
+              r.PerdidaNaoInformada ? QStringLiteral("2") : TClass_Base::BoolToStr01(r.tel_perdida));
+}
 
-// Update order; the record version and the lost mark are never changed.
-const QList<const char*> kAlteracao = {"tel_empresa",
-                                       "tel_cod_cliente",
-                                       "tel_nota",
-                                       "tel_dt_emissao",
-                                       "tel_nome_bairro",
-                                       "tel_nome_cidade",
-                                       "tel_endereco",
-                                       "tel_complemento",
-                                       "tel_proximo",
-                                       "tel_telefone",
-                                       "tel_motoqueiro",
-                                       "tel_motoqueiro_aux",
-                                       "tel_vendedor",
-                                       "tel_valor",
-                                       "tel_valor_troco",
-                                       "tel_hora_venda",
-                                       "tel_hora_saida",
-                                       "tel_hora_baixa",
-                                       "tel_situacao",
-                                       "tel_nome_cliente",
-                                       "tel_observacao_1",
-                                       "tel_observacao_2",
-                                       "tel_nome_mp",
-                                       "tel_tipo_nota",
-                                       "tel_serie_nota",
-                                       "tel_cod_bairro",
-                                       "tel_cod_cidade",
-                                       "tel_valor_alancar_cx",
-                                       "tel_titulo",
-                                       "tel_valor_comissao",
-                                       "tel_origem_lcto",
-                                       "tel_fg_origem",
-                                       "tel_pedido",
-                                       "tel_dt_emissao_ped",
-                                       "tel_hr_emissao_ped",
-                                       "tel_cond_pgto",
-                                       "tel_vlr_ent",
-                                       "tel_data_saida",
-                                       "tel_data_baixa",
-                                       "tel_msg",
-                                       "tel_dt_negociada",
-                                       "tel_hora_negociada",
-                                       "tel_dt_print_expedicao",
-                                       "tel_hr_print_expedicao",
-                                       "tel_valor_alancar_chq",
-                                       "tel_valor_alancar_crt",
-                                       "tel_valor_taxa",
-                                       "tel_cod_regiao",
-                                       "tel_nome_regiao"};
+// The delivery row: its key, then the columns an update writes where they changed (codes kept as
+// text bound as integers, dates kept as text, the short texts cut to their columns).
+using MapaLinha::Forma;
+using C = TReg_CARTEL;
+const MapaLinha::Tabela<C> kChaveEntrega{
+    "cartel",
+    {{"tel_fg", "", Forma::Inteiro, &C::tel_fg, MapaLinha::Chave{}},
+     {"tel_numero", "", Forma::Texto, &C::tel_numero, MapaLinha::Chave{}}}};
+const MapaLinha::Tabela<C> kEntrega{"cartel",
+                                    {{"tel_empresa", "", Forma::Inteiro, &C::tel_empresa},
+                                     {"tel_cod_cliente", "", Forma::Inteiro, &C::tel_cod_cliente},
+                                     {"tel_nota", "", Forma::Inteiro, &C::tel_nota},
+                                     {"tel_dt_emissao", "", Forma::Data, &C::tel_dt_emissao},
+                                     {"tel_nome_bairro", "", Forma::Texto, &C::tel_nome_bairro},
+                                     {"tel_nome_cidade", "", Forma::Texto, &C::tel_nome_cidade, ate<40>},
+                                     {"tel_endereco", "", Forma::Texto, &C::tel_endereco},
+                                     {"tel_complemento", "", Forma::Texto, &C::tel_complemento},
+                                     {"tel_proximo", "", Forma::Texto, &C::tel_proximo},
+                                     {"tel_telefone", "", Forma::Texto, &C::tel_telefone},
+                                     {"tel_motoqueiro", "", Forma::Inteiro, &C::tel_motoqueiro},
+                                     {"tel_motoqueiro_aux", "", Forma::Inteiro, &C::tel_motoqueiro_aux},
+                                     {"tel_vendedor", "", Forma::Inteiro, &C::tel_vendedor},
+                                     {"tel_valor", "", Forma::Dec2, &C::tel_valor},
+                                     {"tel_valor_troco", "", Forma::Dec2, &C::tel_valor_troco},
+                                     {"tel_hora_venda", "", Forma::Texto, &C::tel_hora_venda},
+                                     {"tel_hora_saida", "", Forma::Texto, &C::tel_hora_saida},
+                                     {"tel_hora_baixa", "", Forma::Texto, &C::tel_hora_baixa},
+                                     {"tel_situacao", "", Forma::Inteiro, &C::tel_situacao},
+                                     {"tel_nome_cliente", "", Forma::Texto, &C::tel_nome_cliente, ate<40>},
+                                     {"tel_observacao_1", "", Forma::Texto, &C::tel_observacao_1, aparado},
+                                     {"tel_observacao_2", "", Forma::Texto, &C::tel_observacao_2, aparado},
+                                     {"tel_nome_mp", "", Forma::Texto, &C::tel_nome_mp, ate<20>},
+                                     {"tel_tipo_nota", "", Forma::Inteiro, &C::tel_tipo_nota},
+                                     {"tel_cod_bairro", "", Forma::Inteiro, &C::tel_cod_bairro},
+                                     {"tel_cod_cidade", "", Forma::Inteiro, &C::tel_cod_cidade},
+                                     {"tel_valor_alancar_cx", "", Forma::Dec2, &C::tel_valor_alancar_cx},
+                                     {"tel_titulo", "", Forma::Texto, &C::tel_titulo},
+                                     {"tel_valor_comissao", "", Forma::Dec2, &C::tel_valor_comissao},
+                                     {"tel_origem_lcto", "", Forma::Inteiro, &C::tel_origem_lcto},
+                                     {"tel_fg_origem", "", Forma::Inteiro, &C::tel_fg_origem},
+                                     {"tel_pedido", "", Forma::Inteiro, &C::tel_pedido},
+                                     {"tel_dt_emissao_ped", "", Forma::Data, &C::tel_dt_emissao_ped},
+                                     {"tel_hr_emissao_ped", "", Forma::Texto, &C::tel_hr_emissao_ped},
+                                     {"tel_cond_pgto", "", Forma::Inteiro, &C::tel_cond_pgto},
+                                     {"tel_vlr_ent", "", Forma::Dec2, &C::tel_vlr_ent},
+                                     {"tel_data_saida", "", Forma::Data, &C::tel_data_saida},
+                                     {"tel_data_baixa", "", Forma::Data, &C::tel_data_baixa},
+                                     {"tel_dt_negociada", "", Forma::Data, &C::tel_dt_negociada},
+                                     {"tel_hora_negociada", "", Forma::Texto, &C::tel_hora_negociada},
+                                     {"tel_dt_print_expedicao", "", Forma::Data, &C::tel_dt_print_expedicao},
+                                     {"tel_hr_print_expedicao", "", Forma::Texto, &C::tel_hr_print_expedicao},
+                                     {"tel_valor_alancar_chq", "", Forma::Dec2, &C::tel_valor_alancar_chq},
+                                     {"tel_valor_alancar_crt", "", Forma::Dec2, &C::tel_valor_alancar_crt},
+                                     {"tel_valor_taxa", "", Forma::Dec2, &C::tel_valor_taxa},
+                                     {"tel_cod_regiao", "", Forma::Inteiro, &C::tel_cod_regiao},
+                                     {"tel_nome_regiao", "", Forma::Texto, &C::tel_nome_regiao}}};
+// Written only when the series belongs to the key.
+const MapaLinha::Tabela<C> kSerieEntrega{"cartel",
+                                         {{"tel_serie_nota", "", Forma::Texto, &C::tel_serie_nota}}};
+// The insert's own columns: the record version, the lost mark and the message cut to 255.
+const MapaLinha::Tabela<C> kInsercaoEntrega{
+    "cartel",
+    {{"tel_versao_reg", "", Forma::Inteiro, &C::tel_versao_reg},
+     {"tel_perdida", "", MapaLinha::Funcoes<C>{escrevePerdida, nullptr}},
+     {"tel_msg", "", Forma::Texto, &C::tel_msg, ate<255>}}};
+// An update writes the message whole.
+const MapaLinha::Tabela<C> kAlteracaoEntrega{"cartel", {{"tel_msg", "", Forma::TextoLongo, &C::tel_msg}}};
 
 }  // namespace
 
@@ -247,35 +148,15 @@ QString TClass_Entrega::Gravar_Alterar(const TReg_CARTEL& registro) {
 }
 
 void TClass_Entrega::Inserir(const TReg_CARTEL& r) {
-    const std::map<QString, Valor> v = valores(r);
-    MapaLinha::Linha l(QStringLiteral("cartel"));
-    for (const auto& [coluna, parametro] : kInsercao) {
-        const QString col = QLatin1String(coluna);
-        if (col == QLatin1String("tel_serie_nota") && !comSerie_) continue;
-        const Valor& x = v.at(col);
-        const QString par = parametro ? QLatin1String(parametro) : col;
-        if (col == QLatin1String("tel_msg"))
-            l.texto(col, par, x.texto.left(255));
-        else
-            l.valor(col, par, x.tipo, x.texto);
-    }
+    MapaLinha::Linha l = MapaLinha::linha(kChaveEntrega, r);
+    for (const auto* t : {&kEntrega, &kInsercaoEntrega}) MapaLinha::acrescenta(l, *t, r);
+    if (comSerie_) MapaLinha::acrescenta(l, kSerieEntrega, r);
     l.insere(Canal());
 }
 
 void TClass_Entrega::Alterar(const TReg_CARTEL& r) {
-    const std::map<QString, Valor> novo = valores(r);
-    const std::map<QString, Valor> velho = valores(ultimo_);
-    MapaLinha::Linha l(QStringLiteral("cartel"));
-    l.inteiro("tel_fg", "tel_fg", r.tel_fg).texto("tel_numero", "tel_numero", r.tel_numero).chave();
-    for (const char* coluna : kAlteracao) {
-        const QString col = QLatin1String(coluna);
-        if (col == QLatin1String("tel_serie_nota") && !comSerie_) continue;
-        const Valor& x = novo.at(col);
-        if (x.texto.size() >= 256)
-            l.longo(col, col, x.texto);
-        else
-            l.valor(col, col, x.tipo, x.texto);
-        l.mudou(velho.at(col).texto != x.texto);
-    }
+    MapaLinha::Linha l = MapaLinha::linha(kChaveEntrega, r);
+    for (const auto* t : {&kEntrega, &kAlteracaoEntrega}) MapaLinha::acrescentaMudancas(l, *t, r, ultimo_);
+    if (comSerie_) MapaLinha::acrescentaMudancas(l, kSerieEntrega, r, ultimo_);
     l.atualizaMudadas(Canal());
 }

@@ -3,7 +3,6 @@
 #include <QDateTime>
 
 #include "documents/uClass_Compra.h"
-#include "framework/LeituraCampos.h"
 #include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Chaves.h"
@@ -37,13 +36,20 @@ const MapaLinha::Tabela<MovtoR> kMovto{
      {"cpa_vinculo", "vinculo", Forma::Texto, &MovtoR::Vinculo},
      {"cpa_serie_req", "serie", Forma::Texto, &MovtoR::SerieRequisicao}}};
 
+// The key's branch and number, read strictly; the origin is kept as its code.
+const MapaLinha::Tabela<MovtoR> kMovtoChave{
+    "cpatrfreq",
+    {{"cpa_fg", "fg", Forma::Inteiro, &MovtoR::FG}, {"cpa_num", "num", Forma::Texto, &MovtoR::Numero}}};
+// What the settlement writes, read back as stored.
+const MapaLinha::Tabela<MovtoR> kMovtoAcerto{
+    "cpatrfreq",
+    {{"cpa_dt_acerto", "dtacerto", Forma::Texto, &MovtoR::DataAcerto},
+     {"cpa_chave_acerto", "chaveacerto", Forma::Texto, &MovtoR::ChaveAcerto}}};
+
 // The movement's row by its key: branch, number and origin.
 MapaLinha::Linha linhaMovto(const TReg_CPATRFREQ& chave) {
-    MapaLinha::Linha l(QStringLiteral("cpatrfreq"));
-    l.inteiro("cpa_fg", "fg", chave.FG)
-        .texto("cpa_num", "num", chave.Numero)
-        .inteiro("cpa_origem_lcto", "origemlcto", TClass_MovtoTransfReq::Get_NumOrigem(chave.Origem))
-        .chave();
+    MapaLinha::Linha l = MapaLinha::linha(kMovtoChave, chave);
+    l.inteiro("cpa_origem_lcto", "origemlcto", TClass_MovtoTransfReq::Get_NumOrigem(chave.Origem)).chave();
     return l;
 }
 
@@ -140,8 +146,7 @@ void TClass_MovtoTransfReq::Consultar_ByNota_Req(int filial, int nota, int tipo,
             return;
         }
         TReg_CPATRFREQ lido;
-        lido.FG = LeituraCampos::Inteiro(Canal(), QStringLiteral("cpa_fg"));
-        lido.Numero = LeituraCampos::Texto(Canal(), QStringLiteral("cpa_num"));
+        MapaLinha::le(Canal(), kMovtoChave, lido, MapaLinha::Leitura::Estrita);
         lido.Origem = TOrigemMovtoTransfReq::Requisicao;
         Move_SQL_toRecord(lido);
         movto_ = lido;
@@ -151,11 +156,8 @@ void TClass_MovtoTransfReq::Consultar_ByNota_Req(int filial, int nota, int tipo,
 
 void TClass_MovtoTransfReq::Move_SQL_toRecord(TReg_CPATRFREQ& m) {
     Protege(QStringLiteral("Move_SQL_toRecord"), [&] {
-        using namespace LeituraCampos;
-        const int c = Canal();
-        MapaLinha::le(c, kMovto, m, MapaLinha::Leitura::Branda);
-        m.DataAcerto = Texto(c, QStringLiteral("cpa_dt_acerto"));
-        m.ChaveAcerto = Texto(c, QStringLiteral("cpa_chave_acerto"));
+        MapaLinha::le(Canal(), kMovto, m, MapaLinha::Leitura::Branda);
+        MapaLinha::le(Canal(), kMovtoAcerto, m, MapaLinha::Leitura::Branda);
     });
 }
 

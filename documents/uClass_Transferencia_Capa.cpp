@@ -94,6 +94,15 @@ const MapaLinha::Tabela<CapaT> kCapaTransf{
      {"lct_dt_emissao", "dt_emissao", Forma::Data, &CapaT::DataEmissao, MapaLinha::DataGuardada{}},
      {"lct_dt_cancel", "dtcancel", Forma::Data, &CapaT::DataCancelamento}}};
 
+// The header's columns read back as stored: the codes kept as text, the requester, and a document
+// kind that is empty as 0. Written in their own forms, hence apart.
+const MapaLinha::Tabela<CapaT> kCapaTransfLida{
+    "estlct1t",
+    {{"lct_empresa", "empresa", Forma::Texto, &CapaT::Empresa},
+     {"lct_cod_cliente", "cliente", Forma::Texto, &CapaT::Cliente},
+     {"lct_solicitante", "solicitante", Forma::Texto, &CapaT::Solicitante},
+     {"lct_td", "td", Forma::Inteiro, &CapaT::TD, SeVazio{0}}}};
+
 TTipoSequencia serieDe(T tipo) {
     return tipo == T::Transferencia ? TTipoSequencia::NFMNLTRN_S : TTipoSequencia::NFMODUN_S;
 }
@@ -368,16 +377,12 @@ void TClass_Transferencia::ConsultarNota(const TReg_ChaveTransf& chave, QString&
 
 void TClass_Transferencia::Move_SQL_toRegistroCapa(TReg_ESTLCT1t& capa) {
     const int c = Canal();
-    using namespace LeituraCampos;
-    MapaLinha::le(c, kCapaTransf, capa, MapaLinha::Leitura::Estrita);
-    capa.Tipo = Get_Oper_ByTipo(Inteiro(c, QStringLiteral("lct_tipo")));
-    capa.Serie = Get_SerieLida(Texto(c, QStringLiteral("lct_serie")));
-    capa.Empresa = Texto(c, QStringLiteral("lct_empresa"));
-    capa.Cliente = Texto(c, QStringLiteral("lct_cod_cliente"));
-    MapaLinha::le(c, LinhaNota::FaixasICMS<CapaT>(), capa, MapaLinha::Leitura::Estrita);
-    capa.Solicitante = Texto(c, QStringLiteral("lct_solicitante"));
-    capa.TD = InteiroVazio(c, QStringLiteral("lct_td"));
-    capa.Cancelada = Get_FlagLido(Texto(c, QStringLiteral("lct_cancelada")));
-    capa.TipoFrete = static_cast<std::uint8_t>(
-        TClass_Compra::Get_ModalidadeFrete_ByCodigo(InteiroVazio(c, QStringLiteral("lct_tipo_frete"), 9)));
+    for (const auto* t : {&kCapaTransf, &LinhaNota::FaixasICMS<CapaT>(), &kCapaTransfLida})
+        MapaLinha::le(c, *t, capa, MapaLinha::Leitura::Estrita);
+    // The kind, the series, the cancellation flag and the freight kind are kept coded.
+    capa.Tipo = Get_Oper_ByTipo(LeituraCampos::Inteiro(c, QStringLiteral("lct_tipo")));
+    capa.Serie = Get_SerieLida(LeituraCampos::Texto(c, QStringLiteral("lct_serie")));
+    capa.Cancelada = Get_FlagLido(LeituraCampos::Texto(c, QStringLiteral("lct_cancelada")));
+    capa.TipoFrete = static_cast<std::uint8_t>(TClass_Compra::Get_ModalidadeFrete_ByCodigo(
+        LeituraCampos::InteiroVazio(c, QStringLiteral("lct_tipo_frete"), 9)));
 }

@@ -39,6 +39,12 @@ const MapaLinha::Tabela<ItemT> kItemTransf{
      {"lct_tipo_produto", "tipoproduto", Forma::Dec2, &ItemT::TipoProduto, SeVazio{0}},
      {"lct_laboratorio", "laboratorio", Forma::Inteiro, &ItemT::Laboratorio, SeVazio{0}}}};
 
+// The item's note key as read back (the kind and the series are kept coded and read apart).
+const MapaLinha::Tabela<ItemT> kItemTransfChave{
+    "estlct2t",
+    {{"lct_fg", "fg", Forma::Inteiro, static_cast<std::int32_t ItemT::*>(&ItemT::FG)},
+     {"lct_nota", "nota", Forma::Inteiro, static_cast<std::int32_t ItemT::*>(&ItemT::Nota)}}};
+
 // Left-filled with "0" and cut to the width, keeping the leftmost characters.
 QString peca(const QString& texto, int largura) {
     return texto.rightJustified(largura, QLatin1Char('0')).left(largura);
@@ -238,15 +244,13 @@ void TClass_Transferencia::Carregar_Lista_ItensNF(const TReg_ChaveTransf& chave,
             status = Status::kEof;
             return;
         }
-        using namespace LeituraCampos;
         while (!Exec_SQL(c, EXEC_EOF)) {
             TReg_ESTLCT2t i;
-            i.FG = Inteiro(c, QStringLiteral("lct_fg"));
-            i.Nota = Inteiro(c, QStringLiteral("lct_nota"));
-            i.Tipo = Get_Oper_ByTipo(Inteiro(c, QStringLiteral("lct_tipo")));
-            i.Serie = Get_SerieLida(Texto(c, QStringLiteral("lct_serie")));
+            MapaLinha::le(c, kItemTransfChave, i, MapaLinha::Leitura::Estrita);
+            i.Tipo = Get_Oper_ByTipo(LeituraCampos::Inteiro(c, QStringLiteral("lct_tipo")));
+            i.Serie = Get_SerieLida(LeituraCampos::Texto(c, QStringLiteral("lct_serie")));
             MapaLinha::le(c, kItemTransf, i, MapaLinha::Leitura::Estrita);
-            i.Tributacao = Get_TributacaoLida(Texto(c, QStringLiteral("lct_tributacao")));
+            i.Tributacao = Get_TributacaoLida(LeituraCampos::Texto(c, QStringLiteral("lct_tributacao")));
             itens_.push_back(i);
             Exec_SQL(c, EXEC_PROXIMO);
         }

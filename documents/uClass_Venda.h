@@ -18,6 +18,9 @@
 
 class TClass_Filial;
 class TClass_ListaPromoTabloide;
+namespace MapaLinha {
+class Linha;
+}
 class TClass_ListaTabloideBrix;
 
 struct TReg_ChaveNotaVenda {
@@ -190,6 +193,11 @@ public:
     static TReg_ChaveNotaTipo Get_ChaveNotaTipo_ByCapa(const TReg_CapaVenda& capa);
     static TReg_ChaveNotaTipo Get_ChaveNotaTipo_ByItem(const TReg_ChaveVenda& chave);
     static TReg_ChaveNotaVenda Get_ChaveNota_ByCapa(const TReg_CapaVenda& capa);
+    // A note's key in the current row or a row to write, its columns named `prefixo` + fg, nota,
+    // tipo (the type code) and serie; read strictly.
+    static TReg_ChaveNotaVenda Le_ChaveNota(int canal, const QString& prefixo);
+    static void Acrescenta_ChaveNota(MapaLinha::Linha& l, const QString& prefixo,
+                                     const TReg_ChaveNotaVenda& chave);
     // The agreement module's key: branch 4, type code 2, number 10, series 3, COO 8, issue date 10,
     // ECF series 20, each trimmed; fills those header fields.
     static void Decode_ChaveNotaConvenio(const QString& chave, TReg_CapaVenda& capa);

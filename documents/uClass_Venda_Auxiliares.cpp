@@ -22,6 +22,62 @@ MapaLinha::Valores ligaChave(int canal, int fg, int tipo, std::int64_t nota, con
     return valores;
 }
 
+// The payment split, its amounts written in their short form and read back with anything that is
+// not a number as 0; the return's account is written only.
+using MapaLinha::Forma;
+using P9 = TReg_ESTLCT9v;
+const MapaLinha::Tabela<P9> kPagamentoContabil{"estlct9v",
+                                               {{"lct_entr_dinheiro", "", Forma::DecCurto, &P9::Dinheiro},
+                                                {"lct_entr_cheque", "", Forma::DecCurto, &P9::Cheque},
+                                                {"lct_entr_cartao", "", Forma::DecCurto, &P9::Cartao},
+                                                {"lct_ch_troco", "", Forma::DecCurto, &P9::TrocoCheque},
+                                                {"lct_ch_nr", "", Forma::Inteiro, &P9::NumeroCheque}}};
+const MapaLinha::Tabela<P9> kDevolucaoContabil{"estlct9v",
+                                               {{"lct_grupo_dev", "", Forma::Inteiro, &P9::GrupoDevolucao},
+                                                {"lct_conta_dev", "", Forma::Inteiro, &P9::ContaDevolucao}}};
+
+// A homologation note's payment row, its amount in its short form.
+using PH = TReg_PagamentoHomologacao;
+const MapaLinha::Tabela<PH> kPagamentoHomologacao{
+    "estlct5v",
+    {{"lct_fg", "", Forma::Inteiro, &PH::FG},
+     {"lct_nota", "", Forma::Inteiro, &PH::Nota},
+     {"lct_tipo", "", Forma::Inteiro, &PH::Tipo},
+     {"lct_serie", "", Forma::Texto, &PH::Serie},
+     {"lct_condicao_pgto", "", Forma::Inteiro, &PH::CondicaoPgto},
+     {"lct_tipo_condicao", "", Forma::Inteiro, &PH::TipoCondicao},
+     {"lct_nome_condicao", "", Forma::Texto, &PH::NomeCondicao},
+     {"lct_valor", "", Forma::DecCurto, &PH::Valor}}};
+
+// A sale note's key under its table's prefix; the kind is kept as its type code.
+void escreveTipo(MapaLinha::Linha& l, const QString& coluna, const QString& parametro,
+                 const TReg_ChaveNotaVenda& k) {
+    l.inteiro(coluna, parametro, TClass_Venda::Get_NumTipo(k.Operacao));
+}
+void leTipo(int canal, const QString& coluna, TReg_ChaveNotaVenda& k) {
+    k.Operacao = TClass_Venda::Get_Operacao_ByNumTipo(LeituraCampos::Inteiro(canal, coluna));
+}
+const MapaLinha::Tabela<TReg_ChaveNotaVenda> kChaveNota{
+    "",
+    {{"fg", "", Forma::Inteiro, &TReg_ChaveNotaVenda::FG},
+     {"nota", "", Forma::Inteiro, &TReg_ChaveNotaVenda::Nota},
+     {"serie", "", Forma::Texto, &TReg_ChaveNotaVenda::Serie},
+     {"tipo", "", MapaLinha::Funcoes<TReg_ChaveNotaVenda>{escreveTipo, leTipo}}}};
+// The freight row, its amounts written in their short form and read back with anything that is not
+// a number as 0; the key read strictly.
+const MapaLinha::Tabela<TReg_ESTLCT7v> kFrete{
+    "estlct7v",
+    {{"lct_seq", "lct_seq", Forma::Inteiro, &TReg_ESTLCT7v::Sequencia},
+     {"lct_vlr_frete", "lct_vlr_frete", Forma::DecCurto, &TReg_ESTLCT7v::Frete, MapaLinha::SeNaoNumero{0}},
+     {"lct_vlr_seguro", "lct_vlr_seguro", Forma::DecCurto, &TReg_ESTLCT7v::Seguro, MapaLinha::SeNaoNumero{0}},
+     {"lct_vlr_despesa", "lct_vlr_despesa", Forma::DecCurto, &TReg_ESTLCT7v::Despesa,
+      MapaLinha::SeNaoNumero{0}}}};
+
+void leFrete(int c, TReg_ESTLCT7v& f) {
+    f.Chave = TClass_Venda::Le_ChaveNota(c, QStringLiteral("lct_"));
+    MapaLinha::le(c, kFrete, f, MapaLinha::Leitura::Estrita);
+}
+
 const QString kChave4 =
     QStringLiteral(" where lct_fg = :fg and lct_tipo = :tipo and lct_nota = :nota and lct_serie = :serie");
 
@@ -118,11 +174,10 @@ void TClass_Venda::Get_Valor_Comissao(const TReg_ChaveNotaTipo& chave, int seque
             status = Status::kEof;
             return;
         }
-        using namespace LeituraCampos;
-        reducao = Texto(Canal(), "lct_reducao_comissao").left(capacidade);
-        comissao = MoedaBranda(Canal(), "lct_comissao");
-        comissaoOriginal = MoedaBranda(Canal(), "lct_comissao_orig");
-        const int qtde = InteiroPadrao(Canal(), "lct_qtde", 0);
+        reducao = LeituraCampos::Texto(Canal(), "lct_reducao_comissao").left(capacidade);
+        comissao = LeituraCampos::MoedaBranda(Canal(), "lct_comissao");
+        comissaoOriginal = LeituraCampos::MoedaBranda(Canal(), "lct_comissao_orig");
+        const int qtde = LeituraCampos::InteiroPadrao(Canal(), "lct_qtde", 0);
         if (porUnidade && qtde != 0) {
             comissao /= static_cast<std::int64_t>(qtde);
             comissaoOriginal /= static_cast<std::int64_t>(qtde);
@@ -156,16 +211,7 @@ void TClass_Venda::Lancar_PagamentoHomologacao(const TReg_ChaveNotaVenda& chave,
                               QStringLiteral("DINHEIRO"), Currency::fromDbText(valorNota)});
         }
         for (const TReg_PagamentoHomologacao& p : linhas) {
-            MapaLinha::Linha l(QStringLiteral("estlct5v"));
-            l.inteiro("lct_fg", "lct_fg", p.FG)
-                .inteiro("lct_nota", "lct_nota", p.Nota)
-                .inteiro("lct_tipo", "lct_tipo", p.Tipo)
-                .texto("lct_serie", "lct_serie", p.Serie)
-                .inteiro("lct_condicao_pgto", "lct_condicao_pgto", p.CondicaoPgto)
-                .inteiro("lct_tipo_condicao", "lct_tipo_condicao", p.TipoCondicao)
-                .texto("lct_nome_condicao", "lct_nome_condicao", p.NomeCondicao)
-                .decimal("lct_valor", "lct_valor", Texto_DecimalCurto(p.Valor))
-                .insere(Get_TabelaAux());
+            MapaLinha::linha(kPagamentoHomologacao, p).insere(Get_TabelaAux());
         }
         status.clear();
     });
@@ -180,14 +226,8 @@ void TClass_Venda::Get_Lanc_Mod_Pag_Contabil(const TReg_ChaveNotaTipo& chave, TR
             "9v.lct_nota = :nota and 9v.lct_serie = :serie "));
         ligaChave(Canal(), chave.FG, chave.Tipo, chave.Nota, chave.Serie);
         Exec_SQL(Canal(), EXEC_ABRIR);
-        if (!Exec_SQL(Canal(), EXEC_EOF)) {
-            using namespace LeituraCampos;
-            r.Dinheiro = MoedaBranda(Canal(), "lct_entr_dinheiro");
-            r.Cheque = MoedaBranda(Canal(), "lct_entr_cheque");
-            r.Cartao = MoedaBranda(Canal(), "lct_entr_cartao");
-            r.TrocoCheque = MoedaBranda(Canal(), "lct_ch_troco");
-            r.NumeroCheque = InteiroPadrao(Canal(), "lct_ch_nr", 0);
-        }
+        if (!Exec_SQL(Canal(), EXEC_EOF))
+            MapaLinha::le(Canal(), kPagamentoContabil, r, MapaLinha::Leitura::Branda);
         status.clear();
     });
 }
@@ -196,18 +236,10 @@ void TClass_Venda::Lancar_ModalidadesPagamentoContabil(const TReg_ESTLCT9v& r, Q
     Protege(QStringLiteral("Lancar_ModalidadesPagamentoContabil"), [&] {
         status = Status::kErroDefault;
         MapaLinha::Linha l(QStringLiteral("estlct9v"));
-        l.inteiro("lct_fg", "lct_fg", r.Chave.FG)
-            .inteiro("lct_tipo", "lct_tipo", Get_NumTipo(r.Chave.Operacao))
-            .inteiro("lct_nota", "lct_nota", r.Chave.Nota)
-            .texto("lct_serie", "lct_serie", r.Chave.Serie)
-            .decimal("lct_entr_dinheiro", "lct_entr_dinheiro", Texto_DecimalCurto(r.Dinheiro))
-            .decimal("lct_entr_cheque", "lct_entr_cheque", Texto_DecimalCurto(r.Cheque))
-            .decimal("lct_entr_cartao", "lct_entr_cartao", Texto_DecimalCurto(r.Cartao))
-            .decimal("lct_ch_troco", "lct_ch_troco", Texto_DecimalCurto(r.TrocoCheque))
-            .inteiro("lct_ch_nr", "lct_ch_nr", r.NumeroCheque)
-            .inteiro("lct_grupo_dev", "lct_grupo_dev", r.GrupoDevolucao)
-            .inteiro("lct_conta_dev", "lct_conta_dev", r.ContaDevolucao)
-            .insere(Canal());
+        Acrescenta_ChaveNota(l, QStringLiteral("lct_"), r.Chave);
+        MapaLinha::acrescenta(l, kPagamentoContabil, r);
+        MapaLinha::acrescenta(l, kDevolucaoContabil, r);
+        l.insere(Canal());
         status.clear();
     });
 }
@@ -230,44 +262,23 @@ void TClass_Venda::Lancar_ValorFrete_ItemVenda(const TReg_ESTLCT7v& f, QString& 
         status = Status::kErroDefault;
         Valida_Tabela(Canal());
         MapaLinha::Linha l(QStringLiteral("estlct7v"));
-        l.inteiro("lct_fg", "lct_fg", f.Chave.FG)
-            .inteiro("lct_tipo", "lct_tipo", Get_NumTipo(f.Chave.Operacao))
-            .inteiro("lct_nota", "lct_nota", f.Chave.Nota)
-            .texto("lct_serie", "lct_serie", f.Chave.Serie)
-            .inteiro("lct_seq", "lct_seq", f.Sequencia)
-            .decimal("lct_vlr_frete", "lct_vlr_frete", Texto_DecimalCurto(f.Frete))
-            .decimal("lct_vlr_despesa", "lct_vlr_despesa", Texto_DecimalCurto(f.Despesa))
-            .decimal("lct_vlr_seguro", "lct_vlr_seguro", Texto_DecimalCurto(f.Seguro))
-            .insere(Canal());
+        Acrescenta_ChaveNota(l, QStringLiteral("lct_"), f.Chave);
+        MapaLinha::acrescenta(l, kFrete, f);
+        l.insere(Canal());
         status.clear();
     });
 }
 
-namespace {
-
-// The freight row as read back: the key strictly, an amount that is not one as 0. Written with its
-// amounts in their short form, hence by hand.
-using MapaLinha::Forma;
-const MapaLinha::Tabela<TReg_ChaveNotaVenda> kChaveFrete{
-    "estlct7v",
-    {{"lct_fg", "lct_fg", Forma::Inteiro, &TReg_ChaveNotaVenda::FG},
-     {"lct_nota", "lct_nota", Forma::Inteiro, &TReg_ChaveNotaVenda::Nota},
-     {"lct_serie", "lct_serie", Forma::Texto, &TReg_ChaveNotaVenda::Serie}}};
-const MapaLinha::Tabela<TReg_ESTLCT7v> kFrete{
-    "estlct7v",
-    {{"lct_seq", "lct_seq", Forma::Inteiro, &TReg_ESTLCT7v::Sequencia},
-     {"lct_vlr_frete", "lct_vlr_frete", Forma::Dec2, &TReg_ESTLCT7v::Frete, MapaLinha::SeNaoNumero{0}},
-     {"lct_vlr_seguro", "lct_vlr_seguro", Forma::Dec2, &TReg_ESTLCT7v::Seguro, MapaLinha::SeNaoNumero{0}},
-     {"lct_vlr_despesa", "lct_vlr_despesa", Forma::Dec2, &TReg_ESTLCT7v::Despesa,
-      MapaLinha::SeNaoNumero{0}}}};
-
-void leFrete(int c, TReg_ESTLCT7v& f) {
-    MapaLinha::le(c, kChaveFrete, f.Chave, MapaLinha::Leitura::Estrita);
-    f.Chave.Operacao = TClass_Venda::Get_Operacao_ByNumTipo(LeituraCampos::Inteiro(c, "lct_tipo"));
-    MapaLinha::le(c, kFrete, f, MapaLinha::Leitura::Estrita);
+TReg_ChaveNotaVenda TClass_Venda::Le_ChaveNota(int canal, const QString& prefixo) {
+    TReg_ChaveNotaVenda k;
+    MapaLinha::le(canal, kChaveNota, k, MapaLinha::Leitura::Estrita, prefixo);
+    return k;
 }
 
-}  // namespace
+void TClass_Venda::Acrescenta_ChaveNota(MapaLinha::Linha& l, const QString& prefixo,
+                                        const TReg_ChaveNotaVenda& chave) {
+    MapaLinha::acrescenta(l, kChaveNota, chave, prefixo);
+}
 
 void TClass_Venda::CarregarLst_ESTLCT7V(const TReg_ChaveNotaVenda& chave, QString& status) {
     Protege(QStringLiteral("CarregarLst_ESTLCT7V"), [&] {

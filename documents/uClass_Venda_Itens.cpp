@@ -171,6 +171,14 @@ const MapaLinha::Tabela<IV> kItemPreLido{
      {"tdp_grupo_principal", "grupo_principal", Forma::Inteiro, &IV::GrupoPrincipal, SeVazio{0}},
      {"ped_tipo_descto", "tipo_descto", Forma::Inteiro, &IV::TipoDesconto, SeVazio{0}}}};
 
+// The freight product as its item takes it: its code strictly, a laboratory that is no number as 0.
+const MapaLinha::Tabela<IV> kProdutoFrete{
+    "estcad",
+    {{"cad_codigo", "", Forma::Inteiro, &IV::Produto},
+     {"cad_tipo_produto", "", Forma::Dec4, &IV::TipoProduto, SeVazio{0}},
+     {"cad_laboratorio", "", Forma::Inteiro, &IV::Laboratorio, MapaLinha::SeNaoNumero{0}},
+     {"cad_descricao", "", Forma::Texto, &IV::Descricao}}};
+
 }  // namespace
 
 QString TClass_Venda::Lancar_ItensNota_Fiscal(const TReg_CapaVenda& capa, const TReg_ItemVenda& item,
@@ -526,15 +534,13 @@ QString TClass_Venda::Carregar_Lista_InfoImposto_ByNota(const TReg_ChaveNotaTipo
         valores.inteiro(chave.Nota);
         if (serieNaChave_) valores.texto(chave.Serie);
         Exec_SQL(Canal(), EXEC_ABRIR);
-        using namespace LeituraCampos;
         const int c = Canal();
         for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO)) {
             TReg_ESTLCT3v t;
-            t.Chave = {Inteiro(c, "lct_fg"), Get_Operacao_ByNumTipo(Inteiro(c, "lct_tipo")),
-                       Inteiro(c, "lct_nota"), Texto(c, "lct_serie")};
+            t.Chave = Le_ChaveNota(c, QStringLiteral("lct_"));
             for (const auto* tabela : {&kImposto, &kCredSimples, &kPartilha, &kInfo9})
                 MapaLinha::le(c, *tabela, t, MapaLinha::Leitura::Estrita);
-            t.CST = Get_IndiceCST(Texto(c, "lct_cst"), false);
+            t.CST = Get_IndiceCST(LeituraCampos::Texto(c, "lct_cst"), false);
             impostos_.push_back(t);
         }
         return QString();
@@ -611,14 +617,15 @@ QString sqlItensNF(bool alfabetica, bool vendedorRequisicao, int ordem, const QS
 // The note item of the current row; an item without a seller of its own (nor, when asked, of the
 // requisition it came from) takes the note's.
 TReg_ItemVenda itemNF(int c, bool vendedorRequisicao, int vendedorNota) {
-    using namespace LeituraCampos;
     TReg_ItemVenda i;
     MapaLinha::le(c, kItemVenda, i, MapaLinha::Leitura::Estrita);
     MapaLinha::le(c, kItemNFLido, i, MapaLinha::Leitura::Estrita);
-    i.Descricao = Texto(c, "cad_descricao") + QLatin1Char(' ') + Texto(c, "cad_apresentacao");
-    i.DescontoCO = TClass_Venda::Decode_DescontoCO(Texto(c, "vda_str_info"));
+    i.Descricao = LeituraCampos::Texto(c, "cad_descricao") + QLatin1Char(' ') +
+                  LeituraCampos::Texto(c, "cad_apresentacao");
+    i.DescontoCO = TClass_Venda::Decode_DescontoCO(LeituraCampos::Texto(c, "vda_str_info"));
     i.CodigoBarrasDigitado = i.CodigoBarrasVenda;
-    if (vendedorRequisicao && i.VendedorItem < 1) i.VendedorItem = InteiroPadrao(c, "vendedor_requisicao", 0);
+    if (vendedorRequisicao && i.VendedorItem < 1)
+        i.VendedorItem = LeituraCampos::InteiroPadrao(c, "vendedor_requisicao", 0);
     if (i.VendedorItem < 1 || i.VendedorItem > 999) i.VendedorItem = vendedorNota;
     return i;
 }
@@ -682,10 +689,7 @@ QString TClass_Venda::acrescentaFrete(const TReg_ChaveNotaTipo& chave, Currency 
         Exec_SQL(c, EXEC_ABRIR);
         if (!Exec_SQL(c, EXEC_EOF)) {
             achou = true;
-            i.Produto = LeituraCampos::Inteiro(c, "cad_codigo");
-            i.TipoProduto = LeituraCampos::MoedaVazio(c, "cad_tipo_produto");
-            i.Laboratorio = LeituraCampos::InteiroPadrao(c, "cad_laboratorio", 0);
-            i.Descricao = LeituraCampos::Texto(c, "cad_descricao");
+            MapaLinha::le(c, kProdutoFrete, i, MapaLinha::Leitura::Estrita);
         }
     }
     if (!achou)
@@ -776,14 +780,13 @@ QString TClass_Venda::Carregar_Lista_ItensPre(int filial, std::int64_t pedido, i
 
 TReg_ItemVenda TClass_Venda::MoveSQL_To_RecordItens(int tipoPreVenda) {
     return Protege(QStringLiteral("MoveSQL_To_RecordItens"), [&] {
-        using namespace LeituraCampos;
         const int c = Canal();
         TReg_ItemVenda i;
         i.Tipo = tipoPreVenda;
         MapaLinha::le(c, kItemPreLido, i, MapaLinha::Leitura::Branda);
         MapaLinha::le(c, kItemPreVenda, i, MapaLinha::Leitura::Estrita);
-        i.QtdeDiaria = Decodifica_QtdeDiaria(InteiroVazio(c, "ped_qtde_diario"));
-        i.DescontoCO = Decode_DescontoCO(Texto(c, "VDA_STR_INFO"));
+        i.QtdeDiaria = Decodifica_QtdeDiaria(LeituraCampos::InteiroVazio(c, "ped_qtde_diario"));
+        i.DescontoCO = Decode_DescontoCO(LeituraCampos::Texto(c, "VDA_STR_INFO"));
         // The kind as typed is the first token of the item's information row of kind 7.
         const int aux = Get_TabelaAux();
         Envia_SQL(
@@ -797,8 +800,9 @@ TReg_ItemVenda TClass_Venda::MoveSQL_To_RecordItens(int tipoPreVenda) {
         valores.inteiro(TClass_ExportaPBM::Get_VDAINF2_NumOperacao_ByTipoDados(kInfoItemTipoDesconto));
         Exec_SQL(aux, EXEC_ABRIR);
         if (!Exec_SQL(aux, EXEC_EOF)) {
-            const QString primeiro = Texto(aux, "vda_str_info").section(u'@', 0, 0);
-            i.TipoDesconto = static_cast<std::uint8_t>(InteiroOuPadrao(primeiro, i.TipoDesconto));
+            const QString primeiro = LeituraCampos::Texto(aux, "vda_str_info").section(u'@', 0, 0);
+            i.TipoDesconto =
+                static_cast<std::uint8_t>(LeituraCampos::InteiroOuPadrao(primeiro, i.TipoDesconto));
         }
         return i;
     });

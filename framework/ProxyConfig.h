@@ -20,17 +20,17 @@ public:
     std::int32_t Timeout() const { return timeout_; }
     std::int32_t ProxyTipo() const { return proxyTipo_; }
 
-    void SetFg(std::int32_t v) { fg_ = v; }
+    void SetFg(const std::int32_t& v) { fg_ = v; }
     // Host and servers are short texts: at most 255 characters are kept.
     void SetProxyHost(const QString& v) { proxyHost_ = v.left(255); }
-    void SetModoConexao(std::int32_t v) { modoConexao_ = v; }
+    void SetModoConexao(const std::int32_t& v) { modoConexao_ = v; }
     void SetProxyPass(const QString& v) { proxyPass_ = v; }
-    void SetProxyPort(std::int32_t v) { proxyPort_ = v; }
+    void SetProxyPort(const std::int32_t& v) { proxyPort_ = v; }
     void SetProxyUser(const QString& v) { proxyUser_ = v; }
     void SetServidor(const QString& v) { servidor_ = v.left(255); }
     void SetServidorAux(const QString& v) { servidorAux_ = v.left(255); }
-    void SetTimeout(std::int32_t v) { timeout_ = v; }
-    void SetProxyTipo(std::int32_t v) { proxyTipo_ = v; }
+    void SetTimeout(const std::int32_t& v) { timeout_ = v; }
+    void SetProxyTipo(const std::int32_t& v) { proxyTipo_ = v; }
 
 private:
     std::int32_t fg_ = 0;

@@ -11,7 +11,15 @@
 
 namespace {
 const QString kClasseProxyConfigDAO = QStringLiteral("TProxyConfigDAO");
-}
+// A number that is none reads as 0.
+using P = TProxyConfig;
+const MapaLinha::TabelaSetter<P> kScfsrv{
+    {"srv_proxy_host", &P::SetProxyHost},     {"srv_modo_conexao", &P::SetModoConexao},
+    {"srv_proxy_pass", &P::SetProxyPass},     {"srv_proxy_port", &P::SetProxyPort},
+    {"srv_proxy_user", &P::SetProxyUser},     {"srv_servidor", &P::SetServidor},
+    {"srv_servidor_aux", &P::SetServidorAux}, {"srv_timeout", &P::SetTimeout},
+    {"srv_proxy_tipo", &P::SetProxyTipo}};
+}  // namespace
 
 std::unique_ptr<TProxyConfig> TProxyConfigDAO::Retrieve_ProxyConfig(int filial) {
     return Protege_Generico(kClasseProxyConfigDAO, QStringLiteral("Retrieve_ProxyConfig"),
@@ -26,19 +34,11 @@ std::unique_ptr<TProxyConfig> TProxyConfigDAO::Retrieve_ProxyConfig(int filial) 
 
 std::unique_ptr<TProxyConfig> TProxyConfigDAO::TableToObject_ConfigECommerce() {
     return Protege_Generico(kClasseProxyConfigDAO, QStringLiteral("TableToObject_ConfigECommerce"), [&] {
-        using namespace LeituraCampos;
         auto p = std::make_unique<TProxyConfig>();
-        p->SetFg(Inteiro(canal_, QStringLiteral("srv_fg")));
-        p->SetProxyHost(Texto(canal_, QStringLiteral("srv_proxy_host")));
-        p->SetModoConexao(InteiroPadrao(canal_, QStringLiteral("srv_modo_conexao"), 0));
-        p->SetProxyPass(Criptografa_String(false, TextoLongo(canal_, QStringLiteral("srv_proxy_pass")),
-                                           kSementeSenhaProxy, false));
-        p->SetProxyPort(InteiroPadrao(canal_, QStringLiteral("srv_proxy_port"), 0));
-        p->SetProxyUser(TextoLongo(canal_, QStringLiteral("srv_proxy_user")));
-        p->SetServidor(Texto(canal_, QStringLiteral("srv_servidor")));
-        p->SetServidorAux(Texto(canal_, QStringLiteral("srv_servidor_aux")));
-        p->SetTimeout(InteiroPadrao(canal_, QStringLiteral("srv_timeout"), 0));
-        p->SetProxyTipo(InteiroPadrao(canal_, QStringLiteral("srv_proxy_tipo"), 0));
+        MapaLinha::le(canal_, kScfsrv, *p);
+        // The branch strictly; the password is kept scrambled.
+        p->SetFg(LeituraCampos::Inteiro(canal_, QStringLiteral("srv_fg")));
+        p->SetProxyPass(Criptografa_String(false, p->ProxyPass(), kSementeSenhaProxy, false));
         return p;
     });
 }

@@ -21,6 +21,40 @@ void Liga_ChaveNotaPromo(MapaLinha::ValoresNomeados& v, const QString& prefixo,
     v.texto(prefixo + QStringLiteral("serie"), chave.Serie);
 }
 
+using MapaLinha::Forma;
+
+const MapaLinha::Tabela<TVexoPromoConfiguracao> kConfig{
+    "vexopromo_config",
+    {{"conf_ambiente", "", Forma::Inteiro, &TVexoPromoConfiguracao::Ambiente},
+     {"conf_url_producao", "", Forma::Texto, &TVexoPromoConfiguracao::UrlProducao},
+     {"conf_url_homologacao", "", Forma::Texto, &TVexoPromoConfiguracao::UrlHomologacao},
+     {"conf_url_vexomatriz", "", Forma::Texto, &TVexoPromoConfiguracao::UrlVexoMatriz},
+     // The service takes at most 255 characters of each.
+     {"conf_user", "", Forma::Texto255, &TVexoPromoConfiguracao::Usuario},
+     {"conf_pass", "", Forma::Texto255, &TVexoPromoConfiguracao::Senha}}};
+
+using V = TVexoPromoVendas;
+using K = TVexoPromoVendasKey;
+const MapaLinha::Tabela<K> kVendaChave{"vexopromo_vendas",
+                                       {{"promo_fg", "", Forma::Inteiro, &K::FG},
+                                        {"promo_nota", "", Forma::Inteiro, &K::Nota},
+                                        {"promo_nota_serie", "", Forma::Texto, &K::Serie},
+                                        {"promo_nota_tipo", "", Forma::Inteiro, &K::Tipo},
+                                        {"promo_nota_sequencia", "", Forma::Inteiro, &K::Sequencia}}};
+const MapaLinha::Tabela<V> kVenda{
+    "vexopromo_vendas",
+    {{"promo_data_venda", "", Forma::Data, &V::DataVenda, MapaLinha::DataGuardada{}},
+     {"promo_codigo_promocao", "", Forma::Inteiro, &V::CodigoPromocao},
+     {"promo_codigo_interno", "", Forma::Inteiro, &V::CodigoInterno},
+     {"promo_codigo_barras", "", Forma::Texto, &V::CodigoBarras},
+     {"promo_quantidade", "", Forma::Dec4, &V::Quantidade},
+     {"promo_valor_unitario", "", Forma::Dec4, &V::ValorUnitario},
+     {"promo_tipo_registro", "", Forma::Inteiro, &V::TipoRegistro, MapaLinha::SeNaoNumero{0}},
+     {"promo_situacao", "", Forma::Inteiro, &V::Situacao},
+     {"promo_numero_lote", "", Forma::Texto, &V::NumeroLote},
+     // A floating-point column: anything that is not a number is no refund.
+     {"promo_reembolso", "", Forma::Dec4, &V::Reembolso, MapaLinha::SeNaoNumero{0}}}};
+
 }  // namespace
 
 const QString TVexoPromoDAO::kUsuarioPadrao = QStringLiteral("vexo.wcf");
@@ -54,12 +88,7 @@ std::optional<TVexoPromoConfiguracao> TVexoPromoDAO::Get_Configuracao() {
 TVexoPromoConfiguracao TVexoPromoDAO::TableToConfig() {
     return Protege("TableToConfig", [&] {
         TVexoPromoConfiguracao c;
-        c.Ambiente = LeituraCampos::Inteiro(canal_, QStringLiteral("conf_ambiente"));
-        c.UrlProducao = LeituraCampos::Texto(canal_, QStringLiteral("conf_url_producao"));
-        c.UrlHomologacao = LeituraCampos::Texto(canal_, QStringLiteral("conf_url_homologacao"));
-        c.UrlVexoMatriz = LeituraCampos::Texto(canal_, QStringLiteral("conf_url_vexomatriz"));
-        c.Usuario = LeituraCampos::TextoLongo(canal_, QStringLiteral("conf_user")).left(255);
-        c.Senha = LeituraCampos::TextoLongo(canal_, QStringLiteral("conf_pass")).left(255);
+        MapaLinha::le(canal_, kConfig, c, MapaLinha::Leitura::Estrita);
         if (c.Usuario.isEmpty()) {
             c.Usuario = kUsuarioPadrao;
             c.Senha = kSenhaPadraoVexo;
@@ -89,28 +118,11 @@ std::vector<TVexoPromoVendas> TVexoPromoDAO::LoadItensVenda(const TReg_ChaveNota
 
 TVexoPromoVendas TVexoPromoDAO::TableToVendas() {
     return Protege("TableToVendas", [&] {
-        auto inteiro = [this](const char* coluna) {
-            return LeituraCampos::Inteiro(canal_, QLatin1String(coluna));
-        };
         TVexoPromoVendas r;
-        r.Chave.FG = inteiro("promo_fg");
-        r.Chave.Nota = inteiro("promo_nota");
-        r.Chave.Serie = LeituraCampos::Texto(canal_, QStringLiteral("promo_nota_serie"));
-        r.Chave.Tipo = inteiro("promo_nota_tipo");
-        r.Chave.Sequencia = inteiro("promo_nota_sequencia");
-        const QString data = LeituraCampos::Texto(canal_, QStringLiteral("promo_data_venda"));
-        r.DataVenda = QDate::fromString(data, QStringLiteral("dd/MM/yyyy"));
-        if (!r.DataVenda.isValid()) throw Exception(QStringLiteral("'%1' não é uma data válida").arg(data));
-        r.CodigoPromocao = inteiro("promo_codigo_promocao");
-        r.CodigoInterno = inteiro("promo_codigo_interno");
-        r.CodigoBarras = LeituraCampos::Texto(canal_, QStringLiteral("promo_codigo_barras"));
-        r.Quantidade = LeituraCampos::Moeda(canal_, QStringLiteral("promo_quantidade"));
-        r.ValorUnitario = LeituraCampos::Moeda(canal_, QStringLiteral("promo_valor_unitario"));
-        r.TipoRegistro = LeituraCampos::InteiroPadrao(canal_, QStringLiteral("promo_tipo_registro"), 0);
-        r.Situacao = inteiro("promo_situacao");
-        r.NumeroLote = LeituraCampos::Texto(canal_, QStringLiteral("promo_numero_lote"));
-        r.Reembolso = Currency::fromDouble(
-            LeituraCampos::DuploOuZero(LeituraCampos::Texto(canal_, QStringLiteral("promo_reembolso"))));
+        MapaLinha::le(canal_, kVendaChave, r.Chave, MapaLinha::Leitura::Estrita);
+        MapaLinha::le(canal_, kVenda, r, MapaLinha::Leitura::Estrita);
+        // A promoted sale always has its date: a row without one is refused like a wrong one.
+        if (!r.DataVenda.isValid()) throw Exception(QStringLiteral("'' não é uma data válida"));
         return r;
     });
 }

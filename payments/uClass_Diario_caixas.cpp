@@ -50,6 +50,13 @@ const MapaLinha::Tabela<TReg_SCCLCT1>& tabelaScclct1() {
     return t;
 }
 
+// The box a terminal's user row points at: a date that is none as the null date, a number that is
+// none as 0.
+const MapaLinha::Tabela<TReg_SCCLCT2> kCaixaDoUsuario{
+    "sccusr",
+    {{"usr_data", "", Forma::Data, &TReg_SCCLCT2::lct_data},
+     {"usr_caixa", "", Forma::Inteiro, &TReg_SCCLCT2::lct_caixa, MapaLinha::SeNaoNumero{0}}}};
+
 // The box of a terminal on a date, by the box's key.
 bool selecionaCaixa(int canal, const QString& sql, const QString& terminal, QDate data, int caixa) {
     return Abre(canal, sql, [&](MapaLinha::Valores& v) {
@@ -220,8 +227,7 @@ QString TClass_Diario::caixaAberto(int filial, TReg_SCCLCT2& caixa, bool pularEn
     }
     if (!achou) return QStringLiteral("Caixa não aberto ao usuário/terminal ") + terminal;
     if (!offLine) {
-        caixa.lct_data = LC::DataOuNula(c, QStringLiteral("usr_data"));
-        caixa.lct_caixa = LC::InteiroPadrao(c, QStringLiteral("usr_caixa"), 0);
+        MapaLinha::le(c, kCaixaDoUsuario, caixa, MapaLinha::Leitura::Branda);
     }
     if (!pularEncerramento && LC::TextoLongo(c, QStringLiteral("usr_situacao")) == QLatin1String("1"))
         return msgEncerramento(caixa.lct_caixa, terminal);

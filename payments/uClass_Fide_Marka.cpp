@@ -39,6 +39,30 @@ void ligaChave(MapaLinha::Valores& v, const TReg_ChaveNotaVenda& c) {
     v.texto(c.Serie);
 }
 
+// The log row: the operation strictly, the rest leniently (a date that is none as the null date, a
+// status that is no number as 0); the sale's key under its own prefix.
+using MapaLinha::Forma;
+using F = TReg_VDAFDL;
+const MapaLinha::SeNaoNumero kZero{0};
+const MapaLinha::Tabela<F> kVdafdl{
+    "vdafdl",
+    {{"fdl_id_venda", "", Forma::Texto, &F::IdVenda},
+     {"fdl_operacao", "", Forma::Inteiro, &F::Operacao, MapaLinha::NumeroEstrito{}},
+     {"fdl_cartao", "", Forma::Texto, &F::Cartao},
+     {"fdl_vlr_credito", "", Forma::Dec4, &F::VlrCredito, MapaLinha::SeVazio{0}},
+     {"fdl_vlr_resgate", "", Forma::Dec4, &F::VlrResgate, MapaLinha::SeVazio{0}},
+     {"fdl_data", "", Forma::Data, &F::Data, MapaLinha::DataGuardada{}},
+     {"fdl_hora", "", Forma::Texto, &F::Hora},
+     {"fdl_status_sistema", "", Forma::Inteiro, &F::StatusSistema, kZero},
+     {"fdl_status_marka", "", Forma::Inteiro, &F::StatusMarka, kZero},
+     {"fdl_terminal", "", Forma::Texto, &F::Terminal}}};
+const QString kPrefixoChave = QStringLiteral("fdl_keyvda_");
+// The points of one item of a logged sale (vdafdl1), an empty amount as 0.
+const MapaLinha::Tabela<F> kPontosItem{
+    "vdafdl1",
+    {{"fdl_vlr_credito", "", Forma::Dec4, &F::VlrCredito, MapaLinha::SeVazio{0}},
+     {"fdl_vlr_resgate", "", Forma::Dec4, &F::VlrResgate, MapaLinha::SeVazio{0}}}};
+
 }  // namespace
 
 void Init_Reg_NovaCapa(TReg_NovaCapa& capa) {
@@ -220,23 +244,9 @@ void TClass_Fide_Marka::Consulta_VDAFDL(const TReg_ChaveNotaVenda& chave, QStrin
 
 void TClass_Fide_Marka::Ler_Linha() {
     const int c = Canal();
-    auto texto = [c](const char* coluna) { return LeituraCampos::Texto(c, QString::fromLatin1(coluna)); };
     linha_ = TReg_VDAFDL();
-    linha_.IdVenda = texto("fdl_id_venda");
-    linha_.Operacao = LeituraCampos::Byte(c, QStringLiteral("fdl_operacao"));
-    linha_.Chave.FG = LeituraCampos::Inteiro(c, QStringLiteral("fdl_keyvda_fg"));
-    linha_.Chave.Nota = LeituraCampos::Inteiro64(c, QStringLiteral("fdl_keyvda_nota"));
-    linha_.Chave.Operacao =
-        TClass_Venda::Get_Operacao_ByNumTipo(LeituraCampos::Inteiro(c, QStringLiteral("fdl_keyvda_tipo")));
-    linha_.Chave.Serie = texto("fdl_keyvda_serie");
-    linha_.Cartao = texto("fdl_cartao");
-    linha_.VlrCredito = LeituraCampos::MoedaVazio(c, QStringLiteral("fdl_vlr_credito"));
-    linha_.VlrResgate = LeituraCampos::MoedaVazio(c, QStringLiteral("fdl_vlr_resgate"));
-    linha_.Data = DateUtil::dataDeTexto(texto("fdl_data"));
-    linha_.Hora = texto("fdl_hora");
-    linha_.StatusSistema = LeituraCampos::BytePadrao(c, QStringLiteral("fdl_status_sistema"));
-    linha_.StatusMarka = LeituraCampos::BytePadrao(c, QStringLiteral("fdl_status_marka"));
-    linha_.Terminal = texto("fdl_terminal");
+    MapaLinha::le(c, kVdafdl, linha_, MapaLinha::Leitura::Branda);
+    linha_.Chave = TClass_Venda::Le_ChaveNota(c, kPrefixoChave);
 }
 
 void TClass_Fide_Marka::Excluir_VDAFDL(const TReg_VDAFDL& linha, QString& status) {
@@ -264,23 +274,9 @@ void TClass_Fide_Marka::Gravar_VDAFDL(const TReg_VDAFDL& linha, QString& status)
     Protege(QStringLiteral("Gravar_VDAFDL"), [&] {
         QString ignorado;
         Excluir_VDAFDL(linha, ignorado);
-        MapaLinha::Linha(QStringLiteral("vdafdl"))
-            .texto(QStringLiteral("fdl_id_venda"), QString(), linha.IdVenda)
-            .inteiro(QStringLiteral("fdl_operacao"), QString(), linha.Operacao)
-            .texto(QStringLiteral("fdl_cartao"), QString(), linha.Cartao)
-            .decimal(QStringLiteral("fdl_vlr_credito"), QString(), linha.VlrCredito, 4)
-            .decimal(QStringLiteral("fdl_vlr_resgate"), QString(), linha.VlrResgate, 4)
-            .inteiro(QStringLiteral("fdl_keyvda_fg"), QString(), linha.Chave.FG)
-            .inteiro(QStringLiteral("fdl_keyvda_nota"), QString(), linha.Chave.Nota)
-            .inteiro(QStringLiteral("fdl_keyvda_tipo"), QString(),
-                     TClass_Venda::Get_NumTipo(linha.Chave.Operacao))
-            .texto(QStringLiteral("fdl_keyvda_serie"), QString(), linha.Chave.Serie)
-            .data(QStringLiteral("fdl_data"), QString(), linha.Data)
-            .texto(QStringLiteral("fdl_hora"), QString(), linha.Hora)
-            .inteiro(QStringLiteral("fdl_status_sistema"), QString(), linha.StatusSistema)
-            .inteiro(QStringLiteral("fdl_status_marka"), QString(), linha.StatusMarka)
-            .texto(QStringLiteral("fdl_terminal"), QString(), linha.Terminal)
-            .insere(Canal());
+        MapaLinha::Linha l = MapaLinha::linha(kVdafdl, linha);
+        TClass_Venda::Acrescenta_ChaveNota(l, kPrefixoChave, linha.Chave);
+        l.insere(Canal());
         status.clear();
     });
 }
@@ -344,8 +340,10 @@ void TClass_Fide_Marka::Get_Pontos_Produto_Estorno(const TReg_ChaveNotaVenda& ch
         }
         // A sale item without units has no share to take back (and nothing to divide by).
         if (vendida > 0) {
-            credito = LeituraCampos::MoedaVazio(c, QStringLiteral("fdl_vlr_credito")) * qtdeRetorno / vendida;
-            resgate = LeituraCampos::MoedaVazio(c, QStringLiteral("fdl_vlr_resgate")) * qtdeRetorno / vendida;
+            TReg_VDAFDL item;
+            MapaLinha::le(c, kPontosItem, item, MapaLinha::Leitura::Estrita);
+            credito = item.VlrCredito * qtdeRetorno / vendida;
+            resgate = item.VlrResgate * qtdeRetorno / vendida;
         }
         status.clear();
     });

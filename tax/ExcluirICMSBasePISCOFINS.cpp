@@ -1,6 +1,5 @@
 #include "tax/ExcluirICMSBasePISCOFINS.h"
 
-#include "framework/DateUtil.h"
 #include "framework/GenericException.h"
 #include "framework/LeituraCampos.h"
 #include "framework/MapaLinha.h"
@@ -10,12 +9,18 @@
 
 namespace {
 
-QDateTime dataHora(int canal, const char* coluna) {
-    const QString t = LeituraCampos::TextoLongo(canal, QString::fromLatin1(coluna)).trimmed();
-    QDateTime d = QDateTime::fromString(t, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    if (!d.isValid()) d = QDateTime(QDate::fromString(t, QStringLiteral("dd/MM/yyyy")), QTime(0, 0));
-    return d.isValid() ? d : QDateTime();
-}
+// The exclusion row, read leniently (a date-time that is none as the null one).
+using MapaLinha::Forma;
+using E = TExcluirICMSBasePISCOFINS;
+const MapaLinha::Tabela<E> kExclusao{
+    "configexclpiscofins",
+    {{"cepc_fg", "", Forma::Inteiro, &E::Filial},
+     {"cepc_excluir_icms_base_pis_cofins", "", Forma::Flag01, &E::ExcluirICMS},
+     {"cepc_usuario", "", Forma::Texto, &E::Usuario},
+     {"cepc_colaborador_liberou", "", Forma::Inteiro, &E::ColaboradorLiberou},
+     {"cepc_termo_aceito", "", Forma::Flag01, &E::TermoAceito},
+     {"cepc_data_vigencia", "", Forma::DataHora, &E::DataVigencia},
+     {"cepc_data_alteracao", "", Forma::DataHora, &E::DataAlteracao}}};
 
 }  // namespace
 
@@ -39,14 +44,8 @@ std::unique_ptr<TExcluirICMSBasePISCOFINS> TExcluirICMSBasePISCOFINSDAO::Retriev
         if (Enquadramento_PISCOFINSCumulativoSimples(Enquadramento_DeSCFEMP(enquadramento, QString::number(filial))))
             return nullptr;
         auto r = std::make_unique<TExcluirICMSBasePISCOFINS>();
-        r->Filial = LeituraCampos::InteiroPadrao(c, QStringLiteral("cepc_fg"), 0);
+        MapaLinha::le(c, kExclusao, *r, MapaLinha::Leitura::Branda);
         r->Enquadramento = static_cast<std::uint8_t>(enquadramento);
-        r->DataVigencia = dataHora(c, "cepc_data_vigencia");
-        r->ExcluirICMS = LeituraCampos::Flag(c, QStringLiteral("cepc_excluir_icms_base_pis_cofins"));
-        r->Usuario = LeituraCampos::Texto(c, QStringLiteral("cepc_usuario"));
-        r->DataAlteracao = dataHora(c, "cepc_data_alteracao");
-        r->ColaboradorLiberou = LeituraCampos::InteiroPadrao(c, QStringLiteral("cepc_colaborador_liberou"), 0);
-        r->TermoAceito = LeituraCampos::Flag(c, QStringLiteral("cepc_termo_aceito"));
         return r;
     });
 }

@@ -17,6 +17,24 @@ QString membros(const std::bitset<N>& conjunto) {
     return lista.join(u',');
 }
 
+// A tax code's row, read leniently: a number that is none as 0.
+using MapaLinha::Forma;
+using P1 = TReg_PARICM1;
+const MapaLinha::Tabela<P1> kPARICM1{
+    "paricm1",
+    {{"icm_codigo", "", Forma::Texto, &P1::icm_codigo},
+     {"icm_descricao", "", Forma::Texto, &P1::icm_descricao},
+     {"icm_tributacao", "", Forma::Inteiro, &P1::icm_tributacao},
+     {"icm_opcao_reduzir", "", Forma::Inteiro, &P1::icm_opcao_reduzir},
+     {"icm_origem_mercadoria", "", Forma::Inteiro, &P1::icm_origem_mercadoria},
+     {"icm_aliquota", "", Forma::Dec4, &P1::icm_aliquota},
+     {"icm_reducao", "", Forma::Dec4, &P1::icm_reducao},
+     {"icm_aliq_iss", "", Forma::Dec4, &P1::icm_aliq_iss},
+     {"icm_aliquotafcp", "", Forma::Dec4, &P1::icm_aliquotafcp},
+     {"icm_aliquotaparcial", "", Forma::Dec4, &P1::icm_aliquotaparcial},
+     {"icm_mensagem", "", Forma::Texto, &P1::icm_mensagem},
+     {"icm_abrev_descricao", "", Forma::Texto, &P1::icm_abrev_descricao}}};
+
 }  // namespace
 
 TClass_Impostos::TClass_Impostos(int canal) : TClass_Base(canal, QStringLiteral("TClass_Impostos")) {
@@ -80,28 +98,12 @@ void TClass_Impostos::Consultar_PARICM1(const QString& filial, const QString& co
 void TClass_Impostos::Move_SQL_to_Record_PARICM1(const QString& filial, TReg_PARICM1& r) {
     Protege(QStringLiteral("Move_SQL_to_Record_PARICM1"), [&] {
         const int c = Canal();
-        const auto inteiro = [c](const char* coluna) {
-            return LeituraCampos::InteiroPadrao(c, QString::fromLatin1(coluna), 0);
-        };
-        const auto decimal = [c](const char* coluna) {
-            return LeituraCampos::MoedaBranda(c, QString::fromLatin1(coluna));
-        };
         TReg_PARICM1 n;
         n.filial = filial.trimmed().left(255);
-        n.icm_codigo = LeituraCampos::Texto(c, QStringLiteral("icm_codigo"));
-        n.icm_descricao = LeituraCampos::Texto(c, QStringLiteral("icm_descricao"));
-        n.icm_tributacao = static_cast<std::uint8_t>(inteiro("icm_tributacao"));
-        n.icm_opcao_reduzir = static_cast<std::uint8_t>(inteiro("icm_opcao_reduzir"));
-        n.icm_origem_mercadoria = static_cast<std::uint8_t>(inteiro("icm_origem_mercadoria"));
-        n.icm_aliquota = decimal("icm_aliquota");
-        n.icm_reducao = decimal("icm_reducao");
-        n.icm_aliq_iss = decimal("icm_aliq_iss");
-        n.icm_aliquotafcp = decimal("icm_aliquotafcp");
-        n.icm_aliquotaparcial = decimal("icm_aliquotaparcial");
-        n.icm_cst = Get_IndiceCST_ByCodigo(inteiro("icm_cst"));
-        n.icm_csosn = Get_IndiceCST_ByCodigo(inteiro("icm_csosn"));
-        n.icm_mensagem = LeituraCampos::Texto(c, QStringLiteral("icm_mensagem"));
-        n.icm_abrev_descricao = LeituraCampos::Texto(c, QStringLiteral("icm_abrev_descricao"));
+        MapaLinha::le(c, kPARICM1, n, MapaLinha::Leitura::Branda);
+        // The situation codes are kept as indexes, and the row keeps "0" for active.
+        n.icm_cst = Get_IndiceCST_ByCodigo(LeituraCampos::InteiroPadrao(c, QStringLiteral("icm_cst"), 0));
+        n.icm_csosn = Get_IndiceCST_ByCodigo(LeituraCampos::InteiroPadrao(c, QStringLiteral("icm_csosn"), 0));
         n.icm_situacao = LeituraCampos::TextoLongo(c, QStringLiteral("icm_situacao")) == QLatin1String("0");
         r = n;
     });

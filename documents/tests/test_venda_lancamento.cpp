@@ -678,6 +678,9 @@ TEST_F(VendaLancamento, NoteItemsLoadWithSellersOrderAndFreight) {
         "Há valor de Frete informado na venda, para emitir a nota convênio deverá ser configurado um produto "
         "em:\rParâmetros > Parâmetros > Guia Tele-Entrega > Opção Produto Relacionado a Taxa de Entrega");
     v.Set_CodBarraProdutoFrete("7890000000200");
+    mrqtest::execSql(
+        "update estcad set cad_laboratorio = 33, cad_tipo_produto = 2.5, cad_descricao = 'TAXA ENTREGA' "
+        "where cad_codigo = 200");
     ASSERT_EQ(v.Carregar_Lista_ItensNF(chave, false, false, true, 0), "");
     ASSERT_EQ(v.Get_QtdeItensNF(), 3);
     const TReg_ItemVenda frete = v.Get_ItemNF(2);
@@ -686,6 +689,9 @@ TEST_F(VendaLancamento, NoteItemsLoadWithSellersOrderAndFreight) {
     EXPECT_EQ(frete.ValorTotal, Currency::fromRaw(105000)) << "2.50 of freight and 8.00 of the fee item";
     EXPECT_EQ(frete.TipoDesconto, 5);
     EXPECT_EQ(frete.Tributacao, "11");
+    EXPECT_EQ(frete.Laboratorio, 33);
+    EXPECT_EQ(frete.TipoProduto, Currency::fromRaw(25000));
+    EXPECT_EQ(frete.Descricao, "TAXA ENTREGA");
 
     EXPECT_EQ(v.Carregar_Lista_ItensNF({7, 50, 2, ""}, false, false, false, 0),
               "Falta informar FILIAL E/OU PEDIDO E/OU SERIE");

@@ -9,6 +9,7 @@
 #include "framework/UtilCompactacao.h"
 #include "masterdata/uClass_Filial.h"
 #include "payments/VexoPromoCTRL.h"
+#include "payments/VexoPromoDAO.h"
 #include "platform/host/dk_cmyf.h"
 #include "platform/services/promo/ServidorPromoVexo.h"
 #include "testing/TestEnvironment.h"
@@ -116,6 +117,68 @@ TEST_F(VexoPromoTeste, ConfiguracaoEscolheEnderecosEUsuario) {
         EXPECT_FALSE(ctrl.ServicoMatriz()->Cliente().CabecalhoUTF8);
         EXPECT_TRUE(ctrl.ServicoLoja()->Cliente().ProxyHost.isEmpty());
     }
+}
+
+// A promoted row as read back: every field, a floating refund rounded to the amount's places, a
+// registry kind that is no number as 0, and a row without its sale date refused.
+TEST_F(VexoPromoTeste, ItensDaVendaLidosColunaAColuna) {
+    const QString t = QString::number(tipo());
+    const struct {
+        const char* nome;
+        const char* data;
+        const char* tipoRegistro;
+        int tipoLido;
+        bool falha;
+    } casos[] = {
+        {"completo", "'2026-12-01'", "'3'", 3, false},
+        {"tipo que nao e numero", "'2026-12-01'", "'x'", 0, false},
+        {"sem data", "null", "'3'", 0, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        mrqtest::clearTables({"vexopromo_vendas"});
+        mrqtest::execSql(QString("insert into vexopromo_vendas (promo_fg, promo_nota, promo_nota_serie, "
+                                 "promo_nota_tipo, promo_nota_sequencia, promo_codigo_promocao, "
+                                 "promo_data_venda, promo_codigo_interno, promo_codigo_barras, "
+                                 "promo_quantidade, promo_valor_unitario, promo_tipo_registro, "
+                                 "promo_situacao, promo_numero_lote, promo_reembolso) values "
+                                 "(1, 100, '1', %1, 4, 7, %2, 55, '789', 2.5, 3.125, %3, 2, 'L-1', 1.23456)")
+                             .arg(t, c.data, c.tipoRegistro));
+        TVexoPromoDAO dao(1);
+        if (c.falha) {
+            EXPECT_THROW(dao.LoadItensVenda(TClass_Venda::Get_ChaveNota_ByCapa(capa(100))), Exception);
+            continue;
+        }
+        const auto linhas = dao.LoadItensVenda(TClass_Venda::Get_ChaveNota_ByCapa(capa(100)));
+        ASSERT_EQ(linhas.size(), 1u);
+        const TVexoPromoVendas& r = linhas[0];
+        EXPECT_EQ(r.Chave.FG, 1);
+        EXPECT_EQ(r.Chave.Nota, 100);
+        EXPECT_EQ(r.Chave.Serie, "1");
+        EXPECT_EQ(r.Chave.Tipo, tipo());
+        EXPECT_EQ(r.Chave.Sequencia, 4);
+        EXPECT_EQ(r.DataVenda, QDate(2026, 12, 1));
+        EXPECT_EQ(r.CodigoPromocao, 7);
+        EXPECT_EQ(r.CodigoInterno, 55);
+        EXPECT_EQ(r.CodigoBarras, "789");
+        EXPECT_EQ(r.Quantidade.toString(4), "2.5000");
+        EXPECT_EQ(r.ValorUnitario.toString(4), "3.1250");
+        EXPECT_EQ(r.TipoRegistro, c.tipoLido);
+        EXPECT_EQ(r.Situacao, 2);
+        EXPECT_EQ(r.NumeroLote, "L-1");
+        EXPECT_EQ(r.Reembolso.toString(4), "1.2346");
+    }
+}
+
+TEST_F(VexoPromoTeste, UsuarioESenhaLongosCortadosEm255) {
+    mrqtest::execSql(QString("insert into vexopromo_config (conf_ambiente, conf_user, conf_pass) values "
+                             "('0', '%1', '%2')")
+                         .arg(QString(300, 'u'), QString(256, 's')));
+    const auto c = TVexoPromoDAO(1).Get_Configuracao();
+    ASSERT_TRUE(c.has_value());
+    EXPECT_EQ(c->Usuario, QString(255, 'u'));
+    EXPECT_EQ(c->Senha, QString(255, 's'));
+    EXPECT_EQ(c->Ambiente, 0);
 }
 
 TEST_F(VexoPromoTeste, ClientesUsamOProxyDaFilialFisica) {
