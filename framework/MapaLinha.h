@@ -571,7 +571,11 @@ void leNome(int canal, const Coluna<E>& c, const QString& nome, E& e, Leitura mo
 // (a query that reads several tables names their columns apart).
 template <typename E>
 void le(int canal, const Coluna<E>& c, E& e, Leitura modo, const QString& prefixo = QString()) {
-    leNome(canal, c, prefixo + QLatin1String(c.coluna), e, modo);
+    // Without a prefix the column's kept name serves: no text is built for each column read.
+    if (prefixo.isEmpty())
+        leNome(canal, c, c.nomeColuna, e, modo);
+    else
+        leNome(canal, c, prefixo + c.nomeColuna, e, modo);
 }
 
 // Reads every column of the table from the current row.
