@@ -3,11 +3,48 @@
 #include <exception>
 
 #include "framework/GenericException.h"
-#include "framework/LeituraCampos.h"
 #include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
+
+namespace {
+
+// The alternative taxation row, read leniently but for its codes, which must be numbers: a kind
+// of recipient that is none as 0, a product or an origin that is none as -1 (none).
+using MapaLinha::Forma;
+using MapaLinha::NumeroEstrito;
+using K3 = TKeyParICM3;
+const MapaLinha::Tabela<K3> kChaveParICM3{
+    "paricm3",
+    {{"icm_fg_origem", "", Forma::Inteiro, &K3::FGOrigem, NumeroEstrito{}},
+     {"icm_cfop", "", Forma::Inteiro, &K3::CFOP, NumeroEstrito{}},
+     {"icm_tipo_cfop", "", Forma::Inteiro, &K3::TipoCFOP, NumeroEstrito{}},
+     {"icm_tributacao_origem", "", Forma::Inteiro, &K3::TributacaoOrigem, NumeroEstrito{}},
+     {"icm_uf_origem", "", Forma::Texto, &K3::UFOrigem},
+     {"icm_uf_destino", "", Forma::Texto, &K3::UFDestino},
+     {"icm_tipo_contribuinte", "", Forma::Inteiro, &K3::TipoContribuinte},
+     {"icm_aliquota", "", Forma::Dec4, &K3::Aliquota},
+     {"icm_codigo_produto", "", Forma::Inteiro, &K3::CodigoProduto, MapaLinha::SeNaoNumero{-1}}}};
+const MapaLinha::Tabela<TPariCM3> kParICM3{
+    "paricm3",
+    {{"icm_codigo_trib_novo", "", Forma::Inteiro, &TPariCM3::CodigoTribNovo, NumeroEstrito{}},
+     {"icm_origemmercadoria", "", Forma::Inteiro, &TPariCM3::OrigemMercadoriaRegra,
+      MapaLinha::SeNaoNumero{-1}}}};
+using Trib = TTributacao;
+const MapaLinha::Tabela<Trib> kTributacaoParICM3{
+    "paricm3",
+    {{"icm_tipotributacao", "", Forma::Inteiro, &Trib::TipoTributacao},
+     {"icm_aliq_icms", "", Forma::Dec4, &Trib::AliquotaICMS},
+     {"icm_fundo_pobreza", "", Forma::Dec4, &Trib::FundoPobreza},
+     {"icm_perc_red_bc_icms", "", Forma::Dec4, &Trib::PercReducaoBCICMS},
+     {"icm_deferimento_icms", "", Forma::Dec4, &Trib::PercDiferimento},
+     {"icm_cod_beneficio", "", Forma::Texto, &Trib::CodBeneficio},
+     {"icm_icms_desonerado", "", Forma::Dec4, &Trib::AliquotaICMSDesonerado},
+     {"icm_fcp_desonerado", "", Forma::Dec4, &Trib::FundoPobrezaDesonerado},
+     {"icm_perc_icms_isencao_parcial", "", Forma::Dec4, &Trib::PercICMSIsencaoParcial}}};
+
+}  // namespace
 
 std::int32_t TPariCM3::GetCodigoProduto() const {
     return Chave.TributacaoOrigem == 2 ? Chave.CodigoProduto : 0;
@@ -66,40 +103,10 @@ std::unique_ptr<TPariCM3> TTributacaoPARICMDAO::Retrieve_PARICM3_Com_Base_Tribut
 }
 
 std::unique_ptr<TPariCM3> TTributacaoPARICMDAO::TableToParICM3() {
-    const int c = canal_;
-    const auto estrito = [c](const char* coluna) {
-        return LeituraCampos::Inteiro(c, QString::fromLatin1(coluna));
-    };
-    const auto inteiro = [c](const char* coluna, int padrao) {
-        return LeituraCampos::InteiroPadrao(c, QString::fromLatin1(coluna), padrao);
-    };
-    const auto taxa = [c](const char* coluna) {
-        return LeituraCampos::MoedaBranda(c, QString::fromLatin1(coluna));
-    };
-    const auto texto = [c](const char* coluna) {
-        return LeituraCampos::Texto(c, QString::fromLatin1(coluna));
-    };
     auto r = std::make_unique<TPariCM3>();
-    r->Chave.FGOrigem = estrito("icm_fg_origem");
-    r->Chave.CFOP = estrito("icm_cfop");
-    r->Chave.TipoCFOP = estrito("icm_tipo_cfop");
-    r->Chave.TributacaoOrigem = estrito("icm_tributacao_origem");
-    r->Chave.UFOrigem = texto("icm_uf_origem");
-    r->Chave.UFDestino = texto("icm_uf_destino");
-    r->Chave.TipoContribuinte = static_cast<std::uint8_t>(inteiro("icm_tipo_contribuinte", 0));
-    r->Chave.Aliquota = taxa("icm_aliquota");
-    r->Chave.CodigoProduto = inteiro("icm_codigo_produto", -1);
-    r->CodigoTribNovo = estrito("icm_codigo_trib_novo");
-    r->OrigemMercadoriaRegra = inteiro("icm_origemmercadoria", -1);
-    r->TipoTributacao = static_cast<std::uint8_t>(inteiro("icm_tipotributacao", 0));
-    r->AliquotaICMS = taxa("icm_aliq_icms");
-    r->FundoPobreza = taxa("icm_fundo_pobreza");
-    r->PercReducaoBCICMS = taxa("icm_perc_red_bc_icms");
-    r->PercDiferimento = taxa("icm_deferimento_icms");
-    r->CodBeneficio = texto("icm_cod_beneficio");
-    r->AliquotaICMSDesonerado = taxa("icm_icms_desonerado");
-    r->FundoPobrezaDesonerado = taxa("icm_fcp_desonerado");
-    r->PercICMSIsencaoParcial = taxa("icm_perc_icms_isencao_parcial");
+    MapaLinha::le(canal_, kChaveParICM3, r->Chave, MapaLinha::Leitura::Branda);
+    MapaLinha::le(canal_, kParICM3, *r, MapaLinha::Leitura::Branda);
+    MapaLinha::le(canal_, kTributacaoParICM3, static_cast<TTributacao&>(*r), MapaLinha::Leitura::Branda);
     r->TributacaoAlternativa = true;
     return r;
 }

@@ -14,6 +14,71 @@ namespace {
 
 const QString kClasseTributacaoProdutoDAO = QStringLiteral("TTributacaoProdutoDAO");
 
+// The product's taxation row with its product's columns, read leniently: a number that is none as
+// 0, a taxation kind that is none as 5.
+using MapaLinha::Forma;
+using Trib = TTributacao;
+const MapaLinha::Tabela<TKeyTributacaoProduto> kChaveProduto{
+    "tribproduto",
+    {{"cad_codigo", "", Forma::Inteiro, &TKeyTributacaoProduto::Codigo_Produto},
+     {"trib_uf_destino", "", Forma::Texto, &TKeyTributacaoProduto::UFDestino},
+     {"trib_fg", "", Forma::Inteiro, &TKeyTributacaoProduto::FG}}};
+const MapaLinha::Tabela<Trib> kTributacaoProduto{
+    "tribproduto",
+    {{"trib_aliq_icms", "", Forma::Dec4, &Trib::AliquotaICMS},
+     {"trib_fundo_probreza", "", Forma::Dec4, &Trib::FundoPobreza},
+     {"trib_tipo_tributacao", "", Forma::Inteiro, &Trib::TipoTributacao, MapaLinha::SeNaoNumero{5}},
+     {"trib_pmc", "", Forma::Dec4, &Trib::PMC},
+     {"trib_mva", "", Forma::Dec4, &Trib::MVA},
+     {"trib_perc_red_bc_icms_st", "", Forma::Dec4, &Trib::PercReducaoBCICMSST},
+     {"trib_cod_beneficio", "", Forma::Texto, &Trib::CodBeneficio},
+     {"trib_aliq_icms_desonerado", "", Forma::Dec4, &Trib::AliquotaICMSDesonerado},
+     {"trib_fundo_probreza_desonerado", "", Forma::Dec4, &Trib::FundoPobrezaDesonerado},
+     {"trib_aliq_iss", "", Forma::Dec4, &Trib::AliquotaISS},
+     {"trib_aliq_ecf", "", Forma::Dec4, &Trib::AliquotaECF},
+     {"trib_perc_red_bc_icms", "", Forma::Dec4, &Trib::PercReducaoBCICMS},
+     {"trib_iss_natureza", "", Forma::Inteiro, &Trib::ISSNatureza},
+     {"trib_iss_atividade", "", Forma::Texto, &Trib::ISSAtividade},
+     {"trib_iss_cnae", "", Forma::Texto, &Trib::ISSCnae},
+     {"trib_iss_cod_mun", "", Forma::Texto, &Trib::ISSCodMunicipio},
+     {"cad_origem_prod", "", Forma::Inteiro, &Trib::OrigemMercadoria},
+     {"trib_perc_icms_isencao_parcial", "", Forma::Dec4, &Trib::PercICMSIsencaoParcial}}};
+// The withheld values, joined from their own table when asked for.
+const MapaLinha::Tabela<Trib> kRetido{"tribprodutoretido",
+                                      {{"trib_bc_icms_ret", "", Forma::Dec4, &Trib::BCICMSRet},
+                                       {"trib_vlr_icms_ret", "", Forma::Dec4, &Trib::VlrICMSRet},
+                                       {"trib_vlr_icms_subst", "", Forma::Dec4, &Trib::VlrICMSSubst},
+                                       {"trib_bc_fcp_ret", "", Forma::Dec4, &Trib::BCFCPRet},
+                                       {"trib_vlr_fcp_ret", "", Forma::Dec4, &Trib::VlrFCPRet}}};
+const MapaLinha::Tabela<TTributacaoProduto> kProduto{
+    "estcad",
+    {{"cad_ncm", "", Forma::Texto, &TTributacaoProduto::NCM},
+     {"cad_cest", "", Forma::Texto, &TTributacaoProduto::CEST},
+     {"cad_cod_barra", "", Forma::Texto, &TTributacaoProduto::CodBarra},
+     {"trib_alteracao_usuario", "", Forma::Texto, &TTributacaoProduto::UsuarioAlteracao},
+     {"trib_alteracao", "", Forma::DataHora, &TTributacaoProduto::DataAlteracao}}};
+
+// A product's PIS/COFINS row, read leniently: a taxation kind that is none as 7.
+using PC = TTributacaoPISCOFINS;
+const MapaLinha::Tabela<PC> kPISCOFINS{
+    "tribprodutopiscofins",
+    {{"trib_cod_produto", "", Forma::Inteiro, &PC::Codigo_Produto},
+     {"trib_ini_vigencia", "", Forma::Data, &PC::IniVigencia, MapaLinha::DataGuardada{}},
+     {"trib_tipo_tributacao", "", Forma::Inteiro, &PC::TipoTributacao, MapaLinha::SeNaoNumero{7}},
+     {"trib_cod_sped", "", Forma::Inteiro, &PC::CodSped},
+     {"trib_perc_pis_lucroreal", "", Forma::Dec4, &PC::PercPISLucroReal},
+     {"trib_perc_cofins_lucroreal", "", Forma::Dec4, &PC::PercCOFINSLucroReal},
+     {"trib_perc_pis_presumido", "", Forma::Dec4, &PC::PercPISPresumido},
+     {"trib_perc_cofins_presumido", "", Forma::Dec4, &PC::PercCOFINSPresumido},
+     {"trib_usuario", "", Forma::Texto, &PC::Usuario},
+     {"trib_data_alteracao", "", Forma::DataHora, &PC::DataAlteracao}}};
+
+// The freight flags of a note type, read strictly.
+const MapaLinha::Tabela<TTributacaoFrete> kFrete{
+    "paricm5",
+    {{"icm_tipo_nota", "", Forma::Inteiro, &TTributacaoFrete::TipoNota},
+     {"icm_lanca_imposto", "", Forma::Inteiro, &TTributacaoFrete::LancaImposto}}};
+
 }  // namespace
 
 std::unique_ptr<TTributacaoProduto> TTributacaoProdutoDAO::Retrieve_Produto(
@@ -61,59 +126,21 @@ std::unique_ptr<TTributacaoProduto> TTributacaoProdutoDAO::Retrieve_Produto(
 
 std::unique_ptr<TTributacaoProduto> TTributacaoProdutoDAO::TableToProdutos(bool comRetido) {
     return Protege_Generico(kClasseTributacaoProdutoDAO, "TableToProdutos", [&] {
-        const auto inteiro = [this](const char* coluna, int padrao) {
-            return LeituraCampos::InteiroPadrao(canal_, QString::fromLatin1(coluna), padrao);
-        };
-        const auto taxa = [this](const char* coluna) {
-            return LeituraCampos::MoedaBranda(canal_, QString::fromLatin1(coluna));
-        };
-        const auto texto = [this](const char* coluna) {
-            return LeituraCampos::Texto(canal_, QString::fromLatin1(coluna));
-        };
         auto t = std::make_unique<TTributacaoProduto>();
-        t->Chave->Codigo_Produto = inteiro("cad_codigo", 0);
-        t->Chave->UFDestino = texto("trib_uf_destino");
-        t->Chave->FG = inteiro("trib_fg", 0);
-        t->AliquotaICMS = taxa("trib_aliq_icms");
-        t->FundoPobreza = taxa("trib_fundo_probreza");
-        t->TipoTributacao = static_cast<std::uint8_t>(inteiro("trib_tipo_tributacao", 5));
-        t->PMC = taxa("trib_pmc");
-        t->MVA = taxa("trib_mva");
-        t->Descricao = (texto("cad_descricao") + QLatin1Char(' ') + texto("cad_apresentacao")).left(255);
-        t->NCM = texto("cad_ncm");
-        t->CEST = texto("cad_cest");
-        t->PercReducaoBCICMSST = taxa("trib_perc_red_bc_icms_st");
-        t->CodBeneficio = texto("trib_cod_beneficio");
-        t->AliquotaICMSDesonerado = taxa("trib_aliq_icms_desonerado");
-        t->FundoPobrezaDesonerado = taxa("trib_fundo_probreza_desonerado");
-        t->AliquotaISS = taxa("trib_aliq_iss");
-        t->AliquotaECF = taxa("trib_aliq_ecf");
-        t->PercReducaoBCICMS = taxa("trib_perc_red_bc_icms");
-        t->ISSNatureza = inteiro("trib_iss_natureza", 0);
-        t->ISSAtividade = texto("trib_iss_atividade");
-        t->ISSCnae = texto("trib_iss_cnae");
-        t->ISSCodMunicipio = texto("trib_iss_cod_mun");
-        t->UsuarioAlteracao = texto("trib_alteracao_usuario");
-        t->DataAlteracao = DateUtil::dataHoraDeTexto(texto("trib_alteracao"));
-        t->CodBarra = texto("cad_cod_barra");
-        t->OrigemMercadoria = inteiro("cad_origem_prod", 0);
-        if (comRetido) {
-            t->BCICMSRet = taxa("trib_bc_icms_ret");
-            t->VlrICMSRet = taxa("trib_vlr_icms_ret");
-            t->VlrICMSSubst = taxa("trib_vlr_icms_subst");
-            t->BCFCPRet = taxa("trib_bc_fcp_ret");
-            t->VlrFCPRet = taxa("trib_vlr_fcp_ret");
-        }
-        t->PercICMSIsencaoParcial = taxa("trib_perc_icms_isencao_parcial");
+        MapaLinha::le(canal_, kChaveProduto, *t->Chave, MapaLinha::Leitura::Branda);
+        MapaLinha::le(canal_, kTributacaoProduto, static_cast<Trib&>(*t), MapaLinha::Leitura::Branda);
+        MapaLinha::le(canal_, kProduto, *t, MapaLinha::Leitura::Branda);
+        if (comRetido) MapaLinha::le(canal_, kRetido, static_cast<Trib&>(*t), MapaLinha::Leitura::Branda);
+        t->Descricao = (LeituraCampos::Texto(canal_, QStringLiteral("cad_descricao")) + QLatin1Char(' ') +
+                        LeituraCampos::Texto(canal_, QStringLiteral("cad_apresentacao")))
+                           .left(255);
         return t;
     });
 }
 
 std::unique_ptr<TTributacaoFrete> TTributacaoProdutoDAO::TableToFrete() {
     auto f = std::make_unique<TTributacaoFrete>();
-    f->TipoNota = static_cast<std::uint8_t>(LeituraCampos::Inteiro(canal_, QStringLiteral("icm_tipo_nota")));
-    f->LancaImposto =
-        static_cast<std::uint8_t>(LeituraCampos::Inteiro(canal_, QStringLiteral("icm_lanca_imposto")));
+    MapaLinha::le(canal_, kFrete, *f, MapaLinha::Leitura::Estrita);
     return f;
 }
 
@@ -160,25 +187,8 @@ std::unique_ptr<TTributacaoPISCOFINS> TTributacaoProdutoDAO::Retrieve_PISCOFINS(
 
 std::unique_ptr<TTributacaoPISCOFINS> TTributacaoProdutoDAO::TableToPISCOFINS() {
     return Protege_Generico(kClasseTributacaoProdutoDAO, "TableToPISCOFINS", [&] {
-        const auto inteiro = [this](const char* coluna, int padrao) {
-            return LeituraCampos::InteiroPadrao(canal_, QString::fromLatin1(coluna), padrao);
-        };
-        const auto taxa = [this](const char* coluna) {
-            return LeituraCampos::MoedaBranda(canal_, QString::fromLatin1(coluna));
-        };
         auto p = std::make_unique<TTributacaoPISCOFINS>();
-        p->Codigo_Produto = inteiro("trib_cod_produto", 0);
-        p->IniVigencia =
-            DateUtil::dataDeTexto(LeituraCampos::TextoLongo(canal_, QStringLiteral("trib_ini_vigencia")));
-        p->TipoTributacao = static_cast<std::uint8_t>(inteiro("trib_tipo_tributacao", 7));
-        p->CodSped = inteiro("trib_cod_sped", 0);
-        p->PercPISLucroReal = taxa("trib_perc_pis_lucroreal");
-        p->PercCOFINSLucroReal = taxa("trib_perc_cofins_lucroreal");
-        p->PercPISPresumido = taxa("trib_perc_pis_presumido");
-        p->PercCOFINSPresumido = taxa("trib_perc_cofins_presumido");
-        p->DataAlteracao = DateUtil::dataHoraDeTexto(
-            LeituraCampos::TextoLongo(canal_, QStringLiteral("trib_data_alteracao")));
-        p->Usuario = LeituraCampos::Texto(canal_, QStringLiteral("trib_usuario"));
+        MapaLinha::le(canal_, kPISCOFINS, *p, MapaLinha::Leitura::Branda);
         return p;
     });
 }
