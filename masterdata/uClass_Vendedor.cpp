@@ -38,7 +38,7 @@ void leOpcaoReducao(int canal, const QString& coluna, V& r) {
 }
 
 void leCobrirOfertas(int canal, const QString& coluna, V& r) {
-    r.AutorizadoCobrirOfertas = Ret_Parametro(canal, coluna).trimmed() == QLatin1String("1");
+    r.AutorizadoCobrirOfertas = LeituraCampos::Texto(canal, coluna).trimmed() == QLatin1String("1");
 }
 
 const MapaLinha::Tabela<V> kVendedor{
