@@ -474,7 +474,8 @@ template <typename E>
 
 // Adds every column of the table, each under `prefixo` when given.
 template <typename E>
-void acrescenta(Linha& l, const Tabela<E>& t, const E& e, const QString& prefixo = QString()) {
+[[gnu::always_inline]] inline void acrescenta(Linha& l, const Tabela<E>& t, const E& e,
+                                              const QString& prefixo = QString()) {
     for (const auto& c : t.colunas) acrescenta(l, c, e, prefixo);
 }
 
