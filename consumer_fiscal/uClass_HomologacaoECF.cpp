@@ -11,22 +11,38 @@ namespace {
 
 namespace LC = LeituraCampos;
 
-QString decifrado(int canal, const char* coluna, std::uint8_t semente) {
-    return Criptografa_Condicional(LC::Texto(canal, QString::fromLatin1(coluna)), semente, false);
+QString decifrado(const QString& guardado, std::uint8_t semente) {
+    return Criptografa_Condicional(guardado, semente, false);
 }
 
 // The columns read as they are; the enciphered ones and the printer's kind are read apart.
 using Forma = MapaLinha::Forma;
 using R = TReg_MAPECF;
+
+// The enciphered columns and the printer's kind as stored; each becomes its field after the read.
+struct GuardadosECF {
+    QString serie, tipo, autenticacao, seqImport, somaDiario, terminal;
+};
+using G = GuardadosECF;
+const MapaLinha::Tabela<G> kGuardadosECF{"mapecf",
+                                         {{"ecf_serie_ecf", "", Forma::Texto255, &G::serie},
+                                          {"ecf_tipo_ecf", "", Forma::Texto255, &G::tipo},
+                                          {"ecf_autenticacao_soft", "", Forma::Texto255, &G::autenticacao},
+                                          {"ecf_seq_import_file", "", Forma::Texto255, &G::seqImport},
+                                          {"ecf_soma_diario", "", Forma::Texto255, &G::somaDiario},
+                                          {"ecf_terminal_liberado", "", Forma::Texto255, &G::terminal}}};
+
+// Read under a host parameter only.
+const MapaLinha::Tabela<R> kSeriePAF{"mapecf", {{"ecf_num_serie_paf", "", Forma::Texto255, &R::NumSeriePAF}}};
 const MapaLinha::Tabela<R> kMAPECF{
     "mapecf",
-    {{"ecf_marca_ecf", "marca", Forma::Texto, &R::Marca},
-     {"ecf_modelo_ecf", "modelo", Forma::Texto, &R::Modelo},
-     {"ecf_versao_sb", "versaosb", Forma::Texto, &R::VersaoSB},
+    {{"ecf_marca_ecf", "marca", Forma::Texto255, &R::Marca},
+     {"ecf_modelo_ecf", "modelo", Forma::Texto255, &R::Modelo},
+     {"ecf_versao_sb", "versaosb", Forma::Texto255, &R::VersaoSB},
      {"ecf_data_sb", "datasb", Forma::Data, &R::DataSB},
-     {"ecf_hora_sb", "horasb", Forma::Texto, &R::HoraSB},
-     {"ecf_letra_leitura_mf", "letra", Forma::Texto, &R::LetraLeituraMF},
-     {"ecf_codigo_ecf_nacional", "codigo", Forma::Texto, &R::CodigoECFNacional},
+     {"ecf_hora_sb", "horasb", Forma::Texto255, &R::HoraSB},
+     {"ecf_letra_leitura_mf", "letra", Forma::Texto255, &R::LetraLeituraMF},
+     {"ecf_codigo_ecf_nacional", "codigo", Forma::Texto255, &R::CodigoECFNacional},
      {"ecf_numero_sequencial_ecf", "sequencial", Forma::Inteiro, &R::NumeroSequencialECF,
       MapaLinha::SeNaoNumero{1}},
      {"ecf_ativa", "ativa", Forma::Flag01, &R::Ativa},
@@ -37,7 +53,7 @@ const MapaLinha::Tabela<R> kMAPECF{
      {"ecf_idx_driver", "driver", Forma::Inteiro, &R::IdxDriver},
      {"ecf_porta_com", "porta", Forma::Inteiro, &R::PortaCOM},
      {"ecf_fg", "fg", Forma::Inteiro, &R::Filial},
-     {"ecf_num_credenciado", "credenciado", Forma::Texto, &R::NumCredenciado}}};
+     {"ecf_num_credenciado", "credenciado", Forma::Texto255, &R::NumCredenciado}}};
 
 std::uint8_t tipoECF(const QString& texto) {
     const QString t = texto.toUpper();
@@ -56,16 +72,17 @@ TClass_HomologacaoECF::~TClass_HomologacaoECF() = default;
 void TClass_HomologacaoECF::lerLinha(TReg_MAPECF& r) const {
     const int c = Canal();
     r = TReg_MAPECF{};
-    r.SerieECF = decifrado(c, "ecf_serie_ecf", kSementeSerieECF);
+    G g;
+    MapaLinha::le(c, kGuardadosECF, g, MapaLinha::Leitura::Estrita);
     if (ParametrosHost::Ligado(ParametroHost::LeSeriePAF))
-        r.NumSeriePAF = LC::Texto(c, QStringLiteral("ecf_num_serie_paf"));
-    r.TipoECF = tipoECF(LC::Texto(c, QStringLiteral("ecf_tipo_ecf")));
+        MapaLinha::le(c, kSeriePAF, r, MapaLinha::Leitura::Estrita);
     MapaLinha::le(c, kMAPECF, r, MapaLinha::Leitura::Estrita);
-    r.AutenticacaoSoft = decifrado(c, "ecf_autenticacao_soft", kSementeAutenticacaoECF);
-    r.SeqImportFile = LC::InteiroOuPadrao(decifrado(c, "ecf_seq_import_file", kSementeSeqImportECF), 0);
-    r.SomaDiario = LC::MoedaEstrita(decifrado(c, "ecf_soma_diario", kSementeSomaDiarioECF));
-    if (!LC::Texto(c, QStringLiteral("ecf_terminal_liberado")).trimmed().isEmpty())
-        r.TerminalLiberado = decifrado(c, "ecf_terminal_liberado", kSementeTerminalECF);
+    r.SerieECF = decifrado(g.serie, kSementeSerieECF);
+    r.TipoECF = tipoECF(g.tipo);
+    r.AutenticacaoSoft = decifrado(g.autenticacao, kSementeAutenticacaoECF);
+    r.SeqImportFile = LC::InteiroOuPadrao(decifrado(g.seqImport, kSementeSeqImportECF), 0);
+    r.SomaDiario = LC::MoedaEstrita(decifrado(g.somaDiario, kSementeSomaDiarioECF));
+    if (!g.terminal.trimmed().isEmpty()) r.TerminalLiberado = decifrado(g.terminal, kSementeTerminalECF);
 }
 
 void TClass_HomologacaoECF::CarregaLista_MAPECF(QString& status) {

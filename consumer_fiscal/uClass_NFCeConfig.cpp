@@ -1,10 +1,10 @@
 #include "consumer_fiscal/uClass_NFCeConfig.h"
 
 #include "fiscal/CertificadoDigitalCTRL.h"
+#include "fiscal/CertificadoParametros.h"
 #include "fiscal/CertificadoTerminal.h"
 #include "fiscal/ResponsavelTecnicoCTRL.h"
 #include "fiscal/uClass_AmbienteSEFAZ.h"
-#include "framework/DateUtil.h"
 #include "framework/GenericException.h"
 #include "framework/LeituraCampos.h"
 #include "framework/ListaRegistros.h"
@@ -24,8 +24,7 @@ QString Decifra(const QString& armazenado, const char* coluna) {
 }
 
 // The columns read as they are, strictly but for those given a default; the environment, the
-// certificate and the contingency kind (a column older databases lack) are read apart, the e-mail
-// password as stored, enciphered.
+// certificate and the contingency kind are read apart, the e-mail password as stored, enciphered.
 using Forma = MapaLinha::Forma;
 using R = TReg_PARNFCE;
 constexpr MapaLinha::SeNaoNumero kZero{0};
@@ -62,6 +61,10 @@ const MapaLinha::Tabela<R> kPARNFCE{
      {"nfce_ssltype", "ssltype", Forma::Inteiro, &R::SSLType, kZero},
      {"nfce_justificativa_manual", "justificativamanual", Forma::TextoLongo, &R::JustificativaManual},
      {"nfce_venda_nao_presencial", "naopresencial", Forma::Logico, &R::VendaNaoPresencial}}};
+
+// A column older databases lack.
+const MapaLinha::Tabela<R> kTipoContingencia{
+    "parnfce", {{"nfce_tipo_contingencia", "tipocontingencia", Forma::Inteiro, &R::TipoContingencia, kZero}}};
 
 }  // namespace
 
@@ -101,13 +104,10 @@ void TClass_NFCeConfig::Consultar(const QString& filial, bool comTerminal, QStri
         }
         TReg_PARNFCE& r = reg_;
         MapaLinha::le(c, kPARNFCE, r, MapaLinha::Leitura::Estrita);
-        const int n = LC::Inteiro(c, "nfce_fg");
+        const int n = LC::InteiroEstrito(r.Filial);
+        // Stored enciphered with the branch: no field keeps the text it is read from.
         r.Ambiente = DescriptografaAmbiente(LC::Texto(c, "nfce_ambiente"), n);
-        r.Certificado.Tipo = LC::BytePadrao(c, "nfce_tipo_certificado");
-        r.Certificado.NumeroSerie = LC::Texto(c, "nfce_nserie_certificado");
-        r.Certificado.Senha = Decifra(LC::Texto(c, "nfce_senha_certificado"), "nfce_senha_certificado");
-        r.Certificado.DataEmissao = DateUtil::diasDeData(LC::DataOuNula(c, "nfce_emissao_certificado"));
-        r.Certificado.DataValidade = DateUtil::diasDeData(LC::DataOuNula(c, "nfce_validade_certificado"));
+        Ler_CertificadoParametros(c, QStringLiteral("nfce"), r.Certificado);
         TReg_ProxyFilial proxy;
         filial_->Get_ProxyFilial(n, proxy);
         r.ProxyHost = proxy.Host;
@@ -115,7 +115,7 @@ void TClass_NFCeConfig::Consultar(const QString& filial, bool comTerminal, QStri
         r.ProxyUsuario = proxy.Usuario;
         r.ProxySenha = proxy.Senha;
         r.SenhaEmail = Decifra(r.SenhaEmail, "nfce_senha_email");
-        if (temTipoContingencia) r.TipoContingencia = LC::BytePadrao(c, "nfce_tipo_contingencia");
+        if (temTipoContingencia) MapaLinha::le(c, kTipoContingencia, r, MapaLinha::Leitura::Estrita);
 
         QString st;
         filial_->Consultar(filial, st);

@@ -29,18 +29,30 @@ constexpr int kTamanhoNome = 40;
 const QString kCondicaoChave =
     QStringLiteral(" where lct_fg=:fg and lct_nota=:nota and lct_tipo=:tipo and lct_serie=:serie ");
 
-MapaLinha::Linha chaveLinha(const QString& tabela, std::int32_t fg, std::int32_t nota, std::int32_t tipo,
-                            const QString& serie) {
+using Forma = MapaLinha::Forma;
+using MapaLinha::SeNaoNumero;
+using R = TReg_NFCELCT;
+
+// The note's key, in every table of the record.
+const MapaLinha::Tabela<R> kChaveNFCE{"nfcelct",
+                                      {{"lct_fg", "fg", Forma::Inteiro, &R::lct_fg},
+                                       {"lct_nota", "nota", Forma::Inteiro, &R::lct_nota},
+                                       {"lct_tipo", "tipo", Forma::Inteiro, &R::lct_tipo},
+                                       {"lct_serie", "serie", Forma::Texto255, &R::lct_serie}}};
+
+MapaLinha::Linha chaveLinha(const QString& tabela, const R& r) {
     MapaLinha::Linha l(tabela);
-    l.inteiro("lct_fg", "fg", fg)
-        .inteiro("lct_nota", "nota", nota)
-        .inteiro("lct_tipo", "tipo", tipo)
-        .texto("lct_serie", "serie", serie);
+    MapaLinha::acrescenta(l, kChaveNFCE, r);
     return l;
 }
 
-MapaLinha::Linha chaveLinha(const QString& tabela, const TReg_NFCELCT& r) {
-    return chaveLinha(tabela, r.lct_fg, r.lct_nota, r.lct_tipo, r.lct_serie);
+R registroDe(const TReg_ChaveNotaTipo& chave) {
+    R r;
+    r.lct_fg = chave.FG;
+    r.lct_nota = chave.Nota;
+    r.lct_tipo = chave.Tipo;
+    r.lct_serie = chave.Serie;
+    return r;
 }
 
 TReg_ChaveNotaTipo chaveDe(const TReg_NFCELCT& r) {
@@ -80,9 +92,6 @@ QString nomeCurto(const QString& nome) {
     return nome.left(kTamanhoNome);
 }
 
-using Forma = MapaLinha::Forma;
-using R = TReg_NFCELCT;
-
 // Strict, as every column of nfcelct; the XML is not here: it is written after the row, in pieces.
 const MapaLinha::Tabela<R> kNFCELCT{
     "nfcelct",
@@ -115,6 +124,24 @@ const MapaLinha::Tabela<R> kNFCELCT1{
      {"lct_nfce_chave_seguranca", "", Forma::Texto, &R::lct_nfce_chave_seguranca},
      {"lct_nfce_qrcode", "", Forma::Texto, &R::lct_nfce_qrcode}}};
 
+// The stored XML, absent from a read that is about to replace it.
+const MapaLinha::Tabela<R> kXMLNFCE{"nfcelct", {{"lct_xml", "", Forma::TextoLongo, &R::lct_xml}}};
+
+// What the read joins to the record, only read: the contingency entry, the linked request and the
+// CSRT hash; a missing row reads as empty and zero.
+const MapaLinha::Tabela<R> kJuntasNFCE{
+    "nfcelct",
+    {{"lct_contingencia_dt_entrada", "", Forma::Data, &R::lct_contingencia_dt_entrada},
+     {"lct_contingencia_hr_entrada", "", Forma::Texto255, &R::lct_contingencia_hr_entrada},
+     {"lct_contingencia_justificativa", "", Forma::Texto255, &R::lct_contingencia_justificativa},
+     {"req_numero", "", Forma::Inteiro, &R::req_numero, SeNaoNumero{0}},
+     {"req_serie", "", Forma::Inteiro, &R::req_serie, SeNaoNumero{0}},
+     {"req_status", "", Forma::Inteiro, &R::req_status, SeNaoNumero{0}},
+     {"lct_nfce_hashcsrt", "", Forma::Texto255, &R::HashCSRT}}};
+
+// The sale's time, joined from the sale header when asked.
+const MapaLinha::Tabela<R> kHoraVendaNFCE{"estlct1v", {{"lct_hora", "", Forma::Texto255, &R::lct_hora}}};
+
 // The row of `tabela` keyed by the note, each column marked changed where it differs from `antes`.
 MapaLinha::Linha linhaNFCE(const MapaLinha::Tabela<R>& tabela, const R& r, const R& antes) {
     MapaLinha::Linha l = chaveLinha(tabela.nomeTexto, r);
@@ -132,12 +159,9 @@ MapaLinha::Linha linhaQRCode(const R& r, const R& antes) {
 
 // nfcelct's columns but the XML, for a read that is about to replace it.
 QString colunasSemXML() {
-    static const QString colunas = [] {
-        QStringList c{QStringLiteral("nfcelct.lct_fg"), QStringLiteral("nfcelct.lct_nota"),
-                      QStringLiteral("nfcelct.lct_tipo"), QStringLiteral("nfcelct.lct_serie")};
-        for (const auto& coluna : kNFCELCT.colunas) c << QStringLiteral("nfcelct.") + coluna.nomeColuna;
-        return c.join(QStringLiteral(", "));
-    }();
+    static const QString colunas = MapaLinha::nomesColunas(kChaveNFCE, QStringLiteral("nfcelct.")) +
+                                   QStringLiteral(", ") +
+                                   MapaLinha::nomesColunas(kNFCELCT, QStringLiteral("nfcelct."));
     return colunas;
 }
 
@@ -166,6 +190,30 @@ QString xmlComoLido(const QString& xml) {
                                      : Win1252::representavel(xml);
 }
 
+// The technical responsible and the CSRT the record names; the code as stored, enciphered.
+const MapaLinha::Tabela<TReg_RespTecnico> kRespTecnicoNFCE{
+    "resptecnico",
+    {{"lct_resptec_id", "", Forma::Inteiro, &TReg_RespTecnico::Id, SeNaoNumero{0}},
+     {"rt_cnpj", "", Forma::Texto255, &TReg_RespTecnico::CNPJ},
+     {"rt_contato", "", Forma::Texto255, &TReg_RespTecnico::Contato},
+     {"rt_email", "", Forma::Texto255, &TReg_RespTecnico::Email},
+     {"rt_telefone", "", Forma::Texto255, &TReg_RespTecnico::Telefone}}};
+
+const MapaLinha::Tabela<TReg_CSRT> kCSRTNFCE{
+    "csrtuf",
+    {{"lct_csrt_uf", "", Forma::Texto255, &TReg_CSRT::UF},
+     {"lct_csrt_id", "", Forma::Inteiro, &TReg_CSRT::Id, SeNaoNumero{0}},
+     {"csrt_codigo", "", Forma::Texto255, &TReg_CSRT::Codigo}}};
+
+// The joined rows' columns, in the order the record's read takes them (each found next to the one
+// before); the names are the tables' own.
+QString colunasJuntas() {
+    static const QString colunas = MapaLinha::nomesColunas(kJuntasNFCE) + QStringLiteral(", ") +
+                                   MapaLinha::nomesColunas(kRespTecnicoNFCE) + QStringLiteral(", ") +
+                                   MapaLinha::nomesColunas(kCSRTNFCE);
+    return colunas;
+}
+
 }  // namespace
 
 // ---- reading -----------------------------------------------------------------------------------
@@ -191,12 +239,7 @@ void TClass_NFCe::Ler_Registro(const TReg_ChaveNotaTipo& chave, bool comHoraVend
     Protege(QStringLiteral("InfoNFe_Consultar"), [&] {
         const int c = Canal();
         QString sql = QStringLiteral("select ") + (comXML ? QStringLiteral("nfcelct.*") : colunasSemXML()) +
-                      QStringLiteral(
-                          ", nfcelct1.*, nfcelct2.lct_contingencia_dt_entrada, "
-                          "nfcelct2.lct_contingencia_hr_entrada, nfcelct2.lct_contingencia_justificativa, "
-                          "nfcelct3.lct_resptec_id, nfcelct3.lct_csrt_uf, nfcelct3.lct_csrt_id, "
-                          "nfcelct3.lct_nfce_hashcsrt, "
-                          "resptecnico.*, csrtuf.*, rve.req_numero, rve.req_serie, rve.req_status");
+                      QStringLiteral(", nfcelct1.*, ") + colunasJuntas();
         if (comHoraVenda) sql += QStringLiteral(", coalesce(v1.lct_hora, '') as lct_hora");
         sql += QStringLiteral(
             " from nfcelct left join nfcelct1 using (lct_fg, lct_tipo, lct_nota, lct_serie)"
@@ -231,33 +274,20 @@ void TClass_NFCe::InfoNFCe_MoveSqlToRecord(TReg_NFCELCT& r) {
     Protege(QStringLiteral("InfoNFCe_MoveSqlToRecord"), [&] {
         const int c = Canal();
         Limpa_Registro_NFCELCT(r);
-        r.lct_fg = LC::Inteiro(c, "lct_fg");
-        r.lct_nota = LC::Inteiro(c, "lct_nota");
-        r.lct_tipo = LC::Inteiro(c, "lct_tipo");
-        r.lct_serie = LC::Texto(c, "lct_serie");
+        MapaLinha::le(c, kChaveNFCE, r, MapaLinha::Leitura::Estrita);
         MapaLinha::le(c, kNFCELCT, r, MapaLinha::Leitura::Estrita);
         MapaLinha::le(c, kNFCELCT1, r, MapaLinha::Leitura::Estrita);
+        // A layout version that does not read is 3.10, which a column's integer default cannot say.
         r.lct_nfce_versao = Currency::fromDbText(LC::Texto(c, "lct_nfce_versao"), Currency::fromRaw(31000));
-        r.lct_xml = LC::TextoLongo(c, "lct_xml");
-        if (comHoraVenda_) r.lct_hora = LC::Texto(c, "lct_hora");
-        r.lct_contingencia_dt_entrada = LC::DataOuNula(c, "lct_contingencia_dt_entrada");
-        r.lct_contingencia_hr_entrada = LC::Texto(c, "lct_contingencia_hr_entrada").trimmed();
-        r.lct_contingencia_justificativa = LC::Texto(c, "lct_contingencia_justificativa").trimmed();
-        r.req_numero = LC::Inteiro64Padrao(c, "req_numero", 0);
-        r.req_serie = LC::InteiroPadrao(c, "req_serie", 0);
-        r.req_status = LC::InteiroPadrao(c, "req_status", 0);
-        r.RespTecnico.Id = LC::InteiroPadrao(c, "lct_resptec_id", 0);
-        r.RespTecnico.CNPJ = LC::Texto(c, "rt_cnpj");
-        r.RespTecnico.Contato = LC::Texto(c, "rt_contato");
-        r.RespTecnico.Email = LC::Texto(c, "rt_email");
-        r.RespTecnico.Telefone = LC::Texto(c, "rt_telefone");
-        r.CSRT.UF = LC::Texto(c, "lct_csrt_uf");
-        r.CSRT.Id = LC::InteiroPadrao(c, "lct_csrt_id", 0);
-        const QString codigo = LC::Texto(c, "csrt_codigo");
-        r.CSRT.Codigo = codigo.isEmpty()
-                            ? QString()
-                            : Decifra_Segredo(codigo, kSementeCSRT, QStringLiteral("csrt_codigo"));
-        r.HashCSRT = LC::Texto(c, "lct_nfce_hashcsrt");
+        MapaLinha::le(c, kXMLNFCE, r, MapaLinha::Leitura::Estrita);
+        MapaLinha::le(c, kJuntasNFCE, r, MapaLinha::Leitura::Estrita);
+        MapaLinha::le(c, kRespTecnicoNFCE, r.RespTecnico, MapaLinha::Leitura::Estrita);
+        MapaLinha::le(c, kCSRTNFCE, r.CSRT, MapaLinha::Leitura::Estrita);
+        if (comHoraVenda_) MapaLinha::le(c, kHoraVendaNFCE, r, MapaLinha::Leitura::Estrita);
+        r.lct_contingencia_hr_entrada = std::move(r.lct_contingencia_hr_entrada).trimmed();
+        r.lct_contingencia_justificativa = std::move(r.lct_contingencia_justificativa).trimmed();
+        if (!r.CSRT.Codigo.isEmpty())
+            r.CSRT.Codigo = Decifra_Segredo(r.CSRT.Codigo, kSementeCSRT, QStringLiteral("csrt_codigo"));
         if (r.lct_xml.startsWith(kMarcaXML)) r.lct_xml = Descompacta_String(r.lct_xml.mid(kMarcaXML.size()));
     });
 }
@@ -368,7 +398,7 @@ void TClass_NFCe::InfoNFCe_RespTecnicoCSRT_Gravar(const TReg_ChaveNotaTipo& chav
     status = Status::kErroDefault;
     Protege(QStringLiteral("InfoNFCe_RespTecnicoCSRT_Gravar"), [&] {
         if (resp.Id > 0 || csrt.Id > 0)
-            chaveLinha(QStringLiteral("nfcelct3"), chave.FG, chave.Nota, chave.Tipo, chave.Serie)
+            chaveLinha(QStringLiteral("nfcelct3"), registroDe(chave))
                 .inteiro("lct_resptec_id", "", resp.Id)
                 .texto("lct_csrt_uf", "", csrt.UF)
                 .inteiro("lct_csrt_id", "", csrt.Id)
@@ -392,8 +422,9 @@ void TClass_NFCe::Get_Last_NFCe_Homologacao(int filial, TReg_ChaveNotaTipo& chav
             status = Status::kEof;
             return;
         }
-        chave = TReg_ChaveNotaTipo{LC::Inteiro(c, "lct_fg"), LC::Inteiro(c, "lct_nota"),
-                                   LC::Inteiro(c, "lct_tipo"), LC::Texto(c, "lct_serie")};
+        R lida;
+        MapaLinha::le(c, kChaveNFCE, lida, MapaLinha::Leitura::Estrita);
+        chave = chaveDe(lida);
         Envia_SQL(QStringLiteral("select lct_fg from nfcelct") + kCondicaoChave);
         Ligar_Chave(chave);
         Exec_SQL(c, EXEC_ABRIR);

@@ -91,6 +91,14 @@ const MapaLinha::Tabela<R> kCancelamentoSAT{
     {{"lct_dt_cancelamento", "", Forma::Data, &R::lct_dt_cancelamento},
      {"lct_hr_cancelamento", "", Forma::Texto, &R::lct_hr_cancelamento}}};
 
+// What the read adds to the row: the NSU as the text of its cast (in place of the column's own) and
+// the linked request, zero without one.
+const MapaLinha::Tabela<R> kJuntasSAT{"satlct",
+                                      {{"nsu_kv7", "", Forma::Texto255, &R::lct_nsu_kv7},
+                                       {"req_numero", "", Forma::Inteiro, &R::req_numero, kZero},
+                                       {"req_serie", "", Forma::Inteiro, &R::req_serie, kZero},
+                                       {"req_status", "", Forma::Inteiro, &R::req_status, kZero}}};
+
 // The sale's row keyed by its note.
 MapaLinha::Linha linhaSAT(const TReg_ChaveNotaTipo& chave) {
     MapaLinha::Linha l(kSATLCT.nomeTexto);
@@ -186,7 +194,7 @@ void TClass_SAT::Consultar(const TReg_ChaveNotaTipo& chave, QString& status) {
         TReg_SATLCT r;
         Init_Reg_SATLCT(r);
         r.Chave = chave;
-        for (const auto* t : {&kSATLCT, &kProcessamentoSAT, &kCancelamentoSAT})
+        for (const auto* t : {&kSATLCT, &kProcessamentoSAT, &kCancelamentoSAT, &kJuntasSAT})
             MapaLinha::le(c, *t, r, MapaLinha::Leitura::Estrita);
         // An amount that does not read stays 0, and the log says so.
         const QString valor = LC::Texto(c, QStringLiteral("lct_vlr_nota"));
@@ -199,10 +207,6 @@ void TClass_SAT::Consultar(const TReg_ChaveNotaTipo& chave, QString& status) {
             AddLogFile(aviso, QStringLiteral("QuorSAT.exe"), QStringLiteral("CONSULTAR"));
             Lanca_Log(5, 3, QStringLiteral("SAT.EXE"), QStringLiteral("CONSULTAR"), aviso);
         }
-        r.lct_nsu_kv7 = LC::TextoLongo(c, QStringLiteral("nsu_kv7")).left(255);
-        r.req_numero = LC::Inteiro64Padrao(c, QStringLiteral("req_numero"), 0);
-        r.req_serie = LC::InteiroPadrao(c, QStringLiteral("req_serie"), 0);
-        r.req_status = LC::InteiroPadrao(c, QStringLiteral("req_status"), 0);
         for (QString* xml : {&r.lct_xml_cfe, &r.lct_xml_cfe_cancelamento, &r.lct_xml_envio_venda,
                              &r.lct_xml_envio_cancelamento})
             *xml = expandidoSAT(*xml);

@@ -44,6 +44,41 @@ QString grupoLike(const QString& coluna, const QString& prefixo, const QStringLi
     return QStringLiteral(" and (") + condicoes.join(QStringLiteral(" or ")) + QLatin1Char(')');
 }
 
+using Forma = MapaLinha::Forma;
+using RI = TReg_InfoComplNF;
+
+// A kind stored as its code: empty is 0, anything else must be a number that names a kind.
+template <auto Campo, auto Tipo>
+void leCodigo(int canal, const QString& coluna, RI& r) {
+    r.*Campo = Tipo(LC::InteiroVazio(canal, coluna));
+}
+
+template <auto Campo, auto Tipo>
+MapaLinha::Coluna<RI> codigo(const char* coluna) {
+    return {coluna, "", MapaLinha::Funcoes<RI>{nullptr, leCodigo<Campo, Tipo>}};
+}
+
+using IC = TClass_InfoComplNF;
+
+// A definition with its lists, each kind from its code; the loader reads the definitions alone:
+// their lists then read empty.
+const MapaLinha::Tabela<RI> kInfoComplNF{
+    "parinfcomplnf",
+    {{"inf_codigo", "", Forma::Inteiro, &RI::Codigo, MapaLinha::SeNaoNumero{0}},
+     {"inf_info_complementar", "", Forma::TextoLongo, &RI::Texto},
+     {"inf_cod_processo", "", Forma::Texto255, &RI::CodProcesso},
+     codigo<&RI::OrigemProcesso, IC::Get_OrigemProcessoByNum>("inf_orig_processo"),
+     {"inf_str_first_nf", "", Forma::Texto255, &RI::PrimeiraNF},
+     codigo<&RI::TipoInfo, IC::Get_TipoByNum>("inf_tipo_info"),
+     codigo<&RI::PreenchimentoManual, IC::GetTipo_ByNumPreenchimento>("inf_tipo_preenchimento"),
+     codigo<&RI::Situacao, IC::GetTipo_ByNumSituacao>("inf_situacao"),
+     codigo<&RI::AtoConcessorio, IC::Get_AtoConcessorioSEFAZByNum>("inf_ato_concessorio_sefaz"),
+     {"inf_estado", "", Forma::Texto255, &RI::Estado},
+     {"inf_operacoes", "", Forma::Texto255, &RI::Operacoes},
+     {"inf_cfops", "", Forma::Texto255, &RI::CFOPs},
+     {"inf_tributacoes", "", Forma::Texto255, &RI::Tributacoes},
+     {"inf_estados", "", Forma::Texto255, &RI::Estados}}};
+
 }  // namespace
 
 const std::array<QString, TClass_InfoComplNF::kQtdeCampos>& TClass_InfoComplNF::NomesCampos() {
@@ -216,25 +251,8 @@ void TClass_InfoComplNF::Limpa_Registro_InfoComplNF(TReg_InfoComplNF& registro) 
 }
 
 void TClass_InfoComplNF::MoveSQLToRecord_InfoComplNF(TReg_InfoComplNF& r) const {
-    Protege(QStringLiteral("MoveSQLToRecord_InfoComplNF"), [&] {
-        const int c = Canal();
-        auto inteiro = [&](const char* coluna) { return LC::InteiroVazio(c, QString::fromLatin1(coluna)); };
-        r.Codigo = LC::InteiroPadrao(c, QStringLiteral("inf_codigo"), 0);
-        r.Texto = LC::TextoLongo(c, QStringLiteral("inf_info_complementar"));
-        r.CodProcesso = LC::Texto(c, QStringLiteral("inf_cod_processo"));
-        r.OrigemProcesso = Get_OrigemProcessoByNum(inteiro("inf_orig_processo"));
-        r.PrimeiraNF = LC::Texto(c, QStringLiteral("inf_str_first_nf"));
-        r.TipoInfo = Get_TipoByNum(inteiro("inf_tipo_info"));
-        r.PreenchimentoManual = GetTipo_ByNumPreenchimento(inteiro("inf_tipo_preenchimento"));
-        r.Situacao = GetTipo_ByNumSituacao(inteiro("inf_situacao"));
-        r.AtoConcessorio = Get_AtoConcessorioSEFAZByNum(inteiro("inf_ato_concessorio_sefaz"));
-        r.Estado = LC::Texto(c, QStringLiteral("inf_estado"));
-        // The loader reads the definitions alone: their lists then read empty.
-        r.Operacoes = LC::Texto(c, QStringLiteral("inf_operacoes"));
-        r.CFOPs = LC::Texto(c, QStringLiteral("inf_cfops"));
-        r.Tributacoes = LC::Texto(c, QStringLiteral("inf_tributacoes"));
-        r.Estados = LC::Texto(c, QStringLiteral("inf_estados"));
-    });
+    Protege(QStringLiteral("MoveSQLToRecord_InfoComplNF"),
+            [&] { MapaLinha::le(Canal(), kInfoComplNF, r, MapaLinha::Leitura::Estrita); });
 }
 
 // ---- choice for a note ------------------------------------------------------------------------

@@ -3,10 +3,10 @@
 #include <QDir>
 
 #include "fiscal/CertificadoDigitalCTRL.h"
+#include "fiscal/CertificadoParametros.h"
 #include "fiscal/CertificadoTerminal.h"
 #include "fiscal/SegredosFiscais.h"
 #include "fiscal/uClass_AmbienteSEFAZ.h"
-#include "framework/DateUtil.h"
 #include "framework/LeituraCampos.h"
 #include "framework/MapaLinha.h"
 #include "framework/ParametrosHost.h"
@@ -23,6 +23,11 @@ namespace LC = LeituraCampos;
 // stored, enciphered.
 using Forma = MapaLinha::Forma;
 using R = TReg_PARNFE;
+
+// A number (0 false) or the words True and False; anything else reads false.
+void leVendaNaoPresencial(int canal, const QString& coluna, R& r) {
+    r.VendaNaoPresencial = LC::BoolBrando(LC::Texto(canal, coluna));
+}
 constexpr MapaLinha::SeNaoNumero kZero{0};
 const MapaLinha::Tabela<R> kPARNFE{
     "parnfe",
@@ -44,17 +49,16 @@ const MapaLinha::Tabela<R> kPARNFE{
      {"nfe_sslcryptlib", "sslcryptlib", Forma::Inteiro, &R::SSLcryptlib, kZero},
      {"nfe_sslhttplib", "sslhttplib", Forma::Inteiro, &R::SSLhttplib, kZero},
      {"nfe_sslxmlsignlib", "sslxmlsignlib", Forma::Inteiro, &R::SSLxmlsignlib, kZero},
-     {"nfe_ssltype", "ssltype", Forma::Inteiro, &R::SSLtype, kZero}}};
+     {"nfe_ssltype", "ssltype", Forma::Inteiro, &R::SSLtype, kZero},
+     // A printing mode, or the network printer it names (the mode told after the read).
+     {"nfe_impressao_danfe", "impressao", Forma::Texto255, &R::ImpressoraRede_danfe},
+     {"nfe_venda_nao_presencial", "naopresencial", MapaLinha::Funcoes<R>{nullptr, leVendaNaoPresencial}}}};
 
 const MapaLinha::Tabela<TReg_PARNFE1> kPARNFE1{
     "parnfe1",
     {{"nfe_fg", "fg", Forma::Inteiro, &TReg_PARNFE1::Filial},
      {"nfe_cpf_cnpj", "cpfcnpj", Forma::Texto, &TReg_PARNFE1::CPFCNPJ},
      {"nfe_razao", "razao", Forma::Texto, &TReg_PARNFE1::Razao}}};
-
-int diasDaColuna(int canal, const char* coluna) {
-    return DateUtil::diasDeData(LC::DataOuNula(canal, QString::fromLatin1(coluna)));
-}
 
 }  // namespace
 
@@ -136,19 +140,13 @@ void TClass_NFeConfig::Ler_Colunas() {
     TReg_PARNFE& r = reg_;
     MapaLinha::le(c, kPARNFE, r, MapaLinha::Leitura::Estrita);
     // "0" and "1" are printing modes; anything else names a network printer (mode 2).
-    const QString impressao = LC::Texto(c, QStringLiteral("nfe_impressao_danfe"));
-    if (impressao == QLatin1String("0") || impressao == QLatin1String("1")) {
-        r.Impressao_danfe = static_cast<std::uint8_t>(impressao.toInt());
+    if (r.ImpressoraRede_danfe == QLatin1String("0") || r.ImpressoraRede_danfe == QLatin1String("1")) {
+        r.Impressao_danfe = static_cast<std::uint8_t>(r.ImpressoraRede_danfe.toInt());
+        r.ImpressoraRede_danfe.clear();
     } else {
         r.Impressao_danfe = 2;
-        r.ImpressoraRede_danfe = impressao;
     }
-    r.Certificado.Tipo = LC::BytePadrao(c, "nfe_tipo_certificado");
-    r.Certificado.NumeroSerie = LC::Texto(c, QStringLiteral("nfe_nserie_certificado"));
-    r.Certificado.Senha = Decifra_Segredo(LC::Texto(c, QStringLiteral("nfe_senha_certificado")),
-                                          kSementeSenha, QStringLiteral("nfe_senha_certificado"));
-    r.Certificado.DataEmissao = diasDaColuna(c, "nfe_emissao_certificado");
-    r.Certificado.DataValidade = diasDaColuna(c, "nfe_validade_certificado");
+    Ler_CertificadoParametros(c, QStringLiteral("nfe"), r.Certificado);
     TReg_ProxyFilial proxy;
     filial_->Get_ProxyFilial(ParametrosHost::FilialFisica(), proxy);
     r.ProxyHost = proxy.Host;
@@ -156,7 +154,6 @@ void TClass_NFeConfig::Ler_Colunas() {
     r.ProxyUser = proxy.Usuario;
     r.ProxyPass = proxy.Senha;
     r.Senha_email = Decifra_Segredo(r.Senha_email, kSementeSenha, QStringLiteral("nfe_senha_email"));
-    r.VendaNaoPresencial = LC::BoolBrando(LC::Texto(c, QStringLiteral("nfe_venda_nao_presencial")));
 }
 
 void TClass_NFeConfig::AmbienteTrabalho(QString& status) {

@@ -4,7 +4,6 @@
 #include "customers/uClass_FechConv.h"
 #include "fiscal/MontagemNFe.h"
 #include "fiscal/uClass_NFe_VendaNota.h"
-#include "framework/LeituraCampos.h"
 #include "framework/MapaLinha.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
@@ -317,6 +316,28 @@ bool TMontagemNFeVenda::Enviar_Transporte(QString& status) {
 }
 
 // The payment rows of the note with their card transactions and payment technology.
+namespace {
+
+// A payment of the sale as the payments' select names its columns; read strictly, but for the card
+// sale's TEF flag, 0 when it does not read.
+using TP = TLinhaPagamentoVenda;
+const MapaLinha::Tabela<TP> kPagamentoVenda{
+    "estlct5v",
+    {{"formapgto_formapgto", "", MapaLinha::Forma::Inteiro, &TP::FormaPgto},
+     {"formapgto_valor", "", MapaLinha::Forma::Dec2, &TP::Valor},
+     {"cnpj_bandeira", "", MapaLinha::Forma::Texto255, &TP::CNPJOperadoraBandeira},
+     {"cnpj_transacao", "", MapaLinha::Forma::Texto255, &TP::CNPJOperadoraTransacao},
+     {"operacao_bandeira", "", MapaLinha::Forma::Inteiro, &TP::OperacaoBandeira},
+     {"operadora_bandeira", "", MapaLinha::Forma::Inteiro, &TP::OperadoraBandeira},
+     {"tef_venda", "", MapaLinha::Forma::Inteiro, &TP::TefVenda, MapaLinha::SeNaoNumero{0}},
+     {"autorizacao", "", MapaLinha::Forma::Texto255, &TP::Autorizacao},
+     {"tecnologia", "", MapaLinha::Forma::Inteiro, &TP::Tecnologia},
+     {"tecnologia_operacao", "", MapaLinha::Forma::Texto255, &TP::TecnologiaOperacao},
+     {"tecnologia_cnpj", "", MapaLinha::Forma::Texto255, &TP::TecnologiaCNPJ},
+     {"descricao", "", MapaLinha::Forma::Texto255, &TP::Descricao}}};
+
+}  // namespace
+
 std::vector<TLinhaPagamentoVenda> TMontagemNFeVenda::Ler_Pagamentos() {
     const int c = d_.Canal();
     Envia_SQL(QStringLiteral(
@@ -350,24 +371,9 @@ std::vector<TLinhaPagamentoVenda> TMontagemNFeVenda::Ler_Pagamentos() {
     v.inteiro(tipo_);
     v.texto(chave_.Serie);
     Exec_SQL(c, EXEC_ABRIR);
-    namespace LC = LeituraCampos;
     std::vector<TLinhaPagamentoVenda> linhas;
-    for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO)) {
-        TLinhaPagamentoVenda l;
-        l.FormaPgto = LC::Inteiro(c, QStringLiteral("formapgto_formapgto"));
-        l.Valor = LC::Moeda(c, QStringLiteral("formapgto_valor"));
-        l.CNPJOperadoraBandeira = LC::Texto(c, QStringLiteral("cnpj_bandeira"));
-        l.CNPJOperadoraTransacao = LC::Texto(c, QStringLiteral("cnpj_transacao"));
-        l.OperacaoBandeira = LC::Inteiro(c, QStringLiteral("operacao_bandeira"));
-        l.OperadoraBandeira = LC::Inteiro(c, QStringLiteral("operadora_bandeira"));
-        l.TefVenda = LC::Texto(c, QStringLiteral("tef_venda")).toInt();
-        l.Autorizacao = LC::Texto(c, QStringLiteral("autorizacao"));
-        l.Tecnologia = LC::Inteiro(c, QStringLiteral("tecnologia"));
-        l.TecnologiaOperacao = LC::Texto(c, QStringLiteral("tecnologia_operacao"));
-        l.TecnologiaCNPJ = LC::Texto(c, QStringLiteral("tecnologia_cnpj"));
-        l.Descricao = LC::Texto(c, QStringLiteral("descricao"));
-        linhas.push_back(l);
-    }
+    for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO))
+        MapaLinha::le(c, kPagamentoVenda, linhas.emplace_back(), MapaLinha::Leitura::Estrita);
     return linhas;
 }
 

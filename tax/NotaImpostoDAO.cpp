@@ -1,6 +1,7 @@
 #include "tax/NotaImpostoDAO.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <cstdint>
 #include <map>
@@ -866,6 +867,9 @@ QStringList colunasDe(const MapaLinha::Tabela<E>& t, std::size_t quantas = SIZE_
 // The columns and joins of the whole-item read; `sequencias` gathers, per joined table, the select
 // of the sequences the note has there (the whole-note read takes its items from them).
 struct MontagemItem {
+    // What names the item's key in the joins: "item." (a column of the driving row) or ":" (a
+    // placeholder).
+    QString chave;
     QStringList colunas;
     QString juncoes;
     QStringList sequencias;
@@ -887,10 +891,10 @@ QString condicoesItem(const QString& tabela, bool lado, const char* participante
     return c.join(QStringLiteral(" and "));
 }
 
-// " left join t on t.lct_fg = item.fg and ...", and the table's sequences of the note.
+// " left join t on t.lct_fg = <chave>fg and ...", and the table's sequences of the note.
 void juntaItem(MontagemItem& m, const QString& tabela, bool lado, const char* participante) {
     m.juncoes += QStringLiteral(" left join ") + tabela + QStringLiteral(" on ") +
-                 condicoesItem(tabela, lado, participante, true, QStringLiteral("item."));
+                 condicoesItem(tabela, lado, participante, true, m.chave);
     m.sequencias << QStringLiteral("select lct_seq from ") + tabela + QStringLiteral(" where ") +
                         condicoesItem(tabela, lado, participante, false, QStringLiteral(":"));
 }
@@ -928,16 +932,16 @@ void ladoUnicoNoItem(MontagemItem& m, const QString& tab, const TabelaLcto<E>& t
 // The server's "unknown prepared statement handler".
 constexpr int kComandoPreparadoDesconhecido = 1243;
 
-// The names of the key's values in the whole-item query, in the order the query takes them (that
-// of valoresChave).
+// The names of the key's values, in the order of valoresChave.
 const char* const kParametrosItem[] = {"fg",  "base_oper",          "tipo", "nota", "serie",
                                        "seq", "codigo_participante"};
 
 // Every entry table of the side, in slot order; with `primeiroAjuste`, only the adjustment row of
 // the item's lowest operator is joined (the first one the single read gives), so that the item is
 // one row without a sort.
-MontagemItem montaItem(int lado, bool primeiroAjuste) {
+MontagemItem montaItem(int lado, bool primeiroAjuste, const QString& chave) {
     MontagemItem m;
+    m.chave = chave;
     QStringList& c = m.colunas;
     regularNoItem(m, tTerceiros());
     regularNoItem(m, tCFOP());
@@ -959,8 +963,7 @@ MontagemItem montaItem(int lado, bool primeiroAjuste) {
         m.juncoes +=
             QStringLiteral(
                 " and lctajusteicms.lct_operador = (select min(a.lct_operador) from lctajusteicms a where ") +
-            condicoesItem(QStringLiteral("a"), true, tAjusteICMS().participante, true,
-                          QStringLiteral("item.")) +
+            condicoesItem(QStringLiteral("a"), true, tAjusteICMS().participante, true, m.chave) +
             QLatin1Char(')');
     regularNoItem(m, tCreditoICMSSN());
     if (lado == kCompra) ladoUnicoNoItem(m, QStringLiteral("estlct6c"), tExtras(), true);
@@ -973,22 +976,21 @@ MontagemItem montaItem(int lado, bool primeiroAjuste) {
     return m;
 }
 
-// With "?" for the key's values, in the order of kParametrosItem, for the server to prepare.
+// The key's values by name in every join: the server resolves and compares a placeholder far more
+// cheaply than a column of a driving row of its own, and the item has some hundred and thirty
+// conditions.
 QString montaSelectItem(int lado) {
     // Several adjustment rows (one per operator) give the first, as the single read does.
-    const MontagemItem m = montaItem(lado, true);
-    // The key's values once, in a row of their own that every table joins.
-    QStringList chave;
-    for (const char* nome : kParametrosItem) chave << QStringLiteral("? as ") + QLatin1String(nome);
-    return QStringLiteral("select ") + m.colunas.join(QLatin1Char(',')) + QStringLiteral(" from (select ") +
-           chave.join(QLatin1Char(',')) + QStringLiteral(") item") + m.juncoes + QStringLiteral(" limit 1");
+    const MontagemItem m = montaItem(lado, true, QStringLiteral(":"));
+    return QStringLiteral("select ") + m.colunas.join(QLatin1Char(',')) +
+           QStringLiteral(" from (select 1) item") + m.juncoes + QStringLiteral(" limit 1");
 }
 
 // The whole-item read over every item of a note: the items are the sequences the note has in any
 // of the tables; a row per item (and per further adjustment operator), in sequence order. The key's
 // values by name, the sequence aside.
 QString montaSelectNota(int lado) {
-    const MontagemItem m = montaItem(lado, false);
+    const MontagemItem m = montaItem(lado, false, QStringLiteral("item."));
     QStringList chave;
     for (const char* nome : kParametrosItem)
         if (qstrcmp(nome, "seq") != 0)
@@ -1000,55 +1002,17 @@ QString montaSelectNota(int lado) {
            QStringLiteral(" order by item.seq, lctajusteicms.lct_operador");
 }
 
-// The whole-item query is prepared on the server once per connection and side and then run by
-// EXECUTE with the key's seven values: the server parses its many columns once, not for every
-// item. Its name, and the connection it was prepared on.
-QString nomePreparado(int lado) {
-    return QStringLiteral("mrq_nota_imposto_item_") +
-           QString::number(lado).replace(QLatin1Char('-'), QLatin1Char('m'));
-}
-
-std::map<int, unsigned long>& preparados() {
-    static std::map<int, unsigned long> p;
-    return p;
-}
-
-void preparaItem(int canal, int lado) {
-    const auto it = preparados().find(lado);
-    if (it != preparados().end() && it->second == Host_IdConexao() && it->second != 0) return;
-    QString texto = montaSelectItem(lado);
-    texto.replace(QLatin1Char('\''), QStringLiteral("''"));
-    const QString preparo = QStringLiteral("prepare ") + nomePreparado(lado) + QStringLiteral(" from '") +
-                            texto + QLatin1Char('\'');
-    Envia_SQL(preparo);
-    MapaLinha::ValoresNomeados().liga(canal, preparo);
-    executa(canal);
-    preparados()[lado] = Host_IdConexao();
-}
-
-// ---- the whole item's write, prepared ------------------------------------------------------
-
-// The item's rows are written by one compound statement; the server parses its many inserts once
-// per connection and shape of rows (which entries the item has): prepared with "?" in place of the
-// placeholders, then run by EXECUTE with the values in the same order.
-struct GravacaoPreparada {
-    MapaLinha::Lote modelo;  // a batch of the shape it was prepared for
-    QString nome;
-    QString execucao;  // "execute <nome> using :a, :b, ..." (a placeholder per "?", repeated as needed)
+// A statement prepared on the server: its PREPARE, with "?" in place of each placeholder of the
+// text, and the EXECUTE that gives their values by name.
+struct Preparado {
     QString preparo;   // "prepare <nome> from '...'"
-    unsigned long conexao = 0;
+    QString execucao;  // "execute <nome> using :a, :b, ..."
 };
 
-// By the shape of the batch (Lote::hashForma, then Lote::mesmaForma), whose text is built only
-// the first time.
-std::unordered_multimap<std::size_t, GravacaoPreparada>& gravacoesPreparadas() {
-    static std::unordered_multimap<std::size_t, GravacaoPreparada> g;
-    return g;
-}
-
-// The text with "?" for each placeholder, and the placeholders in the order they occur; quoted
+// The text with each placeholder replaced by what `troca` answers for it, in order; quoted
 // literals are left alone.
-QString comInterrogacoes(const QString& texto, QStringList& ocorrencias) {
+template <typename Troca>
+QString trocaMarcadores(const QString& texto, Troca&& troca) {
     QString out;
     out.reserve(texto.size());
     const qsizetype n = texto.size();
@@ -1064,14 +1028,97 @@ QString comInterrogacoes(const QString& texto, QStringList& ocorrencias) {
         if (ch == u':' && i + 1 < n && (texto.at(i + 1).isLetter() || texto.at(i + 1) == u'_')) {
             qsizetype j = i + 1;
             while (j < n && (texto.at(j).isLetterOrNumber() || texto.at(j) == u'_')) ++j;
-            ocorrencias << texto.mid(i, j - i);
-            out += u'?';
+            out += troca(texto.mid(i, j - i));
             i = j - 1;
             continue;
         }
         out += ch;
     }
     return out;
+}
+
+// The server parses the values of every EXECUTE, and a whole item's write names its key in each of
+// its nineteen rows: with `umaVez`, a placeholder that occurs more than once takes its value into a
+// session variable where it first occurs and reads it at the others, so that the EXECUTE carries
+// each value once. Only for statements run in order (the inserts of a compound statement).
+Preparado preparado(const QString& nome, const QString& texto, bool umaVez) {
+    QHash<QString, int> vezes;
+    if (umaVez) trocaMarcadores(texto, [&](const QString& m) { return ++vezes[m], QString(); });
+    QStringList usando;
+    QSet<QString> tomados;
+    QString sql = trocaMarcadores(texto, [&](const QString& m) -> QString {
+        if (vezes.value(m) < 2) {
+            usando << m;
+            return QStringLiteral("?");
+        }
+        const QString variavel = QStringLiteral("@mrq_ni_") + m.mid(1);
+        if (tomados.contains(m)) return variavel;
+        tomados.insert(m);
+        usando << m;
+        return QLatin1Char('(') + variavel + QStringLiteral(" := ?)");
+    });
+    sql.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return {QStringLiteral("prepare ") + nome + QStringLiteral(" from '") + sql + QLatin1Char('\''),
+            QStringLiteral("execute ") + nome +
+                (usando.isEmpty() ? QString() : QStringLiteral(" using ") + usando.join(u", "))};
+}
+
+// The whole-item query is prepared on the server once per connection and side and then run by
+// EXECUTE with the key's values: the server parses its many columns once, not for every item. Its
+// name, and the connection it was prepared on.
+QString nomePreparado(int lado) {
+    return QStringLiteral("mrq_nota_imposto_item_") +
+           QString::number(lado).replace(QLatin1Char('-'), QLatin1Char('m'));
+}
+
+std::map<int, unsigned long>& preparados() {
+    static std::map<int, unsigned long> p;
+    return p;
+}
+
+// The whole-item read of the side, built once. Its first join names the whole key, so that its
+// values bind in the order of valoresChave (checked here, once: a by-name bind scans the long text
+// on every read).
+const Preparado& consultaItem(int lado) {
+    static std::map<int, Preparado> feitas;
+    auto it = feitas.find(lado);
+    if (it != feitas.end()) return it->second;
+    Preparado p = preparado(nomePreparado(lado), montaSelectItem(lado), false);
+    QStringList ordem;
+    for (const char* nome : kParametrosItem) ordem << QLatin1String(nome);
+    if (MapaLinha::ValoresNomeados::NomesNaOrdem(p.execucao) != ordem)
+        throw Exception(QStringLiteral("Chave da leitura do item fora de ordem: ") + p.execucao);
+    return feitas.emplace(lado, std::move(p)).first->second;
+}
+
+void preparaItem(int canal, int lado) {
+    const auto it = preparados().find(lado);
+    if (it != preparados().end() && it->second == Host_IdConexao() && it->second != 0) return;
+    const QString& preparo = consultaItem(lado).preparo;
+    Envia_SQL(preparo);
+    MapaLinha::ValoresNomeados().liga(canal, preparo);
+    executa(canal);
+    preparados()[lado] = Host_IdConexao();
+}
+
+// ---- the whole item's write, prepared ------------------------------------------------------
+
+// The item's rows are written by one compound statement; the server parses its many inserts once
+// per connection and shape of rows (which entries the item has): prepared with "?" in place of the
+// placeholders, then run by EXECUTE with the values in the same order.
+struct GravacaoPreparada {
+    MapaLinha::Lote modelo;  // a batch of the shape it was prepared for
+    QString nome;
+    QString execucao;  // "execute <nome> using :a, :b, ...", each placeholder once
+    QString preparo;   // "prepare <nome> from '...'"
+    unsigned long conexao = 0;
+};
+
+// By the shape of the batch (Lote::hashForma, then Lote::mesmaForma), whose text is built only
+// the first time.
+std::unordered_multimap<std::size_t, GravacaoPreparada>& gravacoesPreparadas() {
+    static std::unordered_multimap<std::size_t, GravacaoPreparada> g;
+    return g;
 }
 
 GravacaoPreparada& gravacaoPreparada(const MapaLinha::Lote& lote) {
@@ -1083,13 +1130,9 @@ GravacaoPreparada& gravacaoPreparada(const MapaLinha::Lote& lote) {
     GravacaoPreparada g;
     g.modelo = lote;
     g.nome = QStringLiteral("mrq_nota_imposto_grava_%1").arg(todas.size() + 1);
-    QStringList ocorrencias;
-    QString preparar = comInterrogacoes(texto, ocorrencias);
-    preparar.replace(QLatin1Char('\''), QStringLiteral("''"));
-    g.preparo =
-        QStringLiteral("prepare ") + g.nome + QStringLiteral(" from '") + preparar + QLatin1Char('\'');
-    g.execucao = QStringLiteral("execute ") + g.nome +
-                 (ocorrencias.isEmpty() ? QString() : QStringLiteral(" using ") + ocorrencias.join(u", "));
+    Preparado p = preparado(g.nome, texto, true);
+    g.preparo = std::move(p.preparo);
+    g.execucao = std::move(p.execucao);
     return todas.emplace(forma, std::move(g))->second;
 }
 
@@ -1103,16 +1146,7 @@ void preparaGravacao(int canal, GravacaoPreparada& g) {
 
 // Runs the prepared query for the key; true when it gave its row.
 bool executaItem(int canal, QString& sql, const TNI_ChaveItem& chave) {
-    // The text of each side, built once.
-    static std::map<int, QString> textos;
-    QString& texto = textos[chave.lct_base_oper];
-    if (texto.isEmpty()) {
-        QStringList nomes;
-        for (const char* nome : kParametrosItem) nomes << QLatin1Char(':') + QLatin1String(nome);
-        texto = QStringLiteral("execute ") + nomePreparado(chave.lct_base_oper) + QStringLiteral(" using ") +
-                nomes.join(QStringLiteral(", "));
-    }
-    envia(sql, texto);
+    envia(sql, consultaItem(chave.lct_base_oper).execucao);
     Valores v(canal);
     valoresChave(v, chave);
     return abre(canal);

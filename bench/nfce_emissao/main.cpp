@@ -6,9 +6,13 @@
 // of a key as a duplicate); storing the sale is not measured. 50 runs; median and p99, with the
 // terminal's engine loaded (the goal's figure) and with the engine loaded for each note.
 // Goal: at most 15 ms at p99.
+// SEFAZ answers at once: the stand-in's own checks (the batch's schema, the note's signature, the
+// QR code's hash) are off here, as SEFAZ's time is not the module's. Everything the module and its
+// engine do stays: signing, the engine's schema validation, the TLS exchange, storing the answer.
 //   MRQ415_BUILD_DIR=build build/bench/nfce_emissao/bench_nfce_emissao
 //   (needs the private server: scripts/db start)
 // MRQ415_BENCH_DETALHE=1 adds where an engine-loaded note's time goes, statement by statement.
+// MRQ415_BENCH_SEFAZ_CONFERE=1 keeps the stand-in's checks on (the figure with SEFAZ's work).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -32,64 +36,18 @@
 #include "platform/host/dk_cmyf.h"
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/EmissorNFCe.h"
+#include "transfer_screen/tests/VendaNFCeTeste.h"
 
 namespace {
 
 constexpr int kItens = 10;
 
-// Sale `numero` of branch 1 to a customer of agreement 10: ten items of three products at 18 % ICMS,
-// 12.34 each.
 TReg_CapaVenda gravarVenda(int numero) {
-    const QDateTime agora = QDateTime::currentDateTime();
-    const QString chave = QStringLiteral("1, 16, %1, '1'").arg(numero);
-    QString itens, tributos;
-    static const int produtos[] = {1004, 1005, 1001};
-    for (int i = 1; i <= kItens; ++i) {
-        itens += QStringLiteral("%1(%2, %3, %4, 1, 12.34, 0)")
-                     .arg(i > 1 ? ", " : "", chave)
-                     .arg(i)
-                     .arg(produtos[i % 3]);
-        tributos +=
-            QStringLiteral("%1(%2, %3, 0, 5102, '00', 0, 12.34, 18, 2.22, 1, 12.34, 1.65, 1, 12.34, 7.6)")
-                .arg(i > 1 ? ", " : "", chave)
-                .arg(i);
-    }
-    mrqtest::execSql(
-        QStringLiteral(
-            "insert into estlct1v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_empresa, "
-            "lct_cod_cliente, lct_dt_emissao, lct_hora, lct_nat_oper, lct_vlr_nota, lct_cond_pgto, "
-            "lct_tele_entrega, lct_duplicata) values (%1, 10, 1002, '%2', '%3', 5102, %4, 0, '0', ''); "
-            "insert into estlct2v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_codigo, "
-            "lct_qtde, lct_vlr_total, lct_vlr_descto) values %5; "
-            "insert into estlct3v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, "
-            "lct_tipo_tributacao, lct_cfop, lct_cst, lct_origem_merc, lct_base_icms, lct_aliq_icms, "
-            "lct_vlr_icms, lct_pis_cst, lct_pis_base, lct_pis_aliq, lct_cofins_cst, lct_cofins_base, "
-            "lct_cofins_aliq) values %6")
-            .arg(chave, agora.date().toString(Qt::ISODate), agora.time().toString("hh:mm:ss"))
-            .arg(12.34 * kItens, 0, 'f', 2)
-            .arg(itens, tributos));
-    TReg_CapaVenda c;
-    c.FG = 1;
-    c.Operacao = TOperacaoVenda::HomologacaoNFCe;
-    c.Nota = numero;
-    c.Serie = "1";
-    c.Empresa = "10";
-    c.Cliente = "1002";
-    c.DataEmissao = agora;
-    c.Hora = agora.time().toString("hh:mm:ss");
-    c.ValorNota = Currency::fromDbText(QString::number(12.34 * kItens, 'f', 2));
-    return c;
+    return vendanfce::Gravar(numero, kItens);
 }
 
 std::unique_ptr<TEmissorNFCe> emissor(const TReg_CapaVenda& capa) {
-    TContextoNFCe ctx;
-    ctx.Filial = 1;
-    ctx.Usuario = "BENCH";
-    ctx.Disponibilidade = "0";
-    ctx.Pagamentos = {capa.ValorNota, Currency(), Currency(), Currency()};
-    auto e = std::make_unique<TEmissorNFCe>(ctx);
-    e->CriarDriver = [](int) { return nfceteste::DriverConfigurado(5000); };
-    return e;
+    return vendanfce::Emissor(capa, QStringLiteral("BENCH"));
 }
 
 double g_msEmitir = 0;
@@ -261,6 +219,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     mrqtest::useDatabase();
     nfceteste::PrepararPrograma();
+    programanfe::Atual().sefaz->conferencias(qEnvironmentVariableIntValue("MRQ415_BENCH_SEFAZ_CONFERE") != 0);
     nfceteste::CarregarDemo();
     // Warm: the certificate is read, the schema compiled and the TLS session to SEFAZ made once.
     const TReg_CapaVenda capa = gravarVenda(++g_numero);

@@ -117,10 +117,11 @@ inline void ConfigurarFilialDemo(const QString& csc) {
 }
 
 // The driver's engine loaded and configured with the branch's parameters and the test A1 (and,
-// with `portaEmail`, a mail server on loopback).
-inline void Configurar(TClass_NFCe& driver, int timeoutMs, int portaEmail = 0) {
+// with `portaEmail`, a mail server on loopback); `versao` chooses the engine as the configuration's
+// layout does (below 2: layout 3.10).
+inline void Configurar(TClass_NFCe& driver, int timeoutMs, int portaEmail = 0, int versao = 2) {
     QString st;
-    driver.LoadDLL(2, false, st);
+    driver.LoadDLL(versao, false, st);
     ASSERT_EQ(st, "");
     TReg_PARNFCE reg = driver.RegPARNFCE();
     reg.Certificado = programanfe::Configuracao().Certificado;
@@ -134,9 +135,9 @@ inline void Configurar(TClass_NFCe& driver, int timeoutMs, int portaEmail = 0) {
 }
 
 // A driver of branch 1 whose engine is loaded and configured (see Configurar).
-inline std::unique_ptr<TClass_NFCe> DriverConfigurado(int timeoutMs, int portaEmail = 0) {
+inline std::unique_ptr<TClass_NFCe> DriverConfigurado(int timeoutMs, int portaEmail = 0, int versao = 2) {
     auto d = std::make_unique<TClass_NFCe>(4, QStringLiteral("1"), false, false, QString(), false);
-    Configurar(*d, timeoutMs, portaEmail);
+    Configurar(*d, timeoutMs, portaEmail, versao);
     return d;
 }
 

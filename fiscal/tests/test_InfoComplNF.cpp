@@ -131,6 +131,62 @@ TEST_F(ClassesInfoComplNF, PrimeiraNotaDaDefinicao) {
               "O'Brien \\ 100%");
 }
 
+// A definition read back with every field: its text whole, the kinds from their stored codes and
+// the branch's lists; a code that names no kind stops the read and says which.
+TEST_F(ClassesInfoComplNF, LeituraDaDefinicao) {
+    mrqtest::execSql(
+        "insert into parinfcomplnf (inf_codigo, inf_info_complementar, inf_cod_processo, inf_orig_processo, "
+        "inf_str_first_nf, inf_tipo_info, inf_tipo_preenchimento, inf_situacao, inf_ato_concessorio_sefaz, "
+        "inf_estado) values (5, repeat('t', 300), 'P-1', 2, '1|9|1|0|1|2', 3, 1, 0, 10, 'SP')");
+    mrqtest::execSql(
+        "insert into parinfcomplnf1 (inf_fg, inf_codigo, inf_operacoes, inf_cfops, inf_tributacoes, "
+        "inf_estados) values (1, 5, '1,4', '5102', '00,60', 'SP,MG')");
+    TClass_InfoComplNF info(3);
+    QString status;
+    info.Consultar_InfoComplNF(5, 1, status);
+    ASSERT_EQ(status, "");
+    TReg_InfoComplNF r;
+    info.Get_RegInfoComplNF(r);
+    EXPECT_EQ(r.Codigo, 5);
+    EXPECT_EQ(r.Texto, QString(300, 't'));
+    EXPECT_EQ(r.CodProcesso, "P-1");
+    EXPECT_EQ(r.OrigemProcesso, TOrigemProcesso::JusticaEstadual);
+    EXPECT_EQ(r.PrimeiraNF, "1|9|1|0|1|2");
+    EXPECT_EQ(r.TipoInfo, 3);
+    EXPECT_TRUE(r.PreenchimentoManual);
+    EXPECT_FALSE(r.Situacao);
+    EXPECT_EQ(r.AtoConcessorio, TAtoConcessorioSEFAZ::Ato10);
+    EXPECT_EQ(r.Estado, "SP");
+    EXPECT_EQ(r.Operacoes, "1,4");
+    EXPECT_EQ(r.CFOPs, "5102");
+    EXPECT_EQ(r.Tributacoes, "00,60");
+    EXPECT_EQ(r.Estados, "SP,MG");
+
+    const struct {
+        const char* coluna;
+        int codigo;
+        const char* mensagem;
+    } ruins[] = {
+        {"inf_orig_processo", 7, "Origem Processo \"7\" não reconhecido"},
+        {"inf_tipo_info", 5, "Tipo \"5\" não reconhecido"},
+        {"inf_tipo_preenchimento", 2, "GetTipo_ByNumPreenchimento: Tipo \"2\" não reconhecido"},
+        {"inf_situacao", 3, "GetTipo_ByNumSituacao: Tipo \"3\" não reconhecido"},
+        {"inf_ato_concessorio_sefaz", 9, "Ato Concessório SEFAZ \"9\" não reconhecido"},
+    };
+    for (const auto& c : ruins) {
+        mrqtest::execSql(QStringLiteral("update parinfcomplnf set %1 = %2").arg(c.coluna).arg(c.codigo));
+        try {
+            info.Consultar_InfoComplNF(5, 1, status);
+            ADD_FAILURE() << c.coluna << " read a code that names no kind";
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.Message().contains(QString::fromUtf8(c.mensagem))) << e.Message().toStdString();
+        }
+        mrqtest::execSql(
+            "update parinfcomplnf set inf_orig_processo = 2, inf_tipo_info = 3, inf_tipo_preenchimento = 1, "
+            "inf_situacao = 0, inf_ato_concessorio_sefaz = 10");
+    }
+}
+
 // The texts of a note come back whole, those with "MD-5:" further right first and those without it
 // last; each family's wrapper keys the note as it was posted.
 TEST_F(ClassesInfoComplNF, TextosDaNota) {

@@ -132,6 +132,22 @@ TEST_F(NFeConfig, ModoDeImpressaoDoDANFE) {
     }
 }
 
+// The non-presential sale flag is read leniently: a number or the words, anything else false.
+TEST_F(NFeConfig, VendaNaoPresencialLidaSemFalhar) {
+    for (const auto& [valor, esperado] : {std::pair{"1", true},
+                                          {"0", false},
+                                          {"2", true},
+                                          {"True", true},
+                                          {"false", false},
+                                          {"sim", false},
+                                          {"", false}}) {
+        mrqtest::clearTables({"parnfe"});
+        parnfe(", nfe_venda_nao_presencial", QStringLiteral(", '%1'").arg(valor));
+        TClass_NFeConfig config(2);
+        EXPECT_EQ(consultar(config).VendaNaoPresencial, esperado) << valor;
+    }
+}
+
 TEST_F(NFeConfig, EscolhaSSLDoTerminalSoQuandoConfigurado) {
     parnfe(", nfe_ssllib, nfe_sslcryptlib, nfe_sslhttplib, nfe_sslxmlsignlib, nfe_ssltype",
            ", '1', '1', '1', '1', '1'");

@@ -76,6 +76,16 @@ bool ClienteSefaz::Atende(const std::string& base, const nfexml::CertificadoA1& 
            timeoutMs == timeoutMs_;
 }
 
+const ServicosSefaz& ServicosDoLeiaute(bool leiaute310) {
+    static const ServicosSefaz v400 = {
+        "4.00",          "NFeAutorizacao4",   "NFeRetAutorizacao4", "NFeConsultaProtocolo4",
+        "nfeConsultaNF", "NFeStatusServico4", "nfeStatusServicoNF", "NFeRecepcaoEvento4"};
+    static const ServicosSefaz v310 = {
+        "3.10",           "NfeAutorizacao",    "NfeRetAutorizacao",   "NfeConsulta2",
+        "nfeConsultaNF2", "NfeStatusServico2", "nfeStatusServicoNF2", "RecepcaoEvento"};
+    return leiaute310 ? v310 : v400;
+}
+
 RespostaSoap ClienteSefaz::Chamar(const std::string& servico, const std::string& metodo,
                                   const std::string& corpo) const {
     RespostaSoap r;

@@ -21,6 +21,20 @@ struct RespostaSoap {
 // Text of the first child element of that local name ("" when absent); `existe` tells.
 std::string Filho(xmlNodePtr pai, const char* nomeLocal, bool* existe = nullptr);
 
+// The web services of a layout and the version its messages carry: 4.00, or 3.10 for the consumer
+// notes of a branch still on that layout (the services of 3.10 had other names).
+struct ServicosSefaz {
+    const char* versao;
+    const char* autorizacao;     // enviNFe (method nfeAutorizacaoLote)
+    const char* retAutorizacao;  // consReciNFe (nfeRetAutorizacaoLote)
+    const char* consulta;        // consSitNFe
+    const char* metodoConsulta;
+    const char* status;  // consStatServ
+    const char* metodoStatus;
+    const char* evento;  // envEvento (nfeRecepcaoEvento; the event itself is of version 1.00)
+};
+const ServicosSefaz& ServicosDoLeiaute(bool leiaute310);
+
 // One client keeps its HTTPS connection open from call to call (a TLS handshake with client
 // certificate costs milliseconds); a connection the server has closed meanwhile is opened again.
 class ClienteSefaz {

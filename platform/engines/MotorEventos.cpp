@@ -178,7 +178,7 @@ Pares MotorNFe::CancelarNFe(const Comando& c) {
 
     const ClienteSefaz sefaz(base, *cert, Cfg("sefaz.ca"), Timeout());
     const RespostaSoap resp =
-        sefaz.Chamar("NFeRecepcaoEvento4", "nfeRecepcaoEvento", nfexml::Serializar(env));
+        sefaz.Chamar(ServicosDoLeiaute(Leiaute310()).evento, "nfeRecepcaoEvento", nfexml::Serializar(env));
     if (!resp.erro.empty()) return Falha(resp.erro, kNumericasCancelamento);
     return RespostaCancelamento(resp, chave);
 }

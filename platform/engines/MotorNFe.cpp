@@ -89,6 +89,10 @@ std::string MotorNFe::Config(const char* chave) const {
     return it == config_.end() ? std::string() : it->second;
 }
 
+bool MotorNFe::Leiaute310() const {
+    return modelo65_ && std::atoi(Config("CNFe_Versao").c_str()) < 2;
+}
+
 int MotorNFe::Timeout() const {
     const int t = std::atoi(Config("CNFe_Timeout").c_str());
     return t > 0 ? t : 30000;
@@ -268,7 +272,7 @@ std::string MotorNFe::Preparar() {
     }
     if (!erro.empty()) return erro;
     // A branch still on layout 3.10 gets the note in that layout (the version of its configuration).
-    if (modelo65_ && std::atoi(Config("CNFe_Versao").c_str()) < 2) RebaixarNFCePara310(doc);
+    if (Leiaute310()) RebaixarNFCePara310(doc);
     std::shared_ptr<xmlDoc> guarda(doc, xmlFreeDoc);
     xmlNodePtr inf = xmlDocGetRootElement(doc)->children;
     {

@@ -77,6 +77,8 @@ private:
     // The SEFAZ address of the configured state and environment; "" or why there is none.
     std::string EnderecoSefaz(std::string& url) const;
     std::string Config(const char* chave) const;
+    // Whether the branch is still on layout 3.10 (an NFC-e engine whose configuration says so).
+    bool Leiaute310() const;
     int Timeout() const;
     std::string ArquivoDoDocumento() const;
     void Registrar(const std::string& linha) const;

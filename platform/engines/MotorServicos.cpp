@@ -18,6 +18,7 @@
 #include "platform/engines/ClienteSefaz.h"
 #include "platform/engines/Danfe.h"
 #include "platform/engines/Email.h"
+#include "platform/engines/LeiauteNFCe310.h"
 #include "platform/engines/MotorNFe.h"
 #include "platform/engines/Respostas.h"
 #include "platform/engines/nfe/Xml.h"
@@ -47,11 +48,13 @@ std::string_view ElementoNFe(const std::string& texto) {
 }  // namespace
 
 std::string MotorNFe::GravarProcesso(xmlNodePtr protocolo) {
-    // The document with its protocol (nfeProc), in place of the file GerarXML wrote.
+    // The document with its protocol (nfeProc, of the note's layout), in place of the file GerarXML
+    // wrote.
     const std::string_view nfe = ElementoNFe(TextoDoDocumento());
     const std::string prot = Serializar(protocolo);
-    const std::string abertura =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<nfeProc versao=\"4.00\"" + std::string(kNs) + ">";
+    const std::string abertura = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<nfeProc versao=\"" +
+                                 std::string(ServicosDoLeiaute(NFCeLeiaute310(xml_.get())).versao) + "\"" +
+                                 std::string(kNs) + ">";
     const std::string arquivo =
         arquivo_.empty() ? (fs::path(pasta_) / "NFe" / (chave_ + "-nfe.xml")).string() : arquivo_;
     if (!Gravar(arquivo, {abertura, nfe, prot, "</nfeProc>\n"}))
@@ -73,15 +76,18 @@ Pares MotorNFe::EnviarNFe() {
     const bool homologacao = Config("CNFe_Ambiente") != "0";
     const ClienteSefaz& sefaz = Sefaz(base, *cert);
     const std::string tpAmb = homologacao ? "2" : "1";
+    // The services of the note's layout.
+    const ServicosSefaz& ws = ServicosDoLeiaute(NFCeLeiaute310(xml_.get()));
+    const std::string versao = std::string(" versao=\"") + ws.versao + "\"";
 
     // The note goes as GerarXML wrote it, not serialised again.
-    const std::string abertura = "<enviNFe versao=\"4.00\"" + std::string(kNs) + "><idLote>" + NumeroLote() +
-                                 "</idLote><indSinc>1</indSinc>";
+    const std::string abertura =
+        "<enviNFe" + versao + kNs + "><idLote>" + NumeroLote() + "</idLote><indSinc>1</indSinc>";
     const std::string_view nfe = ElementoNFe(TextoDoDocumento());
     std::string envio;
     envio.reserve(abertura.size() + nfe.size() + 16);
     envio.append(abertura).append(nfe).append("</enviNFe>");
-    RespostaSoap resp = sefaz.Chamar("NFeAutorizacao4", "nfeAutorizacaoLote", envio);
+    RespostaSoap resp = sefaz.Chamar(ws.autorizacao, "nfeAutorizacaoLote", envio);
     if (!resp.erro.empty()) return Falha(resp.erro, kNumericasEnvio);
     xmlNodePtr ret = resp.Elemento("retEnviNFe");
     if (!ret) return Falha("Resposta da SEFAZ sem retEnviNFe", kNumericasEnvio);
@@ -99,9 +105,9 @@ Pares MotorNFe::EnviarNFe() {
         recibo = Filho(infRec, "nRec");
         for (int tentativa = 0; tentativa < 3 && !prot; ++tentativa) {
             std::this_thread::sleep_for(std::chrono::milliseconds(200 * (tentativa + 1)));
-            consulta = sefaz.Chamar("NFeRetAutorizacao4", "nfeRetAutorizacaoLote",
-                                    "<consReciNFe versao=\"4.00\"" + std::string(kNs) + "><tpAmb>" + tpAmb +
-                                        "</tpAmb><nRec>" + recibo + "</nRec></consReciNFe>");
+            consulta = sefaz.Chamar(ws.retAutorizacao, "nfeRetAutorizacaoLote",
+                                    "<consReciNFe" + versao + kNs + "><tpAmb>" + tpAmb + "</tpAmb><nRec>" +
+                                        recibo + "</nRec></consReciNFe>");
             if (!consulta.erro.empty()) return Falha(consulta.erro, kNumericasEnvio);
             xmlNodePtr rc = consulta.Elemento("retConsReciNFe");
             cStat = Filho(rc, "cStat");
@@ -120,9 +126,9 @@ Pares MotorNFe::EnviarNFe() {
         protocolo = Filho(inf, "nProt");
         // A note sent again: its authorisation is asked for and kept, not reported as refused.
         if (codigoMensagem == "204") {
-            RespostaSoap sit = sefaz.Chamar("NFeConsultaProtocolo4", "nfeConsultaNF",
-                                            "<consSitNFe versao=\"4.00\"" + std::string(kNs) + "><tpAmb>" +
-                                                tpAmb + "</tpAmb><xServ>CONSULTAR</xServ><chNFe>" + chave_ +
+            RespostaSoap sit = sefaz.Chamar(ws.consulta, ws.metodoConsulta,
+                                            "<consSitNFe" + versao + kNs + "><tpAmb>" + tpAmb +
+                                                "</tpAmb><xServ>CONSULTAR</xServ><chNFe>" + chave_ +
                                                 "</chNFe></consSitNFe>");
             xmlNodePtr protSit = sit.erro.empty() ? sit.Elemento("protNFe") : nullptr;
             xmlNodePtr infSit = protSit ? protSit->children : nullptr;
@@ -167,9 +173,10 @@ Pares MotorNFe::StatusServico() {
     if (!semEndereco.empty()) return Falha(semEndereco, numericas);
     const bool homologacao = Config("CNFe_Ambiente") != "0";
     const ClienteSefaz& sefaz = Sefaz(base, *cert);
+    const ServicosSefaz& ws = ServicosDoLeiaute(Leiaute310());
     const RespostaSoap resp =
-        sefaz.Chamar("NFeStatusServico4", "nfeStatusServicoNF",
-                     "<consStatServ versao=\"4.00\"" + std::string(kNs) + "><tpAmb>" +
+        sefaz.Chamar(ws.status, ws.metodoStatus,
+                     "<consStatServ versao=\"" + std::string(ws.versao) + "\"" + kNs + "><tpAmb>" +
                          (homologacao ? "2" : "1") + "</tpAmb><cUF>" + CodigoIbgeDaUF(Config("CNFe_UF")) +
                          "</cUF><xServ>STATUS</xServ></consStatServ>");
     if (!resp.erro.empty()) return Falha(resp.erro, numericas);

@@ -458,6 +458,53 @@ TEST_F(NotaImpostoCTRLTest, GravacaoPreparadaServeOutrosItensEEPreparadaDeNovo) 
     }
 }
 
+// The server parses every value of an EXECUTE: the whole item's write carries the key's values
+// once, not once per row, and every row still lands under the item's key.
+TEST_F(NotaImpostoCTRLTest, GravacaoPreparadaLevaCadaValorDaChaveUmaVez) {
+    QStringList enviados;
+    const Host_GanchoComando anterior =
+        Host_SetGanchoComando([&](const Host_Comando& c) { enviados << c.texto(); });
+    const auto k = chave(1, 5, 3141592);
+    auto item = itemCompleto(k);
+    ctrl.InsertUpdate_NotaImpostoItem(*item);
+    Host_SetGanchoComando(anterior);
+    const QStringList execucoes = enviados.filter(QRegularExpression("^execute mrq_nota_imposto_grava_"));
+    ASSERT_EQ(execucoes.size(), 1);
+    EXPECT_EQ(execucoes[0].count(QStringLiteral("3141592")), 1) << execucoes[0].toStdString();
+    EXPECT_EQ(execucoes[0].count(QStringLiteral("987654321012")), 1) << execucoes[0].toStdString();
+    for (const QString& t : itemteste::kTabelas) {
+        const QString nota = t.endsWith("inf2") ? t.left(3) + "_nota" : QStringLiteral("lct_nota");
+        const QString sql = "select count(*) from " + t + " where " + nota + " = 3141592";
+        EXPECT_EQ(mrqtest::queryValue(sql).toInt(), linhas(t)) << t.toStdString();
+    }
+    auto esperado = item->Clone();
+    esperado->PartilhaICMS.reset();  // a purchase-side note keeps no sharing
+    comparaItens(*ctrl.get_NotaImpostoItem(k), *esperado);
+}
+
+// The whole-item read finds the entries of a series written in another case or with trailing
+// blanks, as each kind's own read does, and gives the series as stored.
+TEST_F(NotaImpostoCTRLTest, ItemLidoPelaSerieSemCaixaNemBrancosNoFim) {
+    auto k = chave(0);
+    k.lct_serie = QStringLiteral("ab");
+    auto item = itemCompleto(k);
+    ctrl.InsertUpdate_NotaImpostoItem(*item);
+    for (const char* serie : {"ab", "AB", "aB  "}) {
+        SCOPED_TRACE(serie);
+        auto lida = k;
+        lida.lct_serie = QString::fromLatin1(serie);
+        const auto inteiro = ctrl.get_NotaImpostoItem(lida);
+        ASSERT_TRUE(inteiro->CFOP && inteiro->ICMS && inteiro->PartilhaICMS && inteiro->AjusteICMS);
+        EXPECT_EQ(inteiro->CFOP->Chave.lct_serie, QStringLiteral("ab"));
+        EXPECT_EQ(inteiro->AjusteICMS->Chave.lct_serie, QStringLiteral("ab"));
+        EXPECT_TRUE(*inteiro->ICMS == *ctrl.get_LctoICMS(lida));
+    }
+    auto outra = k;
+    outra.lct_serie = QStringLiteral("abc");
+    const auto nada = ctrl.get_NotaImpostoItem(outra);
+    EXPECT_FALSE(nada->CFOP || nada->ICMS || nada->PartilhaICMS || nada->Terceiros);
+}
+
 // Items of two shapes in turn (one without some entries): each is written through the statement
 // prepared for its own shape, the one its shape had before, and reads back as it was.
 TEST_F(NotaImpostoCTRLTest, GravacaoPreparadaDeFormasAlternadas) {

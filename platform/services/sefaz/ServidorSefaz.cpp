@@ -23,10 +23,48 @@ using nfexml::Procurar;
 namespace {
 
 constexpr const char* kNs = "http://www.portalfiscal.inf.br/nfe";
-constexpr const char* kVerAplic = "SEFAZ-TESTE-4.00";
 constexpr const char* kNomeHomologacao = "NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL";
 
 using Doc = std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)>;
+
+enum class Tipo { Autorizacao, RetAutorizacao, Status, Consulta, Evento };
+
+// One web service: its message (root element and schema), the element of its answer and the
+// layout whose version its messages and answers carry.
+struct Servico {
+    Tipo tipo;
+    const char* elemento;
+    const char* esquema;
+    const char* retorno;
+    const char* versao;
+};
+
+// The services by name, of layout 4.00 and of layout 3.10.
+const std::map<std::string, Servico>& Servicos() {
+    static const std::map<std::string, Servico> servicos = {
+        {"NFeAutorizacao4", {Tipo::Autorizacao, "enviNFe", "enviNFe_v4.00.xsd", "retEnviNFe", "4.00"}},
+        {"NFeRetAutorizacao4",
+         {Tipo::RetAutorizacao, "consReciNFe", "consReciNFe_v4.00.xsd", "retConsReciNFe", "4.00"}},
+        {"NFeStatusServico4",
+         {Tipo::Status, "consStatServ", "consStatServ_v4.00.xsd", "retConsStatServ", "4.00"}},
+        {"NFeConsultaProtocolo4",
+         {Tipo::Consulta, "consSitNFe", "consSitNFe_v4.00.xsd", "retConsSitNFe", "4.00"}},
+        {"NFeRecepcaoEvento4",
+         {Tipo::Evento, "envEvento", "envEventoCancNFe_v1.00.xsd", "retEnvEvento", "4.00"}},
+        {"NfeAutorizacao", {Tipo::Autorizacao, "enviNFe", "enviNFe_v3.10.xsd", "retEnviNFe", "3.10"}},
+        {"NfeRetAutorizacao",
+         {Tipo::RetAutorizacao, "consReciNFe", "consReciNFe_v3.10.xsd", "retConsReciNFe", "3.10"}},
+        {"NfeStatusServico2",
+         {Tipo::Status, "consStatServ", "consStatServ_v3.10.xsd", "retConsStatServ", "3.10"}},
+        {"NfeConsulta2", {Tipo::Consulta, "consSitNFe", "consSitNFe_v3.10.xsd", "retConsSitNFe", "3.10"}},
+        {"RecepcaoEvento", {Tipo::Evento, "envEvento", "envEventoCancNFe_v1.00.xsd", "retEnvEvento", "3.10"}},
+    };
+    return servicos;
+}
+
+std::string VerAplic(const std::string& versao) {
+    return "SEFAZ-TESTE-" + versao;
+}
 
 std::string Texto(int cStat) {
     static const std::map<int, std::string> textos = {
@@ -168,8 +206,9 @@ std::string Envelope(const std::string& servico, const std::string& corpo) {
            servico + "\">" + corpo + "</nfeResultMsg></soap12:Body></soap12:Envelope>";
 }
 
-std::string Cabecalho(const std::string& ambiente, int cStat, const std::string& xMotivo) {
-    return "<tpAmb>" + TpAmb(ambiente) + "</tpAmb><verAplic>" + kVerAplic + "</verAplic><cStat>" +
+std::string Cabecalho(const std::string& ambiente, const std::string& versao, int cStat,
+                      const std::string& xMotivo) {
+    return "<tpAmb>" + TpAmb(ambiente) + "</tpAmb><verAplic>" + VerAplic(versao) + "</verAplic><cStat>" +
            std::to_string(cStat) + "</cStat><xMotivo>" + xMotivo + "</xMotivo>";
 }
 
@@ -187,8 +226,10 @@ ServidorSefaz::ServidorSefaz(const std::string& cert, const std::string& chave, 
     servidor_.set_tcp_nodelay(true);
     // A client keeps its connection from note to note, as the real services allow.
     servidor_.set_keep_alive_max_count(100);
+    std::string nomes;
+    for (const auto& [nome, servico] : Servicos()) nomes += (nomes.empty() ? "" : "|") + nome;
     servidor_.Post(
-        R"(/(homologacao|producao)/(NFeAutorizacao4|NFeRetAutorizacao4|NFeStatusServico4|NFeConsultaProtocolo4|NFeRecepcaoEvento4))",
+        "/(homologacao|producao)/(" + nomes + ")",
         [this](const httplib::Request& req, httplib::Response& res) {
             const std::string resposta = Atender(req.matches[1], req.matches[2], req.body, req.remote_port);
             if (resposta.empty()) {
@@ -233,6 +274,28 @@ std::string ServidorSefaz::endereco(const std::string& ambiente) const {
 void ServidorSefaz::cenario(const CenarioSefaz& c) {
     std::lock_guard<std::mutex> l(mutex_);
     padrao_ = c;
+}
+
+void ServidorSefaz::conferencias(bool ligadas) {
+    std::lock_guard<std::mutex> l(mutex_);
+    conferencias_ = ligadas;
+}
+
+bool ServidorSefaz::Conferindo() const {
+    std::lock_guard<std::mutex> l(mutex_);
+    return conferencias_;
+}
+
+void ServidorSefaz::Conferir(xmlDocPtr doc, xmlNodePtr assinado, const std::string& cnpj, std::string& erro,
+                             std::string& cnpjCertificado) const {
+    if (!Conferindo()) {
+        erro.clear();
+        cnpjCertificado = cnpj;
+        return;
+    }
+    std::shared_ptr<X509> assinante;
+    erro = nfexml::Verificar(doc, assinado, &assinante);
+    cnpjCertificado = assinante ? nfexml::CnpjDoCertificado(assinante.get()) : std::string();
 }
 
 void ServidorSefaz::csc(const std::string& idToken, const std::string& csc) {
@@ -305,42 +368,47 @@ std::string ServidorSefaz::Atender(const std::string& ambiente, const std::strin
     xmlNodePtr msg = dados ? dados->children : nullptr;
     while (msg && msg->type != XML_ELEMENT_NODE) msg = msg->next;
     if (!msg) return std::string();
-    static const std::map<std::string, std::pair<std::string, std::string>> esperado = {
-        {"NFeAutorizacao4", {"enviNFe", "enviNFe_v4.00.xsd"}},
-        {"NFeRetAutorizacao4", {"consReciNFe", "consReciNFe_v4.00.xsd"}},
-        {"NFeStatusServico4", {"consStatServ", "consStatServ_v4.00.xsd"}},
-        {"NFeConsultaProtocolo4", {"consSitNFe", "consSitNFe_v4.00.xsd"}},
-        {"NFeRecepcaoEvento4", {"envEvento", "envEventoCancNFe_v1.00.xsd"}}};
-    const auto& [elemento, xsd] = esperado.at(servico);
+    const Servico& ws = Servicos().at(servico);
+    const bool conferir = Conferindo();
     RequisicaoSefaz r{ambiente, servico, {}, 0, portaCliente};
     std::string resposta;
-    const bool esperada = std::strcmp(reinterpret_cast<const char*>(msg->name), elemento.c_str()) == 0;
+    const bool esperada = std::strcmp(reinterpret_cast<const char*>(msg->name), ws.elemento) == 0;
     const Doc isolado = esperada ? Isolar(std::move(env), msg) : Doc(nullptr, xmlFreeDoc);
     xmlNodePtr raiz = isolado ? xmlDocGetRootElement(isolado.get()) : nullptr;
-    const std::string erroEsquema = !esperada ? "elemento " + elemento + " esperado"
-                                    : isolado ? nfexml::ValidarEsquema(isolado.get(), esquemas_, xsd)
-                                              : "mensagem ilegível";
+    const std::string erroEsquema = !esperada  ? "elemento " + std::string(ws.elemento) + " esperado"
+                                    : !isolado ? "mensagem ilegível"
+                                    : conferir ? nfexml::ValidarEsquema(isolado.get(), esquemas_, ws.esquema)
+                                    // Unchecked, a batch still needs a note to answer for.
+                                    : ws.tipo == Tipo::Autorizacao && !Procurar(raiz, "infNFe")
+                                        ? "NFe esperada"
+                                        : std::string();
+    const std::string versao = ws.versao;
     if (!erroEsquema.empty()) {
         // The message is not of the layout: refused with 215 in the service's reply.
         r.cStat = 215;
-        const std::string ret = servico == "NFeAutorizacao4"      ? "retEnviNFe"
-                                : servico == "NFeRetAutorizacao4" ? "retConsReciNFe"
-                                : servico == "NFeStatusServico4"  ? "retConsStatServ"
-                                : servico == "NFeRecepcaoEvento4" ? "retEnvEvento"
-                                                                  : "retConsSitNFe";
-        resposta = "<" + ret + " versao=\"4.00\" xmlns=\"" + kNs + "\">" +
-                   Cabecalho(ambiente, 215, Texto(215) + " [" + erroEsquema.substr(0, 200) + "]") +
+        const std::string ret = ws.retorno;
+        resposta = "<" + ret + " versao=\"" + (ws.tipo == Tipo::Evento ? "1.00" : versao) + "\" xmlns=\"" +
+                   kNs + "\">" +
+                   Cabecalho(ambiente, versao, 215, Texto(215) + " [" + erroEsquema.substr(0, 200) + "]") +
                    "<cUF>35</cUF><dhRecbto>" + Agora() + "</dhRecbto></" + ret + ">";
-    } else if (servico == "NFeAutorizacao4") {
-        resposta = Autorizar(ambiente, raiz, r);
-    } else if (servico == "NFeStatusServico4") {
-        resposta = Status(ambiente, raiz);
-    } else if (servico == "NFeRecepcaoEvento4") {
-        resposta = Evento(ambiente, raiz, r);
-    } else if (servico == "NFeConsultaProtocolo4") {
-        resposta = Situacao(ambiente, raiz, r);
     } else {
-        resposta = Recibo(ambiente, raiz);
+        switch (ws.tipo) {
+            case Tipo::Autorizacao:
+                resposta = Autorizar(ambiente, versao, raiz, r);
+                break;
+            case Tipo::Status:
+                resposta = Status(ambiente, versao, raiz);
+                break;
+            case Tipo::Evento:
+                resposta = Evento(ambiente, versao, raiz, r);
+                break;
+            case Tipo::Consulta:
+                resposta = Situacao(ambiente, versao, raiz, r);
+                break;
+            case Tipo::RetAutorizacao:
+                resposta = Recibo(ambiente, versao, raiz);
+                break;
+        }
     }
     {
         std::lock_guard<std::mutex> l(mutex_);
@@ -353,7 +421,8 @@ std::string ServidorSefaz::Atender(const std::string& ambiente, const std::strin
     return Envelope(servico, resposta);
 }
 
-std::string ServidorSefaz::Autorizar(const std::string& ambiente, xmlNodePtr envi, RequisicaoSefaz& r) {
+std::string ServidorSefaz::Autorizar(const std::string& ambiente, const std::string& versao, xmlNodePtr envi,
+                                     RequisicaoSefaz& r) {
     xmlNodePtr nfe = Procurar(envi->children, "NFe");
     xmlNodePtr ide = Procurar(nfe, "ide");
     const int numero = std::atoi(Conteudo(ide, "nNF").c_str());
@@ -364,7 +433,7 @@ std::string ServidorSefaz::Autorizar(const std::string& ambiente, xmlNodePtr env
         c = it != porNota_.end() ? it->second : padrao_;
     }
     if (c.atrasoMs > 0) Esperar(c.atrasoMs);
-    const std::string inicio = "<retEnviNFe versao=\"4.00\" xmlns=\"" + std::string(kNs) + "\">";
+    const std::string inicio = "<retEnviNFe versao=\"" + versao + "\" xmlns=\"" + std::string(kNs) + "\">";
     const std::string uf = c.semUF ? std::string() : "<cUF>" + Conteudo(ide, "cUF") + "</cUF>";
     if (c.cStat == 105) {
         // Received for later processing, and never processed.
@@ -375,16 +444,16 @@ std::string ServidorSefaz::Autorizar(const std::string& ambiente, xmlNodePtr env
             emProcessamento_[ambiente].insert(recibo);
         }
         r.chave = Atributo(Procurar(nfe, "infNFe"), "Id").substr(3);
-        return inicio + Cabecalho(ambiente, 103, Texto(103)) + uf + "<dhRecbto>" + Agora() +
+        return inicio + Cabecalho(ambiente, versao, 103, Texto(103)) + uf + "<dhRecbto>" + Agora() +
                "</dhRecbto><infRec><nRec>" + recibo + "</nRec><tMed>1</tMed></infRec></retEnviNFe>";
     }
-    const std::string prot = Processar(ambiente, nfe, c, r);
-    return inicio + Cabecalho(ambiente, 104, Texto(104)) + uf + "<dhRecbto>" + Agora() + "</dhRecbto>" +
-           prot + "</retEnviNFe>";
+    const std::string prot = Processar(ambiente, versao, nfe, c, r);
+    return inicio + Cabecalho(ambiente, versao, 104, Texto(104)) + uf + "<dhRecbto>" + Agora() +
+           "</dhRecbto>" + prot + "</retEnviNFe>";
 }
 
-std::string ServidorSefaz::Processar(const std::string& ambiente, xmlNodePtr nfe, const CenarioSefaz& c,
-                                     RequisicaoSefaz& r) {
+std::string ServidorSefaz::Processar(const std::string& ambiente, const std::string& versao, xmlNodePtr nfe,
+                                     const CenarioSefaz& c, RequisicaoSefaz& r) {
     // The batch is a document of its own already, in the note's namespace: the signature is
     // checked there, as it would be on the note alone.
     xmlNodePtr raiz = nfe;
@@ -396,12 +465,11 @@ std::string ServidorSefaz::Processar(const std::string& ambiente, xmlNodePtr nfe
     r.chave = chave;
     // A consumer note (model 65) may name no recipient; it must carry its QR code.
     const bool nfce = Conteudo(ide, "mod") == "65";
-    std::shared_ptr<X509> assinante;
     int cStat = 0;
     std::string motivo;
-    const std::string erroAssinatura = nfexml::Verificar(nfe->doc, inf, &assinante);
     const std::string cnpj = Conteudo(emit, "CNPJ");
-    const std::string cnpjCert = assinante ? nfexml::CnpjDoCertificado(assinante.get()) : std::string();
+    std::string erroAssinatura, cnpjCert;
+    Conferir(nfe->doc, inf, cnpj, erroAssinatura, cnpjCert);
     const std::string calculada = [&] {
         const std::string dh = Conteudo(ide, "dhEmi");
         std::string k = Conteudo(ide, "cUF") + dh.substr(2, 2) + dh.substr(5, 2) +
@@ -424,7 +492,7 @@ std::string ServidorSefaz::Processar(const std::string& ambiente, xmlNodePtr nfe
         cStat = 598;
     else if (nfce && !Procurar(raiz, "qrCode"))
         cStat = 394;
-    else if (nfce && QRCodeDivergente(raiz))
+    else if (nfce && Conferindo() && QRCodeDivergente(raiz))
         cStat = 464;
     const std::string numero = cnpj + "-" + Conteudo(ide, "serie") + "-" + Conteudo(ide, "nNF");
     std::lock_guard<std::mutex> l(mutex_);
@@ -453,10 +521,10 @@ std::string ServidorSefaz::Processar(const std::string& ambiente, xmlNodePtr nfe
         xmlFree(t);
     }
     std::string prot =
-        "<protNFe versao=\"4.00\"><infProt" +
+        "<protNFe versao=\"" + versao + "\"><infProt" +
         (protocolo.empty() ? std::string() : " Id=\"ID" + protocolo + "\"") + "><tpAmb>" + TpAmb(ambiente) +
-        "</tpAmb><verAplic>" + kVerAplic + "</verAplic><chNFe>" + chave + "</chNFe><dhRecbto>" + Agora() +
-        "</dhRecbto>" + (protocolo.empty() ? std::string() : "<nProt>" + protocolo + "</nProt>") +
+        "</tpAmb><verAplic>" + VerAplic(versao) + "</verAplic><chNFe>" + chave + "</chNFe><dhRecbto>" +
+        Agora() + "</dhRecbto>" + (protocolo.empty() ? std::string() : "<nProt>" + protocolo + "</nProt>") +
         (digVal.empty() ? std::string() : "<digVal>" + digVal + "</digVal>") + "<cStat>" +
         std::to_string(cStat) + "</cStat><xMotivo>" + motivo + "</xMotivo></infProt></protNFe>";
     if (comProtocolo) {
@@ -467,7 +535,7 @@ std::string ServidorSefaz::Processar(const std::string& ambiente, xmlNodePtr nfe
     return prot;
 }
 
-std::string ServidorSefaz::Status(const std::string& ambiente, xmlNodePtr msg) {
+std::string ServidorSefaz::Status(const std::string& ambiente, const std::string& versao, xmlNodePtr msg) {
     CenarioSefaz c;
     {
         std::lock_guard<std::mutex> l(mutex_);
@@ -475,30 +543,31 @@ std::string ServidorSefaz::Status(const std::string& ambiente, xmlNodePtr msg) {
     }
     if (c.atrasoMs > 0) Esperar(c.atrasoMs);
     const std::string uf = c.semUF ? std::string() : "<cUF>" + Conteudo(msg, "cUF") + "</cUF>";
-    return "<retConsStatServ versao=\"4.00\" xmlns=\"" + std::string(kNs) + "\">" +
-           Cabecalho(ambiente, c.status, Texto(c.status)) + uf + "<dhRecbto>" + Agora() +
+    return "<retConsStatServ versao=\"" + versao + "\" xmlns=\"" + std::string(kNs) + "\">" +
+           Cabecalho(ambiente, versao, c.status, Texto(c.status)) + uf + "<dhRecbto>" + Agora() +
            "</dhRecbto><tMed>1</tMed></retConsStatServ>";
 }
 
-std::string ServidorSefaz::Situacao(const std::string& ambiente, xmlNodePtr msg, RequisicaoSefaz& r) {
+std::string ServidorSefaz::Situacao(const std::string& ambiente, const std::string& versao, xmlNodePtr msg,
+                                    RequisicaoSefaz& r) {
     const std::string chave = Conteudo(msg, "chNFe");
     r.chave = chave;
     std::lock_guard<std::mutex> l(mutex_);
     const auto& chaves = chaves_[ambiente];
     const auto it = chaves.find(chave);
-    const std::string inicio = "<retConsSitNFe versao=\"4.00\" xmlns=\"" + std::string(kNs) + "\">";
+    const std::string inicio = "<retConsSitNFe versao=\"" + versao + "\" xmlns=\"" + std::string(kNs) + "\">";
     if (it == chaves.end())
-        return inicio + Cabecalho(ambiente, 217, Texto(217)) + "<cUF>" + CodigoUF(chave) +
+        return inicio + Cabecalho(ambiente, versao, 217, Texto(217)) + "<cUF>" + CodigoUF(chave) +
                "</cUF><dhRecbto>" + Agora() + "</dhRecbto><chNFe>" + chave + "</chNFe></retConsSitNFe>";
     const std::string& prot = it->second.protNFe;
     const size_t p = prot.find("<cStat>");
     const int cStat = it->second.cancelamento.empty() ? std::atoi(prot.c_str() + p + 7) : 101;
-    return inicio + Cabecalho(ambiente, cStat, Texto(cStat)) + "<cUF>" + CodigoUF(chave) +
+    return inicio + Cabecalho(ambiente, versao, cStat, Texto(cStat)) + "<cUF>" + CodigoUF(chave) +
            "</cUF><dhRecbto>" + Agora() + "</dhRecbto><chNFe>" + chave + "</chNFe>" + prot +
            "</retConsSitNFe>";
 }
 
-std::string ServidorSefaz::Recibo(const std::string& ambiente, xmlNodePtr msg) {
+std::string ServidorSefaz::Recibo(const std::string& ambiente, const std::string& versao, xmlNodePtr msg) {
     const std::string recibo = Conteudo(msg, "nRec");
     bool pendente = false;
     {
@@ -507,8 +576,8 @@ std::string ServidorSefaz::Recibo(const std::string& ambiente, xmlNodePtr msg) {
     }
     const int cStat = pendente ? 105 : 106;
     const std::string texto = pendente ? Texto(105) : "Rejeição: Lote não localizado";
-    return "<retConsReciNFe versao=\"4.00\" xmlns=\"" + std::string(kNs) + "\">" + "<tpAmb>" +
-           TpAmb(ambiente) + "</tpAmb><verAplic>" + kVerAplic + "</verAplic><nRec>" + recibo +
+    return "<retConsReciNFe versao=\"" + versao + "\" xmlns=\"" + std::string(kNs) + "\">" + "<tpAmb>" +
+           TpAmb(ambiente) + "</tpAmb><verAplic>" + VerAplic(versao) + "</verAplic><nRec>" + recibo +
            "</nRec><cStat>" + std::to_string(cStat) + "</cStat><xMotivo>" + texto + "</xMotivo><cUF>" +
            CodigoUF(recibo) + "</cUF><dhRecbto>" + Agora() + "</dhRecbto></retConsReciNFe>";
 }
@@ -517,7 +586,8 @@ std::string ServidorSefaz::Recibo(const std::string& ambiente, xmlNodePtr msg) {
 
 namespace mrqservices {
 
-std::string ServidorSefaz::Evento(const std::string& ambiente, xmlNodePtr env, RequisicaoSefaz& r) {
+std::string ServidorSefaz::Evento(const std::string& ambiente, const std::string& versao, xmlNodePtr env,
+                                  RequisicaoSefaz& r) {
     CenarioSefaz c;
     {
         std::lock_guard<std::mutex> l(mutex_);
@@ -527,10 +597,9 @@ std::string ServidorSefaz::Evento(const std::string& ambiente, xmlNodePtr env, R
     xmlNodePtr inf = Procurar(env, "infEvento");
     const std::string chave = Conteudo(inf, "chNFe");
     r.chave = chave;
-    std::shared_ptr<X509> assinante;
-    const std::string erroAssinatura = nfexml::Verificar(env->doc, inf, &assinante);
     const std::string cnpj = Conteudo(inf, "CNPJ");
-    const std::string cnpjCert = assinante ? nfexml::CnpjDoCertificado(assinante.get()) : std::string();
+    std::string erroAssinatura, cnpjCert;
+    Conferir(env->doc, inf, cnpj, erroAssinatura, cnpjCert);
     int cStat = 0;
     std::string motivo, protocolo;
     std::lock_guard<std::mutex> l(mutex_);
@@ -560,10 +629,10 @@ std::string ServidorSefaz::Evento(const std::string& ambiente, xmlNodePtr env, R
     r.cStat = cStat;
     const std::string orgao = Conteudo(inf, "cOrgao");
     return "<retEnvEvento versao=\"1.00\" xmlns=\"" + std::string(kNs) + "\"><idLote>" +
-           Conteudo(env, "idLote") + "</idLote><tpAmb>" + TpAmb(ambiente) + "</tpAmb><verAplic>" + kVerAplic +
-           "</verAplic><cOrgao>" + orgao + "</cOrgao><cStat>128</cStat><xMotivo>" + Texto(128) +
-           "</xMotivo><retEvento versao=\"1.00\"><infEvento><tpAmb>" + TpAmb(ambiente) +
-           "</tpAmb><verAplic>" + kVerAplic + "</verAplic><cOrgao>" + orgao + "</cOrgao><cStat>" +
+           Conteudo(env, "idLote") + "</idLote><tpAmb>" + TpAmb(ambiente) + "</tpAmb><verAplic>" +
+           VerAplic(versao) + "</verAplic><cOrgao>" + orgao + "</cOrgao><cStat>128</cStat><xMotivo>" +
+           Texto(128) + "</xMotivo><retEvento versao=\"1.00\"><infEvento><tpAmb>" + TpAmb(ambiente) +
+           "</tpAmb><verAplic>" + VerAplic(versao) + "</verAplic><cOrgao>" + orgao + "</cOrgao><cStat>" +
            std::to_string(cStat) + "</cStat><xMotivo>" + motivo + "</xMotivo><chNFe>" + chave +
            "</chNFe><tpEvento>110111</tpEvento><xEvento>Cancelamento</xEvento><nSeqEvento>1</nSeqEvento>"
            "<dhRegEvento>" +

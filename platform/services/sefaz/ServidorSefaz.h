@@ -1,14 +1,22 @@
 #pragma once
-// Stand-in of the SEFAZ NF-e web services (layout 4.00) on loopback: SOAP 1.2 over HTTPS with
-// a client certificate (mutual TLS; a client whose certificate the configured CA did not sign is
-// refused at the handshake). Served under "/homologacao/" and "/producao/", one environment each:
-//   NFeAutorizacao4        enviNFe: schema, signature, key, environment, certificate and
-//                          homologation checks, then the scenario of the note
-//   NFeRetAutorizacao4     consReciNFe: the result of a batch received for later processing
-//   NFeStatusServico4      consStatServ
-//   NFeConsultaProtocolo4  consSitNFe: the protocol of an authorised key (101 once cancelled)
-//   NFeRecepcaoEvento4     envEvento: the cancellation (110111) of an authorised key, its schema,
-//                          signature, issuer, environment and authorisation protocol checked
+// Stand-in of the SEFAZ NF-e web services on loopback: SOAP 1.2 over HTTPS with a client
+// certificate (mutual TLS; a client whose certificate the configured CA did not sign is refused at
+// the handshake). Served under "/homologacao/" and "/producao/", one environment each, the
+// services of layout 4.00 and, for the consumer notes of branches still on it, of layout 3.10
+// (their messages and answers carry versao="3.10" and follow the 3.10 schemas):
+//   NFeAutorizacao4        NfeAutorizacao     enviNFe: schema, signature, key, environment,
+//                                             certificate and homologation checks, then the
+//                                             scenario of the note
+//   NFeRetAutorizacao4     NfeRetAutorizacao  consReciNFe: the result of a batch received for later
+//                                             processing
+//   NFeStatusServico4      NfeStatusServico2  consStatServ
+//   NFeConsultaProtocolo4  NfeConsulta2       consSitNFe: the protocol of an authorised key (101
+//                                             once cancelled)
+//   NFeRecepcaoEvento4     RecepcaoEvento     envEvento: the cancellation (110111) of an authorised
+//                                             key, its schema, signature, issuer, environment and
+//                                             authorisation protocol checked
+// A message of the other layout's schema fails the schema check (215), as a note of layout 3.10
+// sent to the 4.00 service would.
 // A consumer note (model 65) may name no recipient and must carry its QR code; once the
 // taxpayer's CSC is known (csc()), the hash of an online QR code is checked (464).
 // Authorised keys are kept per environment: the same key again answers 204, another key for
@@ -65,6 +73,10 @@ public:
     std::string endereco(const std::string& ambiente) const;
 
     void cenario(const CenarioSefaz& c);
+    // Off: the answer is given without checking the message's schema, the note's or event's
+    // signature (and the certificate's CNPJ with it) or the QR code's hash, as if they had passed.
+    // On by default; only a benchmark that measures the module, not SEFAZ, turns them off.
+    void conferencias(bool ligadas);
     void cenarioDaNota(int numero, const CenarioSefaz& c);
     // The CSC of identifier `idToken` (as the QR code names it, "1" for "000001").
     void csc(const std::string& idToken, const std::string& csc);
@@ -77,16 +89,25 @@ private:
         std::string chave, protocolo, protNFe;  // protNFe as XML text
         std::string cancelamento;               // protocol of its cancellation
     };
+    // `versao` is the layout of the service called ("4.00" or "3.10"); its answers carry it.
     std::string Atender(const std::string& ambiente, const std::string& servico, const std::string& corpo,
                         int portaCliente);
-    std::string Autorizar(const std::string& ambiente, xmlNodePtr enviNFe, RequisicaoSefaz& r);
-    std::string Processar(const std::string& ambiente, xmlNodePtr nfe, const CenarioSefaz& c,
+    std::string Autorizar(const std::string& ambiente, const std::string& versao, xmlNodePtr enviNFe,
                           RequisicaoSefaz& r);
-    std::string Status(const std::string& ambiente, xmlNodePtr msg);
-    std::string Situacao(const std::string& ambiente, xmlNodePtr msg, RequisicaoSefaz& r);
-    std::string Recibo(const std::string& ambiente, xmlNodePtr msg);
-    std::string Evento(const std::string& ambiente, xmlNodePtr env, RequisicaoSefaz& r);
+    std::string Processar(const std::string& ambiente, const std::string& versao, xmlNodePtr nfe,
+                          const CenarioSefaz& c, RequisicaoSefaz& r);
+    std::string Status(const std::string& ambiente, const std::string& versao, xmlNodePtr msg);
+    std::string Situacao(const std::string& ambiente, const std::string& versao, xmlNodePtr msg,
+                         RequisicaoSefaz& r);
+    std::string Recibo(const std::string& ambiente, const std::string& versao, xmlNodePtr msg);
+    std::string Evento(const std::string& ambiente, const std::string& versao, xmlNodePtr env,
+                       RequisicaoSefaz& r);
     bool QRCodeDivergente(xmlNodePtr raiz) const;
+    bool Conferindo() const;
+    // The signature of `assinado` under `doc`: its fault ("" when it verifies) and the CNPJ of the
+    // certificate that signed it; with the checks off, none and the issuer's `cnpj`.
+    void Conferir(xmlDocPtr doc, xmlNodePtr assinado, const std::string& cnpj, std::string& erro,
+                  std::string& cnpjCertificado) const;
     void Esperar(int ms);
 
     httplib::SSLServer servidor_;
@@ -96,6 +117,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable acordar_;
     bool parando_ = false;
+    bool conferencias_ = true;
     CenarioSefaz padrao_;
     std::map<int, CenarioSefaz> porNota_;
     std::map<std::string, std::string> cscs_;  // identifier → CSC

@@ -39,6 +39,26 @@ protected:
         if (arquivo) *arquivo = g.at("CNFe_XMLFileName");
         return m->Enviar("CNFe_EnviarNFe");
     }
+    // The answer of `servico` to the message `corpo`, sent with the test A1 by a client of its own;
+    // `declaracoes` go on the envelope.
+    QString Postar(const std::string& servico, const QString& corpo, const std::string& declaracoes = "") {
+        httplib::SSLClient c("localhost", sefaz.porta(), amb.Arquivo("a1.pem"), amb.Arquivo("a1.key"));
+        c.set_ca_cert_path(amb.Arquivo("ac.pem").c_str());
+        c.enable_server_certificate_verification(true);
+        const std::string envelope =
+            "<soap12:Envelope " + declaracoes +
+            " xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"><soap12:Body><nfeDadosMsg "
+            "xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/" +
+            servico + "\">" + corpo.toStdString() + "</nfeDadosMsg></soap12:Body></soap12:Envelope>";
+        auto r = c.Post("/homologacao/" + servico, envelope, "application/soap+xml; charset=utf-8");
+        return r ? QString::fromStdString(r->body) : QString("sem resposta");
+    }
+    // The signed note `numero` as the engine wrote it (the NFe element).
+    QString NotaAssinada(int numero) {
+        EnviarTransferencia(*m, numero);
+        const QString nfe = Ler(m->Enviar("CNFe_GerarXML").at("CNFe_XMLFileName"));
+        return nfe.mid(nfe.indexOf("<NFe"));
+    }
     static QString Ler(const std::string& arquivo) {
         QFile f(QString::fromStdString(arquivo));
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -209,22 +229,9 @@ TEST_F(SefazTeste, StatusDoServico) {
 // of the note, whatever client sent them.
 TEST_F(SefazTeste, EsquemaEAssinaturaConferidosAntesDaResposta) {
     Configurar();
-    EnviarTransferencia(*m, 600);
-    const std::string arquivo = m->Enviar("CNFe_GerarXML").at("CNFe_XMLFileName");
-    QString nfe = Ler(arquivo);
-    nfe = nfe.mid(nfe.indexOf("<NFe"));
-    // `declaracoes` go on the envelope.
+    const QString nfe = NotaAssinada(600);
     const auto enviar = [&](const QString& corpo, const std::string& declaracoes = "") {
-        httplib::SSLClient c("localhost", sefaz.porta(), amb.Arquivo("a1.pem"), amb.Arquivo("a1.key"));
-        c.set_ca_cert_path(amb.Arquivo("ac.pem").c_str());
-        c.enable_server_certificate_verification(true);
-        const std::string envelope =
-            "<soap12:Envelope " + declaracoes +
-            " xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"><soap12:Body><nfeDadosMsg "
-            "xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeAutorizacao4\">" +
-            corpo.toStdString() + "</nfeDadosMsg></soap12:Body></soap12:Envelope>";
-        auto r = c.Post("/homologacao/NFeAutorizacao4", envelope, "application/soap+xml; charset=utf-8");
-        return r ? QString::fromStdString(r->body) : QString("sem resposta");
+        return Postar("NFeAutorizacao4", corpo, declaracoes);
     };
     const QString lote =
         "<enviNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><idLote>1</idLote>"
@@ -246,6 +253,63 @@ TEST_F(SefazTeste, EsquemaEAssinaturaConferidosAntesDaResposta) {
     EXPECT_TRUE(prefixadoSemNota.contains("<cStat>215</cStat>")) << prefixadoSemNota.toStdString();
     const QString prefixadaAdulterada = enviar(lotePrefixado + adulterada + "</n:enviNFe>", prefixo);
     EXPECT_TRUE(prefixadaAdulterada.contains("<cStat>297</cStat>")) << prefixadaAdulterada.toStdString();
+}
+
+// The services of layout 3.10 take only messages of that layout and answer in it; a message of
+// layout 4.00 sent to them, or one of 3.10 sent to the 4.00 services, fails the schema.
+TEST_F(SefazTeste, ServicosDoLeiaute310) {
+    Configurar();
+    const QString ns = "xmlns=\"http://www.portalfiscal.inf.br/nfe\"";
+    const struct {
+        const char* servico;
+        const char* versao;  // of the message
+        const char* cStat;
+        const char* resposta;  // the answer's root with its version
+    } casos[] = {
+        {"NfeStatusServico2", "3.10", "107", "<retConsStatServ versao=\"3.10\""},
+        {"NfeStatusServico2", "4.00", "215", "<retConsStatServ versao=\"3.10\""},
+        {"NFeStatusServico4", "3.10", "215", "<retConsStatServ versao=\"4.00\""},
+        {"NFeStatusServico4", "4.00", "107", "<retConsStatServ versao=\"4.00\""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.servico) + " " + c.versao);
+        const QString r =
+            Postar(c.servico, QString("<consStatServ versao=\"%1\" %2><tpAmb>2</tpAmb><cUF>35</cUF>"
+                                      "<xServ>STATUS</xServ></consStatServ>")
+                                  .arg(c.versao, ns));
+        EXPECT_TRUE(r.contains(QString("<cStat>%1</cStat>").arg(c.cStat))) << r.toStdString();
+        EXPECT_TRUE(r.contains(c.resposta)) << r.toStdString();
+        EXPECT_TRUE(r.contains(QString("wsdl/%1\"").arg(c.servico))) << r.toStdString();
+    }
+    // The engine's note of layout 4.00 in a batch of 3.10, and in its own batch to the 3.10 service.
+    const QString nfe = NotaAssinada(650);
+    const QString lote =
+        "<enviNFe versao=\"%1\" " + ns + "><idLote>1</idLote><indSinc>1</indSinc>" + nfe + "</enviNFe>";
+    for (const char* versao : {"3.10", "4.00"}) {
+        const QString r = Postar("NfeAutorizacao", lote.arg(versao));
+        EXPECT_TRUE(r.contains("<cStat>215</cStat>")) << r.toStdString();
+        EXPECT_TRUE(r.contains("<retEnviNFe versao=\"3.10\"")) << r.toStdString();
+    }
+    EXPECT_TRUE(sefaz.autorizadas("homologacao").empty());
+}
+
+// With its checks off (the NFC-e benchmark's setting) the stand-in answers a note whose signature
+// no longer verifies as if it did; on, the default, it refuses it.
+TEST_F(SefazTeste, ConferenciasDesligadasRespondemSemVerificar) {
+    Configurar();
+    QString adulterada = NotaAssinada(660);
+    adulterada.replace("<vNF>160.00</vNF>", "<vNF>1.00</vNF>");
+    const QString lote =
+        "<enviNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><idLote>1</idLote>"
+        "<indSinc>1</indSinc>" +
+        adulterada + "</enviNFe>";
+    const QString ligadas = Postar("NFeAutorizacao4", lote);
+    EXPECT_TRUE(ligadas.contains("<cStat>297</cStat>")) << ligadas.toStdString();
+    sefaz.conferencias(false);
+    const QString desligadas = Postar("NFeAutorizacao4", lote);
+    sefaz.conferencias(true);
+    EXPECT_TRUE(desligadas.contains("<cStat>100</cStat>")) << desligadas.toStdString();
+    EXPECT_EQ(sefaz.autorizadas("homologacao").size(), 1u);
 }
 
 // One engine keeps its connection from call to call. A server that closed it meanwhile (here it
