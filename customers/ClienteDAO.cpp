@@ -4,7 +4,6 @@
 #include <QRegularExpression>
 
 #include "customers/ClienteUtil.h"
-#include "framework/DateUtil.h"
 #include "framework/GenericException.h"
 #include "framework/LeituraCampos.h"
 #include "framework/MapaLinha.h"
@@ -334,6 +333,16 @@ const MapaLinha::Tabela<TCliCnvBig>& TClienteDAO::TabelaCliCnvBig() {
     return t;
 }
 
+const MapaLinha::Tabela<TZarivovLGPD_CliCnv>& TClienteDAO::TabelaConsentimento() {
+    using Z = TZarivovLGPD_CliCnv;
+    using MapaLinha::Forma;
+    static const MapaLinha::Tabela<Z> t{
+        "zarivov_lgpd_clicnv",
+        {{"lgpd_status", "", Forma::Inteiro, &Z::Status, MapaLinha::SeNaoNumero{0}},
+         {"lgpd_dt_ult_alteracao", "", Forma::DataHora, &Z::DataUltimaAlteracao}}};
+    return t;
+}
+
 TClienteDAO::TClienteDAO(int canal) : canal_(canal) {}
 
 QString TClienteDAO::SQL_Cliente(bool filtrado) {
@@ -447,9 +456,7 @@ std::unique_ptr<TClienteConvenio> TClienteDAO::TableToClienteConvenio(bool lerDe
         if (lerConsentimento && LC::InteiroPadrao(c, QStringLiteral("lgpd_empresa"), 0) > 0) {
             auto z = std::make_unique<TZarivovLGPD_CliCnv>();
             z->Key = cnv->GetKey().Clone();
-            z->Status = LC::BytePadrao(c, QStringLiteral("lgpd_status"));
-            z->DataUltimaAlteracao =
-                DateUtil::dataHoraDeTexto(LC::Texto(c, QStringLiteral("lgpd_dt_ult_alteracao")));
+            MapaLinha::le(c, TabelaConsentimento(), *z, MapaLinha::Leitura::Branda);
             cnv->ZarivovLGPD = std::move(z);
         }
         return cnv;

@@ -65,6 +65,8 @@ public:
 
     // The columns of the card-administrator link (clicnvbig) but its key, read and written alike.
     static const MapaLinha::Tabela<TCliCnvBig>& TabelaCliCnvBig();
+    // The columns of the consent of a membership (zarivov_lgpd_clicnv) but its key.
+    static const MapaLinha::Tabela<TZarivovLGPD_CliCnv>& TabelaConsentimento();
     // The columns of the customer (cadcli) and of a membership (clicnv) as the save writes them;
     // those a read gives back name their setters.
     static const std::vector<MapaLinha::Acesso<TCliente>>& TabelaCadcli();

@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include "customers/ClienteDAO.h"
+#include "customers/ClienteUtil.h"
 #include "framework/DateUtil.h"
 #include "framework/GenericException.h"
 #include "framework/LeituraCampos.h"
@@ -43,13 +44,11 @@ QString textoEmails(const TCliente& c) {
 
 // The e-mails read back from their one column: each of the first five pieces that is not blank.
 void leEmails(int canal, const char* coluna, std::int64_t, TCliente& c) {
-    const QStringList emails =
-        LeituraCampos::TextoLongo(canal, QLatin1String(coluna)).split(QLatin1Char(';'));
     void (TCliente::*setEmail[])(const QString&) = {&TCliente::SetEmail1, &TCliente::SetEmail2,
                                                     &TCliente::SetEmail3, &TCliente::SetEmail4,
                                                     &TCliente::SetEmail5};
-    for (int i = 0; i < 5 && i < emails.size(); ++i)
-        if (!emails.at(i).trimmed().isEmpty()) (c.*setEmail[i])(emails.at(i));
+    Distribui_Emails(LeituraCampos::TextoLongo(canal, QLatin1String(coluna)),
+                     [&](int i, const QString& e) { (c.*setEmail[i])(e); });
 }
 
 // A flag of cadcli2, stored as a number or a word.
@@ -661,9 +660,8 @@ void TClienteDAO::InsertUpdate_CliCnvZarivovLGPD(const TZarivovLGPD_CliCnv& lgpd
         MapaLinha::Linha linha(QStringLiteral("zarivov_lgpd_clicnv"));
         linha.inteiro("lgpd_cliente", "", lgpd.Key->GetCliente().GetCodigo())
             .inteiro("lgpd_empresa", "", lgpd.Key->GetConvenio())
-            .chave()
-            .inteiro("lgpd_status", "", lgpd.Status)
-            .dataHora("lgpd_dt_ult_alteracao", "", lgpd.DataUltimaAlteracao);
+            .chave();
+        MapaLinha::acrescenta(linha, TabelaConsentimento(), lgpd);
         sql_ = linha.sqlInsertOuAtualiza();
         linha.executa(canal_, sql_);
     });

@@ -3,6 +3,7 @@
 // the card-administrator part of them, and the address text "street, number".
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <memory>
 
@@ -107,3 +108,12 @@ struct TAltera_Info_ClienteConvenio {
 
 // "street" when the number is empty, else "street" + separator + " " + number, cut to 255.
 QString Concat_EnderecoNumero(const QString& endereco, const QString& numero, const QString& separador);
+
+// The e-mails kept in one column as "a;b;c;d;e": each of the first five pieces that is not blank
+// goes to `poe(i, piece)`, the others leave their field as it is.
+template <typename Poe>
+void Distribui_Emails(const QString& texto, Poe&& poe) {
+    const QStringList emails = texto.split(QLatin1Char(';'));
+    for (int i = 0; i < 5 && i < emails.size(); ++i)
+        if (!emails.at(i).trimmed().isEmpty()) poe(i, emails.at(i));
+}

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "customers/ClienteUtil.h"
 #include "customers/uClass_Convenio.h"
 #include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
@@ -17,6 +18,11 @@ bool g_campoCarencia = false;
 using MapaLinha::Forma;
 using MapaLinha::SeNaoNumero;
 using MapaLinha::SeVazio;
+
+void leEmails(int canal, const QString& coluna, TReg_CARCDC& r) {
+    QString* destino[] = {&r.Email1, &r.Email2, &r.Email3, &r.Email4, &r.Email5};
+    Distribui_Emails(Ret_ParametroPChar(canal, coluna), [&](int i, const QString& e) { *destino[i] = e; });
+}
 
 // The columns of v_carcdc with the rule each is read by, strict unless told; the key's come first.
 const MapaLinha::Tabela<TReg_CARCDC>& tabela() {
@@ -109,6 +115,7 @@ const MapaLinha::Tabela<TReg_CARCDC>& tabela() {
             {"cdc_doc_uf", "", Forma::Texto, &R::cdc_doc_uf},
             {"cdc_ie", "", Forma::Texto, &R::cdc_ie},
             {"cdc_cidade_trab", "", Forma::Inteiro, &R::cdc_cidade_trab},
+            {"cdc_email", "", MapaLinha::Funcoes<R>{nullptr, leEmails}},
         }};
     return t;
 }
@@ -220,10 +227,6 @@ void TClass_Cliente::Move_SQL_toRecord(int c, bool somenteChave) {
         // Without its own discount, cheque and card take the cash one.
         r.cdc_desc_cheque = Desconto_OuAVista(r.cdc_desc_cheque, r.cdc_desc_avista);
         r.cdc_desc_cartao = Desconto_OuAVista(r.cdc_desc_cartao, r.cdc_desc_avista);
-        const QStringList emails = Ret_ParametroPChar(c, QStringLiteral("cdc_email")).split(QLatin1Char(';'));
-        QString* destino[] = {&r.Email1, &r.Email2, &r.Email3, &r.Email4, &r.Email5};
-        for (int i = 0; i < 5 && i < emails.size(); ++i)
-            if (!emails.at(i).trimmed().isEmpty()) *destino[i] = emails.at(i);
     } catch (const Exception& e) {
         Raise_Erro(QStringLiteral("Move_SQL_toRecord-%1").arg(passo), e);
     } catch (const std::exception& e) {

@@ -21,10 +21,17 @@ using MapaLinha::Forma;
 using MapaLinha::SeNaoNumero;
 using MapaLinha::SeVazio;
 
-// The columns of caremp with the rule each is read by, strict unless told; the two flag sets and
-// the modality text are read by rules of their own.
+// A flag set kept as its list of members.
+template <TConjuntoFlags TReg_CAREMP::*M>
+void leFlags(int canal, const QString& coluna, TReg_CAREMP& r) {
+    r.*M = Decode_ConjuntoFlags(LC::Texto(canal, coluna));
+}
+
+// The columns of caremp with the rule each is read by, strict unless told; the modality text is
+// read by a rule of its own.
 const MapaLinha::Tabela<TReg_CAREMP>& tabela() {
     using R = TReg_CAREMP;
+    using Leitor = MapaLinha::Funcoes<R>;
     static const MapaLinha::Tabela<R> t{
         "caremp",
         {
@@ -104,6 +111,8 @@ const MapaLinha::Tabela<TReg_CAREMP>& tabela() {
             {"emp_alertatermoconsentimento", "", Forma::Flag01, &R::emp_alertatermoconsentimento},
             {"emp_lgpd_codigo_operacao", "", Forma::Inteiro, &R::emp_lgpd_codigo_operacao, SeNaoNumero{0}},
             {"emp_lgpd_aceite_cliente", "", Forma::Inteiro, &R::emp_lgpd_aceite_cliente, SeNaoNumero{0}},
+            {"emp_bloq_tp", "", Leitor{nullptr, leFlags<&R::emp_bloq_tp>}},
+            {"emp_grupo_prc_fabrica", "", Leitor{nullptr, leFlags<&R::emp_grupo_prc_fabrica>}},
         }};
     return t;
 }
@@ -195,8 +204,6 @@ void TClass_Convenio::Move_SQL_toRecord(int c) {
         // Without their own discount, cheque and card take the cash one.
         r.emp_desc_vda_cheque = Desconto_OuAVista(r.emp_desc_vda_cheque, r.emp_desc_vda_avista);
         r.emp_desc_vda_cartao = Desconto_OuAVista(r.emp_desc_vda_cartao, r.emp_desc_vda_avista);
-        r.emp_bloq_tp = Decode_ConjuntoFlags(LC::Texto(c, "emp_bloq_tp"));
-        r.emp_grupo_prc_fabrica = Decode_ConjuntoFlags(LC::Texto(c, "emp_grupo_prc_fabrica"));
 
         // The modality text, in the current form; agreements of the older form still read "---".
         QString modalidades = LC::Texto(c, "emp_lib_mod_pgtos");

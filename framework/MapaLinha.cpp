@@ -755,9 +755,24 @@ QDate leDataGuardada(int canal, const QString& coluna, Leitura modo) {
     return d.isValid() ? d : QDate();
 }
 
-QDateTime leDataHora(int canal, const QString& coluna) {
-    const QDateTime d = DateUtil::dataHoraDeTexto(Ret_Parametro(canal, coluna));
-    return d.isValid() ? d : QDateTime();
+QDateTime leMomento(int canal, const QString& coluna, Forma forma, bool guardada, Leitura modo) {
+    if (forma == Forma::DataHora) {
+        const QDateTime d = DateUtil::dataHoraDeTexto(Ret_Parametro(canal, coluna));
+        return d.isValid() ? d : QDateTime();
+    }
+    const QDate d = guardada ? leDataGuardada(canal, coluna, modo) : leData(canal, coluna);
+    return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
+}
+
+void momento(Linha& l, const QString& coluna, const QString& parametro, const QDateTime& v, Forma forma) {
+    if (forma == Forma::DataHora)
+        l.dataHora(coluna, parametro, v);
+    else
+        l.data(coluna, parametro, v.date());
+}
+
+void decimalCurto(Linha& l, const QString& coluna, const QString& parametro, Currency v) {
+    l.decimal(coluna, parametro, Texto_DecimalCurto(v));
 }
 
 }  // namespace detalhe

@@ -400,20 +400,35 @@ double leDuplo(int canal, const QString& coluna);
 double leDuploEstrito(int canal, const QString& coluna);
 QDate leData(int canal, const QString& coluna);
 QDate leDataGuardada(int canal, const QString& coluna, Leitura modo);
-QDateTime leDataHora(int canal, const QString& coluna);
+// A date-time field as its form takes it: whole (DataHora) or as its date.
+QDateTime leMomento(int canal, const QString& coluna, Forma forma, bool guardada, Leitura modo);
+void momento(Linha& l, const QString& coluna, const QString& parametro, const QDateTime& v, Forma forma);
+void decimalCurto(Linha& l, const QString& coluna, const QString& parametro, Currency v);
+
+// A column of its own kind, kept apart so that the common columns stay small to inline.
+template <typename E>
+[[gnu::noinline]] void acrescentaProprio(Linha& l, const Coluna<E>& c, const E& e, const QString& coluna) {
+    if (!c.funcoes.escreve) return;
+    c.funcoes.escreve(l, coluna, c.nomeParametro, e);
+    if (c.chave) l.naChave();
+}
+template <typename E>
+[[gnu::noinline]] void leProprio(int canal, const Coluna<E>& c, const QString& nome, E& e) {
+    if (c.funcoes.le) c.funcoes.le(canal, nome, e);
+}
 }  // namespace detalhe
 
 // Adds the field of one column of the record to the row; `prefixo` goes before the column's name (a
-// table whose columns two tables share under their own prefixes).
+// table whose columns two tables share under their own prefixes). Inlined into the loops over the
+// columns: a posting writes several rows per line.
 template <typename E>
-void acrescenta(Linha& l, const Coluna<E>& c, const E& e, const QString& prefixo = QString()) {
+[[gnu::always_inline]] inline void acrescenta(Linha& l, const Coluna<E>& c, const E& e,
+                                              const QString& prefixo = QString()) {
     QString unido;
     const QString& col = prefixo.isEmpty() ? c.nomeColuna : (unido = prefixo + c.nomeColuna);
     const QString& par = c.nomeParametro;
-    if (c.proprio) {
-        if (!c.funcoes.escreve) return;
-        c.funcoes.escreve(l, col, par, e);
-        if (c.chave) l.naChave();
+    if (c.proprio) [[unlikely]] {
+        detalhe::acrescentaProprio(l, c, e, col);
         return;
     }
     std::visit(
@@ -421,8 +436,8 @@ void acrescenta(Linha& l, const Coluna<E>& c, const E& e, const QString& prefixo
             const auto& x = e.*membro;
             using T = std::decay_t<decltype(x)>;
             if constexpr (std::is_same_v<T, Currency>) {
-                if (c.forma == Forma::DecCurto)
-                    l.decimal(col, par, Texto_DecimalCurto(x));
+                if (c.forma == Forma::DecCurto) [[unlikely]]
+                    detalhe::decimalCurto(l, col, par, x);
                 else
                     l.decimal(col, par, x, detalhe::casasDe(c.forma));
             } else if constexpr (std::is_same_v<T, Faixas>) {
@@ -448,10 +463,7 @@ void acrescenta(Linha& l, const Coluna<E>& c, const E& e, const QString& prefixo
             } else if constexpr (std::is_same_v<T, QDate>) {
                 l.data(col, par, x);
             } else if constexpr (std::is_same_v<T, QDateTime>) {
-                if (c.forma == Forma::DataHora)
-                    l.dataHora(col, par, x);
-                else
-                    l.data(col, par, x.date());
+                detalhe::momento(l, col, par, x, c.forma);
             } else {
                 l.inteiro(col, par, static_cast<std::int64_t>(x));
             }
@@ -462,7 +474,8 @@ void acrescenta(Linha& l, const Coluna<E>& c, const E& e, const QString& prefixo
 
 // Adds every column of the table, each under `prefixo` when given.
 template <typename E>
-void acrescenta(Linha& l, const Tabela<E>& t, const E& e, const QString& prefixo = QString()) {
+[[gnu::always_inline]] inline void acrescenta(Linha& l, const Tabela<E>& t, const E& e,
+                                              const QString& prefixo = QString()) {
     for (const auto& c : t.colunas) acrescenta(l, c, e, prefixo);
 }
 
@@ -522,8 +535,8 @@ Linha linha(const Tabela<E>& t, const E& e) {
 // Reads one column of the current row, found by its full name `nome`, into the field.
 template <typename E>
 void leNome(int canal, const Coluna<E>& c, const QString& nome, E& e, Leitura modo) {
-    if (c.proprio) {
-        if (c.funcoes.le) c.funcoes.le(canal, nome, e);
+    if (c.proprio) [[unlikely]] {
+        detalhe::leProprio(canal, c, nome, e);
         return;
     }
     std::visit(
@@ -549,13 +562,7 @@ void leNome(int canal, const Coluna<E>& c, const QString& nome, E& e, Leitura mo
             } else if constexpr (std::is_same_v<T, QDate>) {
                 x = c.guardada ? detalhe::leDataGuardada(canal, nome, modo) : detalhe::leData(canal, nome);
             } else if constexpr (std::is_same_v<T, QDateTime>) {
-                if (c.forma == Forma::DataHora) {
-                    x = detalhe::leDataHora(canal, nome);
-                    return;
-                }
-                const QDate d =
-                    c.guardada ? detalhe::leDataGuardada(canal, nome, modo) : detalhe::leData(canal, nome);
-                x = d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
+                x = detalhe::leMomento(canal, nome, c.forma, c.guardada, modo);
             } else {
                 // The field keeps the low bits of the converted integer.
                 x = static_cast<T>(

@@ -15,6 +15,35 @@ QString faltaInformar(const QString& campo) {
     return QStringLiteral("Falta informar %1").arg(campo);
 }
 
+using MapaLinha::Forma;
+using MapaLinha::SeNaoNumero;
+using MapaLinha::SeVazio;
+
+// The neighbourhood, strict but for the amounts, which read an empty text as 0.
+using B = TReg_CADBAI;
+const MapaLinha::Tabela<B> kBairro{"cadbai",
+                                   {{"bai_codigo", "", Forma::Inteiro, &B::Codigo},
+                                    {"bai_cidade", "", Forma::Inteiro, &B::Cidade},
+                                    {"bai_nome", "", Forma::Texto255, &B::Nome},
+                                    {"bai_perc_vda", "", Forma::Dec2, &B::PercVda, SeVazio{0}},
+                                    {"bai_perc_trn", "", Forma::Dec2, &B::PercTrn, SeVazio{0}},
+                                    {"bai_perc_rec", "", Forma::Dec2, &B::PercRec, SeVazio{0}},
+                                    {"bai_com_fix_vda", "", Forma::Dec2, &B::ComFixVda, SeVazio{0}},
+                                    {"bai_com_fix_trn", "", Forma::Dec2, &B::ComFixTrn, SeVazio{0}},
+                                    {"bai_com_fix_rec", "", Forma::Dec2, &B::ComFixRec, SeVazio{0}},
+                                    {"bai_tx_entr_vda", "", Forma::Dec2, &B::TxEntrVda, SeVazio{0}},
+                                    {"bai_tx_entr_trn", "", Forma::Dec2, &B::TxEntrTrn, SeVazio{0}},
+                                    {"bai_situacao", "", Forma::Inteiro, &B::Situacao},
+                                    {"bai_regiao", "", Forma::Inteiro, &B::Regiao}}};
+
+// The region of a city: its key read leniently, its situation strictly.
+using G = TReg_CARCIDREG;
+const MapaLinha::Tabela<G> kRegiao{"carcidreg",
+                                   {{"reg_codigo", "", Forma::Inteiro, &G::Codigo, SeNaoNumero{0}},
+                                    {"reg_cidade", "", Forma::Inteiro, &G::Cidade, SeNaoNumero{0}},
+                                    {"reg_regiao", "", Forma::Texto255, &G::Nome},
+                                    {"reg_situacao", "", Forma::Inteiro, &G::Situacao}}};
+
 }  // namespace
 
 TClass_Bairro::TClass_Bairro(int canal) : TClass_Base(canal, QStringLiteral("TClass_Bairro")) {
@@ -79,22 +108,7 @@ void TClass_Bairro::Get_Bairro_ByName(const QString& prefixo, std::int32_t cidad
 
 void TClass_Bairro::Move_Sql_ToRecord(TReg_CADBAI& reg, QString& status) const {
     Protege(QStringLiteral("Move_Sql_ToRecord"), [&] {
-        using namespace LeituraCampos;
-        const int c = Canal();
-        auto m = [c](const char* coluna) { return MoedaVazio(c, QString::fromLatin1(coluna)); };
-        reg.Codigo = Inteiro(c, QStringLiteral("bai_codigo"));
-        reg.Cidade = Inteiro(c, QStringLiteral("bai_cidade"));
-        reg.Nome = Texto(c, QStringLiteral("bai_nome"));
-        reg.PercVda = m("bai_perc_vda");
-        reg.PercTrn = m("bai_perc_trn");
-        reg.PercRec = m("bai_perc_rec");
-        reg.ComFixVda = m("bai_com_fix_vda");
-        reg.ComFixTrn = m("bai_com_fix_trn");
-        reg.ComFixRec = m("bai_com_fix_rec");
-        reg.TxEntrVda = m("BAI_TX_ENTR_VDA");
-        reg.TxEntrTrn = m("BAI_TX_ENTR_TRN");
-        reg.Situacao = Inteiro(c, QStringLiteral("BAI_SITUACAO"));
-        reg.Regiao = Inteiro(c, QStringLiteral("bai_regiao"));
+        MapaLinha::le(Canal(), kBairro, reg, MapaLinha::Leitura::Estrita);
         status.clear();
     });
 }
@@ -116,11 +130,7 @@ void TClass_Regiao::ConsultaByBairroCidade(std::int32_t bairro, std::int32_t cid
             status = Status::kEof;
             return;
         }
-        using namespace LeituraCampos;
-        reg.Codigo = InteiroPadrao(Canal(), QStringLiteral("reg_codigo"), 0);
-        reg.Cidade = InteiroPadrao(Canal(), QStringLiteral("reg_cidade"), 0);
-        reg.Nome = Texto(Canal(), QStringLiteral("reg_regiao"));
-        reg.Situacao = Inteiro(Canal(), QStringLiteral("reg_situacao"));
+        MapaLinha::le(Canal(), kRegiao, reg, MapaLinha::Leitura::Estrita);
         status.clear();
     });
 }

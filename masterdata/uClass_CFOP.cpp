@@ -25,6 +25,39 @@ bool dentroEstado15(std::int32_t cfop) {
     return d == 1 || d == 5;
 }
 
+// A stored type outside 0 to 38 has no type of its own: refuse the row rather than wrap it.
+void leTipo(int canal, const QString& coluna, TReg_SCFCFO& r) {
+    const int tipo = LeituraCampos::Inteiro(canal, coluna);
+    if (TClass_CFOP::Get_IndiceTipo(tipo) < 0)
+        throw Exception(QStringLiteral("Tipo de CFOP \"%1\" não reconhecido").arg(tipo));
+    r.Tipo = static_cast<TTipoCFOP>(tipo);
+}
+
+void leInativo(int canal, const QString& coluna, TReg_SCFCFO& r) {
+    r.Inativo = TClass_CFOP::GetTipo_ByNumSituacaoCfop(LeituraCampos::InteiroPadrao(canal, coluna, 0));
+}
+
+// The CFOP's row: numbers strictly, texts cut at 255 characters, flags true for "1" alone.
+using MapaLinha::Forma;
+using R = TReg_SCFCFO;
+const MapaLinha::Tabela<R> kCfop{
+    "scfcfo",
+    {{"cfo_cfop", "", Forma::Inteiro, &R::CFOP},
+     {"cfo_tipo", "", MapaLinha::Funcoes<R>{nullptr, leTipo}},
+     {"cfo_descricao", "", Forma::Texto255, &R::Descricao},
+     {"cfo_cmv_entrada", "", Forma::Flag01, &R::CMV_Entrada},
+     {"cfo_imobilizado", "", Forma::Flag01, &R::Imobilizado},
+     {"cfo_cfop_st", "", Forma::Inteiro, &R::CFOP_ST},
+     {"cfo_cst_st", "", Forma::Texto255, &R::CST_ST},
+     {"cfo_situacao", "", MapaLinha::Funcoes<R>{nullptr, leInativo}},
+     {"cfo_gnre", "", Forma::Flag01, &R::GNRE},
+     {"cfo_destacar_icms_dev_ref_icmsst", "", Forma::Flag01, &R::Destacar_ICMS_Dev_Ref_ICMSST},
+     {"cfo_destacar_icms_dev_simples", "", Forma::Flag01, &R::Destacar_ICMS_Dev_Simples},
+     {"cfo_cfop_devolucao", "", Forma::Inteiro, &R::CFOP_Devolucao},
+     {"cfo_zerar_credito_icms_impnfe", "", Forma::Flag01, &R::Zerar_Credito_ICMS_ImpNFe},
+     {"cfo_calc_icms_ret_ant", "", Forma::Flag01, &R::Calc_ICMS_Ret_Ant},
+     {"cfo_desconsiderar_credito_fcp_impnfe", "", Forma::Flag01, &R::Desconsiderar_Credito_FCP_ImpNFe}}};
+
 QString listaTipos(const TTiposCFOP& tipos) {
     QString lista, status;
     TClass_CFOP::Monta_ListaTipos(tipos, lista, status);
@@ -273,28 +306,8 @@ bool TClass_CFOP::GetTipo_ByNumSituacaoCfop(int numero) {
 
 void TClass_CFOP::MoveSQL_to_Record(TReg_SCFCFO& registro) {
     Protege(QStringLiteral("MoveSQL_to_Record"), [&] {
-        using namespace LeituraCampos;
-        const int c = Canal();
         TReg_SCFCFO r;
-        r.CFOP = Inteiro(c, QStringLiteral("cfo_cfop"));
-        // A stored type outside 0 to 38 has no type of its own: refuse the row rather than wrap it.
-        const int tipo = Inteiro(c, QStringLiteral("cfo_tipo"));
-        if (Get_IndiceTipo(tipo) < 0)
-            throw Exception(QStringLiteral("Tipo de CFOP \"%1\" não reconhecido").arg(tipo));
-        r.Tipo = static_cast<TTipoCFOP>(tipo);
-        r.Descricao = Texto(c, QStringLiteral("cfo_descricao"));
-        r.CMV_Entrada = Flag(c, QStringLiteral("cfo_cmv_entrada"));
-        r.Imobilizado = Flag(c, QStringLiteral("cfo_imobilizado"));
-        r.CFOP_ST = Inteiro(c, QStringLiteral("cfo_cfop_st"));
-        r.CST_ST = Texto(c, QStringLiteral("cfo_cst_st"));
-        r.Inativo = GetTipo_ByNumSituacaoCfop(InteiroPadrao(c, QStringLiteral("cfo_situacao"), 0));
-        r.GNRE = Flag(c, QStringLiteral("cfo_gnre"));
-        r.Destacar_ICMS_Dev_Ref_ICMSST = Flag(c, QStringLiteral("cfo_destacar_icms_dev_ref_icmsst"));
-        r.Destacar_ICMS_Dev_Simples = Flag(c, QStringLiteral("cfo_destacar_icms_dev_simples"));
-        r.CFOP_Devolucao = Inteiro(c, QStringLiteral("cfo_cfop_devolucao"));
-        r.Zerar_Credito_ICMS_ImpNFe = Flag(c, QStringLiteral("cfo_zerar_credito_icms_impnfe"));
-        r.Calc_ICMS_Ret_Ant = Flag(c, QStringLiteral("cfo_calc_icms_ret_ant"));
-        r.Desconsiderar_Credito_FCP_ImpNFe = Flag(c, QStringLiteral("cfo_desconsiderar_credito_fcp_impnfe"));
+        MapaLinha::le(Canal(), kCfop, r, MapaLinha::Leitura::Estrita);
         registro = r;
     });
 }

@@ -72,6 +72,13 @@ QString mensagemFilialGrande(std::int32_t filial) {
 using MapaLinha::Forma;
 using MapaLinha::SeNaoNumero;
 using F = TReg_SCFEMP;
+
+// A negative framing reads as none.
+void leEnquadramento(int canal, const QString& coluna, F& r) {
+    const std::int32_t enquadramento = LeituraCampos::Inteiro(canal, coluna);
+    r.Enquadramento = enquadramento < 0 ? 0 : static_cast<std::uint8_t>(enquadramento);
+}
+
 const MapaLinha::Tabela<F> kFilial{
     "scfemp",
     {{"scf_identificacao", "identificacao", Forma::Texto, &F::Identificacao},
@@ -123,7 +130,8 @@ const MapaLinha::Tabela<F> kFilial{
       &F::CSOSN_Contribuinte_ProdVda},
      {"scf_cnae", "cnae", Forma::Texto, &F::CNAE},
      {"scf_nfse_regime_especial_trib", "nfse_regime_especial_trib", Forma::Inteiro,
-      &F::NFSe_Regime_Especial_Trib, SeNaoNumero{0}}}};
+      &F::NFSe_Regime_Especial_Trib, SeNaoNumero{0}},
+     {"scf_enquadramento", "enquadramento", MapaLinha::Funcoes<F>{nullptr, leEnquadramento}}}};
 const MapaLinha::Tabela<F> kFilialInscrMun{"scfemp",
                                            {{"scf_inscr_mun", "inscr_mun", Forma::Texto, &F::Inscr_Mun}}};
 const MapaLinha::Tabela<F> kFilialSintegra60{
@@ -135,13 +143,17 @@ const MapaLinha::Tabela<F> kFilialSintegra60{
 
 // A series' row beside its key (decoded from seq_id_processo) and its state (stored as "0" for active).
 using S = TReg_SCFSEQ3;
+void leAtiva(int canal, const QString& coluna, S& r) {
+    r.Ativa = LeituraCampos::TextoLongo(canal, coluna) == QLatin1String("0");
+}
 const MapaLinha::Tabela<S> kFilialSeq3{
     "scfseq3",
     {{"seq_val_processo", "val_processo", Forma::Inteiro, &S::ProxNumero, MapaLinha::NumeroEstrito{}},
      {"seq_modelo", "modelo", Forma::Inteiro, &S::Modelo, MapaLinha::SeVazio{0}},
      {"seq_nf_manuscrita", "nf_manuscrita", Forma::Flag01, &S::Manuscrita},
      {"seq_homolog_nfe", "homolog_nfe", Forma::Flag01, &S::Homologacao_NFe},
-     {"seq_operacoes_fiscais", "operacoes_fiscais", Forma::Texto, &S::Operacoes_Fiscais}}};
+     {"seq_operacoes_fiscais", "operacoes_fiscais", Forma::Texto, &S::Operacoes_Fiscais},
+     {"seq_situacao", "situacao", MapaLinha::Funcoes<S>{nullptr, leAtiva}}}};
 
 // The proxy of a branch's server; the password is stored ciphered and read whole.
 using P = TReg_ProxyFilial;
@@ -231,9 +243,6 @@ void TClass_Filial::Consultar(const QString& codigo, QString& status) {
         MapaLinha::le(c, kFilial, r, MapaLinha::Leitura::Estrita);
         if (hasInscrMunicipal_) MapaLinha::le(c, kFilialInscrMun, r, MapaLinha::Leitura::Estrita);
         if (hasCamposSintegraReg60_) MapaLinha::le(c, kFilialSintegra60, r, MapaLinha::Leitura::Estrita);
-        // A negative framing reads as none.
-        const std::int32_t enquadramento = LeituraCampos::Inteiro(c, QStringLiteral("scf_enquadramento"));
-        r.Enquadramento = enquadramento < 0 ? 0 : static_cast<std::uint8_t>(enquadramento);
         status.clear();
     } catch (const Exception& e) {
         // A row that did not convert must not be served from the cache as if it had loaded.
@@ -351,7 +360,6 @@ void TClass_Filial::Move_SQL_toRecordSEQ3(TReg_SCFSEQ3& registro) {
     registro.Tipo = chave.Tipo;
     registro.Serie = chave.Serie;
     MapaLinha::le(c, kFilialSeq3, registro, MapaLinha::Leitura::Estrita);
-    registro.Ativa = LeituraCampos::TextoLongo(c, QStringLiteral("seq_situacao")) == QLatin1String("0");
 }
 
 void TClass_Filial::Consultar_SCFSEQ3(const TReg_ChaveSEQ3& chave, TReg_SCFSEQ3& registro, QString& status) {

@@ -1,20 +1,50 @@
 #include "masterdata/uClass_PARADM.h"
 
 #include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
+
+namespace {
+
+using MapaLinha::Forma;
+using MapaLinha::SeNaoNumero;
+
+// The keys lie in records of their own: read by the tables' own readers.
+void leAdm(int canal, const QString& coluna, TPARADM& r) {
+    r.Key.CodigoAdm = LeituraCampos::Texto(canal, coluna);
+}
+void leFilial(int canal, const QString& coluna, TPARADM1& r) {
+    r.Key.Filial = LeituraCampos::InteiroPadrao(canal, coluna, 0);
+}
+void leAdm1(int canal, const QString& coluna, TPARADM1& r) {
+    r.Key.Adm.CodigoAdm = LeituraCampos::Texto(canal, coluna);
+}
+
+const MapaLinha::Tabela<TPARADM> kParadm{
+    "paradm",
+    {{"par_codigo_adm", "", MapaLinha::Funcoes<TPARADM>{nullptr, leAdm}},
+     {"par_descricao", "", Forma::Texto255, &TPARADM::Descricao},
+     {"par_webservice", "", Forma::Texto255, &TPARADM::WebService},
+     {"par_sistema", "", Forma::Texto255, &TPARADM::Sistema},
+     {"par_gerar_xml", "", Forma::Flag01, &TPARADM::GerarXML},
+     {"par_convenio", "", Forma::Inteiro, &TPARADM::Convenio, SeNaoNumero{0}}}};
+
+const MapaLinha::Tabela<TPARADM1> kParadm1{
+    "paradm1",
+    {{"par_fg", "", MapaLinha::Funcoes<TPARADM1>{nullptr, leFilial}},
+     {"par_codigo_adm", "", MapaLinha::Funcoes<TPARADM1>{nullptr, leAdm1}},
+     {"par_cod_acesso", "", Forma::Inteiro, &TPARADM1::CodAcesso, SeNaoNumero{0}},
+     {"par_senha_acesso", "", Forma::Texto255, &TPARADM1::SenhaAcesso},
+     {"par_versaoXML", "", Forma::Inteiro, &TPARADM1::VersaoXML, SeNaoNumero{2}}}};
+
+}  // namespace
 
 std::unique_ptr<TPARADM> TPARADM::Clone() const {
     return std::make_unique<TPARADM>(*this);
 }
 
 TPARADM TPARADM::Le(int canal) {
-    using namespace LeituraCampos;
     TPARADM r;
-    r.Key.CodigoAdm = Texto(canal, QStringLiteral("par_codigo_adm"));
-    r.Descricao = Texto(canal, QStringLiteral("par_descricao"));
-    r.WebService = Texto(canal, QStringLiteral("par_webservice"));
-    r.Sistema = Texto(canal, QStringLiteral("par_sistema"));
-    r.GerarXML = Flag(canal, QStringLiteral("par_gerar_xml"));
-    r.Convenio = InteiroPadrao(canal, QStringLiteral("par_convenio"), 0);
+    MapaLinha::le(canal, kParadm, r, MapaLinha::Leitura::Estrita);
     return r;
 }
 
@@ -23,12 +53,7 @@ std::unique_ptr<TPARADM1> TPARADM1::Clone() const {
 }
 
 TPARADM1 TPARADM1::Le(int canal) {
-    using namespace LeituraCampos;
     TPARADM1 r;
-    r.Key.Filial = InteiroPadrao(canal, QStringLiteral("par_fg"), 0);
-    r.Key.Adm.CodigoAdm = Texto(canal, QStringLiteral("par_codigo_adm"));
-    r.CodAcesso = InteiroPadrao(canal, QStringLiteral("par_cod_acesso"), 0);
-    r.SenhaAcesso = Texto(canal, QStringLiteral("par_senha_acesso"));
-    r.VersaoXML = InteiroPadrao(canal, QStringLiteral("par_versaoXML"), 2);
+    MapaLinha::le(canal, kParadm1, r, MapaLinha::Leitura::Estrita);
     return r;
 }

@@ -165,9 +165,16 @@ namespace {
 // decoded from their columns.
 using T = TReg_TribPISCOFINS;
 using MapaLinha::Forma;
+void leSequencia(int canal, const QString& coluna, T& r) {
+    TClass_PIS_COFINS::Decode_Sequencia(LeituraCampos::Inteiro(canal, coluna), r.SeqAlta, r.SeqBaixa);
+}
+void leOperacoes(int canal, const QString& coluna, T& r) {
+    r.Operacoes = TClass_PIS_COFINS::Decode_Operacoes(LeituraCampos::TextoLongo(canal, coluna));
+}
 const MapaLinha::Tabela<T> kTribPISCOFINS{
     "partribpiscof",
-    {{"tpc_enquadramento", "enquadramento", Forma::Inteiro, &T::Enquadramento},
+    {{"tpc_seq", "seq", MapaLinha::Funcoes<T>{nullptr, leSequencia}},
+     {"tpc_enquadramento", "enquadramento", Forma::Inteiro, &T::Enquadramento},
      {"tpc_ncm", "ncm", Forma::Texto, &T::NCM},
      {"tpc_dt_vigencia_inicial", "dt_vigencia_inicial", Forma::Data, &T::VigenciaInicial},
      {"tpc_dt_vigencia_final", "dt_vigencia_final", Forma::Data, &T::VigenciaFinal},
@@ -175,24 +182,27 @@ const MapaLinha::Tabela<T> kTribPISCOFINS{
      {"tpc_tipo_comercializacao", "tipo_comercializacao", Forma::Inteiro, &T::TipoComercializacao},
      {"tpc_cod_pis", "cod_pis", Forma::Inteiro, &T::CodPIS},
      {"tpc_cod_cofins", "cod_cofins", Forma::Inteiro, &T::CodCOFINS},
-     {"tpc_cod_lei", "cod_lei", Forma::Inteiro, &T::CodLei}}};
+     {"tpc_cod_lei", "cod_lei", Forma::Inteiro, &T::CodLei},
+     {"tpc_operacoes", "operacoes", MapaLinha::Funcoes<T>{nullptr, leOperacoes}}}};
 
 // The PIS and the COFINS registers share their columns under their own prefixes; the CST kind is
 // looked up from the code the row holds.
 using C = TReg_CadPISCOFINS;
+void leCst(int canal, const QString& coluna, C& r) {
+    r.TipoCST = Get_CSTPisCofins_ByCodigo(LeituraCampos::InteiroPadrao(canal, coluna, 0), 0);
+}
 const MapaLinha::Tabela<C> kCadPISCOFINS{
     "",
     {{"codigo", "codigo", Forma::Inteiro, &C::Codigo, MapaLinha::SeNaoNumero{0}},
      {"descricao", "descricao", Forma::Texto, &C::Descricao},
-     {"aliquota", "aliquota", Forma::Dec4, &C::Aliquota}}};
+     {"aliquota", "aliquota", Forma::Dec4, &C::Aliquota},
+     {"cst", "cst", MapaLinha::Funcoes<C>{nullptr, leCst}}}};
 }  // namespace
 
 void TClass_PIS_COFINS::MoveSQLToRecord_TribPISCOFINS() {
     const int c = Canal();
     TReg_TribPISCOFINS r;
-    Decode_Sequencia(LeituraCampos::Inteiro(c, QStringLiteral("tpc_seq")), r.SeqAlta, r.SeqBaixa);
     MapaLinha::le(c, kTribPISCOFINS, r, MapaLinha::Leitura::Estrita);
-    r.Operacoes = Decode_Operacoes(LeituraCampos::TextoLongo(c, QStringLiteral("tpc_operacoes")));
     regra_ = r;
 }
 
@@ -259,6 +269,5 @@ void TClass_PIS_COFINS::moveSQLToRecord_Cad(bool pis) {
     const QString p = pis ? QStringLiteral("pis_") : QStringLiteral("cof_");
     TReg_CadPISCOFINS r;
     MapaLinha::le(c, kCadPISCOFINS, r, MapaLinha::Leitura::Branda, p);
-    r.TipoCST = Get_CSTPisCofins_ByCodigo(LeituraCampos::InteiroPadrao(c, p + QStringLiteral("cst"), 0), 0);
     (pis ? pis_ : cofins_) = r;
 }

@@ -260,10 +260,20 @@ QString pastaComunica() {
 
 // The key's row: the session and the key kind are decoded from their names, and the value is read
 // whole or, for a certificate, written out to its file.
+// The integration and the key are kept by name; the value, a certificate's included, is read beside.
+void leIntegracao(int canal, const QString& coluna, TReg_PARKEY& r) {
+    r.Integracao = GetIntegracaoType(LeituraCampos::Texto(canal, coluna));
+}
+void leChave(int canal, const QString& coluna, TReg_PARKEY& r) {
+    r.Key = GetKeyType(LeituraCampos::Texto(canal, coluna));
+}
+
 const MapaLinha::Tabela<TReg_PARKEY> kSessionKey{
     "parkey",
     {{"key_fg", "fg", MapaLinha::Forma::Inteiro, &TReg_PARKEY::Filial},
-     {"key_usuario", "usuario", MapaLinha::Forma::Texto, &TReg_PARKEY::Usuario}}};
+     {"key_usuario", "usuario", MapaLinha::Forma::Texto, &TReg_PARKEY::Usuario},
+     {"key_session", "session", MapaLinha::Funcoes<TReg_PARKEY>{nullptr, leIntegracao}},
+     {"key_key", "key", MapaLinha::Funcoes<TReg_PARKEY>{nullptr, leChave}}}};
 
 }  // namespace
 
@@ -363,8 +373,6 @@ void TClass_SessionKey::Move_SQL_toRecord(TReg_PARKEY& r, QString& status) {
     status = Status::kErroDefault;
     const int c = Canal();
     MapaLinha::le(c, kSessionKey, r, MapaLinha::Leitura::Estrita);
-    r.Integracao = GetIntegracaoType(LeituraCampos::Texto(c, QStringLiteral("key_session")));
-    r.Key = GetKeyType(LeituraCampos::Texto(c, QStringLiteral("key_key")));
     r.Valor = r.Key == TKeySession::CERTIF ? Grava_Certificado(r)
                                            : LeituraCampos::TextoLongo(c, QStringLiteral("key_valor_key"));
     status.clear();

@@ -2,7 +2,6 @@
 
 #include <QRegularExpression>
 
-#include "framework/DateUtil.h"
 #include "framework/GenericException.h"
 #include "framework/LeituraCampos.h"
 #include "framework/MapaLinha.h"
@@ -17,14 +16,31 @@ QString faltaInformar(const QString& campo) {
     return QStringLiteral("Falta informar %1").arg(campo);
 }
 
-QDateTime dataHoraOuZero(int canal, const QString& coluna) {
-    const QDateTime d = DateUtil::dataHoraDeTexto(LeituraCampos::Texto(canal, coluna));
-    return d.isValid() ? d : QDateTime();
+// The collaborator's row, read only: the decoded columns through their own readers.
+using V = TReg_CARVEN;
+using Leitor = MapaLinha::Funcoes<V>;
+
+void leTipos(int canal, const QString& coluna, V& r) {
+    r.Tipos = TClass_Vendedor::Decode_TipoComissao(LeituraCampos::Texto(canal, coluna));
 }
 
-// The collaborator's row; the columns decoded, chosen between two or read as date and time are
-// read beside the table, and so is the option text, which is cut at 255 characters.
-using V = TReg_CARVEN;
+// The branches the collaborator is linked to, or the old list kept on the row when there is no link.
+void leFiliais(int canal, const QString& coluna, V& r) {
+    const QString vinculadas = LeituraCampos::TextoLongo(canal, coluna);
+    r.Filiais = vinculadas == QLatin1String("-1")
+                    ? LeituraCampos::TextoLongo(canal, QStringLiteral("ven_fg_pertence"))
+                    : vinculadas;
+}
+
+void leOpcaoReducao(int canal, const QString& coluna, V& r) {
+    r.OpcaoReducaoComissao =
+        TClass_Vendedor::Get_Opcao_Reducao_Comissao_Str(LeituraCampos::Inteiro(canal, coluna));
+}
+
+void leCobrirOfertas(int canal, const QString& coluna, V& r) {
+    r.AutorizadoCobrirOfertas = LeituraCampos::Texto(canal, coluna).trimmed() == QLatin1String("1");
+}
+
 const MapaLinha::Tabela<V> kVendedor{
     "carven",
     {{"ven_cod_vend", "cod_vend", MapaLinha::Forma::Texto, &V::Codigo},
@@ -60,7 +76,14 @@ const MapaLinha::Tabela<V> kVendedor{
      {"ven_dt_admisao", "dt_admisao", MapaLinha::Forma::Texto, &V::DtAdmissao},
      {"ven_complemento", "complemento", MapaLinha::Forma::Texto, &V::Complemento},
      {"ven_fg_registro", "fg_registro", MapaLinha::Forma::Inteiro, &V::FgRegistro},
-     {"ven_observacao", "observacao", MapaLinha::Forma::TextoLongo, &V::Observacao}}};
+     {"ven_observacao", "observacao", MapaLinha::Forma::TextoLongo, &V::Observacao},
+     {"ven_tipo", "tipo", Leitor{nullptr, leTipos}},
+     {"vinc_fg_pertence", "fg_pertence", Leitor{nullptr, leFiliais}},
+     {"ven_opcao_reducao_comissao", "opcao_reducao_comissao", Leitor{nullptr, leOpcaoReducao}},
+     {"cfg_opcao", "opcao", MapaLinha::Forma::Texto255, &V::OpcaoModulo},
+     {"ven_autorizado_cobrir_ofertas", "autorizado_cobrir_ofertas", Leitor{nullptr, leCobrirOfertas}},
+     {"ven_dt_alteracao", "dt_alteracao", MapaLinha::Forma::DataHora, &V::DtAlteracao},
+     {"ven_dt_expiracao", "dt_expiracao", MapaLinha::Forma::DataHora, &V::DtExpiracao}}};
 
 }  // namespace
 
@@ -121,21 +144,8 @@ void TClass_Vendedor::Consultar(const QString& codigo, bool incluirInativos, con
 }
 
 void TClass_Vendedor::Move_SQL_toRecord() {
-    using namespace LeituraCampos;
-    const int c = Canal();
     TReg_CARVEN r;
-    MapaLinha::le(c, kVendedor, r, MapaLinha::Leitura::Estrita);
-    r.Tipos = TClass_Vendedor::Decode_TipoComissao(Texto(c, QStringLiteral("ven_tipo")));
-    const QString vinculadas = TextoLongo(c, QStringLiteral("vinc_fg_pertence"));
-    r.Filiais =
-        vinculadas == QLatin1String("-1") ? TextoLongo(c, QStringLiteral("ven_fg_pertence")) : vinculadas;
-    r.OpcaoReducaoComissao =
-        Get_Opcao_Reducao_Comissao_Str(Inteiro(c, QStringLiteral("ven_opcao_reducao_comissao")));
-    r.OpcaoModulo = Texto(c, QStringLiteral("cfg_opcao"));
-    r.AutorizadoCobrirOfertas =
-        Texto(c, QStringLiteral("ven_autorizado_cobrir_ofertas")).trimmed() == QLatin1String("1");
-    r.DtAlteracao = dataHoraOuZero(c, QStringLiteral("ven_dt_alteracao"));
-    r.DtExpiracao = dataHoraOuZero(c, QStringLiteral("ven_dt_expiracao"));
+    MapaLinha::le(Canal(), kVendedor, r, MapaLinha::Leitura::Estrita);
     reg_ = r;
 }
 

@@ -43,6 +43,26 @@ const MapaLinha::Tabela<Ligacao> kLigaux{
      {"aux_tipo", "aux_tipo", MapaLinha::Forma::Inteiro, &Ligacao::Tipo, MapaLinha::SeNaoNumero{0}},
      {"aux_cod_campanha", "aux_cod_campanha", MapaLinha::Forma::Texto, &Ligacao::Campanha}}};
 
+// An auxiliary's name, and a substance's own columns: texts cut at 255 characters, numbers that
+// are not one as 0, flags true for "1" alone.
+using A = TReg_ESTAUX;
+using MapaLinha::Forma;
+using MapaLinha::SeNaoNumero;
+const MapaLinha::Tabela<A> kAuxiliar{"estaux", {{"aux_nome", "", Forma::Texto255, &A::Nome}}};
+const MapaLinha::Tabela<A> kSubstancia{
+    "estaux",
+    {{"aux_classif", "", Forma::Texto255, &A::Classificacao},
+     {"aux_dcb", "", Forma::Texto255, &A::DCB},
+     {"aux_gerar_info_sngpc", "", Forma::Flag01, &A::GerarInfoSNGPC},
+     {"aux_registro_cas", "", Forma::Texto255, &A::RegistroCAS},
+     {"aux_id_substancia_sngpc", "", Forma::Inteiro, &A::IdSubstanciaSNGPC, SeNaoNumero{0}},
+     {"aux_tipo_receita", "", Forma::Inteiro, &A::TipoReceita, SeNaoNumero{0}},
+     {"aux_validade_receita", "", Forma::Inteiro, &A::ValidadeReceita, SeNaoNumero{0}},
+     {"aux_lista", "", Forma::Inteiro, &A::Lista, SeNaoNumero{0}},
+     {"aux_adendo", "", Forma::Flag01, &A::Adendo},
+     {"aux_tipo_receita_adendo", "", Forma::Inteiro, &A::TipoReceitaAdendo, SeNaoNumero{0}},
+     {"aux_validade_receita_adendo", "", Forma::Inteiro, &A::ValidadeReceitaAdendo, SeNaoNumero{0}}}};
+
 }  // namespace
 
 void TClass_AuxiliarEst::Load_LigacoesProduto(int canal, std::int32_t produto, QString& status, bool coletar,
@@ -156,7 +176,6 @@ void TClass_AuxiliarEst::Consultar(const TKey_ESTAUX& chave, QString& status) {
         }
         Valida_Tabela(Canal());
         const int c = Canal();
-        using namespace LeituraCampos;
         if (chave.Tipo == 3) {
             Envia_SQL(QStringLiteral("select cad_descricao, cad_apresentacao from estcad ") +
                       QStringLiteral(" where cad_codigo=:cod and cad_situacao=0"));
@@ -180,24 +199,13 @@ void TClass_AuxiliarEst::Consultar(const TKey_ESTAUX& chave, QString& status) {
         r.Codigo = chave.Codigo;
         r.Tipo = chave.Tipo;
         if (chave.Tipo == 3) {
-            r.Nome = (Texto(c, QStringLiteral("cad_descricao")) + QLatin1Char(' ') +
-                      Texto(c, QStringLiteral("cad_apresentacao")))
+            // A product's name and presentation in the place of the name.
+            r.Nome = (LeituraCampos::Texto(c, QStringLiteral("cad_descricao")) + QLatin1Char(' ') +
+                      LeituraCampos::Texto(c, QStringLiteral("cad_apresentacao")))
                          .left(255);
         } else {
-            r.Nome = Texto(c, QStringLiteral("aux_nome"));
-            if (chave.Tipo == 0) {
-                r.Classificacao = Texto(c, QStringLiteral("aux_classif"));
-                r.DCB = Texto(c, QStringLiteral("aux_dcb"));
-                r.GerarInfoSNGPC = Flag(c, QStringLiteral("aux_gerar_info_sngpc"));
-                r.RegistroCAS = Texto(c, QStringLiteral("aux_registro_cas"));
-                r.IdSubstanciaSNGPC = BytePadrao(c, QStringLiteral("aux_id_substancia_sngpc"));
-                r.TipoReceita = BytePadrao(c, QStringLiteral("aux_tipo_receita"));
-                r.ValidadeReceita = InteiroPadrao(c, QStringLiteral("aux_validade_receita"), 0);
-                r.Lista = InteiroPadrao(c, QStringLiteral("aux_lista"), 0);
-                r.Adendo = Flag(c, QStringLiteral("aux_adendo"));
-                r.TipoReceitaAdendo = BytePadrao(c, QStringLiteral("aux_tipo_receita_adendo"));
-                r.ValidadeReceitaAdendo = InteiroPadrao(c, QStringLiteral("aux_validade_receita_adendo"), 0);
-            }
+            MapaLinha::le(c, kAuxiliar, r, MapaLinha::Leitura::Estrita);
+            if (chave.Tipo == 0) MapaLinha::le(c, kSubstancia, r, MapaLinha::Leitura::Estrita);
         }
         registro_ = r;
         chave_ = chave;

@@ -18,12 +18,74 @@ void enviaCodigo(int canal, const QString& sql, const QString& codigo) {
     MapaLinha::Valores(canal).add(SQL_INTEIRO, QString::number(InteiroEstrito(codigo)));
 }
 
-QDate dataEstrita(int canal, const QString& coluna) {
+// The movement's date must be one, the empty text included.
+void leDataMovimento(int canal, const QString& coluna, TReg_PATMOV& m) {
     const QString texto = Texto(canal, coluna);
-    const QDate data = DateUtil::dataDeTexto(texto);
-    if (!data.isValid()) throw Exception(QStringLiteral("'%1' não é uma data válida").arg(texto));
-    return data;
+    m.Data = DateUtil::dataDeTexto(texto);
+    if (!m.Data.isValid()) throw Exception(QStringLiteral("'%1' não é uma data válida").arg(texto));
 }
+
+// The asset's rows: codes and numbers strictly, texts cut at 255 characters, amounts and the
+// optional numbers that are not one as 0, flags true for "1" alone.
+using MapaLinha::DataGuardada;
+using MapaLinha::Forma;
+using MapaLinha::SeNaoNumero;
+using CAD = TReg_PATCAD;
+const MapaLinha::Tabela<CAD> kPatcad{
+    "patcad",
+    {{"cad_codigo", "", Forma::Inteiro, &CAD::Codigo},
+     {"cad_descricao_detalhada", "", Forma::Texto255, &CAD::DescricaoDetalhada},
+     {"cad_cod_localizacao", "", Forma::Inteiro, &CAD::CodLocalizacao},
+     {"cad_filial", "", Forma::Inteiro, &CAD::Filial},
+     {"cad_cod_forn", "", Forma::Inteiro, &CAD::CodForn},
+     {"cad_numero_serie", "", Forma::Texto255, &CAD::NumeroSerie},
+     {"cad_tipo_bem", "", Forma::Inteiro, &CAD::TipoBem},
+     {"cad_dt_aquisicao", "", Forma::Data, &CAD::DataAquisicao, DataGuardada{}},
+     {"cad_nf_aquisicao_nota", "", Forma::Inteiro, &CAD::NotaAquisicao, SeNaoNumero{0}},
+     {"cad_nf_aquisicao_serie", "", Forma::Texto255, &CAD::SerieAquisicao},
+     {"cad_vlr_aquisicao", "", Forma::Dec4, &CAD::ValorAquisicao, SeNaoNumero{0}},
+     {"cad_identificacao", "", Forma::Texto255, &CAD::Identificacao},
+     {"cad_vlr_credito_icms", "", Forma::Dec4, &CAD::CreditoICMS, SeNaoNumero{0}},
+     {"cad_vlr_credito_cofins", "", Forma::Dec4, &CAD::CreditoCOFINS, SeNaoNumero{0}},
+     {"cad_vlr_credito_pis", "", Forma::Dec4, &CAD::CreditoPIS, SeNaoNumero{0}},
+     {"cad_nota_lancada", "", Forma::Flag01, &CAD::NotaLancada},
+     {"cad_baixa_realizada", "", Forma::Flag01, &CAD::BaixaRealizada},
+     {"cad_fora_estabelecimento", "", Forma::Flag01, &CAD::ForaEstabelecimento},
+     {"cad_classificacao", "", Forma::Inteiro, &CAD::Classificacao, SeNaoNumero{0}},
+     {"cad_vida_util", "", Forma::Inteiro, &CAD::VidaUtil, SeNaoNumero{0}},
+     {"cad_funcao_bem", "", Forma::Texto255, &CAD::FuncaoBem}}};
+
+using COMP = TReg_PATCOMP;
+const MapaLinha::Tabela<COMP> kPatcomp{"patcomp",
+                                       {{"comp_codigo", "", Forma::Inteiro, &COMP::Codigo},
+                                        {"comp_seq", "", Forma::Inteiro, &COMP::Seq},
+                                        {"comp_descricao", "", Forma::Texto255, &COMP::Descricao},
+                                        {"comp_numero_serie", "", Forma::Texto255, &COMP::NumeroSerie}}};
+
+using VEIC = TReg_PATVEIC;
+const MapaLinha::Tabela<VEIC> kPatveic{
+    "patveic",
+    {{"veic_codigo", "", Forma::Inteiro, &VEIC::Codigo},
+     {"veic_tipo", "", Forma::Inteiro, &VEIC::Tipo},
+     {"veic_placa", "", Forma::Texto255, &VEIC::Placa},
+     {"veic_chassi", "", Forma::Texto255, &VEIC::Chassi},
+     {"veic_modelo", "", Forma::Texto255, &VEIC::Modelo},
+     {"veic_marca", "", Forma::Texto255, &VEIC::Marca},
+     {"veic_renavan", "", Forma::Inteiro, &VEIC::Renavam},
+     {"veic_ano_fabricacao", "", Forma::Inteiro, &VEIC::AnoFabricacao},
+     {"veic_ano_modelo", "", Forma::Inteiro, &VEIC::AnoModelo},
+     {"veic_tipo_combustivel", "", Forma::Inteiro, &VEIC::TipoCombustivel}}};
+
+using MOV = TReg_PATMOV;
+const MapaLinha::Tabela<MOV> kPatmov{"patmov",
+                                     {{"mov_codigo", "", Forma::Inteiro, &MOV::Codigo},
+                                      {"mov_tipo_mov", "", Forma::Inteiro, &MOV::TipoMov},
+                                      {"mov_destinatario", "", Forma::Texto255, &MOV::Destinatario},
+                                      {"mov_nota", "", Forma::Inteiro, &MOV::Nota},
+                                      {"mov_serie", "", Forma::Texto255, &MOV::Serie},
+                                      {"mov_data", "", MapaLinha::Funcoes<MOV>{nullptr, leDataMovimento}},
+                                      {"mov_motivo", "", Forma::Texto255, &MOV::Motivo},
+                                      {"mov_valor", "", Forma::Dec4, &MOV::Valor, SeNaoNumero{0}}}};
 
 }  // namespace
 
@@ -52,27 +114,7 @@ void TClass_Patrimonio::Consultar_PATCAD(const QString& codigo, QString& status)
             return;
         }
         TReg_PATCAD r;
-        r.Codigo = InteiroEstrito(Texto(c, "cad_codigo"));
-        r.DescricaoDetalhada = Texto(c, "cad_descricao_detalhada");
-        r.CodLocalizacao = InteiroEstrito(Texto(c, "cad_cod_localizacao"));
-        r.Filial = InteiroEstrito(Texto(c, "cad_filial"));
-        r.CodForn = InteiroEstrito(Texto(c, "cad_cod_forn"));
-        r.NumeroSerie = Texto(c, "cad_numero_serie");
-        r.TipoBem = InteiroEstrito(Texto(c, "cad_tipo_bem"));
-        r.DataAquisicao = DateUtil::dataDeTexto(Texto(c, "cad_dt_aquisicao"));
-        r.NotaAquisicao = InteiroOuPadrao(Texto(c, "cad_nf_aquisicao_nota"), 0);
-        r.SerieAquisicao = Texto(c, "cad_nf_aquisicao_serie");
-        r.ValorAquisicao = Currency::fromDbText(Texto(c, "cad_vlr_aquisicao"));
-        r.Identificacao = Texto(c, "cad_identificacao");
-        r.CreditoICMS = Currency::fromDbText(Texto(c, "cad_vlr_credito_icms"));
-        r.CreditoCOFINS = Currency::fromDbText(Texto(c, "cad_vlr_credito_cofins"));
-        r.CreditoPIS = Currency::fromDbText(Texto(c, "cad_vlr_credito_pis"));
-        r.NotaLancada = Flag(c, "cad_nota_lancada");
-        r.BaixaRealizada = Flag(c, "cad_baixa_realizada");
-        r.ForaEstabelecimento = Flag(c, "cad_fora_estabelecimento");
-        r.Classificacao = InteiroOuPadrao(Texto(c, "cad_classificacao"), 0);
-        r.VidaUtil = InteiroOuPadrao(Texto(c, "cad_vida_util"), 0);
-        r.FuncaoBem = Texto(c, "cad_funcao_bem");
+        MapaLinha::le(c, kPatcad, r, MapaLinha::Leitura::Estrita);
         registro_ = r;
 
         registro_.JaLancado = isPatrimonioAlreadyLancado(codigo);
@@ -112,10 +154,7 @@ void TClass_Patrimonio::CarregaLista_PATCOMP(const QString& codigo, QString& sta
         registro_.Componentes.reserve(Get_LastColunas_Selecionadas(c));
         while (!Exec_SQL(c, EXEC_EOF)) {
             TReg_PATCOMP comp;
-            comp.Codigo = InteiroEstrito(Texto(c, "comp_codigo"));
-            comp.Seq = InteiroEstrito(Texto(c, "comp_seq"));
-            comp.Descricao = Texto(c, "comp_descricao");
-            comp.NumeroSerie = Texto(c, "comp_numero_serie");
+            MapaLinha::le(c, kPatcomp, comp, MapaLinha::Leitura::Estrita);
             registro_.Componentes.append(comp);
             Exec_SQL(c, EXEC_PROXIMO);
         }
@@ -134,21 +173,7 @@ void TClass_Patrimonio::Consultar_PATVEIC(const QString& codigo, QString& status
             status = Status::kEof;
             return;
         }
-        TReg_PATVEIC& v = registro_.Veiculo;
-        v.Codigo = InteiroEstrito(Texto(c, "veic_codigo"));
-        v.Tipo = InteiroEstrito(Texto(c, "veic_tipo"));
-        v.Placa = Texto(c, "veic_placa");
-        v.Chassi = Texto(c, "veic_chassi");
-        v.Modelo = Texto(c, "veic_modelo");
-        v.Marca = Texto(c, "veic_marca");
-        bool ok = false;
-        v.Renavam = Texto(c, "veic_renavan").trimmed().toLongLong(&ok);
-        if (!ok)
-            throw Exception(
-                QStringLiteral("'%1' não é um valor inteiro válido").arg(Texto(c, "veic_renavan")));
-        v.AnoFabricacao = InteiroEstrito(Texto(c, "veic_ano_fabricacao"));
-        v.AnoModelo = InteiroEstrito(Texto(c, "veic_ano_modelo"));
-        v.TipoCombustivel = InteiroEstrito(Texto(c, "veic_tipo_combustivel"));
+        MapaLinha::le(c, kPatveic, registro_.Veiculo, MapaLinha::Leitura::Estrita);
         status.clear();
     });
 }
@@ -164,15 +189,7 @@ void TClass_Patrimonio::Consultar_PATMOV(const QString& codigo, QString& status)
             status = Status::kEof;
             return;
         }
-        TReg_PATMOV& m = registro_.Movimento;
-        m.Codigo = InteiroEstrito(Texto(c, "mov_codigo"));
-        m.TipoMov = InteiroEstrito(Texto(c, "mov_tipo_mov"));
-        m.Destinatario = Texto(c, "mov_destinatario");
-        m.Nota = InteiroEstrito(Texto(c, "mov_nota"));
-        m.Serie = Texto(c, "mov_serie");
-        m.Data = dataEstrita(c, "mov_data");
-        m.Motivo = Texto(c, "mov_motivo");
-        m.Valor = Currency::fromDbText(Texto(c, "mov_valor"));
+        MapaLinha::le(c, kPatmov, registro_.Movimento, MapaLinha::Leitura::Estrita);
         status.clear();
     });
 }
