@@ -405,25 +405,23 @@ QDateTime leMomento(int canal, const QString& coluna, Forma forma, bool guardada
 void momento(Linha& l, const QString& coluna, const QString& parametro, const QDateTime& v, Forma forma);
 void decimalCurto(Linha& l, const QString& coluna, const QString& parametro, Currency v);
 
-// A column of its own kind, kept apart so that the common columns stay small to inline.
+// A column of its own kind, kept apart from the common columns.
 template <typename E>
-[[gnu::noinline]] void acrescentaProprio(Linha& l, const Coluna<E>& c, const E& e, const QString& coluna) {
+void acrescentaProprio(Linha& l, const Coluna<E>& c, const E& e, const QString& coluna) {
     if (!c.funcoes.escreve) return;
     c.funcoes.escreve(l, coluna, c.nomeParametro, e);
     if (c.chave) l.naChave();
 }
 template <typename E>
-[[gnu::noinline]] void leProprio(int canal, const Coluna<E>& c, const QString& nome, E& e) {
+void leProprio(int canal, const Coluna<E>& c, const QString& nome, E& e) {
     if (c.funcoes.le) c.funcoes.le(canal, nome, e);
 }
 }  // namespace detalhe
 
 // Adds the field of one column of the record to the row; `prefixo` goes before the column's name (a
-// table whose columns two tables share under their own prefixes). Inlined into the loops over the
-// columns: a posting writes several rows per line.
+// table whose columns two tables share under their own prefixes).
 template <typename E>
-[[gnu::always_inline]] inline void acrescenta(Linha& l, const Coluna<E>& c, const E& e,
-                                              const QString& prefixo = QString()) {
+void acrescenta(Linha& l, const Coluna<E>& c, const E& e, const QString& prefixo = QString()) {
     QString unido;
     const QString& col = prefixo.isEmpty() ? c.nomeColuna : (unido = prefixo + c.nomeColuna);
     const QString& par = c.nomeParametro;
@@ -474,8 +472,7 @@ template <typename E>
 
 // Adds every column of the table, each under `prefixo` when given.
 template <typename E>
-[[gnu::always_inline]] inline void acrescenta(Linha& l, const Tabela<E>& t, const E& e,
-                                              const QString& prefixo = QString()) {
+void acrescenta(Linha& l, const Tabela<E>& t, const E& e, const QString& prefixo = QString()) {
     for (const auto& c : t.colunas) acrescenta(l, c, e, prefixo);
 }
 
