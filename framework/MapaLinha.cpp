@@ -104,8 +104,12 @@ void ValoresNomeados::data(const QString& nome, const QDate& v) {
     add(nome, SQL_DATA, DateUtil::textoData(v));
 }
 
-QStringList ValoresNomeados::NomesNaOrdem(const QString& sql) {
-    QStringList nomes;
+namespace {
+
+// Calls `f(inicio, fim)` for each placeholder of the text, in order: the colon at `inicio`, the name
+// up to `fim`. Quoted literals are skipped; a colon before a digit is no placeholder.
+template <typename F>
+void percorreMarcadores(const QString& sql, F&& f) {
     QChar aspa;
     for (qsizetype i = 0; i < sql.size(); ++i) {
         const QChar c = sql.at(i);
@@ -121,14 +125,38 @@ QStringList ValoresNomeados::NomesNaOrdem(const QString& sql) {
             continue;
         }
         if (c != QLatin1Char(':')) continue;
-        qsizetype f = i + 1;
-        while (f < sql.size() && (sql.at(f).isLetterOrNumber() || sql.at(f) == QLatin1Char('_'))) ++f;
-        if (f == i + 1 || sql.at(i + 1).isDigit()) continue;
-        const QString nome = sql.mid(i + 1, f - i - 1);
-        if (!nomes.contains(nome, Qt::CaseInsensitive)) nomes << nome;
-        i = f - 1;
+        qsizetype fim = i + 1;
+        while (fim < sql.size() && (sql.at(fim).isLetterOrNumber() || sql.at(fim) == QLatin1Char('_')))
+            ++fim;
+        if (fim == i + 1 || sql.at(i + 1).isDigit()) continue;
+        f(i, fim);
+        i = fim - 1;
     }
+}
+
+}  // namespace
+
+QStringList ValoresNomeados::NomesNaOrdem(const QString& sql) {
+    QStringList nomes;
+    percorreMarcadores(sql, [&](qsizetype inicio, qsizetype fim) {
+        const QString nome = sql.mid(inicio + 1, fim - inicio - 1);
+        if (!nomes.contains(nome, Qt::CaseInsensitive)) nomes << nome;
+    });
     return nomes;
+}
+
+QString ValoresNomeados::TrocaMarcadores(const QString& sql,
+                                         const std::function<QString(const QString&)>& troca) {
+    QString out;
+    out.reserve(sql.size());
+    qsizetype copiado = 0;
+    percorreMarcadores(sql, [&](qsizetype inicio, qsizetype fim) {
+        out += QStringView(sql).mid(copiado, inicio - copiado);
+        out += troca(sql.mid(inicio, fim - inicio));
+        copiado = fim;
+    });
+    out += QStringView(sql).mid(copiado);
+    return out;
 }
 
 void ValoresNomeados::liga(int canal, const QString& sql) const {

@@ -72,6 +72,9 @@ public:
     // The distinct placeholder names of the text in order of first occurrence; quoted literals are
     // skipped.
     static QStringList NomesNaOrdem(const QString& sql);
+    // The text with each placeholder (":nome", as NomesNaOrdem finds them) replaced, in order, by
+    // what `troca` answers for it (given with its colon).
+    static QString TrocaMarcadores(const QString& sql, const std::function<QString(const QString&)>& troca);
 
 private:
     std::vector<std::pair<QString, std::pair<int, QString>>> valores_;

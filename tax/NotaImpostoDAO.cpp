@@ -1009,44 +1009,18 @@ struct Preparado {
     QString execucao;  // "execute <nome> using :a, :b, ..."
 };
 
-// The text with each placeholder replaced by what `troca` answers for it, in order; quoted
-// literals are left alone.
-template <typename Troca>
-QString trocaMarcadores(const QString& texto, Troca&& troca) {
-    QString out;
-    out.reserve(texto.size());
-    const qsizetype n = texto.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar ch = texto.at(i);
-        if (ch == u'\'' || ch == u'"' || ch == u'`') {
-            qsizetype j = i + 1;
-            while (j < n && texto.at(j) != ch) j += texto.at(j) == u'\\' ? 2 : 1;
-            out += QStringView(texto).mid(i, std::min(j, n - 1) - i + 1);
-            i = j;
-            continue;
-        }
-        if (ch == u':' && i + 1 < n && (texto.at(i + 1).isLetter() || texto.at(i + 1) == u'_')) {
-            qsizetype j = i + 1;
-            while (j < n && (texto.at(j).isLetterOrNumber() || texto.at(j) == u'_')) ++j;
-            out += troca(texto.mid(i, j - i));
-            i = j - 1;
-            continue;
-        }
-        out += ch;
-    }
-    return out;
-}
-
 // The server parses the values of every EXECUTE, and a whole item's write names its key in each of
 // its nineteen rows: with `umaVez`, a placeholder that occurs more than once takes its value into a
 // session variable where it first occurs and reads it at the others, so that the EXECUTE carries
 // each value once. Only for statements run in order (the inserts of a compound statement).
 Preparado preparado(const QString& nome, const QString& texto, bool umaVez) {
     QHash<QString, int> vezes;
-    if (umaVez) trocaMarcadores(texto, [&](const QString& m) { return ++vezes[m], QString(); });
+    if (umaVez)
+        MapaLinha::ValoresNomeados::TrocaMarcadores(texto,
+                                                    [&](const QString& m) { return ++vezes[m], QString(); });
     QStringList usando;
     QSet<QString> tomados;
-    QString sql = trocaMarcadores(texto, [&](const QString& m) -> QString {
+    QString sql = MapaLinha::ValoresNomeados::TrocaMarcadores(texto, [&](const QString& m) -> QString {
         if (vezes.value(m) < 2) {
             usando << m;
             return QStringLiteral("?");

@@ -1273,3 +1273,27 @@ TEST(MapaLinhaForma, BatchesOfOneShapeAndTheirNearMisses) {
                                               lote(QString::fromLatin1("abc"), QString(), false, "nou()")};
     EXPECT_FALSE(duasExpressoes[0].mesmaForma(duasExpressoes[1]));
 }
+
+TEST(MapaLinhaTextos, PlaceholdersAreFoundAndReplacedOutsideQuotes) {
+    struct Caso {
+        const char* sql;
+        const char* nomes;
+        const char* trocado;
+    };
+    const Caso casos[] = {
+        {"select :a, :b_1, :A from t", "a|b_1", "select <:a>, <:b_1>, <:A> from t"},
+        {"where x = ':nao' and y = \":nem\" and z = :sim", "sim", "where x = ':nao' and y = \":nem\" and z = <:sim>"},
+        {"where x = 'a\\':nao' and h = '10:30' and :z", "z", "where x = 'a\\':nao' and h = '10:30' and <:z>"},
+        {"select 1:2, a::b, :", "b", "select 1:2, a:<:b>, :"},
+        {"sem marcadores", "", "sem marcadores"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sql);
+        const QString sql = QString::fromLatin1(c.sql);
+        EXPECT_EQ(MapaLinha::ValoresNomeados::NomesNaOrdem(sql).join(u'|').toStdString(), c.nomes);
+        EXPECT_EQ(MapaLinha::ValoresNomeados::TrocaMarcadores(
+                      sql, [](const QString& m) { return QLatin1Char('<') + m + QLatin1Char('>'); })
+                      .toStdString(),
+                  c.trocado);
+    }
+}
