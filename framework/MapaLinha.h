@@ -408,17 +408,6 @@ QDateTime leMomento(int canal, const QString& coluna, Forma forma, bool guardada
 void momento(Linha& l, const QString& coluna, const QString& parametro, const QDateTime& v, Forma forma);
 void decimalCurto(Linha& l, const QString& coluna, const QString& parametro, Currency v);
 
-// A column of its own kind, kept apart from the common columns.
-template <typename E>
-void acrescentaProprio(Linha& l, const Coluna<E>& c, const E& e, const QString& coluna) {
-    if (!c.funcoes.escreve) return;
-    c.funcoes.escreve(l, coluna, c.nomeParametro, e);
-    if (c.chave) l.naChave();
-}
-template <typename E>
-void leProprio(int canal, const Coluna<E>& c, const QString& nome, E& e) {
-    if (c.funcoes.le) c.funcoes.le(canal, nome, e);
-}
 }  // namespace detalhe
 
 // Adds the field of one column of the record to the row; `prefixo` goes before the column's name (a
@@ -428,8 +417,10 @@ void acrescenta(Linha& l, const Coluna<E>& c, const E& e, const QString& prefixo
     QString unido;
     const QString& col = prefixo.isEmpty() ? c.nomeColuna : (unido = prefixo + c.nomeColuna);
     const QString& par = c.nomeParametro;
-    if (c.proprio) [[unlikely]] {
-        detalhe::acrescentaProprio(l, c, e, col);
+    if (c.proprio) {
+        if (!c.funcoes.escreve) return;
+        c.funcoes.escreve(l, col, par, e);
+        if (c.chave) l.naChave();
         return;
     }
     std::visit(
@@ -437,7 +428,7 @@ void acrescenta(Linha& l, const Coluna<E>& c, const E& e, const QString& prefixo
             const auto& x = e.*membro;
             using T = std::decay_t<decltype(x)>;
             if constexpr (std::is_same_v<T, Currency>) {
-                if (c.forma == Forma::DecCurto) [[unlikely]]
+                if (c.forma == Forma::DecCurto)
                     detalhe::decimalCurto(l, col, par, x);
                 else
                     l.decimal(col, par, x, detalhe::casasDe(c.forma));
@@ -535,8 +526,8 @@ Linha linha(const Tabela<E>& t, const E& e) {
 // Reads one column of the current row, found by its full name `nome`, into the field.
 template <typename E>
 void leNome(int canal, const Coluna<E>& c, const QString& nome, E& e, Leitura modo) {
-    if (c.proprio) [[unlikely]] {
-        detalhe::leProprio(canal, c, nome, e);
+    if (c.proprio) {
+        if (c.funcoes.le) c.funcoes.le(canal, nome, e);
         return;
     }
     std::visit(
