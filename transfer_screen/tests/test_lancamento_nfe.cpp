@@ -172,7 +172,9 @@ protected:
         };
         lancamento->CriarDriverNFe = [](int filial) {
             TReg_PARNFE r = programanfe::Configuracao();
-            r.Timeout = 1500;
+            // Below the 4 s the "no answer" cases make SEFAZ wait, with room for a slow answer on a busy
+            // machine.
+            r.Timeout = 3000;
             return std::make_unique<TClass_NFe>(2, QString::number(filial), false, false, true, QString(),
                                                 false, std::make_unique<programanfe::ConfigFilial>(r));
         };

@@ -105,7 +105,9 @@ protected:
         };
         lancamento->CriarDriverNFe = [](int filial) {
             TReg_PARNFE r = programanfe::Configuracao();
-            r.Timeout = 1500;
+            // No case here waits for SEFAZ in vain: a long time-out keeps a slow answer on a busy machine
+            // from passing for none.
+            r.Timeout = 10000;
             return std::make_unique<TClass_NFe>(2, QString::number(filial), false, false, true, QString(),
                                                 false, std::make_unique<programanfe::ConfigFilial>(r));
         };
