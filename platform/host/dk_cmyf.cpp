@@ -85,6 +85,14 @@ struct Molde {
     mutable std::uint64_t geracao = 0;
 };
 
+// The names of a wide result, looked up by name. Kept for the results of the same columns that
+// come again (a note reads the same few wide results, each on a channel that ran others between).
+struct IndiceColunas {
+    QHash<QString, int> colunas;  // lower-case name -> first column with that name
+    QByteArray assinatura;        // the column names, each ended by '\0'
+    std::vector<bool> primeira;   // per column: the first with its name (case aside)
+};
+
 // One query channel: its statement, its bound values and its own buffered result.
 struct Canal {
     QString sql;
@@ -94,9 +102,7 @@ struct Canal {
     unsigned long* lengths = nullptr;
     MYSQL_FIELD* fields = nullptr;
     unsigned int nfields = 0;
-    QHash<QString, int> colunas;  // lower-case name -> first column with that name
-    QByteArray assinatura;        // the column names `colunas` was built for, each ended by '\0'
-    std::vector<bool> primeira;   // per column: the first with its name (case aside)
+    std::shared_ptr<const IndiceColunas> indice;  // of a wide result
     // A wide result's reader mostly asks for the columns in the select's order: the column after the
     // last one found is tried before the index.
     mutable unsigned int proxima = 0;
@@ -158,6 +164,9 @@ struct Host {
     QString buffer;
     bool bufferLivre = false;
     std::array<Canal, kCanais> canais;
+    // The indexes of the wide results read last, whichever channel read them.
+    std::array<std::shared_ptr<const IndiceColunas>, 16> indices;
+    std::size_t proximoIndice = 0;
     QHash<QString, bool> camposExistentes;
     // The texts cut so far (each Molde stays where it is: its pieces point into its own text).
     QHash<QString, std::shared_ptr<Molde>> moldes;
@@ -1081,12 +1090,13 @@ int indiceColuna(const Canal& c, const QString& coluna) {
     }
     const char16_t* u = reinterpret_cast<const char16_t*>(coluna.constData());
     const qsizetype n = coluna.size();
-    if (c.proxima < c.nfields && c.primeira[c.proxima] && mesmoNomeExato(c.fields[c.proxima], u, n))
+    const IndiceColunas& indice = *c.indice;
+    if (c.proxima < c.nfields && indice.primeira[c.proxima] && mesmoNomeExato(c.fields[c.proxima], u, n))
         return static_cast<int>(c.proxima++);
     // Names are nearly always written in lower case already: looked up as they are, not copied.
     const bool minusculo =
         std::none_of(u, u + n, [](char16_t ch) { return (ch >= u'A' && ch <= u'Z') || ch >= 0x80; });
-    const int i = c.colunas.value(minusculo ? coluna : coluna.toLower(), -1);
+    const int i = indice.colunas.value(minusculo ? coluna : coluna.toLower(), -1);
     if (i >= 0) c.proxima = static_cast<unsigned int>(i) + 1;
     return i;
 }
@@ -1343,11 +1353,11 @@ std::optional<Recusa> recusaNosAvisos(MYSQL* m) {
     return recusa;
 }
 
-// The index of the names of a wide result; the same statement run again (a read per item) keeps
-// the index it built, as long as its columns are the same.
-bool mesmaAssinatura(const Canal& c) {
-    const char* p = c.assinatura.constData();
-    const char* fim = p + c.assinatura.size();
+// Whether the index was built for the names of the channel's result, compared in place.
+bool mesmaAssinatura(const Canal& c, const IndiceColunas& indice) {
+    if (indice.primeira.size() != c.nfields) return false;
+    const char* p = indice.assinatura.constData();
+    const char* fim = p + indice.assinatura.size();
     for (unsigned int i = 0; i < c.nfields; ++i) {
         const unsigned long n = c.fields[i].name_length;
         if (static_cast<unsigned long>(fim - p) < n + 1 || std::memcmp(p, c.fields[i].name, n) != 0 || p[n] != '\0')
@@ -1357,24 +1367,32 @@ bool mesmaAssinatura(const Canal& c) {
     return p == fim;
 }
 
+// The index of the names of a wide result: one kept from a result of the same names (the same read
+// again, on any channel), else built and kept in place of the oldest.
 void indexarColunas(Canal& c) {
-    // Compared in place: the same read again builds nothing.
-    if (mesmaAssinatura(c)) return;
-    QByteArray assinatura;
-    assinatura.reserve(c.nfields * 24);
-    for (unsigned int i = 0; i < c.nfields; ++i) {
-        assinatura.append(c.fields[i].name, c.fields[i].name_length);
-        assinatura.append('\0');
+    if (c.indice && mesmaAssinatura(c, *c.indice)) return;
+    Host& h = host();
+    for (const auto& indice : h.indices) {
+        if (indice && mesmaAssinatura(c, *indice)) {
+            c.indice = indice;
+            return;
+        }
     }
-    c.colunas.clear();
-    c.primeira.assign(c.nfields, false);
+    auto novo = std::make_shared<IndiceColunas>();
+    novo->assinatura.reserve(c.nfields * 24);
+    for (unsigned int i = 0; i < c.nfields; ++i) {
+        novo->assinatura.append(c.fields[i].name, c.fields[i].name_length);
+        novo->assinatura.append('\0');
+    }
+    novo->primeira.assign(c.nfields, false);
     for (unsigned int i = 0; i < c.nfields; ++i) {
         const QString nome = QString::fromUtf8(c.fields[i].name, c.fields[i].name_length).toLower();
-        if (c.colunas.contains(nome)) continue;
-        c.colunas.insert(nome, static_cast<int>(i));
-        c.primeira[i] = true;
+        if (novo->colunas.contains(nome)) continue;
+        novo->colunas.insert(nome, static_cast<int>(i));
+        novo->primeira[i] = true;
     }
-    c.assinatura = std::move(assinatura);
+    c.indice = novo;
+    h.indices[h.proximoIndice++ % h.indices.size()] = std::move(novo);
 }
 
 int numeroCanal(const Canal& c) {
