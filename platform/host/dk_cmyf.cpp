@@ -3,6 +3,7 @@
 #include <errmsg.h>
 #include <mysql.h>
 #include <mysqld_error.h>
+#include <poll.h>
 #include <sys/stat.h>
 
 #include <QApplication>
@@ -22,6 +23,7 @@
 #include <array>
 #include <bitset>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -381,6 +383,20 @@ std::pair<unsigned int, QString> erroServidor(MYSQL* c) {
     falha(codigo, msg, contexto);
 }
 
+// Runs one statement and reads its answer (a result's rows are left for mysql_store_result). The
+// client library reads the socket without waiting first and waits only when nothing came yet, which
+// is nearly always (the server is another process): waiting here for the answer's first bytes spares
+// that empty read, a system call per statement. Should the wait fail, the library waits as it would.
+bool consultar(MYSQL* c, const char* q, std::size_t n) {
+    if (mysql_send_query(c, q, static_cast<unsigned long>(n)) != 0) return false;
+    pollfd p{};
+    p.fd = mysql_get_socket(c);
+    p.events = POLLIN;
+    while (p.fd >= 0 && ::poll(&p, 1, -1) < 0 && errno == EINTR) {
+    }
+    return mysql_read_query_result(c) == 0;
+}
+
 // The trace's record of a statement about to be sent.
 Host_Comando comandoDoTrace(const QByteArray& q, int canal, const std::vector<Valor>* valores) {
     Host_Comando cmd;
@@ -413,7 +429,7 @@ bool enviar(MYSQL* c, const QByteArray& q, int canal = 0, const std::vector<Valo
         h.falhaSimulada = CR_SERVER_LOST;
         return false;
     }
-    return mysql_real_query(c, q.constData(), q.size()) == 0;
+    return consultar(c, q.constData(), static_cast<std::size_t>(q.size()));
 }
 
 MYSQL* conexao() {
@@ -1416,8 +1432,7 @@ std::shared_ptr<const escrita::Tabela> lerTabela(const QByteArray& nome) {
             .arg(esquema, tabela)
             .toUtf8();
     MYSQL* m = conexao();
-    if (mysql_real_query(m, sql.constData(), static_cast<unsigned long>(sql.size())) != 0)
-        falhaServidor(QString());
+    if (!consultar(m, sql.constData(), static_cast<std::size_t>(sql.size()))) falhaServidor(QString());
     MYSQL_RES* r = mysql_store_result(m);
     if (!r) falhaServidor(QString());
     auto t = std::make_shared<escrita::Tabela>();
@@ -1509,7 +1524,7 @@ public:
         Host& h = host();
         if (!ativa_ || h.conn != m_) return;
         if (h.gancho) h.gancho(comandoDoTrace(QByteArrayLiteral("rollback"), 0, nullptr));
-        mysql_real_query(m_, "rollback", 8);
+        consultar(m_, "rollback", 8);
     }
     TransacaoPropria(const TransacaoPropria&) = delete;
     TransacaoPropria& operator=(const TransacaoPropria&) = delete;
