@@ -1,10 +1,12 @@
 #include "platform/host/dk_cmyf.h"
 
 #include <errmsg.h>
+#include <fcntl.h>
 #include <mysql.h>
 #include <mysqld_error.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -1118,9 +1120,9 @@ int indiceColuna(const Canal& c, const QString& coluna) {
 }
 
 // The open file no longer has a name (deleted): asked of the open handle, not by a path lookup.
-bool arquivoRemovido(const QFile& f) {
+bool arquivoRemovido(int fd) {
     struct stat st {};
-    return ::fstat(f.handle(), &st) != 0 || st.st_nlink == 0;
+    return ::fstat(fd, &st) != 0 || st.st_nlink == 0;
 }
 
 // The log file, kept open between lines (a posting logs several per item); opened again when the
@@ -1159,17 +1161,19 @@ void acrescentaWin1252(QByteArray& out, std::initializer_list<QStringView> parte
 
 class ArquivoLog {
 public:
-    ~ArquivoLog() { descarregar(); }
+    ~ArquivoLog() {
+        descarregar();
+        fechar();
+    }
 
     // The line given in pieces, written one after the other.
     void escrever(std::initializer_list<QStringView> partes, bool adiar) {
         const QString& caminho = host().arquivoLog;
-        // The path is kept beside the file: asking the file for its name copies it.
+        // The path is kept as given: a new folder's is told apart without comparing the texts.
         if (caminho_.constData() != caminho.constData() && caminho_ != caminho) {
             // The lines waiting belong to the file of the old folder.
             descarregar();
-            f_.close();
-            f_.setFileName(caminho);
+            fechar();
             caminho_ = caminho;
         }
         acrescentaWin1252(pendente_, partes);
@@ -1182,22 +1186,34 @@ public:
         descarregar();
     }
 
+    // Written straight to the file (a line is one write, no buffer of its own to copy through).
     void descarregar() {
         desde_ = {};
         if (pendente_.isEmpty()) return;
-        if (f_.isOpen() && arquivoRemovido(f_)) f_.close();
-        if (!f_.isOpen() && (f_.fileName().isEmpty() || !f_.open(QIODevice::Append))) {
-            pendente_.clear();
-            return;
+        if (fd_ >= 0 && arquivoRemovido(fd_)) fechar();
+        if (fd_ < 0 && !caminho_.isEmpty())
+            fd_ = ::open(QFile::encodeName(caminho_).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC,
+                         0666);
+        const char* p = pendente_.constData();
+        qsizetype falta = fd_ >= 0 ? pendente_.size() : 0;
+        while (falta > 0) {
+            const ssize_t escritos = ::write(fd_, p, static_cast<std::size_t>(falta));
+            if (escritos < 0 && errno == EINTR) continue;
+            if (escritos <= 0) break;
+            p += escritos;
+            falta -= escritos;
         }
-        f_.write(pendente_);
-        f_.flush();
-        pendente_.clear();
+        // Emptied keeping its room: the next line is written into it.
+        pendente_.resize(0);
     }
 
 private:
-    QFile f_;
-    QString caminho_;  // f_'s name
+    void fechar() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+    int fd_ = -1;
+    QString caminho_;  // the file's path
     QByteArray pendente_;
     std::chrono::steady_clock::time_point desde_{};  // of the oldest line waiting
 };
