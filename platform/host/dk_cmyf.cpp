@@ -183,8 +183,9 @@ struct Host {
     }
     std::vector<std::pair<std::size_t, std::size_t>>
         literaisEscritos;  // per value, in the statement (montarSql)
-    // The moulds of the last statements built (a posting's line sends a handful in turn).
-    std::array<std::shared_ptr<Molde>, 16> recentes;
+    // The moulds of the last statements built (a posting's line sends a handful in turn, an NFC-e
+    // note a few dozen, among them texts of several KB that the hash would read whole).
+    std::array<std::shared_ptr<Molde>, 32> recentes;
     std::size_t proximoRecente = 0;
 };
 
