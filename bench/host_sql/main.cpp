@@ -1,5 +1,6 @@
 // The host library's own cost over the server's: the same workload through the library and straight
-// through Connector/C (with the same client-side escaping), alternated, median of the runs. Then the
+// through Connector/C (with the same client-side escaping), alternated, median of the runs: the wall
+// ratio, and each side's CPU of the calling thread a statement (less moved by the load). Then the
 // inserts once more with an amount beyond its column: each must be refused, and none kept.
 //   bench_host_sql [rounds]   (needs the private server: scripts/db start)
 #include <mysql.h>
@@ -8,6 +9,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 #include "platform/host/dk_cmyf.h"
@@ -52,8 +54,21 @@ bool foraDaFaixa() {
     return recusadas == kRows && guardadas == "0" && mensagem == "Valor fora da faixa da coluna vl";
 }
 
-double viaHost() {
+// The calling thread's processor time, in seconds: what a statement costs on this side, apart from
+// the waits for the server.
+double cpu() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+struct Tempo {
+    double wall, cpu;
+};
+
+Tempo viaHost() {
     QElapsedTimer t;
+    const double c0 = cpu();
     t.start();
     for (int i = 1; i <= kRows; ++i) insereViaHost(i, "12.3400");
     qint64 soma = 0;
@@ -65,7 +80,7 @@ double viaHost() {
                 Ret_Parametro(1, "vl").size() + Ret_Parametro(1, "dt").size();
     }
     if (soma == 0) std::fprintf(stderr, "no rows read\n");
-    return static_cast<double>(t.nsecsElapsed()) / 1e9;
+    return {static_cast<double>(t.nsecsElapsed()) / 1e9, cpu() - c0};
 }
 
 QByteArray escapar(MYSQL* c, const QString& s) {
@@ -75,8 +90,9 @@ QByteArray escapar(MYSQL* c, const QString& s) {
     return '\'' + out + '\'';
 }
 
-double direto(MYSQL* c) {
+Tempo direto(MYSQL* c) {
     QElapsedTimer t;
+    const double c0 = cpu();
     t.start();
     for (int i = 1; i <= kRows; ++i) {
         const QByteArray q = "insert into bench_t2 (id, txt, vl, dt) values (" + QByteArray::number(i) + "," +
@@ -95,7 +111,7 @@ double direto(MYSQL* c) {
         mysql_free_result(r);
     }
     if (soma == 0) std::fprintf(stderr, "no rows read\n");
-    return static_cast<double>(t.nsecsElapsed()) / 1e9;
+    return {static_cast<double>(t.nsecsElapsed()) / 1e9, cpu() - c0};
 }
 
 }  // namespace
@@ -114,11 +130,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "connect: %s\n", mysql_error(c));
         return 1;
     }
-    std::vector<double> ratios;
+    std::vector<double> ratios, cpuHost, cpuDireto;
+    constexpr double kComandos = 2.0 * kRows;
     for (int r = 0; r < rounds; ++r) {
         mrqtest::execSql("truncate bench_t; truncate bench_t2");
         // Alternate which goes first so that neither always meets a warmer server.
-        double h, d;
+        Tempo h, d;
         if (r % 2 == 0) {
             h = viaHost();
             d = direto(c);
@@ -126,12 +143,20 @@ int main(int argc, char** argv) {
             d = direto(c);
             h = viaHost();
         }
-        std::printf("round %d: host %.3f s, raw %.3f s, ratio %.3f\n", r + 1, h, d, h / d);
-        ratios.push_back(h / d);
+        std::printf("round %d: host %.3f s (CPU %.1f us a statement), raw %.3f s (CPU %.1f us), ratio %.3f\n",
+                    r + 1, h.wall, h.cpu * 1e6 / kComandos, d.wall, d.cpu * 1e6 / kComandos, h.wall / d.wall);
+        ratios.push_back(h.wall / d.wall);
+        cpuHost.push_back(h.cpu * 1e6 / kComandos);
+        cpuDireto.push_back(d.cpu * 1e6 / kComandos);
     }
     mysql_close(c);
     const bool recusou = foraDaFaixa();
-    std::sort(ratios.begin(), ratios.end());
-    std::printf("ratio host/raw: %.2f\n", ratios[ratios.size() / 2]);
+    const auto mediana = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    std::printf("CPU of the calling thread a statement: host %.1f us, raw %.1f us\n", mediana(cpuHost),
+                mediana(cpuDireto));
+    std::printf("ratio host/raw: %.2f\n", mediana(ratios));
     return recusou ? 0 : 1;
 }

@@ -1,9 +1,12 @@
 #include "platform/host/dk_cmyf.h"
 
 #include <errmsg.h>
+#include <fcntl.h>
 #include <mysql.h>
 #include <mysqld_error.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -22,6 +25,7 @@
 #include <array>
 #include <bitset>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -85,6 +89,14 @@ struct Molde {
     mutable std::uint64_t geracao = 0;
 };
 
+// The names of a wide result, looked up by name. Kept for the results of the same columns that
+// come again (a note reads the same few wide results, each on a channel that ran others between).
+struct IndiceColunas {
+    QHash<QString, int> colunas;  // lower-case name -> first column with that name
+    QByteArray assinatura;        // the column names, each ended by '\0'
+    std::vector<bool> primeira;   // per column: the first with its name (case aside)
+};
+
 // One query channel: its statement, its bound values and its own buffered result.
 struct Canal {
     QString sql;
@@ -94,9 +106,7 @@ struct Canal {
     unsigned long* lengths = nullptr;
     MYSQL_FIELD* fields = nullptr;
     unsigned int nfields = 0;
-    QHash<QString, int> colunas;  // lower-case name -> first column with that name
-    QByteArray assinatura;        // the column names `colunas` was built for, each ended by '\0'
-    std::vector<bool> primeira;   // per column: the first with its name (case aside)
+    std::shared_ptr<const IndiceColunas> indice;  // of a wide result
     // A wide result's reader mostly asks for the columns in the select's order: the column after the
     // last one found is tried before the index.
     mutable unsigned int proxima = 0;
@@ -158,6 +168,9 @@ struct Host {
     QString buffer;
     bool bufferLivre = false;
     std::array<Canal, kCanais> canais;
+    // The indexes of the wide results read last, whichever channel read them.
+    std::array<std::shared_ptr<const IndiceColunas>, 16> indices;
+    std::size_t proximoIndice = 0;
     QHash<QString, bool> camposExistentes;
     // The texts cut so far (each Molde stays where it is: its pieces point into its own text).
     QHash<QString, std::shared_ptr<Molde>> moldes;
@@ -170,8 +183,9 @@ struct Host {
     }
     std::vector<std::pair<std::size_t, std::size_t>>
         literaisEscritos;  // per value, in the statement (montarSql)
-    // The moulds of the last statements built (a posting's line sends a handful in turn).
-    std::array<std::shared_ptr<Molde>, 16> recentes;
+    // The moulds of the last statements built (a posting's line sends a handful in turn, an NFC-e
+    // note a few dozen, among them texts of several KB that the hash would read whole).
+    std::array<std::shared_ptr<Molde>, 32> recentes;
     std::size_t proximoRecente = 0;
 };
 
@@ -372,6 +386,20 @@ std::pair<unsigned int, QString> erroServidor(MYSQL* c) {
     falha(codigo, msg, contexto);
 }
 
+// Runs one statement and reads its answer (a result's rows are left for mysql_store_result). The
+// client library reads the socket without waiting first and waits only when nothing came yet, which
+// is nearly always (the server is another process): waiting here for the answer's first bytes spares
+// that empty read, a system call per statement. Should the wait fail, the library waits as it would.
+bool consultar(MYSQL* c, const char* q, std::size_t n) {
+    if (mysql_send_query(c, q, static_cast<unsigned long>(n)) != 0) return false;
+    pollfd p{};
+    p.fd = mysql_get_socket(c);
+    p.events = POLLIN;
+    while (p.fd >= 0 && ::poll(&p, 1, -1) < 0 && errno == EINTR) {
+    }
+    return mysql_read_query_result(c) == 0;
+}
+
 // The trace's record of a statement about to be sent.
 Host_Comando comandoDoTrace(const QByteArray& q, int canal, const std::vector<Valor>* valores) {
     Host_Comando cmd;
@@ -404,7 +432,7 @@ bool enviar(MYSQL* c, const QByteArray& q, int canal = 0, const std::vector<Valo
         h.falhaSimulada = CR_SERVER_LOST;
         return false;
     }
-    return mysql_real_query(c, q.constData(), q.size()) == 0;
+    return consultar(c, q.constData(), static_cast<std::size_t>(q.size()));
 }
 
 MYSQL* conexao() {
@@ -1081,20 +1109,21 @@ int indiceColuna(const Canal& c, const QString& coluna) {
     }
     const char16_t* u = reinterpret_cast<const char16_t*>(coluna.constData());
     const qsizetype n = coluna.size();
-    if (c.proxima < c.nfields && c.primeira[c.proxima] && mesmoNomeExato(c.fields[c.proxima], u, n))
+    const IndiceColunas& indice = *c.indice;
+    if (c.proxima < c.nfields && indice.primeira[c.proxima] && mesmoNomeExato(c.fields[c.proxima], u, n))
         return static_cast<int>(c.proxima++);
     // Names are nearly always written in lower case already: looked up as they are, not copied.
     const bool minusculo =
         std::none_of(u, u + n, [](char16_t ch) { return (ch >= u'A' && ch <= u'Z') || ch >= 0x80; });
-    const int i = c.colunas.value(minusculo ? coluna : coluna.toLower(), -1);
+    const int i = indice.colunas.value(minusculo ? coluna : coluna.toLower(), -1);
     if (i >= 0) c.proxima = static_cast<unsigned int>(i) + 1;
     return i;
 }
 
 // The open file no longer has a name (deleted): asked of the open handle, not by a path lookup.
-bool arquivoRemovido(const QFile& f) {
+bool arquivoRemovido(int fd) {
     struct stat st {};
-    return ::fstat(f.handle(), &st) != 0 || st.st_nlink == 0;
+    return ::fstat(fd, &st) != 0 || st.st_nlink == 0;
 }
 
 // The log file, kept open between lines (a posting logs several per item); opened again when the
@@ -1133,17 +1162,19 @@ void acrescentaWin1252(QByteArray& out, std::initializer_list<QStringView> parte
 
 class ArquivoLog {
 public:
-    ~ArquivoLog() { descarregar(); }
+    ~ArquivoLog() {
+        descarregar();
+        fechar();
+    }
 
     // The line given in pieces, written one after the other.
     void escrever(std::initializer_list<QStringView> partes, bool adiar) {
         const QString& caminho = host().arquivoLog;
-        // The path is kept beside the file: asking the file for its name copies it.
+        // The path is kept as given: a new folder's is told apart without comparing the texts.
         if (caminho_.constData() != caminho.constData() && caminho_ != caminho) {
             // The lines waiting belong to the file of the old folder.
             descarregar();
-            f_.close();
-            f_.setFileName(caminho);
+            fechar();
             caminho_ = caminho;
         }
         acrescentaWin1252(pendente_, partes);
@@ -1156,22 +1187,34 @@ public:
         descarregar();
     }
 
+    // Written straight to the file (a line is one write, no buffer of its own to copy through).
     void descarregar() {
         desde_ = {};
         if (pendente_.isEmpty()) return;
-        if (f_.isOpen() && arquivoRemovido(f_)) f_.close();
-        if (!f_.isOpen() && (f_.fileName().isEmpty() || !f_.open(QIODevice::Append))) {
-            pendente_.clear();
-            return;
+        if (fd_ >= 0 && arquivoRemovido(fd_)) fechar();
+        if (fd_ < 0 && !caminho_.isEmpty())
+            fd_ = ::open(QFile::encodeName(caminho_).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC,
+                         0666);
+        const char* p = pendente_.constData();
+        qsizetype falta = fd_ >= 0 ? pendente_.size() : 0;
+        while (falta > 0) {
+            const ssize_t escritos = ::write(fd_, p, static_cast<std::size_t>(falta));
+            if (escritos < 0 && errno == EINTR) continue;
+            if (escritos <= 0) break;
+            p += escritos;
+            falta -= escritos;
         }
-        f_.write(pendente_);
-        f_.flush();
-        pendente_.clear();
+        // Emptied keeping its room: the next line is written into it.
+        pendente_.resize(0);
     }
 
 private:
-    QFile f_;
-    QString caminho_;  // f_'s name
+    void fechar() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+    int fd_ = -1;
+    QString caminho_;  // the file's path
     QByteArray pendente_;
     std::chrono::steady_clock::time_point desde_{};  // of the oldest line waiting
 };
@@ -1343,11 +1386,11 @@ std::optional<Recusa> recusaNosAvisos(MYSQL* m) {
     return recusa;
 }
 
-// The index of the names of a wide result; the same statement run again (a read per item) keeps
-// the index it built, as long as its columns are the same.
-bool mesmaAssinatura(const Canal& c) {
-    const char* p = c.assinatura.constData();
-    const char* fim = p + c.assinatura.size();
+// Whether the index was built for the names of the channel's result, compared in place.
+bool mesmaAssinatura(const Canal& c, const IndiceColunas& indice) {
+    if (indice.primeira.size() != c.nfields) return false;
+    const char* p = indice.assinatura.constData();
+    const char* fim = p + indice.assinatura.size();
     for (unsigned int i = 0; i < c.nfields; ++i) {
         const unsigned long n = c.fields[i].name_length;
         if (static_cast<unsigned long>(fim - p) < n + 1 || std::memcmp(p, c.fields[i].name, n) != 0 || p[n] != '\0')
@@ -1357,24 +1400,32 @@ bool mesmaAssinatura(const Canal& c) {
     return p == fim;
 }
 
+// The index of the names of a wide result: one kept from a result of the same names (the same read
+// again, on any channel), else built and kept in place of the oldest.
 void indexarColunas(Canal& c) {
-    // Compared in place: the same read again builds nothing.
-    if (mesmaAssinatura(c)) return;
-    QByteArray assinatura;
-    assinatura.reserve(c.nfields * 24);
-    for (unsigned int i = 0; i < c.nfields; ++i) {
-        assinatura.append(c.fields[i].name, c.fields[i].name_length);
-        assinatura.append('\0');
+    if (c.indice && mesmaAssinatura(c, *c.indice)) return;
+    Host& h = host();
+    for (const auto& indice : h.indices) {
+        if (indice && mesmaAssinatura(c, *indice)) {
+            c.indice = indice;
+            return;
+        }
     }
-    c.colunas.clear();
-    c.primeira.assign(c.nfields, false);
+    auto novo = std::make_shared<IndiceColunas>();
+    novo->assinatura.reserve(c.nfields * 24);
+    for (unsigned int i = 0; i < c.nfields; ++i) {
+        novo->assinatura.append(c.fields[i].name, c.fields[i].name_length);
+        novo->assinatura.append('\0');
+    }
+    novo->primeira.assign(c.nfields, false);
     for (unsigned int i = 0; i < c.nfields; ++i) {
         const QString nome = QString::fromUtf8(c.fields[i].name, c.fields[i].name_length).toLower();
-        if (c.colunas.contains(nome)) continue;
-        c.colunas.insert(nome, static_cast<int>(i));
-        c.primeira[i] = true;
+        if (novo->colunas.contains(nome)) continue;
+        novo->colunas.insert(nome, static_cast<int>(i));
+        novo->primeira[i] = true;
     }
-    c.assinatura = std::move(assinatura);
+    c.indice = novo;
+    h.indices[h.proximoIndice++ % h.indices.size()] = std::move(novo);
 }
 
 int numeroCanal(const Canal& c) {
@@ -1398,8 +1449,7 @@ std::shared_ptr<const escrita::Tabela> lerTabela(const QByteArray& nome) {
             .arg(esquema, tabela)
             .toUtf8();
     MYSQL* m = conexao();
-    if (mysql_real_query(m, sql.constData(), static_cast<unsigned long>(sql.size())) != 0)
-        falhaServidor(QString());
+    if (!consultar(m, sql.constData(), static_cast<std::size_t>(sql.size()))) falhaServidor(QString());
     MYSQL_RES* r = mysql_store_result(m);
     if (!r) falhaServidor(QString());
     auto t = std::make_shared<escrita::Tabela>();
@@ -1491,7 +1541,7 @@ public:
         Host& h = host();
         if (!ativa_ || h.conn != m_) return;
         if (h.gancho) h.gancho(comandoDoTrace(QByteArrayLiteral("rollback"), 0, nullptr));
-        mysql_real_query(m_, "rollback", 8);
+        consultar(m_, "rollback", 8);
     }
     TransacaoPropria(const TransacaoPropria&) = delete;
     TransacaoPropria& operator=(const TransacaoPropria&) = delete;

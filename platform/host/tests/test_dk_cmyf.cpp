@@ -694,6 +694,54 @@ TEST_F(HostDb, ColumnsAreFoundByNameInNarrowAndWideResults) {
     }
 }
 
+// Wide results come and go on every channel: each finds its own columns, whichever results of the
+// same or other names were read before, on this channel or another, and while another still holds one.
+TEST_F(HostDb, WideResultsFindTheirColumnsWhateverWasReadBefore) {
+    const auto largo = [](int k) {
+        QString sql = QStringLiteral("select ");
+        for (int i = 1; i <= 25; ++i) sql += QStringLiteral("%1 as c%2_%3, ").arg(i * 100 + k).arg(i).arg(k);
+        return sql + QStringLiteral("%1 as fim").arg(k);
+    };
+    const auto confere = [](int canal, int k, const char* quando) {
+        EXPECT_EQ(Ret_Parametro(canal, "fim"), QString::number(k)) << quando << ", result " << k;
+        EXPECT_EQ(Ret_Parametro(canal, QStringLiteral("C3_%1").arg(k)), QString::number(300 + k))
+            << quando << ", result " << k;
+        EXPECT_EQ(Ret_Parametro(canal, QStringLiteral("c3_%1").arg(k + 1)), "") << quando << ", result " << k;
+    };
+    // More distinct results than are kept, then again in the other order.
+    for (int k = 0; k < 20; ++k) {
+        run(k % 5 + 1, largo(k));
+        confere(k % 5 + 1, k, "first run");
+    }
+    for (int k = 19; k >= 0; --k) {
+        run(k % 3 + 1, largo(k));
+        confere(k % 3 + 1, k, "second run");
+    }
+    // One channel holds a result while another reads the same names and others.
+    run(1, largo(7));
+    run(2, largo(7));
+    run(2, largo(8));
+    confere(1, 7, "held");
+    confere(2, 8, "read after");
+
+    // The same text after its table changed its columns.
+    QString colunas;
+    for (int i = 1; i <= 25; ++i) colunas += QStringLiteral("c%1 int, ").arg(i);
+    mrqtest::execSql("drop table if exists hst_largo; create table hst_largo (" + colunas + "fim int)");
+    mrqtest::execSql("insert into hst_largo (c1, c25, fim) values (1, 25, 99)");
+    run(4, "select * from hst_largo");
+    EXPECT_EQ(Ret_Parametro(4, "fim"), "99");
+    EXPECT_EQ(Ret_Parametro(4, "c25"), "25");
+    mrqtest::execSql("alter table hst_largo drop column c1, change c25 outra int, add column c1 int first");
+    mrqtest::execSql("update hst_largo set c1 = 10");
+    run(4, "select * from hst_largo");
+    EXPECT_EQ(Ret_Parametro(4, "c1"), "10");
+    EXPECT_EQ(Ret_Parametro(4, "outra"), "25");
+    EXPECT_EQ(Ret_Parametro(4, "c25"), "");
+    EXPECT_EQ(Ret_Parametro(4, "fim"), "99");
+    mrqtest::execSql("drop table hst_largo");
+}
+
 TEST_F(HostDb, SchemaProbesCacheUntilRefreshed) {
     EXPECT_TRUE(isFieldExists("hst_a", "txt", 0));
     EXPECT_FALSE(isFieldExists("hst_a", "novo", 0));
