@@ -105,6 +105,7 @@ struct TClass_NFCe::TNotaNFCe {
     QString idToken, token, urlQRCode, urlDanfe;
     Currency totalNota;
     std::uint8_t indicadorPagamento = 0;
+    bool icmsEfetivo = false;  // the issuer's state asks for the items' effective-ICMS group
     TReg_Emitente emitente;
     TReg_RespTecnico respTecnico;
     TReg_CSRT csrt;
@@ -117,6 +118,20 @@ struct TClass_NFCe::TNotaNFCe {
 // ---- header -----------------------------------------------------------------------------------
 
 namespace {
+
+// What the buyer's presence and the items' effective-ICMS group depend on, read with the header
+// rather than by three statements of their own: a freight taxation entry of note type 7 that does
+// not post the tax (paricm5, whose key is the note type), the freight price of the first
+// requisition linked to the note, and the effective-ICMS switch of the issuer's state (paricm6,
+// keyed by state).
+const QString kPresencaEIcmsEfetivo = QStringLiteral(
+    " exists(select 1 from paricm5 p5 where p5.icm_tipo_nota = 7 and p5.icm_lanca_imposto = 2) as "
+    "presenca_frete_sem_imposto,"
+    " (select rq.lct_preco_frete from requisicao_transplct1 rq inner join requisicao_vinculo_estlct1v vq on "
+    "rq.lct_fg = vq.req_fg and rq.lct_nota = vq.req_numero and rq.lct_serie = vq.req_serie where vq.lct_fg = "
+    "v1.lct_fg and vq.lct_nota = v1.lct_nota and vq.lct_tipo = v1.lct_tipo and vq.lct_serie = v1.lct_serie "
+    "limit 1) as presenca_valor_frete,"
+    " (select p6.icms_efetivo from paricm6 p6 where p6.icms_uf = ce.cid_uf limit 1) as icms_efetivo_uf");
 
 QString montarSqlCabecalho(bool novasTabelas) {
     const QString cfopItem =
@@ -214,7 +229,9 @@ QString montarSqlCabecalho(bool novasTabelas) {
                "lct_csrt_id,"
                " n3.lct_nfce_hashcsrt as lct_nfce_hashcsrt, rt.rt_cnpj as rt_cnpj, rt.rt_contato as "
                "rt_contato,"
-               " rt.rt_email as rt_email, rt.rt_telefone as rt_telefone, cs.csrt_codigo as csrt_codigo"
+               " rt.rt_email as rt_email, rt.rt_telefone as rt_telefone, cs.csrt_codigo as csrt_codigo,") +
+           kPresencaEIcmsEfetivo +
+           QStringLiteral(
                " from estlct1v v1"
                " inner join nfcelct n on n.lct_fg = v1.lct_fg and n.lct_nota = v1.lct_nota and n.lct_tipo = "
                "v1.lct_tipo "
@@ -259,6 +276,53 @@ QString SqlCabecalhoNFCe(bool novasTabelas) {
     return textos[novasTabelas ? 1 : 0];
 }
 
+namespace {
+
+// The header's select, prepared on the server once per connection and then run by EXECUTE with the
+// note's key: its parse and the setup of its many joins were most of its cost, for every note.
+struct CabecalhoPreparado {
+    QString preparo;            // "prepare <nome> from '...'", "?" in place of each placeholder
+    QString execucao;           // "execute <nome> using :fg, :nota, :tipo, :serie"
+    unsigned long conexao = 0;  // where it was prepared
+};
+
+CabecalhoPreparado& cabecalhoPreparado(bool novasTabelas) {
+    static CabecalhoPreparado feitos[2];
+    CabecalhoPreparado& p = feitos[novasTabelas ? 1 : 0];
+    if (!p.preparo.isEmpty()) return p;
+    const QString nome = QStringLiteral("mrq_nfce_cabecalho_%1").arg(novasTabelas ? 1 : 0);
+    QStringList usando;
+    QString sql =
+        MapaLinha::ValoresNomeados::TrocaMarcadores(SqlCabecalhoNFCe(novasTabelas), [&](const QString& m) {
+            usando << m;
+            return QStringLiteral("?");
+        });
+    // The key binds in ligarChave's order.
+    if (usando != QStringList{QStringLiteral(":fg"), QStringLiteral(":nota"), QStringLiteral(":tipo"),
+                              QStringLiteral(":serie")})
+        throw Exception(QStringLiteral("Chave do cabeçalho da NFC-e fora de ordem: ") + usando.join(u", "));
+    sql.replace(QLatin1Char('\''), QStringLiteral("''"));
+    p.preparo = QStringLiteral("prepare ") + nome + QStringLiteral(" from '") + sql + QLatin1Char('\'');
+    p.execucao = QStringLiteral("execute ") + nome + QStringLiteral(" using ") + usando.join(u", ");
+    return p;
+}
+
+// Opens the header's select for the note on `canal`, preparing it first on a new connection.
+void abrirCabecalho(int canal, const TReg_ChaveVenda& chave, bool novasTabelas) {
+    CabecalhoPreparado& p = cabecalhoPreparado(novasTabelas);
+    if (p.conexao == 0 || p.conexao != Host_IdConexao()) {
+        Envia_SQL(p.preparo);
+        MapaLinha::ValoresNomeados().liga(canal, p.preparo);
+        Exec_SQL(canal, EXEC_EXECUTAR);
+        p.conexao = Host_IdConexao();
+    }
+    Envia_SQL(p.execucao);
+    ligarChave(canal, chave);
+    Exec_SQL(canal, EXEC_ABRIR);
+}
+
+}  // namespace
+
 TLinhaNFCe LinhaCabecalhoNFCe(int canal, const QString& sql) {
     TLinhaNFCe l = lerLinha(canal, aliasesDe(sql));
     const auto contingencia = l.constFind(QStringLiteral("id_contingencia"));
@@ -276,9 +340,7 @@ void TClass_NFCe::Gerar_Cabecalho(TNotaNFCe& n) {
     n.passo = QStringLiteral("GERAR_NOTA(ID,EMIT,DEST)");
     AddLogFile(n.passo, kClasseLog, QString());
     const QString sql = SqlCabecalhoNFCe(n.novasTabelas);
-    Envia_SQL(sql);
-    ligarChave(c, n.chave);
-    Exec_SQL(c, EXEC_ABRIR);
+    abrirCabecalho(c, n.chave, n.novasTabelas);
     if (Exec_SQL(c, EXEC_EOF))
         throw Exception(
             QStringLiteral(
@@ -290,13 +352,14 @@ void TClass_NFCe::Gerar_Cabecalho(TNotaNFCe& n) {
     const TLinhaNFCe l = LinhaCabecalhoNFCe(c, sql);
     n.totalNota = LC::MoedaEstrita(l.value(QStringLiteral("id_vlr_nota")));
     n.indicadorPagamento = Get_IndicadorPagamentoNFCe(l);
+    n.icmsEfetivo = LC::InteiroOuPadrao(l.value(QStringLiteral("icms_efetivo_uf")), 0) != 0;
 
     TContextoCabecalho ctx;
     ctx.homologacao = n.homologacao();
     ctx.forcarContingencia = n.opcoes.ForcarContingencia;
     ctx.ignorarContingencia = n.opcoes.IgnorarContingencia;
     ctx.ambiente = config_->DescriptografaAmbiente(l.value(QStringLiteral("id_ambiente")), n.chave.FG);
-    ctx.presenca = GetPresencaComprador(n.chave);
+    ctx.presenca = PresencaCompradorNFCe(l);
     ctx.dispositivo = dispositivoSaida_;
     ctx.matriculaConsumidor = ParametrosHost::Texto(ParametroHost::ClienteBalcao);
     ctx.serieNumeracao = n.opcoes.SerieNumeracao;
@@ -354,6 +417,13 @@ bool TClass_NFCe::Get_ICMSEfetivo(const QString& uf) {
                                 QStringLiteral("icms_efetivo"));
         return LC::InteiroOuPadrao(efetivo, 0) != 0;
     });
+}
+
+std::uint8_t PresencaCompradorNFCe(const TLinhaNFCe& cabecalho) {
+    if (LC::InteiroOuPadrao(cabecalho.value(QStringLiteral("presenca_frete_sem_imposto")), 0) == 0 ||
+        ParametrosHost::Ligado(ParametroHost::SemPresencaEntregaNFCe))
+        return 1;
+    return LC::MoedaBranda(cabecalho.value(QStringLiteral("presenca_valor_frete"))) > Currency() ? 4 : 1;
 }
 
 std::uint8_t TClass_NFCe::GetPresencaComprador(const TReg_ChaveVenda& chave) {
@@ -605,8 +675,8 @@ void TClass_NFCe::Gerar_Itens(TNotaNFCe& n) {
     ctx.homologacao = id_.TipoAmbiente == 1;
     ctx.crt = n.emitente.CRT;
     ctx.ibgeEmitente = n.emitente.CodigoMunicipioIBGE;
-    // The state's effective-ICMS switch, asked once for the note rather than once per item.
-    ctx.icmsEfetivo = Get_ICMSEfetivo(n.emitente.UF);
+    // The state's effective-ICMS switch, read with the header once for the note.
+    ctx.icmsEfetivo = n.icmsEfetivo;
     const QHash<int, QString> lotes = lotesDaNota(c, n.chave);
     QString st;
     const QString sql = sqlItens(n.novasTabelas);

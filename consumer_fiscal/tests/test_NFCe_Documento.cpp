@@ -629,6 +629,9 @@ TEST_F(DocumentoNFCe, CancellingWithoutTheXmlRebuildsItFromTheStoredSale) {
 
 namespace documentonfce {
 
+// The header's columns that stand for the buyer-presence and effective-ICMS statements.
+const char* const kColunasNovas[] = {"presenca_frete_sem_imposto", "presenca_valor_frete", "icms_efetivo_uf"};
+
 // Every row `sql` gives for the fixture's sale (or another note), read as the document run reads it.
 QList<TLinhaNFCe> linhasCabecalho(const QString& sql, int nota) {
     const int c = 1;
@@ -711,8 +714,12 @@ TEST_F(DocumentoNFCe, HeaderSelectGivesTheRowsOfTheSelectItReplaced) {
                 (novasTabelas ? "lctcfop" : "estlct3v") + ".sql");
             ASSERT_FALSE(anterior.isEmpty());
             const QList<TLinhaNFCe> esperadas = documentonfce::linhasCabecalho(anterior, caso.nota);
-            const QList<TLinhaNFCe> linhas =
+            QList<TLinhaNFCe> linhas =
                 documentonfce::linhasCabecalho(SqlCabecalhoNFCe(novasTabelas), caso.nota);
+            // The columns the replaced text did not read (their own test compares them with the
+            // statements they replace) are all there, and set aside here.
+            for (TLinhaNFCe& l : linhas)
+                for (const char* nova : documentonfce::kColunasNovas) EXPECT_EQ(l.remove(nova), 1) << nova;
             EXPECT_EQ(linhas, esperadas);
             if (!caso.natureza) {
                 EXPECT_TRUE(linhas.isEmpty());
@@ -726,6 +733,73 @@ TEST_F(DocumentoNFCe, HeaderSelectGivesTheRowsOfTheSelectItReplaced) {
             if (!novasTabelas) {
                 EXPECT_EQ(l.value("id_natureza_operacao"), caso.natureza);
             }
+        }
+    }
+    limpar();
+}
+
+// The header reads what the buyer's presence and the effective-ICMS group depend on: for every
+// shape of freight taxation, linked requisition and state switch, its columns give what the
+// driver's own statements (GetPresencaComprador, Get_ICMSEfetivo) give for the note.
+TEST_F(DocumentoNFCe, HeaderGivesThePresenceAndEffectiveICMSOfTheirOwnStatements) {
+    const struct {
+        const char* nome;
+        const char* paricm5;      // rows (note type, posts the tax), "" none
+        const char* frete;        // the requisition's freight, nullptr without its row
+        const char* vinculos;     // notes (type, number) linked to the requisition, "" none
+        bool semPresencaEntrega;  // host parameter 260
+        const char* paricm6;      // rows (state, switch), "" none
+        int presenca;
+        bool efetivo;
+    } casos[] = {
+        {"nothing configured", "", nullptr, "", false, "", 1, false},
+        {"untaxed freight of type 7, a linked requisition with freight", "(7, 2)", "15.00", "(16, 123)",
+         false, "", 4, false},
+        {"the same with host parameter 260 on", "(7, 2)", "15.00", "(16, 123)", true, "", 1, false},
+        {"a requisition without freight", "(7, 2)", "0", "(16, 123)", false, "", 1, false},
+        {"type 7 posts the tax, another type does not", "(7, 1), (0, 2)", "15", "(16, 123)", false, "", 1,
+         false},
+        {"the requisition linked to other notes", "(7, 2)", "15", "(16, 124), (17, 123)", false, "", 1,
+         false},
+        {"the link without its requisition's row", "(7, 2)", nullptr, "(16, 123)", false, "", 1, false},
+        {"the issuer's state asks for the effective ICMS", "", nullptr, "", false, "('SP', '1')", 1, true},
+        {"the issuer's state does not", "", nullptr, "", false, "('SP', '0'), ('RJ', '1')", 1, false},
+        {"a switch that is not a number", "", nullptr, "", false, "('SP', 'S')", 1, false},
+    };
+    const auto limpar = [] {
+        mrqtest::execSql(
+            "delete from paricm5; delete from paricm6; delete from requisicao_transplct1; "
+            "delete from requisicao_vinculo_estlct1v");
+        ParametrosHost::Definir(ParametroHost::SemPresencaEntregaNFCe, "");
+    };
+    TClass_NFCe nfce(1, "1", true, false, QString(), true);
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        limpar();
+        if (*caso.paricm5) mrqtest::execSql(QString("insert into paricm5 values %1").arg(caso.paricm5));
+        if (caso.frete)
+            mrqtest::execSql(
+                QString("insert into requisicao_transplct1 values (1, 900, 1, %1)").arg(caso.frete));
+        QString vinculos = caso.vinculos;
+        vinculos.replace(")", ", '1', 1, 1, 900, 1)");
+        if (!vinculos.isEmpty())
+            mrqtest::execSql(
+                "insert into requisicao_vinculo_estlct1v (lct_tipo, lct_nota, lct_serie, lct_fg, "
+                "req_fg, req_numero, req_serie) values " +
+                vinculos);
+        if (*caso.paricm6) mrqtest::execSql(QString("insert into paricm6 values %1").arg(caso.paricm6));
+        if (caso.semPresencaEntrega) ParametrosHost::Definir(ParametroHost::SemPresencaEntregaNFCe, "1");
+        const std::uint8_t presenca = nfce.GetPresencaComprador(chave());
+        const bool efetivo = nfce.Get_ICMSEfetivo("SP");
+        EXPECT_EQ(presenca, caso.presenca);
+        EXPECT_EQ(efetivo, caso.efetivo);
+        for (const bool novasTabelas : {false, true}) {
+            SCOPED_TRACE(novasTabelas ? "per-tax tables" : "the sale's own tables");
+            const QList<TLinhaNFCe> linhas =
+                documentonfce::linhasCabecalho(SqlCabecalhoNFCe(novasTabelas), 123);
+            ASSERT_EQ(linhas.size(), 1);
+            EXPECT_EQ(PresencaCompradorNFCe(linhas.first()), presenca);
+            EXPECT_EQ(linhas.first().value("icms_efetivo_uf").toInt() != 0, efetivo);
         }
     }
     limpar();
