@@ -836,20 +836,22 @@ void TClass_NFCe::GerarNota(const TReg_ChaveVenda& chave, TReg_RetornoXML& retor
         };
         const TReg_PARNFCE par = RegPARNFCE();
         n.layout400 = TClass_NFCeConfig::Get_VersaoLayout(par.Versao) >= Currency::fromInteger(4);
-        passo(QStringLiteral("CONSULTA_TOKEN"));
-        QString st;
-        const TReg_ChaveNotaTipo chaveTipo{chave.FG, chave.Nota, n.tipo(), chave.Serie};
-        Consultar_Token(chave.FG, st, n.idToken, n.token, &chaveTipo, &n.novasTabelas);
-        if (!st.isEmpty()) {
-            status = st;
-            return;
-        }
         TReg_URL_Consulta url;
         url.UF = ParametrosHost::Texto(ParametroHost::UFFilialLogada);
         url.Ambiente = par.Ambiente;
         url.Versao = TClass_NFCeConfig::Get_VersaoLayout(par.Versao);
+        passo(QStringLiteral("CONSULTA_TOKEN"));
+        QString st;
+        const TReg_ChaveNotaTipo chaveTipo{chave.FG, chave.Nota, n.tipo(), chave.Serie};
+        // The token's statement also tells the tax tables and brings the query addresses' row.
+        TURLsLidas urls;
+        Consultar_Token(chave.FG, st, n.idToken, n.token, &chaveTipo, &n.novasTabelas, &url, &urls);
+        if (!st.isEmpty()) {
+            status = st;
+            return;
+        }
         passo(QStringLiteral("CONSULTA_URL_QRCODE"));
-        GetURL_QRCODE(url, st);
+        GetURL_QRCODE(url, st, &urls);
         if (!st.isEmpty()) {
             status = st;
             return;
@@ -857,7 +859,7 @@ void TClass_NFCe::GerarNota(const TReg_ChaveVenda& chave, TReg_RetornoXML& retor
         n.urlQRCode = url.URL;
         passo(QStringLiteral("CONSULTA_URL_DANFE"));
         url.URL.clear();
-        GetURL_DANFE(url, st);
+        GetURL_DANFE(url, st, &urls);
         if (!st.isEmpty()) {
             status = st;
             return;
