@@ -84,6 +84,50 @@ QStringList aliasesDe(const QString& sql) {
     return *achados.insert(sql, procurarAliases(sql));
 }
 
+// The run's longest selects over the note's key, prepared on the server once per connection and
+// then run by EXECUTE with the key: their parse and the setup of their many joins were most of
+// what the server spent on them, for every note.
+struct Preparado {
+    QString preparo;            // "prepare <nome> from '...'", "?" in place of each placeholder
+    QString execucao;           // "execute <nome> using :fg, :nota, :tipo, :serie"
+    unsigned long conexao = 0;  // where it was prepared
+};
+
+Preparado& preparado(const QString& nome, const QString& sql) {
+    static std::map<QString, Preparado> feitos;
+    Preparado& p = feitos[nome];
+    if (!p.preparo.isEmpty()) return p;
+    QStringList usando;
+    QString texto = MapaLinha::ValoresNomeados::TrocaMarcadores(sql, [&](const QString& m) {
+        usando << m;
+        return QStringLiteral("?");
+    });
+    // The key binds in ligarChave's order.
+    if (usando != QStringList{QStringLiteral(":fg"), QStringLiteral(":nota"), QStringLiteral(":tipo"),
+                              QStringLiteral(":serie")})
+        throw Exception(QStringLiteral("Chave fora de ordem em ") + nome + QStringLiteral(": ") +
+                        usando.join(u", "));
+    texto.replace(QLatin1Char('\''), QStringLiteral("''"));
+    p.preparo = QStringLiteral("prepare ") + nome + QStringLiteral(" from '") + texto + QLatin1Char('\'');
+    p.execucao = QStringLiteral("execute ") + nome + QStringLiteral(" using ") + usando.join(u", ");
+    return p;
+}
+
+// Opens `sql` (named `nome` on the server) for the note on `canal`, preparing it first on a new
+// connection.
+void abrirPreparado(int canal, const QString& nome, const QString& sql, const TReg_ChaveVenda& chave) {
+    Preparado& p = preparado(nome, sql);
+    if (p.conexao == 0 || p.conexao != Host_IdConexao()) {
+        Envia_SQL(p.preparo);
+        MapaLinha::ValoresNomeados().liga(canal, p.preparo);
+        Exec_SQL(canal, EXEC_EXECUTAR);
+        p.conexao = Host_IdConexao();
+    }
+    Envia_SQL(p.execucao);
+    ligarChave(canal, chave);
+    Exec_SQL(canal, EXEC_ABRIR);
+}
+
 QString textoLotes(int canal) {
     const auto direita = [](const QString& t, int n) { return t.rightJustified(n, QLatin1Char(' '), true); };
     const QString fabricacao = LC::Texto(canal, QStringLiteral("lote_fabricacao"));
@@ -276,53 +320,6 @@ QString SqlCabecalhoNFCe(bool novasTabelas) {
     return textos[novasTabelas ? 1 : 0];
 }
 
-namespace {
-
-// The header's select, prepared on the server once per connection and then run by EXECUTE with the
-// note's key: its parse and the setup of its many joins were most of its cost, for every note.
-struct CabecalhoPreparado {
-    QString preparo;            // "prepare <nome> from '...'", "?" in place of each placeholder
-    QString execucao;           // "execute <nome> using :fg, :nota, :tipo, :serie"
-    unsigned long conexao = 0;  // where it was prepared
-};
-
-CabecalhoPreparado& cabecalhoPreparado(bool novasTabelas) {
-    static CabecalhoPreparado feitos[2];
-    CabecalhoPreparado& p = feitos[novasTabelas ? 1 : 0];
-    if (!p.preparo.isEmpty()) return p;
-    const QString nome = QStringLiteral("mrq_nfce_cabecalho_%1").arg(novasTabelas ? 1 : 0);
-    QStringList usando;
-    QString sql =
-        MapaLinha::ValoresNomeados::TrocaMarcadores(SqlCabecalhoNFCe(novasTabelas), [&](const QString& m) {
-            usando << m;
-            return QStringLiteral("?");
-        });
-    // The key binds in ligarChave's order.
-    if (usando != QStringList{QStringLiteral(":fg"), QStringLiteral(":nota"), QStringLiteral(":tipo"),
-                              QStringLiteral(":serie")})
-        throw Exception(QStringLiteral("Chave do cabeçalho da NFC-e fora de ordem: ") + usando.join(u", "));
-    sql.replace(QLatin1Char('\''), QStringLiteral("''"));
-    p.preparo = QStringLiteral("prepare ") + nome + QStringLiteral(" from '") + sql + QLatin1Char('\'');
-    p.execucao = QStringLiteral("execute ") + nome + QStringLiteral(" using ") + usando.join(u", ");
-    return p;
-}
-
-// Opens the header's select for the note on `canal`, preparing it first on a new connection.
-void abrirCabecalho(int canal, const TReg_ChaveVenda& chave, bool novasTabelas) {
-    CabecalhoPreparado& p = cabecalhoPreparado(novasTabelas);
-    if (p.conexao == 0 || p.conexao != Host_IdConexao()) {
-        Envia_SQL(p.preparo);
-        MapaLinha::ValoresNomeados().liga(canal, p.preparo);
-        Exec_SQL(canal, EXEC_EXECUTAR);
-        p.conexao = Host_IdConexao();
-    }
-    Envia_SQL(p.execucao);
-    ligarChave(canal, chave);
-    Exec_SQL(canal, EXEC_ABRIR);
-}
-
-}  // namespace
-
 TLinhaNFCe LinhaCabecalhoNFCe(int canal, const QString& sql) {
     TLinhaNFCe l = lerLinha(canal, aliasesDe(sql));
     const auto contingencia = l.constFind(QStringLiteral("id_contingencia"));
@@ -340,7 +337,9 @@ void TClass_NFCe::Gerar_Cabecalho(TNotaNFCe& n) {
     n.passo = QStringLiteral("GERAR_NOTA(ID,EMIT,DEST)");
     AddLogFile(n.passo, kClasseLog, QString());
     const QString sql = SqlCabecalhoNFCe(n.novasTabelas);
-    abrirCabecalho(c, n.chave, n.novasTabelas);
+    abrirPreparado(
+        c, n.novasTabelas ? QStringLiteral("mrq_nfce_cabecalho_1") : QStringLiteral("mrq_nfce_cabecalho_0"),
+        sql, n.chave);
     if (Exec_SQL(c, EXEC_EOF))
         throw Exception(
             QStringLiteral(
@@ -456,7 +455,7 @@ void TClass_NFCe::Gerar_Pagamentos(TNotaNFCe& n) {
     const int c = Canal();
     n.passo = QStringLiteral("GERAR_NOTA(PGTO)");
     AddLogFile(n.passo, kClasseLog, QString());
-    const QString sql =
+    static const QString sql =
         QStringLiteral(
             "select p.lct_tipo_condicao as formapgto_formapgto, p.lct_valor as formapgto_valor, 0 as "
             "formapgto_troco,"
@@ -481,9 +480,7 @@ void TClass_NFCe::Gerar_Pagamentos(TNotaNFCe& n) {
             " left join carcar ct on ct.car_fg = p.lct_fg and ct.car_seq = p.lct_seq_lcto_cartao"
             " where") +
         condicaoChave(QStringLiteral("p")) + QStringLiteral(" order by p.lct_id");
-    Envia_SQL(sql);
-    ligarChave(c, n.chave);
-    Exec_SQL(c, EXEC_ABRIR);
+    abrirPreparado(c, QStringLiteral("mrq_nfce_pagamentos"), sql, n.chave);
     const QStringList aliases = aliasesDe(sql);
     QList<TLinhaNFCe> linhas;
     for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO)) linhas << lerLinha(c, aliases);
@@ -680,9 +677,9 @@ void TClass_NFCe::Gerar_Itens(TNotaNFCe& n) {
     const QHash<int, QString> lotes = lotesDaNota(c, n.chave);
     QString st;
     const QString sql = sqlItens(n.novasTabelas);
-    Envia_SQL(sql);
-    ligarChave(c, n.chave);
-    Exec_SQL(c, EXEC_ABRIR);
+    abrirPreparado(c,
+                   n.novasTabelas ? QStringLiteral("mrq_nfce_itens_1") : QStringLiteral("mrq_nfce_itens_0"),
+                   sql, n.chave);
     const QStringList aliases = aliasesDe(sql);
     QList<TLinhaNFCe> linhas;
     for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO)) linhas << lerLinha(c, aliases);
