@@ -513,6 +513,15 @@ bool TClass_NFCe::IsVendaCartaoLancarOutros99(const TReg_ChaveNotaTipo& chave) {
 
 namespace {
 
+// The item's lots come with it, a row per lot (every other join gives at most one row per item):
+// the lots of the item's sequence, base operation 0, with their registration in the lot register.
+const QString kJuntaLotes = QStringLiteral(
+    " left join lotmov m on m.mov_fg = t2.lct_fg and m.mov_nota = t2.lct_nota and m.mov_tipo = t2.lct_tipo"
+    " and m.mov_serie = t2.lct_serie and m.mov_base_oper = 0 and m.mov_seq_in_nf = t2.lct_seq"
+    " left join estlot1 l on l.lot_fg = m.mov_fg and l.lot_codigo = m.mov_codigo"
+    " and l.lot_lote = m.mov_lote");
+const QString kOrdemItensLotes = QStringLiteral(" order by t2.lct_seq, m.mov_seq_item_lote");
+
 QString montarSqlItens(bool novasTabelas) {
     QString sql = QStringLiteral(
         "select t2.lct_seq as item_sequencia, t2.lct_codigo as item_produto,"
@@ -525,7 +534,10 @@ QString montarSqlItens(bool novasTabelas) {
         "item_patrimonio_descricao,"
         " e1.cad_pconsumo as item_preco_consumo, e1.cad_cod_trib_mun as item_codigo_tributacao_municipal,"
         " coalesce(fr.lct_vlr_frete, 0) as item_frete, coalesce(fr.lct_vlr_seguro, 0) as item_seguro,"
-        " coalesce(fr.lct_vlr_despesa, 0) as item_despesa,");
+        " coalesce(fr.lct_vlr_despesa, 0) as item_despesa,"
+        " m.mov_seq_in_nf as lote_seq, m.mov_lote as lote_numero, m.mov_vcto as lote_validade,"
+        " m.mov_qtde_lote as lote_qtde, coalesce(nullif(m.mov_reg_ms, ''), l.lot_reg_ms, '')"
+        " as lote_registro, l.lot_fabricacao as lote_fabricacao,");
     if (!novasTabelas)
         return sql +
                QStringLiteral(
@@ -559,9 +571,9 @@ QString montarSqlItens(bool novasTabelas) {
                    "= t2.lct_tipo and fr.lct_serie = t2.lct_serie and fr.lct_seq = t2.lct_seq"
                    " left join estlct3v t3 on t3.lct_fg = t2.lct_fg and t3.lct_nota = t2.lct_nota and "
                    "t3.lct_tipo "
-                   "= t2.lct_tipo and t3.lct_serie = t2.lct_serie and t3.lct_seq = t2.lct_seq"
-                   " where") +
-               condicaoChave(QStringLiteral("t2")) + QStringLiteral(" order by t2.lct_seq");
+                   "= t2.lct_tipo and t3.lct_serie = t2.lct_serie and t3.lct_seq = t2.lct_seq") +
+               kJuntaLotes + QStringLiteral(" where") + condicaoChave(QStringLiteral("t2")) +
+               kOrdemItensLotes;
     return sql +
            QStringLiteral(
                " cf.lct_seq as item_tem_tributos,"
@@ -631,33 +643,13 @@ QString montarSqlItens(bool novasTabelas) {
            juntaImposto(QStringLiteral("lctdesoneracao"), QStringLiteral("de")) +
            juntaImposto(QStringLiteral("lctajusteicms"), QStringLiteral("aj"),
                         QStringLiteral(" and aj.lct_operador = 13")) +
-           juntaImposto(QStringLiteral("lcticmsefetivo"), QStringLiteral("ef")) + QStringLiteral(" where") +
-           condicaoChave(QStringLiteral("t2")) + QStringLiteral(" order by t2.lct_seq");
+           juntaImposto(QStringLiteral("lcticmsefetivo"), QStringLiteral("ef")) + kJuntaLotes +
+           QStringLiteral(" where") + condicaoChave(QStringLiteral("t2")) + kOrdemItensLotes;
 }
 
 QString sqlItens(bool novasTabelas) {
     static const QString textos[2] = {montarSqlItens(false), montarSqlItens(true)};
     return textos[novasTabelas ? 1 : 0];
-}
-
-// The lot list text of each item of the note, by item sequence.
-QHash<int, QString> lotesDaNota(int canal, const TReg_ChaveVenda& chave) {
-    Envia_SQL(
-        QStringLiteral("select m.mov_seq_in_nf as lote_seq, m.mov_lote as lote_numero, m.mov_vcto as "
-                       "lote_validade, m.mov_qtde_lote "
-                       "as lote_qtde, coalesce(nullif(m.mov_reg_ms, ''), l.lot_reg_ms, '') as lote_registro, "
-                       "l.lot_fabricacao as "
-                       "lote_fabricacao from lotmov m left join estlot1 l on l.lot_fg = m.mov_fg and "
-                       "l.lot_codigo = m.mov_codigo and "
-                       "l.lot_lote = m.mov_lote where m.mov_fg = :fg and m.mov_nota = :nota and m.mov_tipo = "
-                       ":tipo and m.mov_serie = "
-                       ":serie and m.mov_base_oper = 0 order by m.mov_seq_in_nf, m.mov_seq_item_lote"));
-    ligarChave(canal, chave);
-    Exec_SQL(canal, EXEC_ABRIR);
-    QHash<int, QString> lotes;
-    for (; !Exec_SQL(canal, EXEC_EOF); Exec_SQL(canal, EXEC_PROXIMO))
-        lotes[LC::Inteiro(canal, QStringLiteral("lote_seq"))] += textoLotes(canal);
-    return lotes;
 }
 
 }  // namespace
@@ -674,15 +666,27 @@ void TClass_NFCe::Gerar_Itens(TNotaNFCe& n) {
     ctx.ibgeEmitente = n.emitente.CodigoMunicipioIBGE;
     // The state's effective-ICMS switch, read with the header once for the note.
     ctx.icmsEfetivo = n.icmsEfetivo;
-    const QHash<int, QString> lotes = lotesDaNota(c, n.chave);
     QString st;
     const QString sql = sqlItens(n.novasTabelas);
     abrirPreparado(c,
                    n.novasTabelas ? QStringLiteral("mrq_nfce_itens_1") : QStringLiteral("mrq_nfce_itens_0"),
                    sql, n.chave);
-    const QStringList aliases = aliasesDe(sql);
+    // The lots' columns make the item's lot text, not the item's line.
+    QStringList aliases = aliasesDe(sql);
+    aliases.removeIf([](const QString& a) { return a.startsWith(QLatin1String("lote_")); });
+    // A row per lot, an item's rows one after the other: its first row makes the item's line.
     QList<TLinhaNFCe> linhas;
-    for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO)) linhas << lerLinha(c, aliases);
+    QStringList lotes;
+    QString sequencia;
+    for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO)) {
+        const QString seq = LC::TextoLongo(c, QStringLiteral("item_sequencia"));
+        if (linhas.isEmpty() || seq != sequencia) {
+            linhas << lerLinha(c, aliases);
+            lotes << QString();
+            sequencia = seq;
+        }
+        if (!LC::TextoLongo(c, QStringLiteral("lote_seq")).isEmpty()) lotes.last() += textoLotes(c);
+    }
     TReg_TotalNF total;
     Limpa_Registro_TotalNF(total);
     n.passo = QStringLiteral("REG_ITEM");
@@ -694,8 +698,7 @@ void TClass_NFCe::Gerar_Itens(TNotaNFCe& n) {
             throw Exception(
                 QStringLiteral("Item %1 (produto %2) da NFC-e sem tributação gravada.")
                     .arg(l.value(QStringLiteral("item_sequencia")), l.value(QStringLiteral("item_produto"))));
-        l.insert(QStringLiteral("item_lotes"),
-                 lotes.value(l.value(QStringLiteral("item_sequencia")).toInt()));
+        l.insert(QStringLiteral("item_lotes"), lotes.at(i));
         if (n.novasTabelas)
             l.insert(QStringLiteral("item_codigo_tributacao_municipal"),
                      l.value(QStringLiteral("item_codigo_tributacao_municipal_iss")));

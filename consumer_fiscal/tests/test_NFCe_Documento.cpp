@@ -804,3 +804,66 @@ TEST_F(DocumentoNFCe, HeaderGivesThePresenceAndEffectiveICMSOfTheirOwnStatements
     }
     limpar();
 }
+
+// The items' lots come with the items' select: every lot of the item's sequence (base operation
+// 0, the note's series) in the lot sequence's order, its registration from the lot register when
+// the movement has none; no other row of the note's lots reaches an item, and an item with lots
+// is still sent once.
+TEST_F(DocumentoNFCe, EachItemCarriesItsOwnLotsInOrder) {
+    const auto lote = [](const QString& numero, const QString& validade, const QString& qtde,
+                         const QString& registro, const QString& fabricacao) {
+        return numero.rightJustified(20) + validade.rightJustified(10) + qtde.rightJustified(8) +
+               registro.rightJustified(20) + fabricacao.rightJustified(10);
+    };
+    const QString amx2611 = lote("AMX2611", "30/11/2027", "2", "1004300190012", "02/05/2026");
+    const QString movimento =
+        "insert into lotmov (mov_fg, mov_nota, mov_tipo, mov_serie, mov_base_oper, mov_codigo, "
+        "mov_seq_in_nf, "
+        "mov_seq_item_lote, mov_lote, mov_vcto, mov_qtde_lote, mov_reg_ms) values ";
+    const struct {
+        const char* nome;
+        QString sql;        // applied to the fixture
+        QStringList lotes;  // of items 1, 2 and 3
+    } casos[] = {
+        {"the fixture's lot", "", {"", amx2611, ""}},
+        {"three lots of one item, in their sequence",
+         movimento +
+             "(1, 123, 16, '1', 0, 102, 2, 3, 'AMX2613', '2027-06-30', 1, 'R3'), "
+             "(1, 123, 16, '1', 0, 102, 2, 0, 'AMX2610', '2027-01-31', 10, 'R0'); insert into estlot1 "
+             "(lot_fg, lot_codigo, lot_lote, lot_fabricacao) values (1, 102, 'AMX2610', '2026-01-02'), "
+             "(1, 102, 'AMX2613', '2026-03-04')",
+         {"",
+          lote("AMX2610", "31/01/2027", "10", "R0", "02/01/2026") + amx2611 +
+              lote("AMX2613", "30/06/2027", "1", "R3", "04/03/2026"),
+          ""}},
+        {"registration from the lot register",
+         movimento + "(1, 123, 16, '1', 0, 103, 3, 1, 'DIP01', '2028-02-29', 3, ''); insert into estlot1 "
+                     "(lot_fg, lot_codigo, lot_lote, lot_fabricacao, lot_reg_ms) values (1, 103, 'DIP01', "
+                     "'2026-01-15', "
+                     "'1234567890123')",
+         {"", amx2611, lote("DIP01", "29/02/2028", "3", "1234567890123", "15/01/2026")}},
+        {"lots of no item of the note",
+         movimento + "(1, 123, 16, '1', 1, 101, 1, 1, 'BASE1', null, 1, ''), "
+                     "(1, 123, 16, '2', 0, 101, 1, 1, 'SERIE2', null, 1, ''), "
+                     "(1, 123, 16, '1', 0, 101, 9, 1, 'SEQ9', null, 1, ''), "
+                     "(2, 123, 16, '1', 0, 101, 1, 1, 'FILIAL2', null, 1, '')",
+         {"", amx2611, ""}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        SetUp();
+        if (!caso.sql.isEmpty()) mrqtest::execSql(caso.sql);
+        TClass_NFCe nfce(1, "1", true, false, QString(), true);
+        QFile::remove(nfce.ArquivoTrace());  // a driver of the same second writes the same file
+        TReg_RetornoXML ret;
+        QString status;
+        nfce.GerarNota(chave(), ret, true, false, false, false, false, true, QString(), status);
+        ASSERT_EQ(status, "");
+        QStringList lotes;
+        for (const QString& linha : documentonfce::ler(nfce.ArquivoTrace()).split('\n'))
+            if (linha.startsWith("Envio") && linha.contains("CNFe_Comando=CNFe_SetNFe_Item@#@"))
+                lotes << linha.section("CNFe_StrLotes=", 1).section("@#@", 0, 0);
+        EXPECT_EQ(lotes, caso.lotes);
+    }
+    mrqtest::execSql("delete from lotmov; delete from estlot1");
+}
