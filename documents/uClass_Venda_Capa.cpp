@@ -393,23 +393,15 @@ QString TClass_Venda::ConsultarNota(const TReg_ChaveNotaTipo& chave) {
                 .arg(t)
                 .arg(oper);
         };
-        // The dependent's information row (operation 1) comes with the header, as its own select
-        // finds it: by the key the caller gave (the series only when it is part of the key), the
-        // first in the table's order.
-        Envia_SQL(
-            QStringLiteral(
-                "select estlct1v.*, coalesce(trim(vdainf2.vda_str_info), '') <> '' as tem_desconto_co,"
-                "dep.dep_razao, dep.dep_codigo, (select d.vda_str_info from vdainf1 d where d.vda_tipo = "
-                "estlct1v.lct_tipo and d.vda_nota = estlct1v.lct_nota and d.vda_fg = estlct1v.lct_fg and "
-                "d.vda_operacao = 1") +
-            (serieNaChave_ ? QStringLiteral(" and d.vda_serie = estlct1v.lct_serie") : QString()) +
-            QStringLiteral(" order by d.vda_serie limit 1) as info_dependente from estlct1v") +
-            junta(QStringLiteral("vdainf2"), 8) + junta(QStringLiteral("vdainf1"), 1) +
-            QStringLiteral(" left join cadclidep dep on dep.dep_cliente = estlct1v.lct_cod_cliente and "
-                           "replace(vdainf1.vda_str_info,\"0\",\"\") = dep.dep_razao") +
-            QStringLiteral(" where lct_tipo = :tp and lct_nota = :nota and lct_fg = :fg") +
-            condicaoSerie(QStringLiteral("lct_serie")) +
-            QStringLiteral(" group by lct_fg, lct_tipo, lct_nota, lct_serie"));
+        Envia_SQL(QStringLiteral(
+                      "select estlct1v.*, coalesce(trim(vdainf2.vda_str_info), '') <> '' as tem_desconto_co,"
+                      "dep.dep_razao, dep.dep_codigo from estlct1v") +
+                  junta(QStringLiteral("vdainf2"), 8) + junta(QStringLiteral("vdainf1"), 1) +
+                  QStringLiteral(" left join cadclidep dep on dep.dep_cliente = estlct1v.lct_cod_cliente and "
+                                 "replace(vdainf1.vda_str_info,\"0\",\"\") = dep.dep_razao") +
+                  QStringLiteral(" where lct_tipo = :tp and lct_nota = :nota and lct_fg = :fg") +
+                  condicaoSerie(QStringLiteral("lct_serie")) +
+                  QStringLiteral(" group by lct_fg, lct_tipo, lct_nota, lct_serie"));
         MapaLinha::Valores valores(Canal());
         valores.inteiro(chave.Tipo);
         valores.inteiro(chave.Nota);
@@ -420,14 +412,26 @@ QString TClass_Venda::ConsultarNota(const TReg_ChaveNotaTipo& chave) {
         Init_RegistroCapa(capa_);
         Init_RegistroTeleEntrega(entrega_);
         MoveSQL_To_RecordCapa(false);
-        const QString dep = LeituraCampos::TextoLongo(Canal(), "info_dependente");
         if (capa_.TemDescontoCO) {
             TReg_DescontoCO co;
             if (ConsultarNota_CO(chave, co).isEmpty()) capa_.DescontoCO = co;
         }
-        if (!dep.trimmed().isEmpty()) {
-            capa_.IdentDependente = dep.left(16);
-            capa_.NomeDependente = dep.mid(16, 40).trimmed();
+        Envia_SQL(
+            QStringLiteral("select vda_str_info from vdainf1 where vda_tipo=:tipo and vda_nota=:nota and "
+                           "vda_fg=:fg and vda_operacao=1") +
+            condicaoSerie(QStringLiteral("vda_serie")));
+        MapaLinha::Valores dependente(Canal());
+        dependente.inteiro(chave.Tipo);
+        dependente.inteiro(chave.Nota);
+        dependente.inteiro(chave.FG);
+        if (serieNaChave_) dependente.texto(chave.Serie);
+        Exec_SQL(Canal(), EXEC_ABRIR);
+        if (!Exec_SQL(Canal(), EXEC_EOF)) {
+            const QString dep = LeituraCampos::TextoLongo(Canal(), "vda_str_info");
+            if (!dep.trimmed().isEmpty()) {
+                capa_.IdentDependente = dep.left(16);
+                capa_.NomeDependente = dep.mid(16, 40).trimmed();
+            }
         }
         return QString();
     });
