@@ -113,19 +113,34 @@ Preparado& preparado(const QString& nome, const QString& sql) {
     return p;
 }
 
+// The server's "unknown prepared statement handler".
+constexpr int kPreparadoDesconhecido = 1243;
+
 // Opens `sql` (named `nome` on the server) for the note on `canal`, preparing it first on a new
 // connection.
 void abrirPreparado(int canal, const QString& nome, const QString& sql, const TReg_ChaveVenda& chave) {
     Preparado& p = preparado(nome, sql);
-    if (p.conexao == 0 || p.conexao != Host_IdConexao()) {
+    const auto preparar = [&] {
         Envia_SQL(p.preparo);
         MapaLinha::ValoresNomeados().liga(canal, p.preparo);
         Exec_SQL(canal, EXEC_EXECUTAR);
         p.conexao = Host_IdConexao();
+    };
+    const auto executar = [&] {
+        Envia_SQL(p.execucao);
+        ligarChave(canal, chave);
+        Exec_SQL(canal, EXEC_ABRIR);
+    };
+    if (p.conexao == 0 || p.conexao != Host_IdConexao()) preparar();
+    try {
+        executar();
+    } catch (const EZSQLException& e) {
+        // The server forgot it (a connection made anew after a restart can get the old number):
+        // once more, prepared anew.
+        if (e.ErrorCode() != kPreparadoDesconhecido) throw;
+        preparar();
+        executar();
     }
-    Envia_SQL(p.execucao);
-    ligarChave(canal, chave);
-    Exec_SQL(canal, EXEC_ABRIR);
 }
 
 QString textoLotes(int canal) {

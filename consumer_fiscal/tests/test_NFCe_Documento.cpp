@@ -867,3 +867,26 @@ TEST_F(DocumentoNFCe, EachItemCarriesItsOwnLotsInOrder) {
     }
     mrqtest::execSql("delete from lotmov; delete from estlot1");
 }
+
+// The run's long selects are prepared on the server once per connection; one the server no longer
+// knows (its session was made anew under the same number, or the statement was dropped) is
+// prepared again, and the note comes out the same.
+TEST_F(DocumentoNFCe, StatementsTheServerForgotArePreparedAgain) {
+    TClass_NFCe nfce(1, "1", true, false, QString(), true);
+    const auto gerar = [&] {
+        TReg_RetornoXML ret;
+        QString status;
+        nfce.GerarNota(chave(), ret, true, false, false, false, false, true, QString(), status);
+        EXPECT_EQ(status, "");
+        const QString xml = documentonfce::ler(ret.XMLFileName);
+        return documentonfce::elemento(xml, "vNF") + "|" + documentonfce::elemento(xml, "nLote");
+    };
+    const QString primeira = gerar();
+    EXPECT_EQ(primeira, "35.50|AMX2611");
+    for (const char* nome : {"mrq_nfce_cabecalho_0", "mrq_nfce_pagamentos", "mrq_nfce_itens_0"}) {
+        SCOPED_TRACE(nome);
+        Envia_SQL(QString("deallocate prepare %1").arg(nome));
+        Exec_SQL(1, EXEC_EXECUTAR);
+        EXPECT_EQ(gerar(), primeira);
+    }
+}
