@@ -212,3 +212,27 @@ TEST_F(NFCeConsultas, TokenReadBringsTheAddressesTheirOwnSelectsFind) {
         }
     }
 }
+
+// Should the addresses' table fail the token's statement, the token is still read, and the
+// addresses are left to their own selects (whose failures are reported as theirs).
+TEST_F(NFCeConsultas, TokenReadWithoutTheAddressesTableLeavesThemToTheirSelects) {
+    mrqtest::execSql(
+        "insert into parnfce (nfce_fg, nfce_ident_token, nfce_token) values (7, '000001', 'CSC7')");
+    mrqtest::execSql("rename table nfceparuf to nfceparuf_fora");
+    TClass_NFCe nfce(1, "99", false, false, QString(), false);
+    const TReg_URL_Consulta consulta{"SP", 1, QString(), Currency::fromInteger(4)};
+    QString status, id, token;
+    TClass_NFCe::TURLsLidas lidas;
+    QString falha;
+    try {
+        nfce.Consultar_Token(7, status, id, token, nullptr, nullptr, &consulta, &lidas);
+    } catch (const std::exception& e) {
+        falha = e.what();
+    }
+    mrqtest::execSql("rename table nfceparuf_fora to nfceparuf");
+    EXPECT_EQ(falha, "");
+    EXPECT_EQ(status, "");
+    EXPECT_EQ(id, "000001");
+    EXPECT_EQ(token, "CSC7");
+    EXPECT_FALSE(lidas.lidas);
+}
