@@ -120,13 +120,23 @@ public:
     static QString ArquivoXML(const QString& chave);
 
     // ---- QR code and query addresses ----
-    void GetURL_QRCODE(TReg_URL_Consulta& consulta, QString& status);
-    void GetURL_DANFE(TReg_URL_Consulta& consulta, QString& status);
+    // The nfceparuf row of a state, environment and layout version, read beforehand (by
+    // Consultar_Token) so that the two URLs need no statement of their own.
+    struct TURLsLidas {
+        bool lidas = false;  // the row was looked for
+        bool achou = false;  // and it exists
+        QString qrcode, web;
+    };
+    // With `lidas` read, the URL comes from it instead of a select of its own.
+    void GetURL_QRCODE(TReg_URL_Consulta& consulta, QString& status, const TURLsLidas* lidas = nullptr);
+    void GetURL_DANFE(TReg_URL_Consulta& consulta, QString& status, const TURLsLidas* lidas = nullptr);
     void GetNFe_URL(const QStringList& lista, TReg_URL_Consulta& consulta) const;
     // With `tabelas`, the same statement tells whether that note's taxes are in the tables by tax
-    // (lctcfop and the others) into `novasTabelas`: the document run's first two reads as one.
+    // (lctcfop and the others) into `novasTabelas`; with `urls`, it also reads the nfceparuf row of
+    // `consultaURL` into it: the document run's first reads as one.
     void Consultar_Token(int filial, QString& status, QString& identificador, QString& token,
-                         const TReg_ChaveNotaTipo* tabelas = nullptr, bool* novasTabelas = nullptr);
+                         const TReg_ChaveNotaTipo* tabelas = nullptr, bool* novasTabelas = nullptr,
+                         const TReg_URL_Consulta* consultaURL = nullptr, TURLsLidas* urls = nullptr);
 
     // ---- the document: header, payments, items and totals, the run ----
     // Builds the NFC-e of a stored sale in the engine, signs it (with `assinar`), writes its XML
@@ -181,7 +191,8 @@ private:
     // registro_ after `reg` was written over what it held: what a read of the stored record gives.
     void Registro_Gravado(const TReg_NFCELCT& reg, bool novo, bool respTecnico);
     // The address of `coluna` in nfceparuf, then the engine's (`comando`).
-    void GetURL(TReg_URL_Consulta& consulta, const char* coluna, const QString& comando, bool ignorarFalha);
+    void GetURL(TReg_URL_Consulta& consulta, const char* coluna, const QString& comando, bool ignorarFalha,
+                const TURLsLidas* lidas);
     // The four values of a note key, in order, on the object's channel.
     void Ligar_Chave(const TReg_ChaveNotaTipo& chave) const;
     void Gravar_LogEnvio(const TReg_RetornoEnvio& retorno, const QString& status);

@@ -84,6 +84,65 @@ QStringList aliasesDe(const QString& sql) {
     return *achados.insert(sql, procurarAliases(sql));
 }
 
+// The run's longest selects over the note's key, prepared on the server once per connection and
+// then run by EXECUTE with the key: their parse and the setup of their many joins were most of
+// what the server spent on them, for every note.
+struct Preparado {
+    QString preparo;            // "prepare <nome> from '...'", "?" in place of each placeholder
+    QString execucao;           // "execute <nome> using :fg, :nota, :tipo, :serie"
+    unsigned long conexao = 0;  // where it was prepared
+};
+
+Preparado& preparado(const QString& nome, const QString& sql) {
+    static std::map<QString, Preparado> feitos;
+    Preparado& p = feitos[nome];
+    if (!p.preparo.isEmpty()) return p;
+    QStringList usando;
+    QString texto = MapaLinha::ValoresNomeados::TrocaMarcadores(sql, [&](const QString& m) {
+        usando << m;
+        return QStringLiteral("?");
+    });
+    // The key binds in ligarChave's order.
+    if (usando != QStringList{QStringLiteral(":fg"), QStringLiteral(":nota"), QStringLiteral(":tipo"),
+                              QStringLiteral(":serie")})
+        throw Exception(QStringLiteral("Chave fora de ordem em ") + nome + QStringLiteral(": ") +
+                        usando.join(u", "));
+    texto.replace(QLatin1Char('\''), QStringLiteral("''"));
+    p.preparo = QStringLiteral("prepare ") + nome + QStringLiteral(" from '") + texto + QLatin1Char('\'');
+    p.execucao = QStringLiteral("execute ") + nome + QStringLiteral(" using ") + usando.join(u", ");
+    return p;
+}
+
+// The server's "unknown prepared statement handler".
+constexpr int kPreparadoDesconhecido = 1243;
+
+// Opens `sql` (named `nome` on the server) for the note on `canal`, preparing it first on a new
+// connection.
+void abrirPreparado(int canal, const QString& nome, const QString& sql, const TReg_ChaveVenda& chave) {
+    Preparado& p = preparado(nome, sql);
+    const auto preparar = [&] {
+        Envia_SQL(p.preparo);
+        MapaLinha::ValoresNomeados().liga(canal, p.preparo);
+        Exec_SQL(canal, EXEC_EXECUTAR);
+        p.conexao = Host_IdConexao();
+    };
+    const auto executar = [&] {
+        Envia_SQL(p.execucao);
+        ligarChave(canal, chave);
+        Exec_SQL(canal, EXEC_ABRIR);
+    };
+    if (p.conexao == 0 || p.conexao != Host_IdConexao()) preparar();
+    try {
+        executar();
+    } catch (const EZSQLException& e) {
+        // The server forgot it (a connection made anew after a restart can get the old number):
+        // once more, prepared anew.
+        if (e.ErrorCode() != kPreparadoDesconhecido) throw;
+        preparar();
+        executar();
+    }
+}
+
 QString textoLotes(int canal) {
     const auto direita = [](const QString& t, int n) { return t.rightJustified(n, QLatin1Char(' '), true); };
     const QString fabricacao = LC::Texto(canal, QStringLiteral("lote_fabricacao"));
@@ -105,6 +164,7 @@ struct TClass_NFCe::TNotaNFCe {
     QString idToken, token, urlQRCode, urlDanfe;
     Currency totalNota;
     std::uint8_t indicadorPagamento = 0;
+    bool icmsEfetivo = false;  // the issuer's state asks for the items' effective-ICMS group
     TReg_Emitente emitente;
     TReg_RespTecnico respTecnico;
     TReg_CSRT csrt;
@@ -117,6 +177,20 @@ struct TClass_NFCe::TNotaNFCe {
 // ---- header -----------------------------------------------------------------------------------
 
 namespace {
+
+// What the buyer's presence and the items' effective-ICMS group depend on, read with the header
+// rather than by three statements of their own: a freight taxation entry of note type 7 that does
+// not post the tax (paricm5, whose key is the note type), the freight price of the first
+// requisition linked to the note, and the effective-ICMS switch of the issuer's state (paricm6,
+// keyed by state).
+const QString kPresencaEIcmsEfetivo = QStringLiteral(
+    " exists(select 1 from paricm5 p5 where p5.icm_tipo_nota = 7 and p5.icm_lanca_imposto = 2) as "
+    "presenca_frete_sem_imposto,"
+    " (select rq.lct_preco_frete from requisicao_transplct1 rq inner join requisicao_vinculo_estlct1v vq on "
+    "rq.lct_fg = vq.req_fg and rq.lct_nota = vq.req_numero and rq.lct_serie = vq.req_serie where vq.lct_fg = "
+    "v1.lct_fg and vq.lct_nota = v1.lct_nota and vq.lct_tipo = v1.lct_tipo and vq.lct_serie = v1.lct_serie "
+    "limit 1) as presenca_valor_frete,"
+    " (select p6.icms_efetivo from paricm6 p6 where p6.icms_uf = ce.cid_uf limit 1) as icms_efetivo_uf");
 
 QString montarSqlCabecalho(bool novasTabelas) {
     const QString cfopItem =
@@ -214,7 +288,9 @@ QString montarSqlCabecalho(bool novasTabelas) {
                "lct_csrt_id,"
                " n3.lct_nfce_hashcsrt as lct_nfce_hashcsrt, rt.rt_cnpj as rt_cnpj, rt.rt_contato as "
                "rt_contato,"
-               " rt.rt_email as rt_email, rt.rt_telefone as rt_telefone, cs.csrt_codigo as csrt_codigo"
+               " rt.rt_email as rt_email, rt.rt_telefone as rt_telefone, cs.csrt_codigo as csrt_codigo,") +
+           kPresencaEIcmsEfetivo +
+           QStringLiteral(
                " from estlct1v v1"
                " inner join nfcelct n on n.lct_fg = v1.lct_fg and n.lct_nota = v1.lct_nota and n.lct_tipo = "
                "v1.lct_tipo "
@@ -276,9 +352,9 @@ void TClass_NFCe::Gerar_Cabecalho(TNotaNFCe& n) {
     n.passo = QStringLiteral("GERAR_NOTA(ID,EMIT,DEST)");
     AddLogFile(n.passo, kClasseLog, QString());
     const QString sql = SqlCabecalhoNFCe(n.novasTabelas);
-    Envia_SQL(sql);
-    ligarChave(c, n.chave);
-    Exec_SQL(c, EXEC_ABRIR);
+    abrirPreparado(
+        c, n.novasTabelas ? QStringLiteral("mrq_nfce_cabecalho_1") : QStringLiteral("mrq_nfce_cabecalho_0"),
+        sql, n.chave);
     if (Exec_SQL(c, EXEC_EOF))
         throw Exception(
             QStringLiteral(
@@ -290,13 +366,14 @@ void TClass_NFCe::Gerar_Cabecalho(TNotaNFCe& n) {
     const TLinhaNFCe l = LinhaCabecalhoNFCe(c, sql);
     n.totalNota = LC::MoedaEstrita(l.value(QStringLiteral("id_vlr_nota")));
     n.indicadorPagamento = Get_IndicadorPagamentoNFCe(l);
+    n.icmsEfetivo = LC::InteiroOuPadrao(l.value(QStringLiteral("icms_efetivo_uf")), 0) != 0;
 
     TContextoCabecalho ctx;
     ctx.homologacao = n.homologacao();
     ctx.forcarContingencia = n.opcoes.ForcarContingencia;
     ctx.ignorarContingencia = n.opcoes.IgnorarContingencia;
     ctx.ambiente = config_->DescriptografaAmbiente(l.value(QStringLiteral("id_ambiente")), n.chave.FG);
-    ctx.presenca = GetPresencaComprador(n.chave);
+    ctx.presenca = PresencaCompradorNFCe(l);
     ctx.dispositivo = dispositivoSaida_;
     ctx.matriculaConsumidor = ParametrosHost::Texto(ParametroHost::ClienteBalcao);
     ctx.serieNumeracao = n.opcoes.SerieNumeracao;
@@ -356,6 +433,13 @@ bool TClass_NFCe::Get_ICMSEfetivo(const QString& uf) {
     });
 }
 
+std::uint8_t PresencaCompradorNFCe(const TLinhaNFCe& cabecalho) {
+    if (LC::InteiroOuPadrao(cabecalho.value(QStringLiteral("presenca_frete_sem_imposto")), 0) == 0 ||
+        ParametrosHost::Ligado(ParametroHost::SemPresencaEntregaNFCe))
+        return 1;
+    return LC::MoedaBranda(cabecalho.value(QStringLiteral("presenca_valor_frete"))) > Currency() ? 4 : 1;
+}
+
 std::uint8_t TClass_NFCe::GetPresencaComprador(const TReg_ChaveVenda& chave) {
     return Protege(QStringLiteral("GetPresencaComprador"), [&]() -> std::uint8_t {
         const int aux = Get_TabelaAux();
@@ -386,7 +470,7 @@ void TClass_NFCe::Gerar_Pagamentos(TNotaNFCe& n) {
     const int c = Canal();
     n.passo = QStringLiteral("GERAR_NOTA(PGTO)");
     AddLogFile(n.passo, kClasseLog, QString());
-    const QString sql =
+    static const QString sql =
         QStringLiteral(
             "select p.lct_tipo_condicao as formapgto_formapgto, p.lct_valor as formapgto_valor, 0 as "
             "formapgto_troco,"
@@ -411,9 +495,7 @@ void TClass_NFCe::Gerar_Pagamentos(TNotaNFCe& n) {
             " left join carcar ct on ct.car_fg = p.lct_fg and ct.car_seq = p.lct_seq_lcto_cartao"
             " where") +
         condicaoChave(QStringLiteral("p")) + QStringLiteral(" order by p.lct_id");
-    Envia_SQL(sql);
-    ligarChave(c, n.chave);
-    Exec_SQL(c, EXEC_ABRIR);
+    abrirPreparado(c, QStringLiteral("mrq_nfce_pagamentos"), sql, n.chave);
     const QStringList aliases = aliasesDe(sql);
     QList<TLinhaNFCe> linhas;
     for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO)) linhas << lerLinha(c, aliases);
@@ -446,6 +528,15 @@ bool TClass_NFCe::IsVendaCartaoLancarOutros99(const TReg_ChaveNotaTipo& chave) {
 
 namespace {
 
+// The item's lots come with it, a row per lot (every other join gives at most one row per item):
+// the lots of the item's sequence, base operation 0, with their registration in the lot register.
+const QString kJuntaLotes = QStringLiteral(
+    " left join lotmov m on m.mov_fg = t2.lct_fg and m.mov_nota = t2.lct_nota and m.mov_tipo = t2.lct_tipo"
+    " and m.mov_serie = t2.lct_serie and m.mov_base_oper = 0 and m.mov_seq_in_nf = t2.lct_seq"
+    " left join estlot1 l on l.lot_fg = m.mov_fg and l.lot_codigo = m.mov_codigo"
+    " and l.lot_lote = m.mov_lote");
+const QString kOrdemItensLotes = QStringLiteral(" order by t2.lct_seq, m.mov_seq_item_lote");
+
 QString montarSqlItens(bool novasTabelas) {
     QString sql = QStringLiteral(
         "select t2.lct_seq as item_sequencia, t2.lct_codigo as item_produto,"
@@ -458,7 +549,10 @@ QString montarSqlItens(bool novasTabelas) {
         "item_patrimonio_descricao,"
         " e1.cad_pconsumo as item_preco_consumo, e1.cad_cod_trib_mun as item_codigo_tributacao_municipal,"
         " coalesce(fr.lct_vlr_frete, 0) as item_frete, coalesce(fr.lct_vlr_seguro, 0) as item_seguro,"
-        " coalesce(fr.lct_vlr_despesa, 0) as item_despesa,");
+        " coalesce(fr.lct_vlr_despesa, 0) as item_despesa,"
+        " m.mov_seq_in_nf as lote_seq, m.mov_lote as lote_numero, m.mov_vcto as lote_validade,"
+        " m.mov_qtde_lote as lote_qtde, coalesce(nullif(m.mov_reg_ms, ''), l.lot_reg_ms, '')"
+        " as lote_registro, l.lot_fabricacao as lote_fabricacao,");
     if (!novasTabelas)
         return sql +
                QStringLiteral(
@@ -492,9 +586,9 @@ QString montarSqlItens(bool novasTabelas) {
                    "= t2.lct_tipo and fr.lct_serie = t2.lct_serie and fr.lct_seq = t2.lct_seq"
                    " left join estlct3v t3 on t3.lct_fg = t2.lct_fg and t3.lct_nota = t2.lct_nota and "
                    "t3.lct_tipo "
-                   "= t2.lct_tipo and t3.lct_serie = t2.lct_serie and t3.lct_seq = t2.lct_seq"
-                   " where") +
-               condicaoChave(QStringLiteral("t2")) + QStringLiteral(" order by t2.lct_seq");
+                   "= t2.lct_tipo and t3.lct_serie = t2.lct_serie and t3.lct_seq = t2.lct_seq") +
+               kJuntaLotes + QStringLiteral(" where") + condicaoChave(QStringLiteral("t2")) +
+               kOrdemItensLotes;
     return sql +
            QStringLiteral(
                " cf.lct_seq as item_tem_tributos,"
@@ -564,33 +658,13 @@ QString montarSqlItens(bool novasTabelas) {
            juntaImposto(QStringLiteral("lctdesoneracao"), QStringLiteral("de")) +
            juntaImposto(QStringLiteral("lctajusteicms"), QStringLiteral("aj"),
                         QStringLiteral(" and aj.lct_operador = 13")) +
-           juntaImposto(QStringLiteral("lcticmsefetivo"), QStringLiteral("ef")) + QStringLiteral(" where") +
-           condicaoChave(QStringLiteral("t2")) + QStringLiteral(" order by t2.lct_seq");
+           juntaImposto(QStringLiteral("lcticmsefetivo"), QStringLiteral("ef")) + kJuntaLotes +
+           QStringLiteral(" where") + condicaoChave(QStringLiteral("t2")) + kOrdemItensLotes;
 }
 
 QString sqlItens(bool novasTabelas) {
     static const QString textos[2] = {montarSqlItens(false), montarSqlItens(true)};
     return textos[novasTabelas ? 1 : 0];
-}
-
-// The lot list text of each item of the note, by item sequence.
-QHash<int, QString> lotesDaNota(int canal, const TReg_ChaveVenda& chave) {
-    Envia_SQL(
-        QStringLiteral("select m.mov_seq_in_nf as lote_seq, m.mov_lote as lote_numero, m.mov_vcto as "
-                       "lote_validade, m.mov_qtde_lote "
-                       "as lote_qtde, coalesce(nullif(m.mov_reg_ms, ''), l.lot_reg_ms, '') as lote_registro, "
-                       "l.lot_fabricacao as "
-                       "lote_fabricacao from lotmov m left join estlot1 l on l.lot_fg = m.mov_fg and "
-                       "l.lot_codigo = m.mov_codigo and "
-                       "l.lot_lote = m.mov_lote where m.mov_fg = :fg and m.mov_nota = :nota and m.mov_tipo = "
-                       ":tipo and m.mov_serie = "
-                       ":serie and m.mov_base_oper = 0 order by m.mov_seq_in_nf, m.mov_seq_item_lote"));
-    ligarChave(canal, chave);
-    Exec_SQL(canal, EXEC_ABRIR);
-    QHash<int, QString> lotes;
-    for (; !Exec_SQL(canal, EXEC_EOF); Exec_SQL(canal, EXEC_PROXIMO))
-        lotes[LC::Inteiro(canal, QStringLiteral("lote_seq"))] += textoLotes(canal);
-    return lotes;
 }
 
 }  // namespace
@@ -605,17 +679,29 @@ void TClass_NFCe::Gerar_Itens(TNotaNFCe& n) {
     ctx.homologacao = id_.TipoAmbiente == 1;
     ctx.crt = n.emitente.CRT;
     ctx.ibgeEmitente = n.emitente.CodigoMunicipioIBGE;
-    // The state's effective-ICMS switch, asked once for the note rather than once per item.
-    ctx.icmsEfetivo = Get_ICMSEfetivo(n.emitente.UF);
-    const QHash<int, QString> lotes = lotesDaNota(c, n.chave);
+    // The state's effective-ICMS switch, read with the header once for the note.
+    ctx.icmsEfetivo = n.icmsEfetivo;
     QString st;
     const QString sql = sqlItens(n.novasTabelas);
-    Envia_SQL(sql);
-    ligarChave(c, n.chave);
-    Exec_SQL(c, EXEC_ABRIR);
-    const QStringList aliases = aliasesDe(sql);
+    abrirPreparado(c,
+                   n.novasTabelas ? QStringLiteral("mrq_nfce_itens_1") : QStringLiteral("mrq_nfce_itens_0"),
+                   sql, n.chave);
+    // The lots' columns make the item's lot text, not the item's line.
+    QStringList aliases = aliasesDe(sql);
+    aliases.removeIf([](const QString& a) { return a.startsWith(QLatin1String("lote_")); });
+    // A row per lot, an item's rows one after the other: its first row makes the item's line.
     QList<TLinhaNFCe> linhas;
-    for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO)) linhas << lerLinha(c, aliases);
+    QStringList lotes;
+    QString sequencia;
+    for (; !Exec_SQL(c, EXEC_EOF); Exec_SQL(c, EXEC_PROXIMO)) {
+        const QString seq = LC::TextoLongo(c, QStringLiteral("item_sequencia"));
+        if (linhas.isEmpty() || seq != sequencia) {
+            linhas << lerLinha(c, aliases);
+            lotes << QString();
+            sequencia = seq;
+        }
+        if (!LC::TextoLongo(c, QStringLiteral("lote_seq")).isEmpty()) lotes.last() += textoLotes(c);
+    }
     TReg_TotalNF total;
     Limpa_Registro_TotalNF(total);
     n.passo = QStringLiteral("REG_ITEM");
@@ -627,8 +713,7 @@ void TClass_NFCe::Gerar_Itens(TNotaNFCe& n) {
             throw Exception(
                 QStringLiteral("Item %1 (produto %2) da NFC-e sem tributação gravada.")
                     .arg(l.value(QStringLiteral("item_sequencia")), l.value(QStringLiteral("item_produto"))));
-        l.insert(QStringLiteral("item_lotes"),
-                 lotes.value(l.value(QStringLiteral("item_sequencia")).toInt()));
+        l.insert(QStringLiteral("item_lotes"), lotes.at(i));
         if (n.novasTabelas)
             l.insert(QStringLiteral("item_codigo_tributacao_municipal"),
                      l.value(QStringLiteral("item_codigo_tributacao_municipal_iss")));
@@ -766,20 +851,22 @@ void TClass_NFCe::GerarNota(const TReg_ChaveVenda& chave, TReg_RetornoXML& retor
         };
         const TReg_PARNFCE par = RegPARNFCE();
         n.layout400 = TClass_NFCeConfig::Get_VersaoLayout(par.Versao) >= Currency::fromInteger(4);
-        passo(QStringLiteral("CONSULTA_TOKEN"));
-        QString st;
-        const TReg_ChaveNotaTipo chaveTipo{chave.FG, chave.Nota, n.tipo(), chave.Serie};
-        Consultar_Token(chave.FG, st, n.idToken, n.token, &chaveTipo, &n.novasTabelas);
-        if (!st.isEmpty()) {
-            status = st;
-            return;
-        }
         TReg_URL_Consulta url;
         url.UF = ParametrosHost::Texto(ParametroHost::UFFilialLogada);
         url.Ambiente = par.Ambiente;
         url.Versao = TClass_NFCeConfig::Get_VersaoLayout(par.Versao);
+        passo(QStringLiteral("CONSULTA_TOKEN"));
+        QString st;
+        const TReg_ChaveNotaTipo chaveTipo{chave.FG, chave.Nota, n.tipo(), chave.Serie};
+        // The token's statement also tells the tax tables and brings the query addresses' row.
+        TURLsLidas urls;
+        Consultar_Token(chave.FG, st, n.idToken, n.token, &chaveTipo, &n.novasTabelas, &url, &urls);
+        if (!st.isEmpty()) {
+            status = st;
+            return;
+        }
         passo(QStringLiteral("CONSULTA_URL_QRCODE"));
-        GetURL_QRCODE(url, st);
+        GetURL_QRCODE(url, st, &urls);
         if (!st.isEmpty()) {
             status = st;
             return;
@@ -787,7 +874,7 @@ void TClass_NFCe::GerarNota(const TReg_ChaveVenda& chave, TReg_RetornoXML& retor
         n.urlQRCode = url.URL;
         passo(QStringLiteral("CONSULTA_URL_DANFE"));
         url.URL.clear();
-        GetURL_DANFE(url, st);
+        GetURL_DANFE(url, st, &urls);
         if (!st.isEmpty()) {
             status = st;
             return;

@@ -108,27 +108,35 @@ QString GerarQRCode(const TDadosQRCode& d, const QString& idToken, const QString
 
 // ---- query addresses ---------------------------------------------------------------------------
 
-void TClass_NFCe::GetURL(TReg_URL_Consulta& q, const char* coluna, const QString& comando,
-                         bool ignorarFalha) {
+void TClass_NFCe::GetURL(TReg_URL_Consulta& q, const char* coluna, const QString& comando, bool ignorarFalha,
+                         const TURLsLidas* lidas) {
     q.URL.clear();
     const int c = Canal();
-    try {
-        Envia_SQL(QStringLiteral("select * from nfceparuf where nfc_uf = :uf and nfc_ambiente = :amb") +
-                  QStringLiteral(" and nfc_versao = :versao"));
-        MapaLinha::Valores v(c);
-        v.texto(q.UF);
-        v.inteiro(q.Ambiente);
-        v.add(SQL_DECIMAL, Texto_ValorNFe(q.Versao));
-        Exec_SQL(c, EXEC_ABRIR);
-        if (!Exec_SQL(c, EXEC_EOF)) {
-            const QString url = LC::Texto(c, QLatin1String(coluna));
-            if (!url.trimmed().isEmpty()) {
-                q.URL = url;
-                return;
-            }
+    if (lidas && lidas->lidas) {
+        const QString& url = qstrcmp(coluna, "nfc_url_web") == 0 ? lidas->web : lidas->qrcode;
+        if (lidas->achou && !url.trimmed().isEmpty()) {
+            q.URL = url;
+            return;
         }
-    } catch (const std::exception&) {
-        if (!ignorarFalha) throw;
+    } else {
+        try {
+            Envia_SQL(QStringLiteral("select * from nfceparuf where nfc_uf = :uf and nfc_ambiente = :amb") +
+                      QStringLiteral(" and nfc_versao = :versao"));
+            MapaLinha::Valores v(c);
+            v.texto(q.UF);
+            v.inteiro(q.Ambiente);
+            v.add(SQL_DECIMAL, Texto_ValorNFe(q.Versao));
+            Exec_SQL(c, EXEC_ABRIR);
+            if (!Exec_SQL(c, EXEC_EOF)) {
+                const QString url = LC::Texto(c, QLatin1String(coluna));
+                if (!url.trimmed().isEmpty()) {
+                    q.URL = url;
+                    return;
+                }
+            }
+        } catch (const std::exception&) {
+            if (!ignorarFalha) throw;
+        }
     }
     TComandoNFe cmd(comando);
     cmd.texto("CNFe_UF", q.UF)
@@ -138,16 +146,16 @@ void TClass_NFCe::GetURL(TReg_URL_Consulta& q, const char* coluna, const QString
     GetNFe_URL(Executar(cmd), q);
 }
 
-void TClass_NFCe::GetURL_QRCODE(TReg_URL_Consulta& q, QString& status) {
+void TClass_NFCe::GetURL_QRCODE(TReg_URL_Consulta& q, QString& status, const TURLsLidas* lidas) {
     status = Status::kErroDefault;
-    GetURL(q, "nfc_url_qrcode", QStringLiteral("CNFe_GetNFe_URL"), true);
+    GetURL(q, "nfc_url_qrcode", QStringLiteral("CNFe_GetNFe_URL"), true, lidas);
     status.clear();
 }
 
-void TClass_NFCe::GetURL_DANFE(TReg_URL_Consulta& q, QString& status) {
+void TClass_NFCe::GetURL_DANFE(TReg_URL_Consulta& q, QString& status, const TURLsLidas* lidas) {
     status = Status::kErroDefault;
     Protege(QStringLiteral("GetURL_DANFE"), [&] {
-        GetURL(q, "nfc_url_web", QStringLiteral("CNFe_GetNFe_URL_DANFE"), false);
+        GetURL(q, "nfc_url_web", QStringLiteral("CNFe_GetNFe_URL_DANFE"), false, lidas);
         status =
             q.URL.trimmed().isEmpty() ? QStringLiteral("URL de consulta do DANFE não localizada") : QString();
     });
@@ -164,33 +172,68 @@ void TClass_NFCe::GetNFe_URL(const QStringList& lista, TReg_URL_Consulta& q) con
 // ---- CSC token ---------------------------------------------------------------------------------
 
 void TClass_NFCe::Consultar_Token(int filial, QString& status, QString& identificador, QString& token,
-                                  const TReg_ChaveNotaTipo* tabelas, bool* novasTabelas) {
+                                  const TReg_ChaveNotaTipo* tabelas, bool* novasTabelas,
+                                  const TReg_URL_Consulta* consultaURL, TURLsLidas* urls) {
     status = Status::kErroDefault;
+    if (urls) *urls = TURLsLidas();
     Protege(QStringLiteral("Consultar_Token"), [&] {
         const int c = Canal();
-        if (!tabelas) {
-            Envia_SQL(QStringLiteral("select nfce_ident_token, nfce_token from parnfce where nfce_fg=:fg"));
+        const bool comURLs = consultaURL && urls;
+        // nfceparuf's key is the state, environment and version: at most one row joins.
+        const auto ler = [&](bool juntarURLs) {
+            QString sql = QStringLiteral("select nfce_ident_token, nfce_token");
+            if (tabelas)
+                sql += QStringLiteral(
+                    ", exists(select 1 from lctcfop where lct_fg = :lct_fg and lct_nota = :nota and lct_tipo "
+                    "= "
+                    ":tipo and lct_serie = :serie and lct_codigo_participante = 0 and lct_base_oper = 0) as "
+                    "novas_tabelas");
+            if (juntarURLs)
+                sql += QStringLiteral(
+                    ", u.nfc_uf is not null as url_achada, u.nfc_url_qrcode as nfc_url_qrcode, u.nfc_url_web "
+                    "as nfc_url_web "
+                    "from parnfce left join nfceparuf u on u.nfc_uf = :uf and u.nfc_ambiente = :amb and "
+                    "u.nfc_versao = :versao");
+            else
+                sql += QStringLiteral(" from parnfce");
+            Envia_SQL(sql + QStringLiteral(" where nfce_fg=:fg"));
+            MapaLinha::Valores v(c);  // one list, in the order the text names them
+            if (tabelas) {
+                v.inteiro(tabelas->FG);
+                v.inteiro(tabelas->Nota);
+                v.inteiro(tabelas->Tipo);
+                v.texto(tabelas->Serie);
+            }
+            if (juntarURLs) {
+                v.texto(consultaURL->UF);
+                v.inteiro(consultaURL->Ambiente);
+                v.add(SQL_DECIMAL, Texto_ValorNFe(consultaURL->Versao));
+            }
+            v.inteiro(filial);
+            Exec_SQL(c, EXEC_ABRIR);
+        };
+        if (!comURLs) {
+            ler(false);
         } else {
-            Envia_SQL(QStringLiteral(
-                "select nfce_ident_token, nfce_token, exists(select 1 from lctcfop where lct_fg = :lct_fg "
-                "and lct_nota = :nota and lct_tipo = :tipo and lct_serie = :serie and "
-                "lct_codigo_participante = 0 and lct_base_oper = 0) as novas_tabelas from parnfce where "
-                "nfce_fg=:fg"));
+            // Should the URLs' part fail, the token is read alone and the URLs by their own
+            // statements, each failure reported as theirs.
+            try {
+                ler(true);
+                urls->lidas = true;
+            } catch (const std::exception&) {
+                ler(false);
+            }
         }
-        MapaLinha::Valores v(c);  // one list: the note's key first, as the text names it
-        if (tabelas) {
-            v.inteiro(tabelas->FG);
-            v.inteiro(tabelas->Nota);
-            v.inteiro(tabelas->Tipo);
-            v.texto(tabelas->Serie);
-        }
-        v.inteiro(filial);
-        Exec_SQL(c, EXEC_ABRIR);
         if (Exec_SQL(c, EXEC_EOF)) {
             status = QStringLiteral("Falta configurar NFC-e (KEL427 - Configurador NFC-e).");
             return;
         }
         if (tabelas && novasTabelas) *novasTabelas = LC::Inteiro(c, QStringLiteral("novas_tabelas")) != 0;
+        if (urls && urls->lidas) {
+            urls->achou = LC::Inteiro(c, QStringLiteral("url_achada")) != 0;
+            urls->qrcode = LC::Texto(c, QStringLiteral("nfc_url_qrcode"));
+            urls->web = LC::Texto(c, QStringLiteral("nfc_url_web"));
+        }
         identificador = LC::Texto(c, QStringLiteral("nfce_ident_token")).left(255);
         token = LC::Texto(c, QStringLiteral("nfce_token")).left(255);
         status = identificador.isEmpty() || token.isEmpty()

@@ -629,6 +629,9 @@ TEST_F(DocumentoNFCe, CancellingWithoutTheXmlRebuildsItFromTheStoredSale) {
 
 namespace documentonfce {
 
+// The header's columns that stand for the buyer-presence and effective-ICMS statements.
+const char* const kColunasNovas[] = {"presenca_frete_sem_imposto", "presenca_valor_frete", "icms_efetivo_uf"};
+
 // Every row `sql` gives for the fixture's sale (or another note), read as the document run reads it.
 QList<TLinhaNFCe> linhasCabecalho(const QString& sql, int nota) {
     const int c = 1;
@@ -711,8 +714,12 @@ TEST_F(DocumentoNFCe, HeaderSelectGivesTheRowsOfTheSelectItReplaced) {
                 (novasTabelas ? "lctcfop" : "estlct3v") + ".sql");
             ASSERT_FALSE(anterior.isEmpty());
             const QList<TLinhaNFCe> esperadas = documentonfce::linhasCabecalho(anterior, caso.nota);
-            const QList<TLinhaNFCe> linhas =
+            QList<TLinhaNFCe> linhas =
                 documentonfce::linhasCabecalho(SqlCabecalhoNFCe(novasTabelas), caso.nota);
+            // The columns the replaced text did not read (their own test compares them with the
+            // statements they replace) are all there, and set aside here.
+            for (TLinhaNFCe& l : linhas)
+                for (const char* nova : documentonfce::kColunasNovas) EXPECT_EQ(l.remove(nova), 1) << nova;
             EXPECT_EQ(linhas, esperadas);
             if (!caso.natureza) {
                 EXPECT_TRUE(linhas.isEmpty());
@@ -729,4 +736,157 @@ TEST_F(DocumentoNFCe, HeaderSelectGivesTheRowsOfTheSelectItReplaced) {
         }
     }
     limpar();
+}
+
+// The header reads what the buyer's presence and the effective-ICMS group depend on: for every
+// shape of freight taxation, linked requisition and state switch, its columns give what the
+// driver's own statements (GetPresencaComprador, Get_ICMSEfetivo) give for the note.
+TEST_F(DocumentoNFCe, HeaderGivesThePresenceAndEffectiveICMSOfTheirOwnStatements) {
+    const struct {
+        const char* nome;
+        const char* paricm5;      // rows (note type, posts the tax), "" none
+        const char* frete;        // the requisition's freight, nullptr without its row
+        const char* vinculos;     // notes (type, number) linked to the requisition, "" none
+        bool semPresencaEntrega;  // host parameter 260
+        const char* paricm6;      // rows (state, switch), "" none
+        int presenca;
+        bool efetivo;
+    } casos[] = {
+        {"nothing configured", "", nullptr, "", false, "", 1, false},
+        {"untaxed freight of type 7, a linked requisition with freight", "(7, 2)", "15.00", "(16, 123)",
+         false, "", 4, false},
+        {"the same with host parameter 260 on", "(7, 2)", "15.00", "(16, 123)", true, "", 1, false},
+        {"a requisition without freight", "(7, 2)", "0", "(16, 123)", false, "", 1, false},
+        {"type 7 posts the tax, another type does not", "(7, 1), (0, 2)", "15", "(16, 123)", false, "", 1,
+         false},
+        {"the requisition linked to other notes", "(7, 2)", "15", "(16, 124), (17, 123)", false, "", 1,
+         false},
+        {"the link without its requisition's row", "(7, 2)", nullptr, "(16, 123)", false, "", 1, false},
+        {"the issuer's state asks for the effective ICMS", "", nullptr, "", false, "('SP', '1')", 1, true},
+        {"the issuer's state does not", "", nullptr, "", false, "('SP', '0'), ('RJ', '1')", 1, false},
+        {"a switch that is not a number", "", nullptr, "", false, "('SP', 'S')", 1, false},
+    };
+    const auto limpar = [] {
+        mrqtest::execSql(
+            "delete from paricm5; delete from paricm6; delete from requisicao_transplct1; "
+            "delete from requisicao_vinculo_estlct1v");
+        ParametrosHost::Definir(ParametroHost::SemPresencaEntregaNFCe, "");
+    };
+    TClass_NFCe nfce(1, "1", true, false, QString(), true);
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        limpar();
+        if (*caso.paricm5) mrqtest::execSql(QString("insert into paricm5 values %1").arg(caso.paricm5));
+        if (caso.frete)
+            mrqtest::execSql(
+                QString("insert into requisicao_transplct1 values (1, 900, 1, %1)").arg(caso.frete));
+        QString vinculos = caso.vinculos;
+        vinculos.replace(")", ", '1', 1, 1, 900, 1)");
+        if (!vinculos.isEmpty())
+            mrqtest::execSql(
+                "insert into requisicao_vinculo_estlct1v (lct_tipo, lct_nota, lct_serie, lct_fg, "
+                "req_fg, req_numero, req_serie) values " +
+                vinculos);
+        if (*caso.paricm6) mrqtest::execSql(QString("insert into paricm6 values %1").arg(caso.paricm6));
+        if (caso.semPresencaEntrega) ParametrosHost::Definir(ParametroHost::SemPresencaEntregaNFCe, "1");
+        const std::uint8_t presenca = nfce.GetPresencaComprador(chave());
+        const bool efetivo = nfce.Get_ICMSEfetivo("SP");
+        EXPECT_EQ(presenca, caso.presenca);
+        EXPECT_EQ(efetivo, caso.efetivo);
+        for (const bool novasTabelas : {false, true}) {
+            SCOPED_TRACE(novasTabelas ? "per-tax tables" : "the sale's own tables");
+            const QList<TLinhaNFCe> linhas =
+                documentonfce::linhasCabecalho(SqlCabecalhoNFCe(novasTabelas), 123);
+            ASSERT_EQ(linhas.size(), 1);
+            EXPECT_EQ(PresencaCompradorNFCe(linhas.first()), presenca);
+            EXPECT_EQ(linhas.first().value("icms_efetivo_uf").toInt() != 0, efetivo);
+        }
+    }
+    limpar();
+}
+
+// The items' lots come with the items' select: every lot of the item's sequence (base operation
+// 0, the note's series) in the lot sequence's order, its registration from the lot register when
+// the movement has none; no other row of the note's lots reaches an item, and an item with lots
+// is still sent once.
+TEST_F(DocumentoNFCe, EachItemCarriesItsOwnLotsInOrder) {
+    const auto lote = [](const QString& numero, const QString& validade, const QString& qtde,
+                         const QString& registro, const QString& fabricacao) {
+        return numero.rightJustified(20) + validade.rightJustified(10) + qtde.rightJustified(8) +
+               registro.rightJustified(20) + fabricacao.rightJustified(10);
+    };
+    const QString amx2611 = lote("AMX2611", "30/11/2027", "2", "1004300190012", "02/05/2026");
+    const QString movimento =
+        "insert into lotmov (mov_fg, mov_nota, mov_tipo, mov_serie, mov_base_oper, mov_codigo, "
+        "mov_seq_in_nf, "
+        "mov_seq_item_lote, mov_lote, mov_vcto, mov_qtde_lote, mov_reg_ms) values ";
+    const struct {
+        const char* nome;
+        QString sql;        // applied to the fixture
+        QStringList lotes;  // of items 1, 2 and 3
+    } casos[] = {
+        {"the fixture's lot", "", {"", amx2611, ""}},
+        {"three lots of one item, in their sequence",
+         movimento +
+             "(1, 123, 16, '1', 0, 102, 2, 3, 'AMX2613', '2027-06-30', 1, 'R3'), "
+             "(1, 123, 16, '1', 0, 102, 2, 0, 'AMX2610', '2027-01-31', 10, 'R0'); insert into estlot1 "
+             "(lot_fg, lot_codigo, lot_lote, lot_fabricacao) values (1, 102, 'AMX2610', '2026-01-02'), "
+             "(1, 102, 'AMX2613', '2026-03-04')",
+         {"",
+          lote("AMX2610", "31/01/2027", "10", "R0", "02/01/2026") + amx2611 +
+              lote("AMX2613", "30/06/2027", "1", "R3", "04/03/2026"),
+          ""}},
+        {"registration from the lot register",
+         movimento + "(1, 123, 16, '1', 0, 103, 3, 1, 'DIP01', '2028-02-29', 3, ''); insert into estlot1 "
+                     "(lot_fg, lot_codigo, lot_lote, lot_fabricacao, lot_reg_ms) values (1, 103, 'DIP01', "
+                     "'2026-01-15', "
+                     "'1234567890123')",
+         {"", amx2611, lote("DIP01", "29/02/2028", "3", "1234567890123", "15/01/2026")}},
+        {"lots of no item of the note",
+         movimento + "(1, 123, 16, '1', 1, 101, 1, 1, 'BASE1', null, 1, ''), "
+                     "(1, 123, 16, '2', 0, 101, 1, 1, 'SERIE2', null, 1, ''), "
+                     "(1, 123, 16, '1', 0, 101, 9, 1, 'SEQ9', null, 1, ''), "
+                     "(2, 123, 16, '1', 0, 101, 1, 1, 'FILIAL2', null, 1, '')",
+         {"", amx2611, ""}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        SetUp();
+        if (!caso.sql.isEmpty()) mrqtest::execSql(caso.sql);
+        TClass_NFCe nfce(1, "1", true, false, QString(), true);
+        QFile::remove(nfce.ArquivoTrace());  // a driver of the same second writes the same file
+        TReg_RetornoXML ret;
+        QString status;
+        nfce.GerarNota(chave(), ret, true, false, false, false, false, true, QString(), status);
+        ASSERT_EQ(status, "");
+        QStringList lotes;
+        for (const QString& linha : documentonfce::ler(nfce.ArquivoTrace()).split('\n'))
+            if (linha.startsWith("Envio") && linha.contains("CNFe_Comando=CNFe_SetNFe_Item@#@"))
+                lotes << linha.section("CNFe_StrLotes=", 1).section("@#@", 0, 0);
+        EXPECT_EQ(lotes, caso.lotes);
+    }
+    mrqtest::execSql("delete from lotmov; delete from estlot1");
+}
+
+// The run's long selects are prepared on the server once per connection; one the server no longer
+// knows (its session was made anew under the same number, or the statement was dropped) is
+// prepared again, and the note comes out the same.
+TEST_F(DocumentoNFCe, StatementsTheServerForgotArePreparedAgain) {
+    TClass_NFCe nfce(1, "1", true, false, QString(), true);
+    const auto gerar = [&] {
+        TReg_RetornoXML ret;
+        QString status;
+        nfce.GerarNota(chave(), ret, true, false, false, false, false, true, QString(), status);
+        EXPECT_EQ(status, "");
+        const QString xml = documentonfce::ler(ret.XMLFileName);
+        return documentonfce::elemento(xml, "vNF") + "|" + documentonfce::elemento(xml, "nLote");
+    };
+    const QString primeira = gerar();
+    EXPECT_EQ(primeira, "35.50|AMX2611");
+    for (const char* nome : {"mrq_nfce_cabecalho_0", "mrq_nfce_pagamentos", "mrq_nfce_itens_0"}) {
+        SCOPED_TRACE(nome);
+        Envia_SQL(QString("deallocate prepare %1").arg(nome));
+        Exec_SQL(1, EXEC_EXECUTAR);
+        EXPECT_EQ(gerar(), primeira);
+    }
 }

@@ -148,3 +148,91 @@ TEST_F(NFCeConsultas, SiteAddressOfStateEnvironmentAndLayout) {
     nfce.GetURL_QRCODE(q, status);
     EXPECT_EQ(q.URL, "http://qr.pr/400?");
 }
+
+// The document run reads the query addresses' row with the token: for every shape of nfceparuf,
+// the URLs (and the engine's answer where the row has none) are those of their own selects.
+TEST_F(NFCeConsultas, TokenReadBringsTheAddressesTheirOwnSelectsFind) {
+    mrqtest::execSql(
+        "insert into parnfce (nfce_fg, nfce_ident_token, nfce_token) values (7, '000001', 'CSC7')");
+    const struct {
+        const char* caso;
+        const char* linhas;  // nfceparuf rows, "" none
+        const char* uf;
+        Currency versao;
+        bool achou;
+    } casos[] = {
+        {"both addresses", "('SP', 1, 4.00, 'http://qr.sp/400?', 'http://web.sp/400')", "SP",
+         Currency::fromInteger(4), true},
+        {"version 3.10 bound as 3.1", "('SP', 1, 3.10, 'http://qr.sp/310?', 'http://web.sp/310')", "SP",
+         Currency::fromRaw(31000), true},
+        {"blank QR-code address", "('SP', 1, 4.00, '   ', 'http://web.sp/400')", "SP",
+         Currency::fromInteger(4), true},
+        {"another environment, version and state",
+         "('SP', 2, 4.00, 'http://qr.sp/h?', 'http://web.sp/h'), ('SP', 1, 3.10, 'http://qr.sp/310?', ''), "
+         "('PR', 1, 4.00, 'http://qr.pr/400?', 'http://web.pr/400')",
+         "SP", Currency::fromInteger(4), false},
+        {"no row", "", "SP", Currency::fromInteger(4), false},
+    };
+    TClass_NFCe nfce(1, "99", false, false, QString(), false);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        mrqtest::execSql("delete from nfceparuf");
+        if (*c.linhas)
+            mrqtest::execSql(
+                QString("insert into nfceparuf (nfc_uf, nfc_ambiente, nfc_versao, nfc_url_qrcode, "
+                        "nfc_url_web) values %1")
+                    .arg(c.linhas));
+        const TReg_URL_Consulta consulta{c.uf, 1, QString(), c.versao};
+        QString status, id, token;
+        TClass_NFCe::TURLsLidas lidas;
+        nfce.Consultar_Token(7, status, id, token, nullptr, nullptr, &consulta, &lidas);
+        ASSERT_EQ(status, "");
+        EXPECT_EQ(token, "CSC7");
+        EXPECT_TRUE(lidas.lidas);
+        EXPECT_EQ(lidas.achou, c.achou);
+        // Where the row has no address the engine is asked; it is not loaded here, and both ways
+        // must fail alike.
+        const auto url = [&](bool danfe, const TClass_NFCe::TURLsLidas* l) {
+            TReg_URL_Consulta q = consulta;
+            QString st;
+            try {
+                danfe ? nfce.GetURL_DANFE(q, st, l) : nfce.GetURL_QRCODE(q, st, l);
+            } catch (const std::exception& e) {
+                return QString("exception: ") + e.what();
+            }
+            return st + "|" + q.URL + "|" + q.UF + "|" + QString::number(q.Ambiente) + "|" +
+                   q.Versao.toString();
+        };
+        for (const bool danfe : {false, true}) {
+            SCOPED_TRACE(danfe ? "DANFE" : "QR code");
+            EXPECT_EQ(url(danfe, &lidas), url(danfe, nullptr));
+        }
+        if (c.achou) {
+            EXPECT_FALSE(url(true, &lidas).startsWith("exception"));
+        }
+    }
+}
+
+// Should the addresses' table fail the token's statement, the token is still read, and the
+// addresses are left to their own selects (whose failures are reported as theirs).
+TEST_F(NFCeConsultas, TokenReadWithoutTheAddressesTableLeavesThemToTheirSelects) {
+    mrqtest::execSql(
+        "insert into parnfce (nfce_fg, nfce_ident_token, nfce_token) values (7, '000001', 'CSC7')");
+    mrqtest::execSql("rename table nfceparuf to nfceparuf_fora");
+    TClass_NFCe nfce(1, "99", false, false, QString(), false);
+    const TReg_URL_Consulta consulta{"SP", 1, QString(), Currency::fromInteger(4)};
+    QString status, id, token;
+    TClass_NFCe::TURLsLidas lidas;
+    QString falha;
+    try {
+        nfce.Consultar_Token(7, status, id, token, nullptr, nullptr, &consulta, &lidas);
+    } catch (const std::exception& e) {
+        falha = e.what();
+    }
+    mrqtest::execSql("rename table nfceparuf_fora to nfceparuf");
+    EXPECT_EQ(falha, "");
+    EXPECT_EQ(status, "");
+    EXPECT_EQ(id, "000001");
+    EXPECT_EQ(token, "CSC7");
+    EXPECT_FALSE(lidas.lidas);
+}

@@ -191,6 +191,50 @@ TEST_F(VendaLancamento, NoteHeaderPostsItsRowsPendenciesAndCustomerAndReadsBack)
     }
 }
 
+// The dependent's information (vdainf1, operation 1) read with the note's header: the row its
+// own select found, by the key as the caller gives it (without the series when the series is not
+// part of the key, the first series' row).
+TEST_F(VendaLancamento, DependentInformationIsTheRowOfTheNotesKey) {
+    const struct {
+        const char* nome;
+        bool serieNaChave;
+        const char* vdainf1;  // rows (series, operation, text), "" none
+        const char* ident;
+        const char* dependente;
+    } casos[] = {
+        {"no information row", false, "", "", ""},
+        {"the note's row", false, "('2', 1, '1234567890123456  JOANA DA SILVA   ')", "1234567890123456",
+         "JOANA DA SILVA"},
+        {"the note's row, series in the key", true, "('2', 1, '1234567890123456  JOANA DA SILVA   ')",
+         "1234567890123456", "JOANA DA SILVA"},
+        {"a blank text", false, "('2', 1, '   ')", "", ""},
+        {"another operation", false, "('2', 2, '1234567890123456  JOANA DA SILVA')", "", ""},
+        {"series outside the key: the first series' row", false,
+         "('2', 1, '2222222222222222BEATRIZ'), ('1', 1, '1111111111111111 MARIA')", "1111111111111111",
+         "MARIA"},
+        {"series in the key: its own row", true,
+         "('2', 1, '2222222222222222BEATRIZ'), ('1', 1, '1111111111111111 MARIA')", "2222222222222222",
+         "BEATRIZ"},
+        {"series in the key, only another series' row", true, "('1', 1, '1111111111111111 MARIA')", "", ""},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        Parametros(caso.serieNaChave);
+        mrqtest::clearTables({"estlct1v", "vdainf1", "vdainf2"});
+        mrqtest::execSql(
+            "insert into estlct1v (lct_fg, lct_tipo, lct_nota, lct_serie) values (7, 4, 345, '2')");
+        if (*caso.vdainf1)
+            mrqtest::execSql(
+                "insert into vdainf1 (vda_fg, vda_tipo, vda_nota, vda_serie, vda_operacao, "
+                "vda_str_info) values " +
+                QString(caso.vdainf1).replace("(", "(7, 4, 345, "));
+        TClass_Venda leitor(1);
+        ASSERT_EQ(leitor.ConsultarNota({7, 345, 4, "2"}), "");
+        EXPECT_EQ(leitor.Get_RegistroCapa().IdentDependente, caso.ident);
+        EXPECT_EQ(leitor.Get_RegistroCapa().NomeDependente, caso.dependente);
+    }
+}
+
 TEST_F(VendaLancamento, PointsAreCappedAndReturnsRemoveAtMostTheBalance) {
     struct Caso {
         const char* nome;
