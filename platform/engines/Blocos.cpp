@@ -502,11 +502,19 @@ std::string LerBloco(std::string_view pares, const Definicao& def, Bloco& bloco)
     bloco.def = &def;
     bloco.valores.assign(def.campos.size(), std::string());
     std::vector<bool> visto(def.campos.size(), false);
+    // The module writes the keys in the definition's order: the key after the last one read is tried
+    // before the index.
+    size_t proximo = 0;
     ParaCadaPar(pares, [&](std::string_view nome, std::string_view bruto) {
-        const auto it = def.indice.find(nome);
-        if (it == def.indice.end()) return;  // keys of other versions are left alone
-        bloco.valores[it->second] = ValorUtf8(bruto);
-        visto[it->second] = true;
+        size_t i = proximo;
+        if (i >= def.campos.size() || nome != def.campos[i].chave) {
+            const auto it = def.indice.find(nome);
+            if (it == def.indice.end()) return;  // keys of other versions are left alone
+            i = static_cast<size_t>(it->second);
+        }
+        bloco.valores[i] = ValorUtf8(bruto);
+        visto[i] = true;
+        proximo = i + 1;
     });
     return ConferirValores(def, bloco, visto);
 }
