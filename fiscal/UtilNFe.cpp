@@ -104,7 +104,8 @@ std::string_view realCurto(double valor, BufferNumero& buf) {
     if (!std::isfinite(valor) || valor == 0) return "0";
     // Fifteen significant digits, then written out in full without trailing zeros.
     char e[64];
-    std::snprintf(e, sizeof e, "%.14e", valor);
+    // As printf's "%.14e" writes it.
+    *std::to_chars(e, e + sizeof e - 1, valor, std::chars_format::scientific, 14).ptr = '\0';
     const std::string_view texto(e);
     const std::size_t posE = texto.find('e');
     const int expoente = std::atoi(e + posE + 1);
