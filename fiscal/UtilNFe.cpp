@@ -2,8 +2,10 @@
 
 #include <QDir>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <string_view>
@@ -12,6 +14,7 @@
 #include "framework/DateUtil.h"
 #include "framework/UtilDLL_Texto.h"
 #include "platform/host/Exception.h"
+#include "platform/host/TextoDecimal.h"
 #include "platform/host/dk_cmyf.h"
 
 // ---- command text ----------------------------------------------------------------------------
@@ -29,8 +32,12 @@ QString Valor_CampoComando(const QString& valor) {
     }
 }
 
-void Add_CampoComando(QString& texto, const QString& nome, const QString& valor, bool novoComando) {
-    if (novoComando) texto = kSeparadorComando;
+namespace {
+
+// Add_CampoComando's pair, for a name of any text kind (the command builder's names are Latin-1
+// literals, appended without a QString made of each).
+template <class Nome>
+void acrescentarPar(QString& texto, const Nome& nome, const QString& valor) {
     // Nearly every value has neither "@" nor NUL: it goes as it is, without a cleaned copy (a note's
     // items send thousands of values).
     const bool comum = !valor.contains(QLatin1Char('@')) && !valor.contains(QChar(0));
@@ -39,6 +46,13 @@ void Add_CampoComando(QString& texto, const QString& nome, const QString& valor,
         AddLogFile(QStringLiteral("Valor de %1 continha \"@#\" ou NUL e foi substituído").arg(nome),
                    QStringLiteral("UtilNFe"), QStringLiteral("Add_CampoComando"));
     texto.append(nome).append(QLatin1Char('=')).append(escrito).append(kSeparadorComando);
+}
+
+}  // namespace
+
+void Add_CampoComando(QString& texto, const QString& nome, const QString& valor, bool novoComando) {
+    if (novoComando) texto = kSeparadorComando;
+    acrescentarPar(texto, nome, valor);
 }
 
 void Split_RetornoComando(const QString& resposta, QStringList& lista) {
@@ -67,38 +81,138 @@ bool Tem_CampoComando(const QString& nome, const QStringList& lista) {
     return false;
 }
 
+namespace {
+
+// Room for any number the command builder writes: a double written out in full runs to a few hundred
+// digits (1e308), a count of ten-thousandths to 21 characters.
+constexpr std::size_t kEspacoNumero = 400;
+using BufferNumero = char[kEspacoNumero];
+
+// Texto_DecimalCurto's text (shortest decimal, "." as separator) written into `buf`.
+std::string_view decimalCurto(std::int64_t dezMilesimos, BufferNumero& buf) {
+    char* fim = TextoDecimal::escreve(buf, dezMilesimos, true, 4);
+    // Four places always follow the point: the zeros at the end go, then the point if nothing is left
+    // after it.
+    while (fim[-1] == '0') --fim;
+    if (fim[-1] == '.') --fim;
+    return std::string_view(buf, static_cast<std::size_t>(fim - buf));
+}
+
+// Texto_RealNFe's text written into `buf`.
+std::string_view realCurto(double valor, BufferNumero& buf) {
+    if (!std::isfinite(valor) || valor == 0) return "0";
+    // Fifteen significant digits, then written out in full without trailing zeros.
+    char e[64];
+    // As printf's "%.14e" writes it.
+    *std::to_chars(e, e + sizeof e - 1, valor, std::chars_format::scientific, 14).ptr = '\0';
+    const std::string_view texto(e);
+    const std::size_t posE = texto.find('e');
+    const int expoente = std::atoi(e + posE + 1);
+    const bool negativo = e[0] == '-';
+    char digitos[24];
+    std::size_t n = 0;
+    for (std::size_t i = negativo ? 1 : 0; i < posE; ++i)
+        if (e[i] != '.') digitos[n++] = e[i];
+    while (n > 1 && digitos[n - 1] == '0') --n;
+    char* p = buf;
+    if (negativo) *p++ = '-';
+    const auto copiar = [&p](const char* de, std::size_t quantos) {
+        std::memcpy(p, de, quantos);
+        p += quantos;
+    };
+    const auto zeros = [&p](std::size_t quantos) {
+        std::memset(p, '0', quantos);
+        p += quantos;
+    };
+    const std::size_t inteiros = static_cast<std::size_t>(expoente + 1);
+    if (expoente < 0) {
+        copiar("0.", 2);
+        zeros(static_cast<std::size_t>(-expoente - 1));
+        copiar(digitos, n);
+    } else if (inteiros >= n) {
+        copiar(digitos, n);
+        zeros(inteiros - n);
+    } else {
+        copiar(digitos, inteiros);
+        *p++ = '.';
+        copiar(digitos + inteiros, n - inteiros);
+    }
+    return std::string_view(buf, static_cast<std::size_t>(p - buf));
+}
+
+}  // namespace
+
 TComandoNFe::TComandoNFe(const QString& comando) : nome_(comando) {
-    Add_CampoComando(texto_, kCNFe_Comando, comando, true);
     // An item's command runs to a few thousand characters: written without growing step by step.
     texto_.reserve(4096);
+    texto_.append(kSeparadorComando);
+    acrescentarPar(texto_, kCNFe_Comando, comando);
 }
+
+namespace {
+
+// The order of the keys left out: by length, then by text (most keys differ in length, so most
+// comparisons end there).
+bool antesNoFora(std::string_view a, std::string_view b) {
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+}  // namespace
 
 TComandoNFe::TComandoNFe(const QString& comando, std::span<const char* const> fora) : TComandoNFe(comando) {
     fora_.assign(fora.begin(), fora.end());
+    // Looked up for every pair written: in order, found by halving.
+    std::sort(fora_.begin(), fora_.end(), antesNoFora);
 }
 
 bool TComandoNFe::fora(const char* chave) const {
-    if (fora_.empty()) return false;
-    const std::string_view procurada(chave);
-    return std::find(fora_.begin(), fora_.end(), procurada) != fora_.end();
+    return !fora_.empty() &&
+           std::binary_search(fora_.begin(), fora_.end(), std::string_view(chave), antesNoFora);
 }
 
 TComandoNFe& TComandoNFe::escrever(const char* chave, const QString& valor) {
-    Add_CampoComando(texto_, QLatin1String(chave), valor, false);
+    acrescentarPar(texto_, QLatin1StringView(chave), valor);
+    return *this;
+}
+
+TComandoNFe& TComandoNFe::escreverNumero(const char* chave, std::string_view valor) {
+    // Digits, sign and point only: nothing that could end the pair early. The whole pair is put
+    // together first and appended at once.
+    const std::string_view nome(chave);
+    char par[160];
+    if (nome.size() + valor.size() + 4 > sizeof par) {
+        texto_.append(QLatin1StringView(nome.data(), static_cast<qsizetype>(nome.size())))
+            .append(QLatin1Char('='))
+            .append(QLatin1StringView(valor.data(), static_cast<qsizetype>(valor.size())))
+            .append(kSeparadorComando);
+        return *this;
+    }
+    char* p = std::copy(nome.begin(), nome.end(), par);
+    *p++ = '=';
+    p = std::copy(valor.begin(), valor.end(), p);
+    p = std::copy_n("@#@", 3, p);
+    texto_.append(QLatin1StringView(par, static_cast<qsizetype>(p - par)));
     return *this;
 }
 
 TComandoNFe& TComandoNFe::texto(const char* chave, const QString& valor) {
-    return par(chave, [&] { return valor; });
+    return fora(chave) ? *this : escrever(chave, valor);
 }
 TComandoNFe& TComandoNFe::inteiro(const char* chave, std::int64_t valor) {
-    return par(chave, [&] { return QString::number(valor); });
+    if (fora(chave)) return *this;
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, valor);
+    return escreverNumero(chave, std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
 }
 TComandoNFe& TComandoNFe::valor(const char* chave, Currency valor) {
-    return par(chave, [&] { return Texto_ValorNFe(valor); });
+    if (fora(chave)) return *this;
+    BufferNumero buf;
+    return escreverNumero(chave, decimalCurto(valor.raw(), buf));
 }
 TComandoNFe& TComandoNFe::real(const char* chave, double valor) {
-    return par(chave, [&] { return Texto_RealNFe(valor); });
+    if (fora(chave)) return *this;
+    BufferNumero buf;
+    return escreverNumero(chave, realCurto(valor, buf));
 }
 TComandoNFe& TComandoNFe::data(const char* chave, const QDate& valor) {
     return par(chave, [&] { return Texto_DataNFe(valor); });
@@ -110,38 +224,21 @@ TComandoNFe& TComandoNFe::hora(const char* chave, const QDateTime& valor) {
     return par(chave, [&] { return Texto_HoraNFe(valor); });
 }
 TComandoNFe& TComandoNFe::booleano(const char* chave, bool valor) {
-    return par(chave, [&] { return Texto_BoolNFe(valor); });
+    return fora(chave) ? *this : escreverNumero(chave, valor ? "1" : "0");
 }
 
 // ---- values ----------------------------------------------------------------------------------
 
 QString Texto_ValorNFe(Currency valor) {
-    return Texto_DecimalCurto(valor);
+    BufferNumero buf;
+    const std::string_view t = decimalCurto(valor.raw(), buf);
+    return QString::fromLatin1(t.data(), static_cast<qsizetype>(t.size()));
 }
 
 QString Texto_RealNFe(double valor) {
-    if (!std::isfinite(valor) || valor == 0) return QStringLiteral("0");
-    // Fifteen significant digits, then written out in full without trailing zeros.
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", valor);
-    const QString e = QString::fromLatin1(buf);
-    const qsizetype posE = e.indexOf(QLatin1Char('e'));
-    const int expoente = e.mid(posE + 1).toInt();
-    const bool negativo = e.startsWith(QLatin1Char('-'));
-    QString digitos = e.left(posE).remove(QLatin1Char('-')).remove(QLatin1Char('.'));
-    while (digitos.size() > 1 && digitos.endsWith(QLatin1Char('0'))) digitos.chop(1);
-    QString inteiro, fracao;
-    if (expoente < 0) {
-        fracao = QString(-expoente - 1, QLatin1Char('0')) + digitos;
-        inteiro = QStringLiteral("0");
-    } else if (expoente + 1 >= digitos.size()) {
-        inteiro = digitos + QString(expoente + 1 - digitos.size(), QLatin1Char('0'));
-    } else {
-        inteiro = digitos.left(expoente + 1);
-        fracao = digitos.mid(expoente + 1);
-    }
-    return (negativo ? QStringLiteral("-") : QString()) + inteiro +
-           (fracao.isEmpty() ? QString() : QLatin1Char('.') + fracao);
+    BufferNumero buf;
+    const std::string_view t = realCurto(valor, buf);
+    return QString::fromLatin1(t.data(), static_cast<qsizetype>(t.size()));
 }
 
 namespace {

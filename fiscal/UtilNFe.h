@@ -64,6 +64,8 @@ public:
 private:
     bool fora(const char* chave) const;
     TComandoNFe& escrever(const char* chave, const QString& valor);
+    // A number's text (digits, sign, point), which needs no look for separators.
+    TComandoNFe& escreverNumero(const char* chave, std::string_view valor);
     // Writes the pair unless the key is left out; the value is formatted only when written.
     template <class Formata>
     TComandoNFe& par(const char* chave, Formata&& formata) {

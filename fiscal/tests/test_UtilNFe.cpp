@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <cstdio>
+#include <limits>
 
 #include "fiscal/ChaveAcessoNFe.h"
 #include "fiscal/UtilNFe.h"
@@ -146,6 +148,43 @@ TEST(ComandoNFe, ValuesAreWrittenAsTheEngineReadsThem) {
     for (const char* ruim : {"", "12a", "99999999999"}) EXPECT_THROW(Ler_InteiroNFe(ruim), Exception) << ruim;
     EXPECT_THROW(Ler_DataNFe("31/02/2024"), Exception);
     EXPECT_THROW(Ler_DataHoraNFe(""), Exception);
+}
+
+// The command builder writes numbers straight into the text: each kind reads as its own writer
+// gives it (the shortest decimal of the money type, fifteen significant digits of a double).
+TEST(ComandoNFe, NumbersInTheCommandReadAsTheirWriters) {
+    constexpr std::int64_t maior = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t menor = std::numeric_limits<std::int64_t>::min();
+    const std::int64_t brutos[] = {0,  1,      5,      10,    9999,     10000,    12345,      125000, 1234500,
+                                   -1, -10000, -32500, -5000, -1234567, 99990000, 1000000000, maior,  menor};
+    for (const std::int64_t bruto : brutos) {
+        const Currency v = Currency::fromRaw(bruto);
+        EXPECT_EQ(Texto_ValorNFe(v), Texto_DecimalCurto(v)) << bruto;
+        EXPECT_EQ(TComandoNFe("CNFe_X").valor("CNFe_V", v).Texto(),
+                  "@#@CNFe_Comando=CNFe_X@#@CNFe_V=" + Texto_DecimalCurto(v) + "@#@")
+            << bruto;
+    }
+    const double reais[] = {1.5,     -0.25,  1e-7, 123.456, 1e15,  1.0 / 3, -2.0 / 3, 9.99e307,
+                            -1e-300, 5e-324, 100,  0.1,     1e300, 7.0e-05, 64.5e3};
+    for (const double r : reais) {
+        // Read back, the text has the double's fifteen significant digits, written out in full
+        // without trailing zeros.
+        const QString texto = Texto_RealNFe(r);
+        char lido[64], esperado[64];
+        std::snprintf(lido, sizeof lido, "%.14e", texto.toDouble());
+        std::snprintf(esperado, sizeof esperado, "%.14e", r);
+        EXPECT_STREQ(lido, esperado) << r;
+        EXPECT_FALSE(texto.contains(QLatin1Char('e'))) << r;
+        EXPECT_FALSE(texto.contains(QLatin1Char('.')) && texto.endsWith(QLatin1Char('0'))) << r;
+        EXPECT_EQ(TComandoNFe("CNFe_X").real("CNFe_R", r).Texto(),
+                  "@#@CNFe_Comando=CNFe_X@#@CNFe_R=" + Texto_RealNFe(r) + "@#@")
+            << r;
+    }
+    EXPECT_EQ(Texto_RealNFe(1e300).size(), 301);
+    EXPECT_EQ(Texto_RealNFe(5e-324), "0." + QString(323, QLatin1Char('0')) + "494065645841247");
+    for (const std::int64_t i : {std::int64_t{0}, std::int64_t{-7}, std::numeric_limits<std::int64_t>::min()})
+        EXPECT_EQ(TComandoNFe("CNFe_X").inteiro("CNFe_I", i).Texto(),
+                  "@#@CNFe_Comando=CNFe_X@#@CNFe_I=" + QString::number(i) + "@#@");
 }
 
 TEST(ComandoNFe, CommandBuilderWritesKindsInOrder) {

@@ -6,6 +6,7 @@
 
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL_Texto.h"
+#include "platform/codec/Win1252.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
 #include "testing/Printers.h"
@@ -433,6 +434,32 @@ TEST(UtilDLL_Texto, MD5OfTheWindows1252Bytes) {
     };
     for (const auto& c : casos) EXPECT_EQ(MD5String(S_Texto(c.texto)), QString::fromLatin1(c.md5)) << c.texto;
     EXPECT_EQ(MD5Texto(S_Texto("ação")), S_Texto("ação"));
+}
+
+// The code page both ways, for short texts and long ones (converted a block at a time when ASCII):
+// every byte of a text where its one non-ASCII character falls.
+TEST(UtilDLL_Texto, Windows1252BothWays) {
+    const QString longo(100, QLatin1Char('a'));
+    struct Caso {
+        QString texto;
+        QByteArray bytes;
+        QString lido;  // the bytes read back
+    };
+    const Caso casos[] = {
+        {"", "", ""},
+        {"abc", "abc", "abc"},
+        {longo, longo.toLatin1(), longo},
+        {longo + "é", longo.toLatin1() + "\xE9", longo + "é"},
+        {"é" + longo, "\xE9" + longo.toLatin1(), "é" + longo},
+        {longo + "€" + longo, longo.toLatin1() + "\x80" + longo.toLatin1(), longo + "€" + longo},
+        {longo + QChar(0x81) + QChar(0x85), longo.toLatin1() + "\x81?", longo + QChar(0x81) + "?"},
+        {longo + QChar(0x0100) + QString::fromUtf8("😀"), longo.toLatin1() + "??", longo + "??"},
+        {QString("a") + QChar(0) + "b", QByteArray("a\0b", 3), QString("a") + QChar(0) + "b"},
+    };
+    for (const Caso& c : casos) {
+        EXPECT_EQ(Win1252::encode(c.texto), c.bytes) << c.texto.toStdString();
+        EXPECT_EQ(Win1252::decode(c.bytes), c.lido) << c.texto.toStdString();
+    }
 }
 
 TEST(UtilDLL_Texto, ReadsTextFilesAsWindows1252) {

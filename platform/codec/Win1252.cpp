@@ -25,6 +25,8 @@ QChar charOf(unsigned char b) {
 }
 
 QByteArray encode(const QString& text) {
+    // Command texts and stored XML are nearly always ASCII, the same bytes: converted as a block.
+    if (QtPrivate::isAscii(QStringView(text))) return text.toLatin1();
     // Never more bytes than characters: written in place, then cut to what was written.
     QByteArray out(text.size(), Qt::Uninitialized);
     char* p = out.data();
@@ -49,6 +51,7 @@ QByteArray encode(const QString& text) {
 }
 
 QString decode(const QByteArray& bytes) {
+    if (QtPrivate::isAscii(QLatin1StringView(bytes))) return QString::fromLatin1(bytes);
     // One character per byte, written in place: stored XML texts run to tens of kilobytes.
     QString out(bytes.size(), Qt::Uninitialized);
     auto* p = reinterpret_cast<char16_t*>(out.data());

@@ -454,16 +454,10 @@ Data Bloco::data(const char* chave) const {
     return d;
 }
 
-std::string LerBloco(Comando& comando, const Definicao& def, Bloco& bloco) {
-    bloco.def = &def;
-    bloco.valores.assign(def.campos.size(), std::string());
-    std::vector<bool> visto(def.campos.size(), false);
-    for (auto& [nome, valor] : comando.pares) {
-        const auto it = def.indice.find(nome);
-        if (it == def.indice.end()) continue;  // keys of other versions are left alone
-        bloco.valores[it->second] = std::move(valor);
-        visto[it->second] = true;
-    }
+namespace {
+
+// Every key of the definition was there (`visto`) with a value of its kind.
+std::string ConferirValores(const Definicao& def, const Bloco& bloco, const std::vector<bool>& visto) {
     for (size_t i = 0; i < def.campos.size(); ++i) {
         const Campo& c = def.campos[i];
         if (!visto[i]) return "falta a chave " + std::string(c.chave);
@@ -500,6 +494,29 @@ std::string LerBloco(Comando& comando, const Definicao& def, Bloco& bloco) {
         if (!ok) return "valor inválido em " + std::string(c.chave) + ": \"" + v + "\"";
     }
     return std::string();
+}
+
+}  // namespace
+
+std::string LerBloco(std::string_view pares, const Definicao& def, Bloco& bloco) {
+    bloco.def = &def;
+    bloco.valores.assign(def.campos.size(), std::string());
+    std::vector<bool> visto(def.campos.size(), false);
+    // The module writes the keys in the definition's order: the key after the last one read is tried
+    // before the index.
+    size_t proximo = 0;
+    ParaCadaPar(pares, [&](std::string_view nome, std::string_view bruto) {
+        size_t i = proximo;
+        if (i >= def.campos.size() || nome != def.campos[i].chave) {
+            const auto it = def.indice.find(nome);
+            if (it == def.indice.end()) return;  // keys of other versions are left alone
+            i = static_cast<size_t>(it->second);
+        }
+        bloco.valores[i] = ValorUtf8(bruto);
+        visto[i] = true;
+        proximo = i + 1;
+    });
+    return ConferirValores(def, bloco, visto);
 }
 
 bool CnpjValido(const std::string& c) {

@@ -59,10 +59,10 @@ struct Bloco {
     bool vazio(const char* chave) const { return texto(chave).empty(); }
 };
 
-// Reads `comando` into `bloco`: every key of the definition must be there with a value of its
-// kind. "" when it reads, else the fault. The values of the definition's keys are moved out of
-// `comando`.
-std::string LerBloco(Comando& comando, const Definicao& def, Bloco& bloco);
+// Reads the pairs of a block command (the text after its name, LerComando's `resto`) into
+// `bloco`: every key of the definition must be there with a value of its kind. "" when it reads,
+// else the fault.
+std::string LerBloco(std::string_view pares, const Definicao& def, Bloco& bloco);
 
 // The checks of the block's content (codes, documents, numbers); "" when it passes, else the
 // fault. `rotulo` names the block in the message ("CNFe_SetNFe_Item (item 2)").

@@ -29,35 +29,35 @@ std::string Win1252DeUtf8(const std::string& utf8) {
     return Win1252::encode(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))).toStdString();
 }
 
-Comando LerComando(const char* texto) {
+std::string ValorUtf8(std::string_view bruto) {
+    return Ascii(bruto) ? std::string(bruto) : Utf8DeWin1252(std::string(bruto));
+}
+
+Comando LerComando(const char* texto, std::string_view* resto) {
     Comando c;
+    if (resto) *resto = std::string_view();
     if (!texto) return c;
     const std::string_view t(texto);
     if (t.substr(0, 3) != kSep) return c;
-    size_t pos = 3;
-    bool primeiro = true;
+    // The first pair names the command.
+    const size_t fimNome = t.find(kSep, 3);
+    if (fimNome == std::string_view::npos) return c;
+    const std::string_view primeiro = t.substr(3, fimNome - 3);
+    const size_t igual = primeiro.find('=');
+    if (primeiro.substr(0, igual) != "CNFe_Comando") return c;
+    c.nome = ValorUtf8(igual == std::string_view::npos ? std::string_view() : primeiro.substr(igual + 1));
+    const std::string_view pares = t.substr(fimNome + 3);
+    if (resto) {
+        *resto = pares;
+        return c;
+    }
     // An item's command has over a hundred pairs: room for them at once, not by doubling.
     size_t separadores = 0;
-    for (size_t p = t.find(kSep, pos); p != std::string_view::npos; p = t.find(kSep, p + 3)) ++separadores;
+    for (size_t p = pares.find(kSep); p != std::string_view::npos; p = pares.find(kSep, p + 3)) ++separadores;
     c.pares.reserve(separadores);
-    while (pos < t.size()) {
-        const size_t fim = t.find(kSep, pos);
-        if (fim == std::string_view::npos) break;  // an unclosed last pair is not a pair
-        const std::string_view seg = t.substr(pos, fim - pos);
-        pos = fim + 3;
-        const size_t igual = seg.find('=');
-        std::string nome(igual == std::string_view::npos ? seg : seg.substr(0, igual));
-        const std::string_view bruto =
-            igual == std::string_view::npos ? std::string_view() : seg.substr(igual + 1);
-        std::string valor = Ascii(bruto) ? std::string(bruto) : Utf8DeWin1252(std::string(bruto));
-        if (primeiro) {
-            if (nome != "CNFe_Comando") return Comando{};
-            c.nome = valor;
-            primeiro = false;
-            continue;
-        }
-        c.pares.emplace_back(std::move(nome), std::move(valor));
-    }
+    ParaCadaPar(pares, [&c](std::string_view nome, std::string_view bruto) {
+        c.pares.emplace_back(std::string(nome), ValorUtf8(bruto));
+    });
     return c;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/engines/DocumentoNFe.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -120,9 +121,9 @@ std::string D24(int64_t v) {
 
 // A unit value of up to 10 decimals, trailing zeros dropped.
 std::string Unitario(double v) {
-    char b[64];
-    std::snprintf(b, sizeof b, "%.10f", v);
-    std::string s = b;
+    // As printf's "%.10f" writes it, with room for any double.
+    char b[400];
+    std::string s(b, std::to_chars(b, b + sizeof b, v, std::chars_format::fixed, 10).ptr);
     while (s.back() == '0') s.pop_back();
     if (s.back() == '.') s.pop_back();
     return s;

@@ -114,7 +114,11 @@ std::string MotorNFe::Processar(const char* texto) {
     std::lock_guard<std::mutex> l(mutex_);
     int64_t decorrido = 0;
     std::optional<Cronometro> cronometro(std::in_place, decorrido);
-    Comando c = LerComando(texto);
+    // A block's pairs go straight into the block; every other command reads them as a list.
+    std::string_view pares;
+    Comando c = LerComando(texto, &pares);
+    const Definicao* bloco = c.nome.empty() ? nullptr : Definicao_(c.nome);
+    if (!bloco && !c.nome.empty()) c = LerComando(texto);
     Pares r;
     if (c.nome.empty())
         r = Erro("Comando inválido: o texto não começa por \"@#@CNFe_Comando=\"");
@@ -122,8 +126,8 @@ std::string MotorNFe::Processar(const char* texto) {
         r = Configurar(c);
     else if (!configurado_)
         r = Erro("Motor NF-e não configurado: envie CNFe_SetNFe_Config antes de " + c.nome);
-    else if (Definicao_(c.nome))
-        r = Bloco(c);
+    else if (bloco)
+        r = Bloco(c.nome, *bloco, pares);
     else if (c.nome == "CNFe_AssinarXML")
         r = AssinarXML();
     else if (c.nome == "CNFe_GerarXML")
@@ -152,11 +156,10 @@ std::string MotorNFe::Processar(const char* texto) {
     if (c.nome == "CNFe_EnviarNFe" && !chave_.empty()) r.emplace_back("CNFe_ChaveNFe", "NFe" + chave_);
     const std::string& retorno = r.front().second;
     // Block commands are many; only their refusals are worth a line.
-    if (!Definicao_(c.nome) || !retorno.empty())
-        Registrar(Mascarado(c) + (retorno.empty() ? " -> ok" : " -> " + retorno));
+    if (!bloco || !retorno.empty()) Registrar(Mascarado(c) + (retorno.empty() ? " -> ok" : " -> " + retorno));
     std::string resposta = EscreverResposta(r);
     cronometro.reset();
-    if (Definicao_(c.nome)) tempos_.comandos += decorrido;
+    if (bloco) tempos_.comandos += decorrido;
     return resposta;
 }
 
@@ -194,9 +197,8 @@ Pares MotorNFe::Configurar(const Comando& c) {
     return Ok();
 }
 
-Pares MotorNFe::Bloco(Comando& c) {
-    const Definicao& def = *Definicao_(c.nome);
-    if (c.nome == "CNFe_SetNFe_IdNF") {
+Pares MotorNFe::Bloco(const std::string& nome, const Definicao& def, std::string_view pares) {
+    if (nome == "CNFe_SetNFe_IdNF") {
         // A new document: the builder may run again after a failure.
         doc_ = DocumentoNFe();
         nfce_ = ComplementoNFCe();
@@ -207,13 +209,12 @@ Pares MotorNFe::Bloco(Comando& c) {
     xml_.reset();
     texto_.clear();
     quornfe::Bloco b;
-    std::string rotulo = c.nome;
-    if (c.nome == "CNFe_SetNFe_Item") rotulo += " (item " + std::to_string(doc_.itens.size() + 1) + ")";
-    std::string erro = LerBloco(c, def, b);
+    std::string rotulo = nome;
+    if (nome == "CNFe_SetNFe_Item") rotulo += " (item " + std::to_string(doc_.itens.size() + 1) + ")";
+    std::string erro = LerBloco(pares, def, b);
     if (!erro.empty()) erro = rotulo + ": " + erro;
     if (erro.empty()) erro = Conferir(b, rotulo);
-    if (erro.empty() && c.nome == "CNFe_SetNFe_IdNF" &&
-        b.texto("CNFe_TipoAmbiente") != Config("CNFe_Ambiente"))
+    if (erro.empty() && nome == "CNFe_SetNFe_IdNF" && b.texto("CNFe_TipoAmbiente") != Config("CNFe_Ambiente"))
         erro = rotulo + ": o ambiente da nota (" + b.texto("CNFe_TipoAmbiente") +
                ") difere do ambiente configurado (" + Config("CNFe_Ambiente") + ")";
     if (!erro.empty()) {

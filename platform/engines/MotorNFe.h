@@ -28,6 +28,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/engines/Comando.h"
 #include "platform/engines/DocumentoNFCe.h"
@@ -55,7 +56,8 @@ private:
     const Definicao* Definicao_(const std::string& comando) const;
     std::string Conferir(const quornfe::Bloco& b, const std::string& rotulo) const;
     void AcrescentarRetornoNFCe(Pares& r) const;
-    Pares Bloco(Comando& c);  // takes the values out of c
+    // A block command `nome` of definition `def`, its pairs the text `pares`.
+    Pares Bloco(const std::string& nome, const Definicao& def, std::string_view pares);
     Pares AssinarXML();
     Pares GerarXML();
     Pares ValidarXML();

@@ -109,6 +109,23 @@ int AfastarAlvo(xmlSecTransformCtxPtr transformacao) {
     return 0;
 }
 
+// The reference's enveloped-signature transform takes the Signature out of the signed element's
+// node set. The signer puts the Signature beside that element, never inside it, so there is nothing
+// to take out: the transform stays named in the signature (verifiers apply it, to the same digest)
+// and is left out of this digest's chain, which spares xmlsec a second node-set look-up for every
+// node, attribute and namespace of the note.
+int SemEnvelopeSemEfeito(xmlSecTransformCtxPtr referencia) {
+    for (xmlSecTransformPtr t = referencia->first; t; t = t->next) {
+        if (t->id != xmlSecTransformEnvelopedId) continue;
+        if (referencia->first == t) referencia->first = t->next;
+        if (referencia->last == t) referencia->last = t->prev;
+        xmlSecTransformRemove(t);
+        xmlSecTransformDestroy(t);
+        break;
+    }
+    return 0;
+}
+
 // Signs or verifies `sig`. libxml2 canonicalises a node set by visiting every node of the
 // document, so SignedInfo would cost a second walk over the whole note. Its canonical form depends
 // only on its own subtree and the namespaces in scope, so the signed element (already digested by
@@ -164,6 +181,7 @@ std::string Assinar(xmlDocPtr doc, xmlNodePtr alvo, const CertificadoA1& c) {
     if (!ctx.ctx) return "Falha ao criar o contexto da assinatura";
     ctx.ctx->signKey = ChaveXmlSec(c);
     if (!ctx.ctx->signKey) return "Falha ao carregar a chave privada do certificado";
+    ctx.ctx->referencePreExecuteCallback = SemEnvelopeSemEfeito;
     if (Executar(ctx.ctx, sig, alvo, true) < 0) return "Falha ao assinar o XML";
     return std::string();
 }

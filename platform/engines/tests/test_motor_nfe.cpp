@@ -195,6 +195,54 @@ TEST_F(MotorNFeTeste, BlocoRecusadoFazAAssinaturaFalhar) {
     EXPECT_EQ(m->Enviar("CNFe_AssinarXML").at("CNFe_Retorno_ShortString"), "");
 }
 
+// A block is read from the command's text as the pairs stand: the last of a repeated key holds,
+// keys the block does not have are left alone, a pair without "=" has an empty value and a last
+// pair that no separator closes is not a pair.
+TEST_F(MotorNFeTeste, BlocoLidoDoTextoDoComando) {
+    Configurar();
+    std::string pares;
+    for (const auto& [n, v] : Emitente())
+        if (n != "CNFe_Razao" && n != "CNFe_CRT") pares += n + "=" + v + "@#@";
+    const std::string inicio = "@#@CNFe_Comando=CNFe_SetNFe_Emitente@#@" + pares;
+    struct Caso {
+        const char* nome;
+        std::string fim;
+        std::string retorno;  // "" accepted
+    };
+    const Caso casos[] = {
+        {"a repeated key: the last holds",
+         "CNFe_Razao=@#@CNFe_Razao=FARM\xC1"
+         "CIA@#@CNFe_CRT=2@#@",
+         ""},
+        {"a repeated key emptied last", "CNFe_Razao=FARMACIA@#@CNFe_Razao=@#@CNFe_CRT=2@#@",
+         "razão social não informada"},
+        {"a pair without \"=\"", "CNFe_Razao@#@CNFe_CRT=2@#@", "razão social não informada"},
+        {"a key of another block", "CNFe_Outra=1@#@CNFe_Razao=FARMACIA@#@CNFe_CRT=2@#@", ""},
+        {"the last pair not closed", "CNFe_Razao=FARMACIA@#@CNFe_CRT=2", "falta a chave CNFe_CRT"},
+        {"a value with \"=\" in it", "CNFe_Razao=A=B@#@CNFe_CRT=2=2@#@", "valor inválido em CNFe_CRT"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EnviarTransferencia(*m, 7);
+        const auto r =
+            Motor::Ler(Win1252::decode(QByteArray::fromStdString(m->Texto(inicio + c.fim))).toStdString());
+        if (c.retorno.empty())
+            EXPECT_EQ(r.at("CNFe_Retorno_ShortString"), "");
+        else
+            EXPECT_NE(r.at("CNFe_Retorno_ShortString").find(c.retorno), std::string::npos)
+                << r.at("CNFe_Retorno_ShortString");
+    }
+    // The Windows-1252 value arrives in the note as UTF-8.
+    EnviarTransferencia(*m, 7);
+    ASSERT_EQ(Motor::Ler(m->Texto(inicio + "CNFe_Razao=FARM\xC1"
+                                           "CIA ALFA@#@CNFe_CRT=2@#@"))
+                  .at("CNFe_Retorno_ShortString"),
+              "");
+    const auto xml = m->Enviar("CNFe_GerarXML");
+    ASSERT_EQ(xml.at("CNFe_Retorno_ShortString"), "");
+    EXPECT_TRUE(LerArquivo(xml.at("CNFe_XMLFileName")).contains("<xNome>FARMÁCIA ALFA</xNome>"));
+}
+
 TEST_F(MotorNFeTeste, SemConfiguracaoNadaEhFeito) {
     const auto r = m->Enviar("CNFe_SetNFe_IdNF", IdNF(1));
     EXPECT_EQ(r.at("CNFe_Retorno_ShortString"),
