@@ -134,6 +134,8 @@ struct Host {
     MYSQL* conn = nullptr;
     QString banco;
     bool emTransacao = false;
+    std::uint64_t transacao = 0;   // the open one's number (Host_TransacaoAberta)
+    std::uint64_t transacoes = 0;  // begun so far
     // Set when the server undid the open transaction (lost connection, deadlock): every statement
     // and the commit raise it until the caller rolls back, so nothing runs on in autocommit.
     QString transacaoDesfeita;
@@ -1676,6 +1678,7 @@ void Iniciar_Transacao(int acao) {
             if (h.emTransacao) throw EZSQLException(QStringLiteral("Já existe uma transação em aberto"), 0);
             executar("start transaction");
             h.emTransacao = true;
+            h.transacao = ++h.transacoes;
             break;
         case 1:
             confirmar();
@@ -1696,6 +1699,14 @@ void Iniciar_Transacao(int acao) {
 
 bool Em_Transacao() {
     return host().emTransacao;
+}
+
+std::uint64_t Host_TransacaoAberta() {
+    const Host& h = host();
+    // The server's own word on the last statement's reply tells a transaction ended by itself.
+    const bool aberta = h.emTransacao && h.transacaoDesfeita.isEmpty() && h.conn &&
+                        (h.conn->server_status & SERVER_STATUS_IN_TRANS) != 0;
+    return aberta ? h.transacao : 0;
 }
 
 // ---- schema probes ---------------------------------------------------------------------------
