@@ -497,6 +497,78 @@ TEST_F(NFCeRegistro, RecordHeldAfterEachWriteIsWhatAFullReadGives) {
         EXPECT_EQ(lido.lct_situacao, r.lct_situacao);  // the write did happen
     }
 }
+// A write after this driver's own in the same open transaction needs no read: nothing else can have
+// changed the record. Whatever could have (the transaction ended and another began, another
+// terminal committed a change before it, another driver wrote) brings the read back, and the rows
+// come out as that read makes them.
+TEST_F(NFCeRegistro, SecondWriteInTheSameTransactionSendsNoRead) {
+    struct Desfaz {
+        ~Desfaz() { Iniciar_Transacao(3); }  // a failed case leaves no transaction open
+    } desfaz;
+    TClass_NFCe outro(1, "99", false, false, QString(), false);
+    struct Caso {
+        const char* nome;
+        std::function<void(const TReg_NFCELCT&)> entre;  // between the two writes
+        bool leitura;
+    };
+    const std::vector<Caso> casos = {
+        {"nothing", [](const TReg_NFCELCT&) {}, false},
+        // The first write is undone: the second must insert the record again.
+        {"a rollback, then a new transaction",
+         [](const TReg_NFCELCT&) {
+             Iniciar_Transacao(2);
+             Iniciar_Transacao(0);
+         },
+         true},
+        {"another terminal's change committed before a new transaction",
+         [](const TReg_NFCELCT& r) {
+             Iniciar_Transacao(1);
+             mrqtest::execSql(QStringLiteral("update nfcelct set lct_usuario = 'BIA' where lct_nota = %1")
+                                  .arg(r.lct_nota));
+             Iniciar_Transacao(0);
+         },
+         true},
+        {"another driver's write of the record",
+         [&outro](const TReg_NFCELCT& r) {
+             TReg_NFCELCT mudado = r;
+             mudado.lct_usuario = "BIA";
+             QString st;
+             outro.InfoNFe_Gravar_Alterar(mudado, st);
+             ASSERT_EQ(st, "");
+         },
+         true},
+    };
+    int nota = 300;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TReg_NFCELCT r = completo();
+        r.lct_nota = ++nota;
+        r.lct_xml.clear();
+        r.lct_situacao = 0;
+        Iniciar_Transacao(0);
+        gravar(r);
+        c.entre(r);
+        r.lct_xml = "<NFe>assinada</NFe>";
+        r.lct_nfce_digest_value = "b3V0cm8=";
+        int leituras = 0;
+        Host_SetGanchoComando(
+            [&](const Host_Comando& cmd) { leituras += cmd.texto().startsWith("select "); });
+        gravar(r);
+        Host_SetGanchoComando({});
+        TReg_NFCELCT mantido;
+        nfce->Get_Registro(mantido);
+        Iniciar_Transacao(1);
+        EXPECT_EQ(leituras, c.leitura ? 1 : 0);
+        QString st;
+        outro.InfoNFe_Consultar(TReg_ChaveNotaTipo{r.lct_fg, r.lct_nota, r.lct_tipo, r.lct_serie}, false, st);
+        ASSERT_EQ(st, "");
+        TReg_NFCELCT lido;
+        outro.Get_Registro(lido);
+        esperaIgual(lido, r);  // the user the two writes gave, whatever came between
+        esperaIgual(mantido, lido);
+    }
+}
+
 // The transfer request a note was issued for comes with the record; a note without one reads 0.
 TEST_F(NFCeRegistro, LinkedRequestIsReadWithTheRecord) {
     TReg_NFCELCT r = completo();
