@@ -73,6 +73,7 @@ struct Molde {
     // columns before it is sent.
     bool escrita = false;
     bool ddl = false;  // changes tables: what is known of their columns is read again
+    bool desfazParte = false;  // a rollback to a savepoint: the transaction takes a new number
     escrita::Analise analise;
     std::optional<std::pair<QByteArray, std::vector<int>>> execucao;
     // A "prepare": the name and the analysis of its text, kept once it ran.
@@ -813,6 +814,7 @@ void classificar(Molde& m) {
     const auto p = escrita::palavrasIniciais(m.texto);
     const QByteArray& verbo = p[0];
     m.ddl = verbo == "create" || verbo == "alter" || verbo == "drop" || verbo == "rename";
+    m.desfazParte = verbo == "rollback" && p[1] == "to";
     m.escrita = verbo == "insert" || verbo == "update" || verbo == "replace" || verbo == "execute" ||
                 (verbo == "begin" && p[1] == "not");
     if (verbo == "prepare") {
@@ -1562,6 +1564,7 @@ bool Exec_SQL(int n, int modo) {
         ++h.geracaoEsquema;
     }
     if (molde.ddl) esquecerEsquema();
+    if (molde.desfazParte && h.emTransacao) h.transacao = ++h.transacoes;
     if (c.res) {
         c.nfields = mysql_num_fields(c.res);
         c.fields = mysql_fetch_fields(c.res);
