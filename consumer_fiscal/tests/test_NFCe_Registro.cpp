@@ -10,6 +10,7 @@
 
 #include "consumer_fiscal/uClass_NFCe.h"
 #include "framework/ParametrosHost.h"
+#include "framework/TransacaoHost.h"
 #include "framework/UtilCompactacao.h"
 #include "masterdata/RegistrosNota.h"
 #include "platform/host/dk_cmyf.h"
@@ -499,42 +500,75 @@ TEST_F(NFCeRegistro, RecordHeldAfterEachWriteIsWhatAFullReadGives) {
 }
 // A write after this driver's own in the same open transaction needs no read: nothing else can have
 // changed the record. Whatever could have (the transaction ended and another began, another
-// terminal committed a change before it, another driver wrote) brings the read back, and the rows
-// come out as that read makes them.
+// terminal committed a change before it, the first write was undone back to a savepoint, another
+// driver wrote) brings the read back, and the rows come out as that read makes them.
 TEST_F(NFCeRegistro, SecondWriteInTheSameTransactionSendsNoRead) {
-    struct Desfaz {
-        ~Desfaz() { Iniciar_Transacao(3); }  // a failed case leaves no transaction open
-    } desfaz;
     TClass_NFCe outro(1, "99", false, false, QString(), false);
+    using Escrita = std::function<void()>;
     struct Caso {
         const char* nome;
-        std::function<void(const TReg_NFCELCT&)> entre;  // between the two writes
+        // Runs the two writes with what comes between them, under the transactions of the case.
+        std::function<void(const TReg_NFCELCT&, const Escrita& primeira, const Escrita& segunda)> roteiro;
         bool leitura;
     };
     const std::vector<Caso> casos = {
-        {"nothing", [](const TReg_NFCELCT&) {}, false},
+        {"nothing",
+         [](const TReg_NFCELCT&, const Escrita& primeira, const Escrita& segunda) {
+             TransacaoHost t;
+             primeira();
+             segunda();
+             t.Commit();
+         },
+         false},
         // The first write is undone: the second must insert the record again.
         {"a rollback, then a new transaction",
-         [](const TReg_NFCELCT&) {
-             Iniciar_Transacao(2);
-             Iniciar_Transacao(0);
+         [](const TReg_NFCELCT&, const Escrita& primeira, const Escrita& segunda) {
+             {
+                 TransacaoHost t;
+                 primeira();
+                 t.Rollback();
+             }
+             TransacaoHost t;
+             segunda();
+             t.Commit();
          },
          true},
         {"another terminal's change committed before a new transaction",
-         [](const TReg_NFCELCT& r) {
-             Iniciar_Transacao(1);
+         [](const TReg_NFCELCT& r, const Escrita& primeira, const Escrita& segunda) {
+             {
+                 TransacaoHost t;
+                 primeira();
+                 t.Commit();
+             }
              mrqtest::execSql(QStringLiteral("update nfcelct set lct_usuario = 'BIA' where lct_nota = %1")
                                   .arg(r.lct_nota));
-             Iniciar_Transacao(0);
+             TransacaoHost t;
+             segunda();
+             t.Commit();
+         },
+         true},
+        {"the first write undone back to a savepoint",
+         [](const TReg_NFCELCT&, const Escrita& primeira, const Escrita& segunda) {
+             TransacaoHost t;
+             {
+                 PontoTransacao ponto(1, QStringLiteral("registro"));
+                 primeira();
+             }
+             segunda();
+             t.Commit();
          },
          true},
         {"another driver's write of the record",
-         [&outro](const TReg_NFCELCT& r) {
+         [&outro](const TReg_NFCELCT& r, const Escrita& primeira, const Escrita& segunda) {
+             TransacaoHost t;
+             primeira();
              TReg_NFCELCT mudado = r;
              mudado.lct_usuario = "BIA";
              QString st;
              outro.InfoNFe_Gravar_Alterar(mudado, st);
-             ASSERT_EQ(st, "");
+             EXPECT_EQ(st, "");
+             segunda();
+             t.Commit();
          },
          true},
     };
@@ -545,26 +579,27 @@ TEST_F(NFCeRegistro, SecondWriteInTheSameTransactionSendsNoRead) {
         r.lct_nota = ++nota;
         r.lct_xml.clear();
         r.lct_situacao = 0;
-        Iniciar_Transacao(0);
-        gravar(r);
-        c.entre(r);
-        r.lct_xml = "<NFe>assinada</NFe>";
-        r.lct_nfce_digest_value = "b3V0cm8=";
+        TReg_NFCELCT assinada = r;
+        assinada.lct_xml = "<NFe>assinada</NFe>";
+        assinada.lct_nfce_digest_value = "b3V0cm8=";
         int leituras = 0;
-        Host_SetGanchoComando(
-            [&](const Host_Comando& cmd) { leituras += cmd.texto().startsWith("select "); });
-        gravar(r);
-        Host_SetGanchoComando({});
         TReg_NFCELCT mantido;
-        nfce->Get_Registro(mantido);
-        Iniciar_Transacao(1);
+        c.roteiro(
+            r, [&] { gravar(r); },
+            [&] {
+                Host_SetGanchoComando(
+                    [&](const Host_Comando& cmd) { leituras += cmd.texto().startsWith("select "); });
+                gravar(assinada);
+                Host_SetGanchoComando({});
+                nfce->Get_Registro(mantido);
+            });
         EXPECT_EQ(leituras, c.leitura ? 1 : 0);
         QString st;
         outro.InfoNFe_Consultar(TReg_ChaveNotaTipo{r.lct_fg, r.lct_nota, r.lct_tipo, r.lct_serie}, false, st);
         ASSERT_EQ(st, "");
         TReg_NFCELCT lido;
         outro.Get_Registro(lido);
-        esperaIgual(lido, r);  // the user the two writes gave, whatever came between
+        esperaIgual(lido, assinada);  // the user the two writes gave, whatever came between
         esperaIgual(mantido, lido);
     }
 }
