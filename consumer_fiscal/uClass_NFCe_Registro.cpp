@@ -309,9 +309,10 @@ void TClass_NFCe::InfoNFe_Gravar_Alterar(const TReg_NFCELCT& reg, QString& statu
         QString leitura;
         // The record this driver wrote in the transaction still open is what a read would give:
         // the rows it wrote stay locked until the commit, and a read inside the transaction sees
-        // nothing other terminals committed after its first read. Otherwise the read tells insert
-        // from update and finds the changed columns; a write that carries the XML replaces the
-        // stored one, so the read need not bring it back and decompress it.
+        // nothing other terminals committed after its first read (the server's repeatable read,
+        // for the rows the write left alone). Otherwise the read tells insert from update and
+        // finds the changed columns; a write that carries the XML replaces the stored one, so the
+        // read need not bring it back and decompress it.
         if (Registro_Conhecido(chaveDe(reg))) {
             comHoraVenda_ = false;
         } else {
