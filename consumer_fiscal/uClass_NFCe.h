@@ -84,7 +84,10 @@ public:
     void InfoNFCe_MoveSqlToRecord(TReg_NFCELCT& reg);
     void Get_Registro(TReg_NFCELCT& reg) const { reg = registro_; }
     // Inserts the record, or sends only what changed (nothing when nothing did); the XML goes
-    // compressed in pieces of 1024 characters. Runs inside the caller's transaction.
+    // compressed in pieces of 1024 characters. Runs inside the caller's transaction. The stored
+    // record is read first, unless this driver wrote it last in the same open transaction; the
+    // driver then holds the record as stored, its joined rows (contingency entry, linked request)
+    // as last read (none after an insert).
     void InfoNFe_Gravar_Alterar(const TReg_NFCELCT& reg, QString& status);
     void InfoNFCe_RespTecnicoCSRT_Gravar(const TReg_ChaveNotaTipo& chave, const TReg_RespTecnico& resp,
                                          const TReg_CSRT& csrt, const QString& hash, QString& status);
@@ -190,6 +193,9 @@ private:
     void Ler_Registro(const TReg_ChaveNotaTipo& chave, bool comHoraVenda, bool comXML, QString& status);
     // registro_ after `reg` was written over what it held: what a read of the stored record gives.
     void Registro_Gravado(const TReg_NFCELCT& reg, bool novo, bool respTecnico);
+    // Whether registro_ is the stored record of `chave` without a read: this driver wrote it last,
+    // in the transaction still open, and no driver has written a record since.
+    bool Registro_Conhecido(const TReg_ChaveNotaTipo& chave) const;
     // The address of `coluna` in nfceparuf, then the engine's (`comando`).
     void GetURL(TReg_URL_Consulta& consulta, const char* coluna, const QString& comando, bool ignorarFalha,
                 const TURLsLidas* lidas);
@@ -219,6 +225,10 @@ private:
     TSessaoMotorNFe sessao_;
     bool comHoraVenda_ = false;
     bool linhaQRCodeLida_ = false;  // the record last read has its nfcelct1 row
+    // Where registro_ was last written by this driver: the open transaction's number (0 when it is
+    // not known to be stored) and the count of records written by any driver just after it.
+    std::uint64_t transacaoGravada_ = 0;
+    std::uint64_t escritaGravada_ = 0;
     std::uint8_t dispositivoSaida_ = 2;
     TGeradorXML geradorXML_;
 };

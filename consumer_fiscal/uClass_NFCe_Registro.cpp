@@ -26,6 +26,10 @@ const QLatin1String kMarcaXML("+++++");
 constexpr qsizetype kPedacoXML = 1024;
 constexpr int kTamanhoNome = 40;
 
+// Records written by every driver of the process: a driver that sees the count it left after its
+// own write knows no other has written since.
+std::uint64_t g_escritasNFCE = 0;
+
 const QString kCondicaoChave =
     QStringLiteral(" where lct_fg=:fg and lct_nota=:nota and lct_tipo=:tipo and lct_serie=:serie ");
 
@@ -57,6 +61,10 @@ R registroDe(const TReg_ChaveNotaTipo& chave) {
 
 TReg_ChaveNotaTipo chaveDe(const TReg_NFCELCT& r) {
     return TReg_ChaveNotaTipo{r.lct_fg, r.lct_nota, r.lct_tipo, r.lct_serie};
+}
+
+bool mesmaChave(const TReg_NFCELCT& r, const TReg_ChaveNotaTipo& k) {
+    return r.lct_fg == k.FG && r.lct_nota == k.Nota && r.lct_tipo == k.Tipo && r.lct_serie == k.Serie;
 }
 
 QString xmlArmazenado(const QString& xml) {
@@ -235,6 +243,7 @@ void TClass_NFCe::Ler_Registro(const TReg_ChaveNotaTipo& chave, bool comHoraVend
     status = Status::kErroDefault;
     comHoraVenda_ = comHoraVenda;
     linhaQRCodeLida_ = false;
+    transacaoGravada_ = 0;
     Limpa_Registro_NFCELCT(registro_);
     Protege(QStringLiteral("InfoNFe_Consultar"), [&] {
         const int c = Canal();
@@ -298,10 +307,20 @@ void TClass_NFCe::InfoNFe_Gravar_Alterar(const TReg_NFCELCT& reg, QString& statu
     status = Status::kErroDefault;
     Protege(QStringLiteral("InfoNFe_Gravar_Alterar"), [&] {
         QString leitura;
-        // A write that carries the XML replaces the stored one: the read that tells insert from
-        // update and finds the changed columns need not bring it back and decompress it.
-        const bool xmlNovo = !reg.lct_xml.isEmpty();
-        Ler_Registro(chaveDe(reg), false, !xmlNovo, leitura);
+        // The record this driver wrote in the transaction still open is what a read would give:
+        // the rows it wrote stay locked until the commit, and a read inside the transaction sees
+        // nothing other terminals committed after its first read (the server's repeatable read,
+        // for the rows the write left alone). Otherwise the read tells insert from update and
+        // finds the changed columns; a write that carries the XML replaces the stored one, so the
+        // read need not bring it back and decompress it.
+        if (Registro_Conhecido(chaveDe(reg))) {
+            comHoraVenda_ = false;
+        } else {
+            const bool xmlNovo = !reg.lct_xml.isEmpty();
+            Ler_Registro(chaveDe(reg), false, !xmlNovo, leitura);
+        }
+        transacaoGravada_ = 0;
+        ++g_escritasNFCE;
         if (!leitura.isEmpty() && leitura != Status::kEof) {
             AddLogFile(QStringLiteral("Erro ao consultar NFE para gravar/atualizar. Nota:") + n(reg.lct_nota),
                        QStringLiteral("TClass_NFCe"), QString());
@@ -323,12 +342,19 @@ void TClass_NFCe::InfoNFe_Gravar_Alterar(const TReg_NFCELCT& reg, QString& statu
         if (leitura.isEmpty() && mesmaRespTecnicoCSRT(registro_, reg)) {
             Registro_Gravado(reg, false, false);
             status.clear();  // the row already holds them
-            return;
-        }
-        InfoNFCe_RespTecnicoCSRT_Gravar(chaveDe(reg), reg.RespTecnico, reg.CSRT, reg.HashCSRT, status);
-        if (status.isEmpty())
+        } else {
+            InfoNFCe_RespTecnicoCSRT_Gravar(chaveDe(reg), reg.RespTecnico, reg.CSRT, reg.HashCSRT, status);
+            if (!status.isEmpty()) return;
             Registro_Gravado(reg, leitura == Status::kEof, reg.RespTecnico.Id > 0 || reg.CSRT.Id > 0);
+        }
+        transacaoGravada_ = Host_TransacaoAberta();
+        escritaGravada_ = g_escritasNFCE;
     });
+}
+
+bool TClass_NFCe::Registro_Conhecido(const TReg_ChaveNotaTipo& chave) const {
+    return transacaoGravada_ != 0 && transacaoGravada_ == Host_TransacaoAberta() &&
+           escritaGravada_ == g_escritasNFCE && mesmaChave(registro_, chave);
 }
 
 void TClass_NFCe::Registro_Gravado(const TReg_NFCELCT& reg, bool novo, bool respTecnico) {
@@ -396,6 +422,7 @@ void TClass_NFCe::InfoNFCe_RespTecnicoCSRT_Gravar(const TReg_ChaveNotaTipo& chav
                                                   const TReg_RespTecnico& resp, const TReg_CSRT& csrt,
                                                   const QString& hash, QString& status) {
     status = Status::kErroDefault;
+    ++g_escritasNFCE;
     Protege(QStringLiteral("InfoNFCe_RespTecnicoCSRT_Gravar"), [&] {
         if (resp.Id > 0 || csrt.Id > 0)
             chaveLinha(QStringLiteral("nfcelct3"), registroDe(chave))

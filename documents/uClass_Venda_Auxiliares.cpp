@@ -198,15 +198,16 @@ void TClass_Venda::Lancar_PagamentoHomologacao(const TReg_ChaveNotaVenda& chave,
     Protege(QStringLiteral("Lancar_PagamentoHomologacao"), [&] {
         status = Status::kErroDefault;
         const int tipo = Get_NumTipo(chave.Operacao);
-        Envia_SQL(QStringLiteral("select lct_vlr_nota from estlct1v") + kChave4);
-        ligaChave(Canal(), chave.FG, tipo, chave.Nota, chave.Serie);
-        Exec_SQL(Canal(), EXEC_ABRIR);
-        const QString valorNota =
-            Exec_SQL(Canal(), EXEC_EOF) ? QString() : LeituraCampos::Texto(Canal(), "lct_vlr_nota");
         std::vector<TReg_PagamentoHomologacao> linhas;
         if (pagamentos) {
+            // The rows given carry their amounts: the note's value is not needed, nor its read.
             linhas = *pagamentos;
         } else {
+            Envia_SQL(QStringLiteral("select lct_vlr_nota from estlct1v") + kChave4);
+            ligaChave(Canal(), chave.FG, tipo, chave.Nota, chave.Serie);
+            Exec_SQL(Canal(), EXEC_ABRIR);
+            const QString valorNota =
+                Exec_SQL(Canal(), EXEC_EOF) ? QString() : LeituraCampos::Texto(Canal(), "lct_vlr_nota");
             linhas.push_back({chave.FG, static_cast<std::int32_t>(chave.Nota), tipo, chave.Serie, 1, 0,
                               QStringLiteral("DINHEIRO"), Currency::fromDbText(valorNota)});
         }

@@ -10,6 +10,7 @@
 
 #include "consumer_fiscal/uClass_NFCe.h"
 #include "framework/ParametrosHost.h"
+#include "framework/TransacaoHost.h"
 #include "framework/UtilCompactacao.h"
 #include "masterdata/RegistrosNota.h"
 #include "platform/host/dk_cmyf.h"
@@ -497,6 +498,112 @@ TEST_F(NFCeRegistro, RecordHeldAfterEachWriteIsWhatAFullReadGives) {
         EXPECT_EQ(lido.lct_situacao, r.lct_situacao);  // the write did happen
     }
 }
+// A write after this driver's own in the same open transaction needs no read: nothing else can have
+// changed the record. Whatever could have (the transaction ended and another began, another
+// terminal committed a change before it, the first write was undone back to a savepoint, another
+// driver wrote) brings the read back, and the rows come out as that read makes them.
+TEST_F(NFCeRegistro, SecondWriteInTheSameTransactionSendsNoRead) {
+    TClass_NFCe outro(1, "99", false, false, QString(), false);
+    using Escrita = std::function<void()>;
+    struct Caso {
+        const char* nome;
+        // Runs the two writes with what comes between them, under the transactions of the case.
+        std::function<void(const TReg_NFCELCT&, const Escrita& primeira, const Escrita& segunda)> roteiro;
+        bool leitura;
+    };
+    const std::vector<Caso> casos = {
+        {"nothing",
+         [](const TReg_NFCELCT&, const Escrita& primeira, const Escrita& segunda) {
+             TransacaoHost t;
+             primeira();
+             segunda();
+             t.Commit();
+         },
+         false},
+        // The first write is undone: the second must insert the record again.
+        {"a rollback, then a new transaction",
+         [](const TReg_NFCELCT&, const Escrita& primeira, const Escrita& segunda) {
+             {
+                 TransacaoHost t;
+                 primeira();
+                 t.Rollback();
+             }
+             TransacaoHost t;
+             segunda();
+             t.Commit();
+         },
+         true},
+        {"another terminal's change committed before a new transaction",
+         [](const TReg_NFCELCT& r, const Escrita& primeira, const Escrita& segunda) {
+             {
+                 TransacaoHost t;
+                 primeira();
+                 t.Commit();
+             }
+             mrqtest::execSql(QStringLiteral("update nfcelct set lct_usuario = 'BIA' where lct_nota = %1")
+                                  .arg(r.lct_nota));
+             TransacaoHost t;
+             segunda();
+             t.Commit();
+         },
+         true},
+        {"the first write undone back to a savepoint",
+         [](const TReg_NFCELCT&, const Escrita& primeira, const Escrita& segunda) {
+             TransacaoHost t;
+             {
+                 PontoTransacao ponto(1, QStringLiteral("registro"));
+                 primeira();
+             }
+             segunda();
+             t.Commit();
+         },
+         true},
+        {"another driver's write of the record",
+         [&outro](const TReg_NFCELCT& r, const Escrita& primeira, const Escrita& segunda) {
+             TransacaoHost t;
+             primeira();
+             TReg_NFCELCT mudado = r;
+             mudado.lct_usuario = "BIA";
+             QString st;
+             outro.InfoNFe_Gravar_Alterar(mudado, st);
+             EXPECT_EQ(st, "");
+             segunda();
+             t.Commit();
+         },
+         true},
+    };
+    int nota = 300;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TReg_NFCELCT r = completo();
+        r.lct_nota = ++nota;
+        r.lct_xml.clear();
+        r.lct_situacao = 0;
+        TReg_NFCELCT assinada = r;
+        assinada.lct_xml = "<NFe>assinada</NFe>";
+        assinada.lct_nfce_digest_value = "b3V0cm8=";
+        int leituras = 0;
+        TReg_NFCELCT mantido;
+        c.roteiro(
+            r, [&] { gravar(r); },
+            [&] {
+                Host_SetGanchoComando(
+                    [&](const Host_Comando& cmd) { leituras += cmd.texto().startsWith("select "); });
+                gravar(assinada);
+                Host_SetGanchoComando({});
+                nfce->Get_Registro(mantido);
+            });
+        EXPECT_EQ(leituras, c.leitura ? 1 : 0);
+        QString st;
+        outro.InfoNFe_Consultar(TReg_ChaveNotaTipo{r.lct_fg, r.lct_nota, r.lct_tipo, r.lct_serie}, false, st);
+        ASSERT_EQ(st, "");
+        TReg_NFCELCT lido;
+        outro.Get_Registro(lido);
+        esperaIgual(lido, assinada);  // the user the two writes gave, whatever came between
+        esperaIgual(mantido, lido);
+    }
+}
+
 // The transfer request a note was issued for comes with the record; a note without one reads 0.
 TEST_F(NFCeRegistro, LinkedRequestIsReadWithTheRecord) {
     TReg_NFCELCT r = completo();

@@ -105,12 +105,20 @@ TEST_F(VendaAuxiliares, HomologationPaymentsAndAccountingSplit) {
         "87.65)");
     TClass_Venda v(1);
     QString st;
+    // Only a note without rows given needs its value: the rows given are written as they are.
+    QStringList leituras;
+    Host_SetGanchoComando([&](const Host_Comando& c) {
+        if (c.texto().startsWith("select ")) leituras << c.texto();
+    });
     v.Lancar_PagamentoHomologacao({7, O::HomologacaoNFe, 5, "1"}, nullptr, st);
     EXPECT_EQ(st, "");
+    EXPECT_EQ(leituras.size(), 1);
     const std::vector<TReg_PagamentoHomologacao> lista = {
         {7, 6, 12, "1", 3, 1, "CARTAO", Currency::fromRaw(100500)},
         {7, 6, 12, "1", 1, 0, "DINHEIRO", Currency::fromInteger(2)}};
     v.Lancar_PagamentoHomologacao({7, O::HomologacaoNFe, 6, "1"}, &lista, st);
+    EXPECT_EQ(leituras.size(), 1) << leituras.join('\n').toStdString();
+    Host_SetGanchoComando({});
     EXPECT_EQ(
         mrqtest::queryColumn("select concat_ws('|', lct_nota, lct_tipo, lct_condicao_pgto, lct_tipo_condicao,"
                              " lct_nome_condicao, lct_valor) from estlct5v order by lct_id"),

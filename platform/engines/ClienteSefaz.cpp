@@ -99,21 +99,12 @@ RespostaSoap ClienteSefaz::Chamar(const std::string& servico, const std::string&
         "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap12:Envelope "
         "xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"><soap12:Body><nfeDadosMsg xmlns=\"" +
         std::string(kWsdl) + servico + "\">";
-    const std::string fecho = "</nfeDadosMsg></soap12:Body></soap12:Envelope>";
-    // The envelope goes out in its three pieces, the message (a whole note) never copied again.
-    const std::string_view pecas[] = {abertura, corpo, fecho};
-    const size_t tamanho = abertura.size() + corpo.size() + fecho.size();
-    const auto envelope = [&pecas](size_t desde, size_t, httplib::DataSink& saida) {
-        size_t inicio = 0;
-        for (const std::string_view peca : pecas) {
-            if (desde < inicio + peca.size()) {
-                const size_t dentro = desde > inicio ? desde - inicio : 0;
-                if (!saida.write(peca.data() + dentro, peca.size() - dentro)) return false;
-            }
-            inicio += peca.size();
-        }
-        return true;
-    };
+    const std::string_view fecho = "</nfeDadosMsg></soap12:Body></soap12:Envelope>";
+    // The envelope goes out whole, after the headers: every piece written apart is a TLS record, a
+    // write here and a wake-up and reads on the server's side, where copying a note costs nothing.
+    std::string envelope;
+    envelope.reserve(abertura.size() + corpo.size() + fecho.size());
+    envelope.append(abertura).append(corpo).append(fecho);
     const std::string tipo =
         "application/soap+xml; charset=utf-8; action=\"" + std::string(kWsdl) + servico + "/" + metodo + "\"";
     httplib::Result res{nullptr, httplib::Error::Unknown};
@@ -135,7 +126,7 @@ RespostaSoap ClienteSefaz::Chamar(const std::string& servico, const std::string&
             cliente.set_write_timeout(s, us);
         }
         const auto inicio = std::chrono::steady_clock::now();
-        res = conexao_->cliente.Post(e.caminho.c_str(), tamanho, envelope, tipo.c_str());
+        res = conexao_->cliente.Post(e.caminho.c_str(), envelope, tipo.c_str());
         const auto ms =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio)
                 .count();

@@ -77,6 +77,7 @@ struct Molde {
     // columns before it is sent.
     bool escrita = false;
     bool ddl = false;  // changes tables: what is known of their columns is read again
+    bool desfazParte = false;  // a rollback to a savepoint: the transaction takes a new number
     escrita::Analise analise;
     std::optional<std::pair<QByteArray, std::vector<int>>> execucao;
     // A "prepare": the name and the analysis of its text, kept once it ran.
@@ -144,6 +145,8 @@ struct Host {
     MYSQL* conn = nullptr;
     QString banco;
     bool emTransacao = false;
+    std::uint64_t transacao = 0;   // the open one's number (Host_TransacaoAberta)
+    std::uint64_t transacoes = 0;  // begun so far
     // Set when the server undid the open transaction (lost connection, deadlock): every statement
     // and the commit raise it until the caller rolls back, so nothing runs on in autocommit.
     QString transacaoDesfeita;
@@ -839,6 +842,7 @@ void classificar(Molde& m) {
     const auto p = escrita::palavrasIniciais(m.texto);
     const QByteArray& verbo = p[0];
     m.ddl = verbo == "create" || verbo == "alter" || verbo == "drop" || verbo == "rename";
+    m.desfazParte = verbo == "rollback" && p[1] == "to";
     m.escrita = verbo == "insert" || verbo == "update" || verbo == "replace" || verbo == "execute" ||
                 (verbo == "begin" && p[1] == "not");
     if (verbo == "prepare") {
@@ -1610,6 +1614,7 @@ bool Exec_SQL(int n, int modo) {
         ++h.geracaoEsquema;
     }
     if (molde.ddl) esquecerEsquema();
+    if (molde.desfazParte && h.emTransacao) h.transacao = ++h.transacoes;
     if (c.res) {
         c.nfields = mysql_num_fields(c.res);
         c.fields = mysql_fetch_fields(c.res);
@@ -1726,6 +1731,7 @@ void Iniciar_Transacao(int acao) {
             if (h.emTransacao) throw EZSQLException(QStringLiteral("Já existe uma transação em aberto"), 0);
             executar("start transaction");
             h.emTransacao = true;
+            h.transacao = ++h.transacoes;
             break;
         case 1:
             confirmar();
@@ -1746,6 +1752,14 @@ void Iniciar_Transacao(int acao) {
 
 bool Em_Transacao() {
     return host().emTransacao;
+}
+
+std::uint64_t Host_TransacaoAberta() {
+    const Host& h = host();
+    // The server's own word on the last statement's reply tells a transaction ended by itself.
+    const bool aberta = h.emTransacao && h.transacaoDesfeita.isEmpty() && h.conn &&
+                        (h.conn->server_status & SERVER_STATUS_IN_TRANS) != 0;
+    return aberta ? h.transacao : 0;
 }
 
 // ---- schema probes ---------------------------------------------------------------------------

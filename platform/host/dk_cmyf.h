@@ -124,6 +124,12 @@ MRQ_EXPORT void Cancelar_CMD_SQL(int canal);
 // either way; Host_CommitGravado tells which.
 MRQ_EXPORT void Iniciar_Transacao(int acao);
 MRQ_EXPORT bool Em_Transacao();
+// The number of the transaction open on the connection, new at every begin and when a part of it
+// is undone (a rollback to a savepoint); 0 when none is open: after its commit or rollback, once
+// the server undid it or ended it by itself (a table created inside it commits it), or the
+// connection was lost. What a caller knows of the rows it wrote holds while the same number is
+// answered: no other terminal can change them before the commit.
+MRQ_EXPORT std::uint64_t Host_TransacaoAberta();
 constexpr int Host_kCommitIncerto = 9013;
 // After a commit that raised Host_kCommitIncerto: whether the transaction was committed. Connects
 // again, waits until the server no longer runs the session that sent the commit (ending it if it

@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 #include "platform/host/TextoDecimal.h"
 #include "platform/host/dk_cmyf.h"
@@ -478,6 +479,55 @@ TEST_F(HostDb, BadNumericBindsAreRefusedAndNothingIsStored) {
         {{SQL_INTEIRO, " -2147483648 "}, {SQL_INTEIRO, "+12"}, {SQL_DECIMAL, "-1.25e2"}});
     EXPECT_EQ(mrqtest::queryValue("select concat(id, ' ', n, ' ', vl) from hst_a"),
               "-2147483648 12 -125.0000");
+}
+
+// The open transaction's number stays while its statements run and is gone with whatever ends
+// it: commit, rollback, a table created inside it (the server commits it by itself), the server
+// undoing it; every begin gets a new one, and so does the transaction when a part of it is undone.
+TEST_F(HostDb, TheOpenTransactionsNumberEndsWithItAndIsNewAtEveryBegin) {
+    EXPECT_EQ(Host_TransacaoAberta(), 0u);
+    struct Caso {
+        const char* nome;
+        std::function<void()> passo;
+        bool termina;  // else the transaction goes on under a new number
+    };
+    const std::vector<Caso> casos = {
+        {"commit", [] { Iniciar_Transacao(1); }, true},
+        {"rollback", [] { Iniciar_Transacao(2); }, true},
+        {"a table created inside it",
+         [] { run(1, "create table if not exists hst_c (id int primary key) engine=InnoDB"); }, true},
+        {"the connection lost",
+         [] {
+             mrqtest::execSql("kill " + QString::number(Host_IdConexao()));
+             EXPECT_THROW(run(1, "select 1 as um"), EZSQLException);
+         },
+         true},
+        {"a rollback to a savepoint", [] { run(1, "rollback to savepoint antes"); }, false},
+    };
+    std::uint64_t anterior = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Iniciar_Transacao(0);
+        const std::uint64_t numero = Host_TransacaoAberta();
+        EXPECT_NE(numero, 0u);
+        EXPECT_NE(numero, anterior);
+        anterior = numero;
+        run(1, "savepoint antes");
+        run(1, "insert into hst_b (id) values (60)");
+        run(2, "select id from hst_b");
+        EXPECT_EQ(Host_TransacaoAberta(), numero);
+        c.passo();
+        if (c.termina) {
+            EXPECT_EQ(Host_TransacaoAberta(), 0u);
+        } else {
+            EXPECT_NE(Host_TransacaoAberta(), 0u);
+            EXPECT_NE(Host_TransacaoAberta(), numero);
+            anterior = Host_TransacaoAberta();
+        }
+        Iniciar_Transacao(3);
+        mrqtest::clearTables({"hst_b"});
+    }
+    run(1, "drop table if exists hst_c");
 }
 
 // Inside a transaction a lost connection loses the transaction: every statement of any channel and
