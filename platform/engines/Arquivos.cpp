@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <libxml/xmlsave.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -92,6 +93,45 @@ bool Gravar(const std::string& arquivo, std::initializer_list<std::string_view> 
 
 bool Gravar(const std::string& arquivo, const std::string& conteudo) {
     return Gravar(arquivo, {std::string_view(conteudo)});
+}
+
+namespace {
+
+bool Igual(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool NaoAntes(const timespec& a, const timespec& b) {
+    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec >= b.tv_nsec;
+}
+
+}  // namespace
+
+bool MarcaArquivo::operator==(const MarcaArquivo& o) const {
+    return dispositivo == o.dispositivo && inode == o.inode && tamanho == o.tamanho &&
+           Igual(modificado, o.modificado) && Igual(alterado, o.alterado) && diretorio == o.diretorio;
+}
+
+bool MarcarArquivo(const std::string& caminho, MarcaArquivo& marca) {
+    // The file system stamps writes with this coarse clock: a file whose times are not before the
+    // tick it is looked at in may be written again with the same times.
+    timespec agora{};
+    clock_gettime(CLOCK_REALTIME_COARSE, &agora);
+    struct stat st {};
+    if (::stat(caminho.c_str(), &st) != 0) return false;
+    marca.dispositivo = st.st_dev;
+    marca.inode = st.st_ino;
+    marca.tamanho = st.st_size;
+    marca.modificado = st.st_mtim;
+    marca.alterado = st.st_ctim;
+    marca.diretorio = S_ISDIR(st.st_mode);
+    marca.recente = NaoAntes(st.st_mtim, agora) || NaoAntes(st.st_ctim, agora);
+    return true;
+}
+
+bool MesmoArquivo(const std::string& caminho, const MarcaArquivo& antes) {
+    MarcaArquivo agora;
+    return !antes.recente && MarcarArquivo(caminho, agora) && agora == antes;
 }
 
 std::string DataHoraDoXml(const std::string& x) {

@@ -1,7 +1,10 @@
 #include "platform/engines/MotorNFe.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -56,10 +59,13 @@ std::time_t MotorNFe::Agora() {
 
 MotorNFe::MotorNFe(std::string pasta, std::string nome) : pasta_(std::move(pasta)), nome_(std::move(nome)) {
     modelo65_ = nome_.rfind("QuorNFC", 0) == 0;
+    caminhoLog_ = (fs::path(pasta_) / (nome_ + ".log")).string();
     nfexml::IniciarXmlSec();
 }
 
-MotorNFe::~MotorNFe() = default;
+MotorNFe::~MotorNFe() {
+    if (log_ >= 0) ::close(log_);
+}
 
 void MotorNFe::Registrar(const std::string& linha) const {
     const std::time_t t = Agora();
@@ -67,21 +73,57 @@ void MotorNFe::Registrar(const std::string& linha) const {
     localtime_r(&t, &tm);
     char hora[16];
     std::strftime(hora, sizeof hora, "%H:%M:%S", &tm);
-    if (FILE* f = std::fopen((fs::path(pasta_) / (nome_ + ".log")).c_str(), "a")) {
-        std::fprintf(f, "%s %s\n", hora, linha.c_str());
-        std::fclose(f);
+    std::string texto;
+    texto.reserve(linha.size() + 16);
+    texto.append(hora).append(" ").append(linha).append("\n");
+    // A log taken away (deleted, moved, rotated) is started again at its path, as when it was
+    // opened for every line.
+    struct stat st {};
+    if (log_ >= 0 &&
+        (::stat(caminhoLog_.c_str(), &st) != 0 || st.st_dev != logDispositivo_ || st.st_ino != logInode_)) {
+        ::close(log_);
+        log_ = -1;
+    }
+    if (log_ < 0) {
+        log_ = ::open(caminhoLog_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+        if (log_ < 0) return;
+        if (::fstat(log_, &st) != 0) st = {};
+        logDispositivo_ = st.st_dev;
+        logInode_ = st.st_ino;
+    }
+    // One write a line: readers of the file see every line whole at once.
+    const char* p = texto.data();
+    size_t falta = texto.size();
+    while (falta > 0) {
+        const ssize_t n = ::write(log_, p, falta);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        p += n;
+        falta -= static_cast<size_t>(n);
     }
 }
 
 std::string MotorNFe::Cfg(const std::string& chave) const {
-    std::ifstream f(fs::path(pasta_) / "QuorNFe.cfg");
-    std::string linha;
-    while (std::getline(f, linha)) {
-        if (!linha.empty() && linha.back() == '\r') linha.pop_back();
-        const size_t igual = linha.find('=');
-        if (igual != std::string::npos && linha.substr(0, igual) == chave) return linha.substr(igual + 1);
+    const std::string arquivo = (fs::path(pasta_) / "QuorNFe.cfg").string();
+    if (!MesmoArquivo(arquivo, marcaCfg_)) {
+        arquivoCfg_.clear();
+        marcaCfg_ = MarcaArquivo();
+        // Marked before it is read: a write while reading leaves another mark.
+        MarcaArquivo marca;
+        const bool existe = MarcarArquivo(arquivo, marca);
+        std::ifstream f(arquivo);
+        std::string linha;
+        while (std::getline(f, linha)) {
+            if (!linha.empty() && linha.back() == '\r') linha.pop_back();
+            const size_t igual = linha.find('=');
+            // The first line of a key is the one that counts.
+            if (igual != std::string::npos)
+                arquivoCfg_.emplace(linha.substr(0, igual), linha.substr(igual + 1));
+        }
+        if (existe) marcaCfg_ = marca;
     }
-    return std::string();
+    const auto it = arquivoCfg_.find(chave);
+    return it == arquivoCfg_.end() ? std::string() : it->second;
 }
 
 std::string MotorNFe::Config(const char* chave) const {
@@ -231,26 +273,29 @@ std::string MotorNFe::Certificado(const nfexml::CertificadoA1*& cert) {
         return "Certificado do tipo A3 não é suportado por este motor: configure um certificado A1 (arquivo "
                ".pfx)";
     std::string caminho = Config("CNFe_Path_Certificado");
-    std::error_code e;
     if (caminho.empty()) return "Caminho do certificado digital não configurado";
-    if (fs::is_directory(caminho, e)) {
-        const std::string nome = Config("CNFe_Nome_Certificado");
-        caminho =
-            (fs::path(caminho) / (nome.empty() ? "cd_" + Config("CNFe_NSerie_certificado") + ".pfx" : nome))
-                .string();
-    }
-    struct stat st {};
+    const std::string nome = Config("CNFe_Nome_Certificado");
     const std::string senha = Config("CNFe_Senha_certificado");
-    const std::string chave =
-        caminho + '\n' + senha + '\n' +
-        (stat(caminho.c_str(), &st) == 0 ? std::to_string(st.st_mtime) + ":" + std::to_string(st.st_size)
-                                         : std::string());
-    if (!certificado_ || certificadoChave_ != chave) {
+    const std::string origem =
+        caminho + '\n' + nome + '\n' + Config("CNFe_NSerie_certificado") + '\n' + senha;
+    // The file read last time, still the same file: the configured path need not be resolved
+    // again (a folder there now, or no longer, names another file or none).
+    if (!certificado_ || certificadoOrigem_ != origem ||
+        !MesmoArquivo(certificadoArquivo_, certificadoMarca_)) {
+        std::error_code e;
+        if (fs::is_directory(caminho, e))
+            caminho = (fs::path(caminho) /
+                       (nome.empty() ? "cd_" + Config("CNFe_NSerie_certificado") + ".pfx" : nome))
+                          .string();
+        MarcaArquivo marca;
+        const bool marcado = MarcarArquivo(caminho, marca);
         nfexml::CertificadoA1 novo;
         const std::string erro = nfexml::LerPkcs12(caminho, senha, novo);
         if (!erro.empty()) return erro;
         certificado_ = std::move(novo);
-        certificadoChave_ = chave;
+        certificadoOrigem_ = origem;
+        certificadoArquivo_ = caminho;
+        certificadoMarca_ = marcado ? marca : MarcaArquivo();
     }
     const std::string validade = nfexml::ConferirValidade(*certificado_, Agora());
     if (!validade.empty()) return validade;

@@ -30,6 +30,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/engines/Arquivos.h"
 #include "platform/engines/Comando.h"
 #include "platform/engines/DocumentoNFCe.h"
 #include "platform/engines/nfe/Certificado.h"
@@ -75,6 +76,7 @@ private:
     // Builds and signs the document when it changed; "" or the fault.
     std::string Preparar();
     std::string Certificado(const nfexml::CertificadoA1*& certificado);
+    // A value of QuorNFe.cfg, read again only when the file is no longer the one read.
     std::string Cfg(const std::string& chave) const;
     // The SEFAZ address of the configured state and environment; "" or why there is none.
     std::string EnderecoSefaz(std::string& url) const;
@@ -110,7 +112,17 @@ private:
     std::string chave_;
     std::string arquivo_;  // the file GerarXML wrote
     std::optional<nfexml::CertificadoA1> certificado_;
-    std::string certificadoChave_;  // path, password and file time of the cached certificate
+    std::string certificadoOrigem_;   // the configuration it was read by (path, name, serial, password)
+    std::string certificadoArquivo_;  // the file it was read from
+    MarcaArquivo certificadoMarca_;   // and that file's mark then
+    // QuorNFe.cfg as last read (its first value of each key) and the file's mark then.
+    mutable std::map<std::string, std::string> arquivoCfg_;
+    mutable MarcaArquivo marcaCfg_;
+    // The log, kept open between lines; opened again when its path names another file or none.
+    std::string caminhoLog_;
+    mutable int log_ = -1;
+    mutable dev_t logDispositivo_ = 0;
+    mutable ino_t logInode_ = 0;
     std::unique_ptr<ClienteSefaz> sefaz_;
 };
 

@@ -3,10 +3,12 @@
 // xmlsec1, both outside the engine's code; the access key; the block checks; certificates; mail.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -351,6 +353,138 @@ TEST_F(MotorNFeTeste, EmailComOXmlAnexo) {
                             .section("\n\n", 1)
                             .section("\n--", 0, 0);
     EXPECT_TRUE(QByteArray::fromBase64(b64.toLatin1()).contains(("Id=\"NFe" + chave + "\"").c_str()));
+}
+
+// Writes `bytes` to `arquivo`: in place (the same inode, truncated and written again), by writing
+// another file and renaming it over the path, or not at all (the file deleted).
+enum class Troca { NoLugar, PorRenomear, Apagando };
+
+void Trocar(const std::string& arquivo, Troca como, const QByteArray& bytes = {}) {
+    if (como == Troca::Apagando) {
+        ASSERT_TRUE(QFile::remove(QString::fromStdString(arquivo)));
+        return;
+    }
+    const std::string destino = como == Troca::NoLugar ? arquivo : arquivo + ".novo";
+    QFile f(QString::fromStdString(destino));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+    f.close();
+    if (como == Troca::PorRenomear) {
+        ASSERT_EQ(std::rename(destino.c_str(), arquivo.c_str()), 0);
+    }
+}
+
+QByteArray Bytes(const std::string& arquivo) {
+    QFile f(QString::fromStdString(arquivo));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct stat Stat(const std::string& arquivo) {
+    struct stat st {};
+    ::stat(arquivo.c_str(), &st);
+    return st;
+}
+
+// The engine keeps what it read of its files while they stay the same: a change made while it is
+// loaded is seen at the next command, whether the file was written in place with the same size,
+// replaced by a rename or deleted.
+TEST_F(MotorNFeTeste, ArquivosMudadosComOMotorCarregadoSaoLidosDeNovo) {
+    Configurar();
+    amb.Sefaz();
+    const std::string cfg = amb.Arquivo("QuorNFe.cfg");
+    const QByteArray bom = Bytes(cfg);
+    QByteArray outraUF = bom;
+    outraUF.replace("sefaz.SP.homologacao=", "sefaz.RJ.homologacao=");
+    ASSERT_NE(outraUF, bom);
+    ASSERT_EQ(outraUF.size(), bom.size());
+    const std::string semEndereco = "Endereço da SEFAZ não configurado para SP (homologação) em QuorNFe.cfg";
+
+    const std::string pfx = amb.arquivoA1;
+    const QByteArray a1 = Bytes(pfx);
+    ASSERT_FALSE(a1.isEmpty());
+    const QByteArray estragado(a1.size(), 'x');
+    sefazteste::GravarPkcs12(sefazteste::Emitir("VENCIDO LTDA:11222333000181", -400, -2, &amb.AC()),
+                             amb.Arquivo("vencido.pfx"), kSenhaA1);
+    const QByteArray vencido = Bytes(amb.Arquivo("vencido.pfx"));
+    ASSERT_FALSE(vencido.isEmpty());
+    const std::string nomePfx = QFileInfo(QString::fromStdString(pfx)).fileName().toStdString();
+
+    const struct {
+        const char* nome;
+        std::string arquivo;
+        Troca como;
+        QByteArray bytes;
+        std::string retorno;
+    } casos[] = {
+        {"configuration rewritten in place, same size", cfg, Troca::NoLugar, outraUF, semEndereco},
+        {"configuration put back in place", cfg, Troca::NoLugar, bom, ""},
+        {"configuration replaced by rename, same size", cfg, Troca::PorRenomear, outraUF, semEndereco},
+        {"configuration put back by rename", cfg, Troca::PorRenomear, bom, ""},
+        {"configuration deleted", cfg, Troca::Apagando, {}, semEndereco},
+        {"configuration written again", cfg, Troca::NoLugar, bom, ""},
+        {"certificate spoilt in place, same size", pfx, Troca::NoLugar, estragado,
+         "O arquivo " + nomePfx + " não é um certificado digital A1 (PKCS#12) válido"},
+        {"certificate put back in place", pfx, Troca::NoLugar, a1, ""},
+        {"certificate replaced by rename", pfx, Troca::PorRenomear, vencido,
+         "Certificado digital vencido em " +
+             QDate::currentDate().addDays(-2).toString("dd/MM/yyyy").toStdString()},
+        {"certificate deleted",
+         pfx,
+         Troca::Apagando,
+         {},
+         "Arquivo do certificado digital não encontrado: " + pfx},
+        {"certificate put back by rename", pfx, Troca::PorRenomear, a1, ""},
+    };
+    ASSERT_EQ(m->Enviar("CNFe_StatusServico").at("CNFe_CodigoStatus"), "107");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const struct stat antes = Stat(c.arquivo);
+        ASSERT_NO_FATAL_FAILURE(Trocar(c.arquivo, c.como, c.bytes));
+        if (c.como == Troca::NoLugar && antes.st_ino != 0) {
+            ASSERT_EQ(Stat(c.arquivo).st_ino, antes.st_ino) << "written in place";
+        }
+        // Asked twice: read again, then kept.
+        for (int vez = 0; vez < 2; ++vez) {
+            const auto r = m->Enviar("CNFe_StatusServico");
+            EXPECT_EQ(r.at("CNFe_Retorno_ShortString"), c.retorno) << "vez " << vez;
+            if (c.retorno.empty()) {
+                EXPECT_EQ(r.at("CNFe_CodigoStatus"), "107") << "vez " << vez;
+            }
+        }
+    }
+}
+
+// The log stays open between lines and follows its path: a log deleted, moved away or replaced
+// gets the next line in the file then at the path, every line whole.
+TEST_F(MotorNFeTeste, LogSegueOArquivoDoCaminho) {
+    const std::string log = amb.Arquivo("QuorNFe004.log");
+    const QRegularExpression linha("^\\d\\d:\\d\\d:\\d\\d CNFe_SetNFe_Config -> ok$");
+    const auto linhas = [](const std::string& arquivo) {
+        QStringList l = LerArquivo(arquivo).split('\n');
+        EXPECT_EQ(l.takeLast(), "") << "the file ends with a whole line";
+        return l;
+    };
+    Configurar();
+    Configurar();
+    QStringList l = linhas(log);
+    ASSERT_EQ(l.size(), 2);
+    for (const QString& x : l) EXPECT_TRUE(linha.match(x).hasMatch()) << x.toStdString();
+
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(log)));
+    Configurar();
+    EXPECT_EQ(linhas(log).size(), 1) << "deleted";
+
+    ASSERT_EQ(std::rename(log.c_str(), (log + ".1").c_str()), 0);
+    Configurar();
+    EXPECT_EQ(linhas(log).size(), 1) << "moved away";
+    EXPECT_EQ(linhas(log + ".1").size(), 1) << "the moved file gets no more lines";
+
+    ASSERT_NO_FATAL_FAILURE(Trocar(log, Troca::PorRenomear, "antes\n"));
+    Configurar();
+    l = linhas(log);
+    ASSERT_EQ(l.size(), 2) << "replaced";
+    EXPECT_EQ(l[0], "antes");
+    EXPECT_TRUE(linha.match(l[1]).hasMatch()) << l[1].toStdString();
 }
 
 }  // namespace
