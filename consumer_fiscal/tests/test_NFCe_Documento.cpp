@@ -691,6 +691,16 @@ TEST_F(DocumentoNFCe, HeaderSelectGivesTheRowsOfTheSelectItReplaced) {
          "nfce_justificativa) values (1, '2026-12-13 08:00:00', '2026-12-13 09:00:00', 'ANTES'), "
          "(1, '2026-12-13 10:30:06', null, 'DEPOIS')",
          123, "VENDA DE MERCADORIA", " |"},
+        {"entries that end or start at the sale's second, a long history of closed ones and one still "
+         "open",
+         "insert into nfcecontingencia (nfce_fg, nfce_data_hora_entrada, nfce_data_hora_saida, "
+         "nfce_justificativa) select 1, timestamp('2026-11-01') - interval seq hour, "
+         "timestamp('2026-11-01') - interval seq hour + interval 30 minute, 'ENCERRADA' from seq_1_to_300; "
+         "insert into nfcecontingencia (nfce_fg, nfce_data_hora_entrada, nfce_data_hora_saida, "
+         "nfce_justificativa) values (1, '2026-12-13 10:00:00', '2026-12-13 10:30:05', 'SAIU NA VENDA'), "
+         "(1, '2026-12-13 10:30:05', null, 'ENTROU NA VENDA'), (1, '2026-12-01 07:00:00', null, 'ABERTA'); "
+         "analyze table nfcecontingencia",
+         123, "VENDA DE MERCADORIA", "01/12/2026 07:00:00|ABERTA"},
         {"service item with its ISS activity",
          "update estlct3v set lct_tipo_tributacao = 4 where lct_seq = 3; "
          "insert into tribproduto (trib_fg, trib_cod_produto, trib_iss_cnae) values (1, 103, '4771701'); "

@@ -11,6 +11,9 @@ create table if not exists caduf (
 ) engine=InnoDB default charset=latin1;
 
 -- A contingency period of a branch: open while nfce_data_hora_saida is null.
+-- Every note asks for the period open at its time (entered before it, left after it or not yet):
+-- by the exit the server reads the open and the recently closed periods only; by the entry it
+-- would read the branch's whole history, which grows with every period.
 create table if not exists nfcecontingencia (
   nfce_id int not null auto_increment,
   nfce_fg int not null,
@@ -18,7 +21,8 @@ create table if not exists nfcecontingencia (
   nfce_data_hora_saida datetime null,
   nfce_justificativa varchar(255) not null default '',
   primary key (nfce_id),
-  key nfcecontingencia_fg (nfce_fg, nfce_data_hora_entrada)
+  key nfcecontingencia_fg (nfce_fg, nfce_data_hora_entrada),
+  key nfcecontingencia_saida (nfce_fg, nfce_data_hora_saida)
 ) engine=InnoDB default charset=latin1;
 
 create table if not exists parativiss (
