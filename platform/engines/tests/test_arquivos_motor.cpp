@@ -28,7 +28,8 @@ TEST(ArquivosMotor, DocumentTextIsTheUtf8WritersText) {
         std::string xml;  // read, then written
     };
     std::string grande = "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe Id=\"NFe1\">";
-    for (int i = 0; i < 400; ++i) grande += "<det nItem=\"" + std::to_string(i) + "\"><xProd>AÇÚCAR é &amp; ü</xProd></det>";
+    for (int i = 0; i < 400; ++i)
+        grande += "<det nItem=\"" + std::to_string(i) + "\"><xProd>AÇÚCAR é &amp; ü</xProd></det>";
     grande += "</infNFe></NFe>";
     const Caso casos[] = {
         {"latin letters, escapes and quotes",
@@ -36,7 +37,8 @@ TEST(ArquivosMotor, DocumentTextIsTheUtf8WritersText) {
         {"line breaks and a carriage return", "<a>linha 1&#13;\nlinha 2\n</a>"},
         {"empty elements and attributes", "<a><b/><c></c><d e=\"\"/></a>"},
         {"namespaces", "<n:a xmlns:n=\"urn:x\" xmlns=\"urn:y\"><b n:c=\"1\"/></n:a>"},
-        {"declared in another encoding", std::string("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xE7\xE3o</a>")},
+        {"declared in another encoding",
+         std::string("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xE7\xE3o</a>")},
         {"larger than the writer's buffer", grande},
     };
     for (const Caso& c : casos) {
