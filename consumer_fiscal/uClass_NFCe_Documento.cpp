@@ -2,6 +2,8 @@
 // blocks in the engine's order, the closing commands, signing, the XML and its validation.
 
 #include <QTime>
+#include <functional>
+#include <map>
 
 #include "consumer_fiscal/BlocosNFCe.h"
 #include "consumer_fiscal/CabecalhoNFCe.h"
@@ -10,6 +12,7 @@
 #include "consumer_fiscal/uClass_NFCeConfig.h"
 #include "fiscal/ComandosNFe.h"
 #include "fiscal/SegredosFiscais.h"
+#include "framework/ComandoPreparado.h"
 #include "framework/LeituraCampos.h"
 #include "framework/MapaLinha.h"
 #include "framework/ParametrosHost.h"
@@ -87,60 +90,24 @@ QStringList aliasesDe(const QString& sql) {
 // The run's longest selects over the note's key, prepared on the server once per connection and
 // then run by EXECUTE with the key: their parse and the setup of their many joins were most of
 // what the server spent on them, for every note.
-struct Preparado {
-    QString preparo;            // "prepare <nome> from '...'", "?" in place of each placeholder
-    QString execucao;           // "execute <nome> using :fg, :nota, :tipo, :serie"
-    unsigned long conexao = 0;  // where it was prepared
-};
-
-Preparado& preparado(const QString& nome, const QString& sql) {
-    static std::map<QString, Preparado> feitos;
-    Preparado& p = feitos[nome];
-    if (!p.preparo.isEmpty()) return p;
-    QStringList usando;
-    QString texto = MapaLinha::ValoresNomeados::TrocaMarcadores(sql, [&](const QString& m) {
-        usando << m;
-        return QStringLiteral("?");
-    });
-    // The key binds in ligarChave's order.
-    if (usando != QStringList{QStringLiteral(":fg"), QStringLiteral(":nota"), QStringLiteral(":tipo"),
-                              QStringLiteral(":serie")})
-        throw Exception(QStringLiteral("Chave fora de ordem em ") + nome + QStringLiteral(": ") +
-                        usando.join(u", "));
-    texto.replace(QLatin1Char('\''), QStringLiteral("''"));
-    p.preparo = QStringLiteral("prepare ") + nome + QStringLiteral(" from '") + texto + QLatin1Char('\'');
-    p.execucao = QStringLiteral("execute ") + nome + QStringLiteral(" using ") + usando.join(u", ");
-    return p;
-}
-
-// The server's "unknown prepared statement handler".
-constexpr int kPreparadoDesconhecido = 1243;
-
-// Opens `sql` (named `nome` on the server) for the note on `canal`, preparing it first on a new
-// connection.
 void abrirPreparado(int canal, const QString& nome, const QString& sql, const TReg_ChaveVenda& chave) {
-    Preparado& p = preparado(nome, sql);
-    const auto preparar = [&] {
-        Envia_SQL(p.preparo);
-        MapaLinha::ValoresNomeados().liga(canal, p.preparo);
-        Exec_SQL(canal, EXEC_EXECUTAR);
-        p.conexao = Host_IdConexao();
-    };
-    const auto executar = [&] {
-        Envia_SQL(p.execucao);
+    static std::map<QString, preparado::Comando> feitos;
+    auto it = feitos.find(nome);
+    if (it == feitos.end()) {
+        preparado::Comando p = preparado::Montar(nome, sql);
+        // The key binds in ligarChave's order.
+        const QStringList ordem{QStringLiteral("fg"), QStringLiteral("nota"), QStringLiteral("tipo"),
+                                QStringLiteral("serie")};
+        if (MapaLinha::ValoresNomeados::NomesNaOrdem(p.execucao) != ordem)
+            throw Exception(QStringLiteral("Chave fora de ordem em ") + nome + QStringLiteral(": ") +
+                            p.execucao);
+        it = feitos.emplace(nome, std::move(p)).first;
+    }
+    preparado::Executar(canal, it->second, [&] {
+        Envia_SQL(it->second.execucao);
         ligarChave(canal, chave);
         Exec_SQL(canal, EXEC_ABRIR);
-    };
-    if (p.conexao == 0 || p.conexao != Host_IdConexao()) preparar();
-    try {
-        executar();
-    } catch (const EZSQLException& e) {
-        // The server forgot it (a connection made anew after a restart can get the old number):
-        // once more, prepared anew.
-        if (e.ErrorCode() != kPreparadoDesconhecido) throw;
-        preparar();
-        executar();
-    }
+    });
 }
 
 QString textoLotes(int canal) {
@@ -433,11 +400,22 @@ bool TClass_NFCe::Get_ICMSEfetivo(const QString& uf) {
     });
 }
 
+namespace {
+
+// The buyer-presence code: 4 (a delivery) when a freight taxation entry of note type 7 does not post
+// the tax, the host does not switch the code off and the note's requisition has a freight price;
+// else 1. The price is asked for only when it decides.
+std::uint8_t presencaComprador(bool freteSemImposto, const std::function<Currency()>& valorFrete) {
+    if (!freteSemImposto || ParametrosHost::Ligado(ParametroHost::SemPresencaEntregaNFCe)) return 1;
+    return valorFrete() > Currency() ? 4 : 1;
+}
+
+}  // namespace
+
 std::uint8_t PresencaCompradorNFCe(const TLinhaNFCe& cabecalho) {
-    if (LC::InteiroOuPadrao(cabecalho.value(QStringLiteral("presenca_frete_sem_imposto")), 0) == 0 ||
-        ParametrosHost::Ligado(ParametroHost::SemPresencaEntregaNFCe))
-        return 1;
-    return LC::MoedaBranda(cabecalho.value(QStringLiteral("presenca_valor_frete"))) > Currency() ? 4 : 1;
+    return presencaComprador(
+        LC::InteiroOuPadrao(cabecalho.value(QStringLiteral("presenca_frete_sem_imposto")), 0) != 0,
+        [&] { return LC::MoedaBranda(cabecalho.value(QStringLiteral("presenca_valor_frete"))); });
 }
 
 std::uint8_t TClass_NFCe::GetPresencaComprador(const TReg_ChaveVenda& chave) {
@@ -448,19 +426,18 @@ std::uint8_t TClass_NFCe::GetPresencaComprador(const TReg_ChaveVenda& chave) {
         bool semImposto = false;
         for (const auto& f : ctrl.Search_Frete(filtro))
             if (f && f->TipoNota == 7 && f->LancaImposto == 2) semImposto = true;
-        if (!semImposto || ParametrosHost::Ligado(ParametroHost::SemPresencaEntregaNFCe)) return 1;
-        Envia_SQL(QStringLiteral(
-            "select transp.lct_preco_frete as valor_frete from requisicao_transplct1 transp inner join "
-            "requisicao_vinculo_estlct1v vinc on transp.lct_fg = vinc.req_fg and transp.lct_nota = "
-            "vinc.req_numero and "
-            "transp.lct_serie = vinc.req_serie where vinc.lct_fg = :fg and vinc.lct_nota = :nota and "
-            "vinc.lct_tipo = "
-            ":tipo and vinc.lct_serie = :serie"));
-        ligarChave(aux, chave);
-        Exec_SQL(aux, EXEC_ABRIR);
-        if (!Exec_SQL(aux, EXEC_EOF) && LC::MoedaBranda(aux, QStringLiteral("valor_frete")) > Currency())
-            return 4;
-        return 1;
+        return presencaComprador(semImposto, [&] {
+            Envia_SQL(QStringLiteral(
+                "select transp.lct_preco_frete as valor_frete from requisicao_transplct1 transp inner join "
+                "requisicao_vinculo_estlct1v vinc on transp.lct_fg = vinc.req_fg and transp.lct_nota = "
+                "vinc.req_numero and "
+                "transp.lct_serie = vinc.req_serie where vinc.lct_fg = :fg and vinc.lct_nota = :nota and "
+                "vinc.lct_tipo = "
+                ":tipo and vinc.lct_serie = :serie"));
+            ligarChave(aux, chave);
+            Exec_SQL(aux, EXEC_ABRIR);
+            return Exec_SQL(aux, EXEC_EOF) ? Currency() : LC::MoedaBranda(aux, QStringLiteral("valor_frete"));
+        });
     });
 }
 

@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "framework/ComandoPreparado.h"
 #include "framework/GenericException.h"
 #include "framework/LeituraCampos.h"
 #include "framework/MapaLinha.h"
@@ -929,9 +930,6 @@ void ladoUnicoNoItem(MontagemItem& m, const QString& tab, const TabelaLcto<E>& t
     juntaItem(m, tab, false, comParticipante ? "lct_cod_forn" : nullptr);
 }
 
-// The server's "unknown prepared statement handler".
-constexpr int kComandoPreparadoDesconhecido = 1243;
-
 // The names of the key's values, in the order of valoresChave.
 const char* const kParametrosItem[] = {"fg",  "base_oper",          "tipo", "nota", "serie",
                                        "seq", "codigo_participante"};
@@ -1002,41 +1000,6 @@ QString montaSelectNota(int lado) {
            QStringLiteral(" order by item.seq, lctajusteicms.lct_operador");
 }
 
-// A statement prepared on the server: its PREPARE, with "?" in place of each placeholder of the
-// text, and the EXECUTE that gives their values by name.
-struct Preparado {
-    QString preparo;   // "prepare <nome> from '...'"
-    QString execucao;  // "execute <nome> using :a, :b, ..."
-};
-
-// The server parses the values of every EXECUTE, and a whole item's write names its key in each of
-// its nineteen rows: with `umaVez`, a placeholder that occurs more than once takes its value into a
-// session variable where it first occurs and reads it at the others, so that the EXECUTE carries
-// each value once. Only for statements run in order (the inserts of a compound statement).
-Preparado preparado(const QString& nome, const QString& texto, bool umaVez) {
-    QHash<QString, int> vezes;
-    if (umaVez)
-        MapaLinha::ValoresNomeados::TrocaMarcadores(texto,
-                                                    [&](const QString& m) { return ++vezes[m], QString(); });
-    QStringList usando;
-    QSet<QString> tomados;
-    QString sql = MapaLinha::ValoresNomeados::TrocaMarcadores(texto, [&](const QString& m) -> QString {
-        if (vezes.value(m) < 2) {
-            usando << m;
-            return QStringLiteral("?");
-        }
-        const QString variavel = QStringLiteral("@mrq_ni_") + m.mid(1);
-        if (tomados.contains(m)) return variavel;
-        tomados.insert(m);
-        usando << m;
-        return QLatin1Char('(') + variavel + QStringLiteral(" := ?)");
-    });
-    sql.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return {QStringLiteral("prepare ") + nome + QStringLiteral(" from '") + sql + QLatin1Char('\''),
-            QStringLiteral("execute ") + nome +
-                (usando.isEmpty() ? QString() : QStringLiteral(" using ") + usando.join(u", "))};
-}
-
 // The whole-item query is prepared on the server once per connection and side and then run by
 // EXECUTE with the key's values: the server parses its many columns once, not for every item. Its
 // name, and the connection it was prepared on.
@@ -1045,34 +1008,19 @@ QString nomePreparado(int lado) {
            QString::number(lado).replace(QLatin1Char('-'), QLatin1Char('m'));
 }
 
-std::map<int, unsigned long>& preparados() {
-    static std::map<int, unsigned long> p;
-    return p;
-}
-
 // The whole-item read of the side, built once. Its first join names the whole key, so that its
 // values bind in the order of valoresChave (checked here, once: a by-name bind scans the long text
 // on every read).
-const Preparado& consultaItem(int lado) {
-    static std::map<int, Preparado> feitas;
+preparado::Comando& consultaItem(int lado) {
+    static std::map<int, preparado::Comando> feitas;
     auto it = feitas.find(lado);
     if (it != feitas.end()) return it->second;
-    Preparado p = preparado(nomePreparado(lado), montaSelectItem(lado), false);
+    preparado::Comando p = preparado::Montar(nomePreparado(lado), montaSelectItem(lado));
     QStringList ordem;
     for (const char* nome : kParametrosItem) ordem << QLatin1String(nome);
     if (MapaLinha::ValoresNomeados::NomesNaOrdem(p.execucao) != ordem)
         throw Exception(QStringLiteral("Chave da leitura do item fora de ordem: ") + p.execucao);
     return feitas.emplace(lado, std::move(p)).first->second;
-}
-
-void preparaItem(int canal, int lado) {
-    const auto it = preparados().find(lado);
-    if (it != preparados().end() && it->second == Host_IdConexao() && it->second != 0) return;
-    const QString& preparo = consultaItem(lado).preparo;
-    Envia_SQL(preparo);
-    MapaLinha::ValoresNomeados().liga(canal, preparo);
-    executa(canal);
-    preparados()[lado] = Host_IdConexao();
 }
 
 // ---- the whole item's write, prepared ------------------------------------------------------
@@ -1082,10 +1030,7 @@ void preparaItem(int canal, int lado) {
 // placeholders, then run by EXECUTE with the values in the same order.
 struct GravacaoPreparada {
     MapaLinha::Lote modelo;  // a batch of the shape it was prepared for
-    QString nome;
-    QString execucao;  // "execute <nome> using :a, :b, ...", each placeholder once
-    QString preparo;   // "prepare <nome> from '...'"
-    unsigned long conexao = 0;
+    preparado::Comando comando;  // each placeholder's value once in its EXECUTE
 };
 
 // By the shape of the batch (Lote::hashForma, then Lote::mesmaForma), whose text is built only
@@ -1100,22 +1045,11 @@ GravacaoPreparada& gravacaoPreparada(const MapaLinha::Lote& lote) {
     const std::size_t forma = lote.hashForma();
     for (auto [it, fim] = todas.equal_range(forma); it != fim; ++it)
         if (it->second.modelo.mesmaForma(lote)) return it->second;
-    const QString texto = lote.sql();
     GravacaoPreparada g;
     g.modelo = lote;
-    g.nome = QStringLiteral("mrq_nota_imposto_grava_%1").arg(todas.size() + 1);
-    Preparado p = preparado(g.nome, texto, true);
-    g.preparo = std::move(p.preparo);
-    g.execucao = std::move(p.execucao);
+    g.comando = preparado::Montar(QStringLiteral("mrq_nota_imposto_grava_%1").arg(todas.size() + 1),
+                                  lote.sql(), true);
     return todas.emplace(forma, std::move(g))->second;
-}
-
-void preparaGravacao(int canal, GravacaoPreparada& g) {
-    if (g.conexao != 0 && g.conexao == Host_IdConexao()) return;
-    Envia_SQL(g.preparo);
-    MapaLinha::ValoresNomeados().liga(canal, g.preparo);
-    Exec_SQL(canal, EXEC_EXECUTAR);
-    g.conexao = Host_IdConexao();
 }
 
 // Runs the prepared query for the key; true when it gave its row.
@@ -1363,17 +1297,8 @@ void leItemDaLinha(int c, const TNI_ChaveItem& chave, TNI_NotaImposto_Item& item
 
 void TNotaImpostoDAO::get_NotaImpostoItem(const TNI_ChaveItem& chave, TNI_NotaImposto_Item& item) {
     Protege_Generico(kClasse, "get_NotaImpostoItem", [&] {
-        preparaItem(canal_, chave.lct_base_oper);
-        bool linha = false;
-        try {
-            linha = executaItem(canal_, sql_, chave);
-        } catch (const EZSQLException& e) {
-            // Prepared on a connection that is gone (the server forgot it): once more, anew.
-            if (e.ErrorCode() != kComandoPreparadoDesconhecido) throw;
-            preparados().erase(chave.lct_base_oper);
-            preparaItem(canal_, chave.lct_base_oper);
-            linha = executaItem(canal_, sql_, chave);
-        }
+        const bool linha = preparado::Executar(canal_, consultaItem(chave.lct_base_oper),
+                                               [&] { return executaItem(canal_, sql_, chave); });
         if (linha) leItemDaLinha(canal_, chave, item);
     });
 }
@@ -1409,16 +1334,7 @@ void TNotaImpostoDAO::InsertUpdate_NotaImpostoItem(const TNI_NotaImposto_Item& i
         });
         if (lote.vazio()) return;
         GravacaoPreparada& g = gravacaoPreparada(lote);
-        preparaGravacao(canal_, g);
-        try {
-            sql_ = lote.executa(canal_, g.execucao);
-        } catch (const EZSQLException& e) {
-            // Prepared on a connection that is gone (the server forgot it): once more, anew.
-            if (e.ErrorCode() != kComandoPreparadoDesconhecido) throw;
-            g.conexao = 0;
-            preparaGravacao(canal_, g);
-            sql_ = lote.executa(canal_, g.execucao);
-        }
+        preparado::Executar(canal_, g.comando, [&] { sql_ = lote.executa(canal_, g.comando.execucao); });
     });
 }
 
