@@ -1,9 +1,5 @@
 #include "consumer_fiscal/BlocosNFCe.h"
 
-#include <string>
-#include <string_view>
-#include <unordered_map>
-
 #include "fiscal/UtilNFe.h"
 #include "framework/DateUtil.h"
 #include "framework/LeituraCampos.h"
@@ -20,18 +16,8 @@ const QString kDescricaoHomologacao =
     QStringLiteral("NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL");
 const QString kSemCPF = QStringLiteral("00000000000");
 
-struct HashAlias {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-
 QString v(const TLinhaNFCe& l, const char* alias) {
-    // An item reads some seventy aliases: each made a QString once for the thread, not at every
-    // look-up.
-    thread_local std::unordered_map<std::string, QString, HashAlias, std::equal_to<>> chaves;
-    auto it = chaves.find(std::string_view(alias));
-    if (it == chaves.end()) it = chaves.emplace(alias, QString::fromLatin1(alias)).first;
-    return l.value(it->second);
+    return l.value(QLatin1String(alias));
 }
 
 std::int32_t inteiroOuZero(const TLinhaNFCe& l, const char* alias) {

@@ -112,12 +112,9 @@ void TClass_NFCe::GetURL(TReg_URL_Consulta& q, const char* coluna, const QString
                          const TURLsLidas* lidas) {
     q.URL.clear();
     const int c = Canal();
+    QString url;  // the stored address; blank: the engine's
     if (lidas && lidas->lidas) {
-        const QString& url = qstrcmp(coluna, "nfc_url_web") == 0 ? lidas->web : lidas->qrcode;
-        if (lidas->achou && !url.trimmed().isEmpty()) {
-            q.URL = url;
-            return;
-        }
+        if (lidas->achou) url = qstrcmp(coluna, "nfc_url_web") == 0 ? lidas->web : lidas->qrcode;
     } else {
         try {
             Envia_SQL(QStringLiteral("select * from nfceparuf where nfc_uf = :uf and nfc_ambiente = :amb") +
@@ -127,16 +124,14 @@ void TClass_NFCe::GetURL(TReg_URL_Consulta& q, const char* coluna, const QString
             v.inteiro(q.Ambiente);
             v.add(SQL_DECIMAL, Texto_ValorNFe(q.Versao));
             Exec_SQL(c, EXEC_ABRIR);
-            if (!Exec_SQL(c, EXEC_EOF)) {
-                const QString url = LC::Texto(c, QLatin1String(coluna));
-                if (!url.trimmed().isEmpty()) {
-                    q.URL = url;
-                    return;
-                }
-            }
+            if (!Exec_SQL(c, EXEC_EOF)) url = LC::Texto(c, QLatin1String(coluna));
         } catch (const std::exception&) {
             if (!ignorarFalha) throw;
         }
+    }
+    if (!url.trimmed().isEmpty()) {
+        q.URL = url;
+        return;
     }
     TComandoNFe cmd(comando);
     cmd.texto("CNFe_UF", q.UF)

@@ -149,25 +149,15 @@ TComandoNFe::TComandoNFe(const QString& comando) : nome_(comando) {
     acrescentarPar(texto_, kCNFe_Comando, comando);
 }
 
-namespace {
-
-// The order of the keys left out: by length, then by text (most keys differ in length, so most
-// comparisons end there).
-bool antesNoFora(std::string_view a, std::string_view b) {
-    return a.size() != b.size() ? a.size() < b.size() : a < b;
-}
-
-}  // namespace
-
 TComandoNFe::TComandoNFe(const QString& comando, std::span<const char* const> fora) : TComandoNFe(comando) {
     fora_.assign(fora.begin(), fora.end());
     // Looked up for every pair written: in order, found by halving.
-    std::sort(fora_.begin(), fora_.end(), antesNoFora);
+    std::sort(fora_.begin(), fora_.end());
 }
 
 bool TComandoNFe::fora(const char* chave) const {
     return !fora_.empty() &&
-           std::binary_search(fora_.begin(), fora_.end(), std::string_view(chave), antesNoFora);
+           std::binary_search(fora_.begin(), fora_.end(), std::string_view(chave));
 }
 
 TComandoNFe& TComandoNFe::escrever(const char* chave, const QString& valor) {
@@ -176,22 +166,11 @@ TComandoNFe& TComandoNFe::escrever(const char* chave, const QString& valor) {
 }
 
 TComandoNFe& TComandoNFe::escreverNumero(const char* chave, std::string_view valor) {
-    // Digits, sign and point only: nothing that could end the pair early. The whole pair is put
-    // together first and appended at once.
-    const std::string_view nome(chave);
-    char par[160];
-    if (nome.size() + valor.size() + 4 > sizeof par) {
-        texto_.append(QLatin1StringView(nome.data(), static_cast<qsizetype>(nome.size())))
-            .append(QLatin1Char('='))
-            .append(QLatin1StringView(valor.data(), static_cast<qsizetype>(valor.size())))
-            .append(kSeparadorComando);
-        return *this;
-    }
-    char* p = std::copy(nome.begin(), nome.end(), par);
-    *p++ = '=';
-    p = std::copy(valor.begin(), valor.end(), p);
-    p = std::copy_n("@#@", 3, p);
-    texto_.append(QLatin1StringView(par, static_cast<qsizetype>(p - par)));
+    // Digits, sign and point only: nothing that could end the pair early.
+    texto_.append(QLatin1StringView(chave))
+        .append(QLatin1Char('='))
+        .append(QLatin1StringView(valor.data(), static_cast<qsizetype>(valor.size())))
+        .append(kSeparadorComando);
     return *this;
 }
 
