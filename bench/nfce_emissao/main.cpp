@@ -177,22 +177,27 @@ double percentil(std::vector<double> v, double p) {
 
 int g_numero = 5000;
 
+// The terminal of the engine-loaded run: loaded, configured and past its first note in the warm-up,
+// so that every measured note finds the engine as the goal's figure has it.
+std::unique_ptr<TEmissorNFCe> g_terminal;
+
 // Argument 0: the terminal's engine already loaded and configured (one issuer for every note);
 // 1: a posting of its own per note, which loads the engine, sends it the configuration and the A1
 // and opens the TLS session to SEFAZ before its first note.
 void BM_VendaGravadaANFCeAutorizada(benchmark::State& state) {
     const bool motorPorNota = state.range(0) == 1;
-    static std::unique_ptr<TEmissorNFCe> terminal;
+    std::unique_ptr<TEmissorNFCe> porNota;
     g_linha.armar(!motorPorNota);
     for (auto _ : state) {
         state.PauseTiming();
         const TReg_CapaVenda capa = gravarVenda(++g_numero);
-        if (motorPorNota || !terminal) terminal = emissor(capa);
+        if (motorPorNota) porNota = emissor(capa);
+        TEmissorNFCe& terminal = motorPorNota ? *porNota : *g_terminal;
         state.ResumeTiming();
-        const std::string erro = emitir(*terminal, capa);
+        const std::string erro = emitir(terminal, capa);
         state.PauseTiming();
         if (!erro.empty()) state.SkipWithError(erro.c_str());
-        if (motorPorNota) terminal.reset();  // unloading the engine is not part of the issue
+        porNota.reset();  // unloading the engine is not part of the issue
         state.ResumeTiming();
     }
     state.counters["itens"] = kItens;
@@ -221,9 +226,11 @@ int main(int argc, char** argv) {
     nfceteste::PrepararPrograma();
     programanfe::Atual().sefaz->conferencias(qEnvironmentVariableIntValue("MRQ415_BENCH_SEFAZ_CONFERE") != 0);
     nfceteste::CarregarDemo();
-    // Warm: the certificate is read, the schema compiled and the TLS session to SEFAZ made once.
+    // Warm: the certificate is read, the schema compiled and the TLS session to SEFAZ made once, by
+    // the terminal the engine-loaded run goes on with.
     const TReg_CapaVenda capa = gravarVenda(++g_numero);
-    const std::string erro = emitir(*emissor(capa), capa);
+    g_terminal = emissor(capa);
+    const std::string erro = emitir(*g_terminal, capa);
     if (!erro.empty()) {
         std::fprintf(stderr, "warm-up issue failed: %s\n", erro.c_str());
         return 1;
@@ -231,6 +238,7 @@ int main(int argc, char** argv) {
     g_msEmitir = 0;  // the warm-up's document is no run's
     benchmark::RunSpecifiedBenchmarks();
     g_linha.imprimir();
+    g_terminal.reset();
     benchmark::Shutdown();
     programanfe::Encerrar();
     return 0;
