@@ -13,11 +13,15 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include "documents/OperacoesTela.h"
+#include "documents/RegrasNotaTela.h"
+#include "fiscal/ui/Info_Complementar.h"
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
 #include "platform/host/dk_cmyf.h"
+#include "testing/DialogoModal.h"
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/tests/TelaTeste.h"
@@ -479,6 +483,87 @@ TEST_F(TelaMRQ415, FornecedorDasPerdasERecusaSemEndereco) {
     Enfileirar(Resposta::Valor("N"));
     QTest::keyClick(fornecedor, Qt::Key_Return);
     EXPECT_EQ(Transcricao().last().caixa.texto, "Fornecedor não localizado, Deseja cadastrar?");
+}
+
+// Ctrl+O chooses the note's typed complementary texts among the definitions for the operation's
+// CFOPs. The screen keeps the choice for the posting (the form shows it ticked when opened again),
+// and closing the form without F4 leaves it as it was.
+TEST_F(TelaMRQ415, InformacoesComplementaresPeloCtrlO) {
+    std::uint8_t tipo = 0;
+    QString status;
+    RegrasNotaTela::Get_TipoCFOP_ByFinalidade(OperacoesTela::SaidasPerdas, true, tipo, status);
+    ASSERT_EQ(status, "");
+    // Typed definitions make every posting of this suite ask for them: gone when the test ends.
+    struct Limpa {
+        ~Limpa() { mrqtest::clearTables({"parinfcomplnf", "parinfcomplnf1"}); }
+    } limpa;
+    mrqtest::clearTables({"parinfcomplnf", "parinfcomplnf1"});
+    mrqtest::execSql(
+        "insert into parinfcomplnf (inf_codigo, inf_info_complementar, inf_tipo_preenchimento) values "
+        "(7, 'Boletim de ocorrencia numero', 1), (8, 'Descarte pela empresa', 1), (9, 'Outra operacao', 1)");
+    mrqtest::execSql(
+        QStringLiteral("insert into parinfcomplnf1 (inf_fg, inf_codigo, inf_operacoes, inf_cfops) "
+                       "values (1, 7, '%1', '5927'), (1, 8, '%1', '5927'), (1, 9, '%2', '5152')")
+            .arg(tipo)
+            .arg(tipo + 1));
+    auto f = abrir();
+    escolher(*f, w<QComboBox>(*f, "BoxOpcao")->findText("Saídas por Perdas"));
+    auto* fornecedor = w<QLineEdit>(*f, "ovtFornecedor");
+    ASSERT_EQ(fornecedor->text(), "1");
+    const auto linhas = [](TFInfoCompl* d) {
+        QStringList l;
+        for (int i = 0; i < d->viewMensagens->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* it = d->viewMensagens->topLevelItem(i);
+            l << (it->checkState(0) == Qt::Checked ? "[x] " : "[ ] ") + it->text(0) + " " + it->text(1);
+        }
+        return l;
+    };
+    const auto tecla = [](QWidget* alvo, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        QTest::keyClick(alvo, k, m);
+        QCoreApplication::processEvents();
+    };
+    const auto ctrlO = [&](const std::function<void(TFInfoCompl*)>& condutor) {
+        bool aberto = false;
+        mrqtest::conduzirModal<TFInfoCompl>(
+            [&](TFInfoCompl* d) {
+                aberto = true;
+                condutor(d);
+            },
+            [&] { QTest::keyClick(fornecedor, Qt::Key_O, Qt::ControlModifier); });
+        return aberto;
+    };
+
+    ASSERT_TRUE(ctrlO([&](TFInfoCompl* d) {
+        EXPECT_EQ(linhas(d),
+                  QStringList({"[ ] 7 Boletim de ocorrencia numero", "[ ] 8 Descarte pela empresa"}));
+        d->viewMensagens->setFocus();
+        tecla(d->viewMensagens, Qt::Key_Return);
+        tecla(d->ovmInformacao, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(d->ovmInformacao, " 123/2026");
+        tecla(d->ovmInformacao, Qt::Key_O, Qt::AltModifier);
+        tecla(d->viewMensagens, Qt::Key_F4);
+    }));
+    EXPECT_TRUE(Transcricao().isEmpty());
+    // Opened again: the choice is there; Esc closes without saving.
+    ASSERT_TRUE(ctrlO([&](TFInfoCompl* d) {
+        EXPECT_EQ(linhas(d), QStringList({"[x] 7 Boletim de ocorrencia numero 123/2026",
+                                          "[ ] 8 Descarte pela empresa"}));
+        tecla(d->viewMensagens, Qt::Key_F8);
+        tecla(d->viewMensagens, Qt::Key_Escape);
+    }));
+    ASSERT_TRUE(ctrlO([&](TFInfoCompl* d) {
+        EXPECT_EQ(linhas(d), QStringList({"[x] 7 Boletim de ocorrencia numero 123/2026",
+                                          "[ ] 8 Descarte pela empresa"}));
+        tecla(d->viewMensagens, Qt::Key_Escape);
+    }));
+    // A new entry starts without them.
+    QTest::keyClick(fornecedor, Qt::Key_F3);
+    escolher(*f, w<QComboBox>(*f, "BoxOpcao")->findText("Saídas por Perdas"));
+    ASSERT_TRUE(ctrlO([&](TFInfoCompl* d) {
+        EXPECT_EQ(linhas(d),
+                  QStringList({"[ ] 7 Boletim de ocorrencia numero", "[ ] 8 Descarte pela empresa"}));
+        tecla(d->viewMensagens, Qt::Key_Escape);
+    }));
 }
 
 TEST_F(TelaMRQ415, VendedorDigitadoOuConsultado) {

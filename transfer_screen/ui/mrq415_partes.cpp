@@ -14,7 +14,10 @@
 #include "controls/ui/MMButton.h"
 #include "controls/ui/UtilForm.h"
 #include "documents/OperacoesTela.h"
+#include "documents/RegrasNotaTela.h"
 #include "documents/uClass_Compra.h"
+#include "fiscal/uClass_InfoComplNF.h"
+#include "fiscal/ui/Info_Complementar.h"
 #include "framework/ParametrosHost.h"
 #include "framework/TransacaoHost.h"
 #include "framework/UtilConsulta.h"
@@ -71,8 +74,8 @@ void TFMRQ415::ovbClienteClick(TMMButton* botao) {
     if (meu) rodando = false;
 }
 
-// Ctrl+O: the CFOPs of the operation for the branch state go with the note's complementary
-// information; the dialog that edits it belongs to the NF-e support, not there yet.
+// Ctrl+O: the complementary texts of the note, chosen among the definitions for the operation's
+// CFOPs in the branch state. They are the ones the posting takes, so it does not ask again.
 void TFMRQ415::Abrir_InfoComplementar() {
     std::uint8_t tipo = 0;
     QString status;
@@ -89,7 +92,31 @@ void TFMRQ415::Abrir_InfoComplementar() {
         Mensagem(0, status, 0, 0);
         return;
     }
-    Mostrar_NaoDisponivel(QStringLiteral("A edição das informações complementares da nota"));
+    // At most 255 characters of codes, and only whole ones: a cut code would match another CFOP.
+    QString cfops;
+    for (int i = 0; i < cfop_->Get_QtdeLista(); ++i) {
+        TReg_SCFCFO registro;
+        cfop_->Get_Lista(i, registro, status);
+        if (!status.isEmpty()) {
+            Mensagem(0, status, 0, 0);
+            return;
+        }
+        const QString codigo = QString::number(registro.CFOP);
+        if (cfops.size() + (cfops.isEmpty() ? 0 : 1) + codigo.size() > 255) break;
+        if (!cfops.isEmpty()) cfops += u',';
+        cfops += codigo;
+    }
+    TReg_Filtro_InfoComplNF filtro;
+    filtro.Filial = parametros_.filial;
+    filtro.TipoPreenchimento = 2;
+    filtro.Operacoes.set(tipo);
+    filtro.CFOPs = cfops;
+    filtro.TextoLongo = Get_IndexTipoNota() == RegrasNotaTela::NFe ? 1 : 0;
+    std::vector<TReg_InfoComplNF> entradas = Entradas_InfoComplDigitadas(infoComplTexto_);
+    TReg_RetornoModulo resultado;
+    Criar_InfoCompl(parametros_, filtro, entradas, resultado);
+    // Closed without F4, the texts chosen before stay.
+    if (resultado.lancado == 1) infoComplTexto_ = Texto_InfoComplDigitadas(entradas);
 }
 
 // Operation 2: the branch itself, found among the suppliers by its CNPJ, is the destination.
