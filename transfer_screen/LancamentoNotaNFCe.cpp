@@ -63,6 +63,9 @@ void TLancamentoNota::Passos_NFCe(std::vector<TPassoProcessar>& passos) {
                                QStringLiteral("Atenção"),
                                [this] { return emissorNFCe_->Transmitir(notaLancada_); }};
     transmitir.Aplicacao = true;
+    // SEFAZ's answer is committed as soon as it is stored: a later step that fails must not roll
+    // back the protocol of a note SEFAZ has already authorised.
+    transmitir.Confirmado = [] {};
     passos.push_back(std::move(transmitir));
 }
 

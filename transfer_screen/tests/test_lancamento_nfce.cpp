@@ -469,6 +469,35 @@ TEST_F(LancamentoNFCe, RequestModeWritesServedProductsOnceCommitted) {
     }
 }
 
+// SEFAZ's answer is kept once it came: a step after the transmission that fails (the usage
+// statistics, shared by every terminal of the branch) leaves the authorised NFC-e stored as
+// authorised with its protocol and XML, not as a note never sent.
+TEST_F(LancamentoNFCe, AnswerStaysWhenALaterStepFails) {
+    for (int i = 0; i < 4; ++i) Enfileirar(Resposta::Valor(QString()));
+    bool falhou = false;
+    const Host_GanchoComando anterior = Host_SetGanchoComando([&](const Host_Comando& c) {
+        if (!falhou && c.texto().startsWith(QLatin1String("update scfest1"))) {
+            Host_FalharComando(1);
+            falhou = true;
+        }
+    });
+    ASSERT_EQ(controlador().Checar_EmissorFiscal(TTipoDocumentoFiscal::NFCe, 11), "");
+    const TResultadoLancamento resultado = controlador().Lancar(estado, dados);
+    Host_SetGanchoComando(anterior);
+    Host_FalharComando(0);
+    ASSERT_TRUE(falhou);
+    EXPECT_EQ(resultado, TResultadoLancamento::LancadoEmParte);
+    EXPECT_FALSE(Em_Transacao());
+    const TEmissorNFCe* nfce = controlador().EmissorNFCe();
+    ASSERT_EQ(nfce->Desfecho().Situacao, kSituacaoNFCeAutorizada);
+    const QString onde = " from nfcelct where lct_fg=1 and lct_tipo=16 and lct_nota=" +
+                         QString::number(nfce->Registro().lct_nota);
+    EXPECT_EQ(q("select lct_situacao" + onde), "2");
+    EXPECT_EQ(q("select lct_protocolo_transmissao" + onde), nfce->Desfecho().Protocolo);
+    EXPECT_FALSE(nfce->Desfecho().Protocolo.isEmpty());
+    EXPECT_EQ(q("select lct_last_status_cod" + onde), "100");
+}
+
 // A document that cannot be built is never sent: the note is undone and the user told why, not
 // that SEFAZ gave no answer.
 TEST_F(LancamentoNFCe, FailedDocumentStopsBeforeSefaz) {
