@@ -305,17 +305,19 @@ TResultadoLancamento TLancamentoNota::Lancar(TEstadoLancamento& estado, const TD
         } catch (...) {
         }
     }
+    // A transmitted NFC-e still has its outcome shown and its DANFE printed after the run.
+    const bool danfe = emissorNFCe_ && emissorNFCe_->Desfecho().Transmitida;
     falha_.MensagemParte =
         (restoIncerto
              ? QStringLiteral(
                    "Atenção!\r\r%1 já foi gravada, porém a resposta do banco de dados à confirmação do "
-                   "restante se perdeu e não se sabe se ele foi gravado. A nota não será impressa.\r\r"
+                   "restante se perdeu e não se sabe se ele foi gravado.%2\r\r"
                    "Verifique a nota e a entrada na filial destino antes de lançá-la novamente.")
+                   .arg(parteConfirmada_, danfe ? QString() : QStringLiteral(" A nota não será impressa."))
              : QStringLiteral(
                    "Atenção!\r\r%1 já foi gravada, porém o processamento não foi concluído. O restante "
-                   "foi desfeito e a nota não será impressa.\r\rVerifique a nota antes de lançá-la "
-                   "novamente."))
-            .arg(parteConfirmada_);
+                   "foi desfeito%2.\r\rVerifique a nota antes de lançá-la novamente.")
+                   .arg(parteConfirmada_, danfe ? QString() : QStringLiteral(" e a nota não será impressa")));
     log(QStringLiteral("Processar - Lançamento incompleto: gravado ") + parteConfirmada_);
     return resultado;
 }

@@ -496,6 +496,10 @@ TEST_F(LancamentoNFCe, AnswerStaysWhenALaterStepFails) {
     EXPECT_EQ(q("select lct_protocolo_transmissao" + onde), nfce->Desfecho().Protocolo);
     EXPECT_FALSE(nfce->Desfecho().Protocolo.isEmpty());
     EXPECT_EQ(q("select lct_last_status_cod" + onde), "100");
+    // Its DANFE is still printed after the run: the user is not told otherwise.
+    EXPECT_TRUE(controlador().Falha().MensagemParte.contains("O restante foi desfeito."))
+        << controlador().Falha().MensagemParte.toStdString();
+    EXPECT_FALSE(controlador().Falha().MensagemParte.contains("não será impressa"));
 }
 
 // A document that cannot be built is never sent: the note is undone and the user told why, not
