@@ -301,6 +301,11 @@ void TClass_NFCe::EnviarEMail(const TReg_ChaveNotaTipo& chave, const QString& em
             return;
         }
     }
+    // A record without its XML would mail an empty file as the note.
+    if (reg.lct_xml.trimmed().isEmpty()) {
+        status = QStringLiteral("XML da NFC-e não encontrado no banco de dados: ") + reg.lct_chave_nfe;
+        return;
+    }
     const QString arquivo = ArquivoXML(reg.lct_chave_nfe);
     if (!GravarXML(arquivo, reg.lct_xml)) {
         status = QStringLiteral("Não foi possível gravar o XML da NFC-e em ") + arquivo;

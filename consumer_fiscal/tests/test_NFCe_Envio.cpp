@@ -438,3 +438,21 @@ TEST_F(EnvioNFCe, CancellationRegisteredDuringATimeOutIsStoredOnTheRetry) {
     EXPECT_TRUE(status.startsWith("573 - Rejeição: Duplicidade de Evento")) << status.toStdString();
     EXPECT_EQ(Armazenada(numero, "lct_situacao, lct_protocolo_cancelamento"), (QStringList{"5", gravada[1]}));
 }
+
+// A stored note that lost its XML has nothing to mail: the driver says so instead of mailing an
+// empty file as if it were the note.
+TEST_F(EnvioNFCe, EmailOfANoteWithoutItsXmlIsRefused) {
+    Autorizar(74);
+    const QString chave = nfceteste::Chave(74);
+    mrqtest::execSql("update nfcelct set lct_xml = '' where lct_nota = 74");
+    ServidorEmailTeste smtp(programanfe::NoPrograma(QStringLiteral("caixa-nfce-vazia")));
+    ASSERT_TRUE(smtp.Iniciado());
+    nfceteste::Configurar(*nfce, kTimeoutMs, smtp.Porta());
+    QFile::remove(programanfe::NoPrograma("NFe/" + chave + "-nfe.xml"));
+    QFile::remove(TClass_NFCe::ArquivoXML(chave));
+    QString status;
+    nfce->EnviarEMail(ChaveNota(74), QStringLiteral("cliente@exemplo.com.br"), status);
+    EXPECT_EQ(status, "XML da NFC-e não encontrado no banco de dados: " + chave);
+    EXPECT_FALSE(QFile::exists(TClass_NFCe::ArquivoXML(chave)));
+    EXPECT_TRUE(smtp.Parar().isEmpty());
+}
