@@ -111,7 +111,8 @@ public:
     void Ler_RetornoCancelamento(const QStringList& lista, TReg_RetornoCancelamento& retorno,
                                  QString& status) const;
     // Cancels a stored NFC-e (regenerating a missing XML first) and stores the cancellation; a
-    // cancellation SEFAZ did not register is a failure.
+    // cancellation SEFAZ did not register is a failure. SEFAZ's duplicate event for a note not stored
+    // as cancelled is an earlier request it took: stored as the cancellation.
     void CancelarNota(const TReg_ChaveNotaTipo& chave, const QString& justificativa, QString& status,
                       TReg_RetornoCancelamento& retorno);
     void EnviarEMail(const TReg_ChaveNotaTipo& chave, const QString& email, QString& status);

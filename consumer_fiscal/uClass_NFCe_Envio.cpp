@@ -46,6 +46,16 @@ bool CancelamentoRegistrado(int codigo) {
     return codigo == 135 || Get_SituacaoNFe_ByStatus(codigo) == 5;
 }
 
+// The cancellation event was registered before (by a request whose answer never came).
+constexpr int kEventoDuplicado = 573;
+
+// The protocol of the registered event, as SEFAZ names it in the duplicate's reason
+// ("... [nProt:135...]"); "" when it does not.
+QString ProtocoloDoDuplicado(const QString& motivo) {
+    static const QRegularExpression protocolo(QStringLiteral("\\[nProt:\\s*(\\d+)\\]"));
+    return protocolo.match(motivo).captured(1);
+}
+
 // Blocked input is released for an exchange that may ask for a token's PIN, and blocked again
 // however the exchange ends.
 class EntradaLiberada {
@@ -234,11 +244,17 @@ void TClass_NFCe::CancelarNota(const TReg_ChaveNotaTipo& chave, const QString& j
         reg.lct_protocolo_transmissao.isEmpty() ? reg.lct_recibo : reg.lct_protocolo_transmissao;
     CancelarNFe(pedido, retorno, status);
     if (!status.isEmpty()) return;
-    if (!CancelamentoRegistrado(retorno.CodigoStatus)) {
+    // A note stored as authorised whose cancellation SEFAZ already holds is cancelled: otherwise
+    // a request that timed out after SEFAZ took it would leave the note authorised for good.
+    const bool jaRegistrado =
+        retorno.CodigoStatus == kEventoDuplicado && reg.lct_situacao != kSituacaoNFCeCancelada;
+    if (!CancelamentoRegistrado(retorno.CodigoStatus) && !jaRegistrado) {
         status = QString::number(retorno.CodigoStatus) + QStringLiteral(" - ") + retorno.Motivo;
         return;
     }
-    Gravar_Cancelamento(reg, justificativa, retorno, status);
+    TReg_RetornoCancelamento registrado = retorno;
+    if (registrado.Protocolo.isEmpty()) registrado.Protocolo = ProtocoloDoDuplicado(retorno.Motivo);
+    Gravar_Cancelamento(reg, justificativa, registrado, status);
 }
 
 void TClass_NFCe::Gravar_Cancelamento(TReg_NFCELCT reg, const QString& justificativa,
@@ -284,6 +300,11 @@ void TClass_NFCe::EnviarEMail(const TReg_ChaveNotaTipo& chave, const QString& em
             status = QStringLiteral("O e-mail informado no cadastro do Cliente está inválido: ") + endereco;
             return;
         }
+    }
+    // A record without its XML would mail an empty file as the note.
+    if (reg.lct_xml.trimmed().isEmpty()) {
+        status = QStringLiteral("XML da NFC-e não encontrado no banco de dados: ") + reg.lct_chave_nfe;
+        return;
     }
     const QString arquivo = ArquivoXML(reg.lct_chave_nfe);
     if (!GravarXML(arquivo, reg.lct_xml)) {

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
 #include <memory>
 
 #include "consumer_fiscal/tests/NFCeEnvioTeste.h"
@@ -389,4 +390,69 @@ TEST_F(EnvioNFCe, EmailOfTheCustomerRecord) {
         EXPECT_EQ(status, c.status);
         EXPECT_FALSE(QFile::exists(TClass_NFCe::ArquivoXML(nfceteste::Chave(72))));
     }
+}
+
+// A cancellation whose answer never came may still have been registered by SEFAZ: the next try
+// meets the duplicate event (573), which then stores the note as cancelled under the protocol
+// SEFAZ names, instead of leaving it authorised for good. A note already stored as cancelled keeps
+// its protocol and is told of the duplicate.
+TEST_F(EnvioNFCe, CancellationRegisteredDuringATimeOutIsStoredOnTheRetry) {
+    const int numero = Autorizar(81);
+    const QString chave = nfceteste::Chave(numero);
+    const QString motivo = QStringLiteral("Cancelamento de nota em ambiente de Homologação");
+    mrqservices::CenarioSefaz lento;
+    lento.atrasoMs = kTimeoutMs + 500;
+    sefaz().cenario(lento);
+    QString status;
+    TReg_RetornoCancelamento r;
+    nfce->CancelarNota(ChaveNota(numero), motivo, status, r);
+    sefaz().cenario(mrqservices::CenarioSefaz{});
+    EXPECT_TRUE(status.startsWith("Timeout:")) << status.toStdString();
+    EXPECT_EQ(Armazenada(numero, "lct_situacao").value(0), "2");
+    // SEFAZ registers it once its delay is over.
+    QString registrado;
+    for (int i = 0; i < 100 && registrado.isEmpty(); ++i) {
+        for (const auto& q : sefaz().requisicoes())
+            if (q.servico == "NFeRecepcaoEvento4" && q.cStat == 135 &&
+                QString::fromStdString(q.chave) == chave)
+                registrado = chave;
+        if (registrado.isEmpty()) QThread::msleep(50);
+    }
+    ASSERT_FALSE(registrado.isEmpty());
+
+    nfce->CancelarNota(ChaveNota(numero), motivo, status, r);
+    EXPECT_EQ(status, "");
+    EXPECT_EQ(r.CodigoStatus, 573);
+    const QStringList gravada = Armazenada(
+        numero,
+        "lct_situacao, lct_protocolo_cancelamento, lct_justificativa_cancelamento, lct_last_status_cod");
+    ASSERT_EQ(gravada.size(), 4);
+    EXPECT_EQ(gravada[0], "5");
+    EXPECT_FALSE(gravada[1].isEmpty());
+    EXPECT_TRUE(r.Motivo.contains("[nProt:" + gravada[1] + "]")) << r.Motivo.toStdString();
+    EXPECT_EQ(gravada[2], motivo);
+    EXPECT_EQ(gravada[3], "573");
+
+    // Once more: the stored cancellation stands and the duplicate is the answer.
+    nfce->CancelarNota(ChaveNota(numero), motivo, status, r);
+    EXPECT_TRUE(status.startsWith("573 - Rejeição: Duplicidade de Evento")) << status.toStdString();
+    EXPECT_EQ(Armazenada(numero, "lct_situacao, lct_protocolo_cancelamento"), (QStringList{"5", gravada[1]}));
+}
+
+// A stored note that lost its XML has nothing to mail: the driver says so instead of mailing an
+// empty file as if it were the note.
+TEST_F(EnvioNFCe, EmailOfANoteWithoutItsXmlIsRefused) {
+    Autorizar(74);
+    const QString chave = nfceteste::Chave(74);
+    mrqtest::execSql("update nfcelct set lct_xml = '' where lct_nota = 74");
+    ServidorEmailTeste smtp(programanfe::NoPrograma(QStringLiteral("caixa-nfce-vazia")));
+    ASSERT_TRUE(smtp.Iniciado());
+    nfceteste::Configurar(*nfce, kTimeoutMs, smtp.Porta());
+    QFile::remove(programanfe::NoPrograma("NFe/" + chave + "-nfe.xml"));
+    QFile::remove(TClass_NFCe::ArquivoXML(chave));
+    QString status;
+    nfce->EnviarEMail(ChaveNota(74), QStringLiteral("cliente@exemplo.com.br"), status);
+    EXPECT_EQ(status, "XML da NFC-e não encontrado no banco de dados: " + chave);
+    EXPECT_FALSE(QFile::exists(TClass_NFCe::ArquivoXML(chave)));
+    EXPECT_TRUE(smtp.Parar().isEmpty());
 }
