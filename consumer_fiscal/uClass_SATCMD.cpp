@@ -113,25 +113,52 @@ TResultadoComandoSAT TClass_CMD::ComunicarSAT(TReg_SATCMD& comando, int polls, Q
         if (!status.isEmpty()) return TResultadoComandoSAT::Falhou;
         const std::int32_t id = comando.cmd_id;
         comando.cmd_dados_retorno.clear();
-        // A negative count would leave the command queued for ever: it asks once, as 0 does.
-        const int limite = qMax(polls, 0);
-        for (int i = 0;; ++i) {
-            QString st;
-            GetRetornoComando(id, comando, st);
-            if (st.isEmpty()) {
-                status.clear();
-                return TResultadoComandoSAT::Respondido;
+        try {
+            return Esperar(id, polls, comando, status);
+        } catch (...) {
+            // The command of a failed wait goes with it: left queued, the service would still run it
+            // on the device after the caller was told it failed.
+            try {
+                QString st;
+                RemoverComando(id, st);
+            } catch (...) {
             }
-            if (st != Status::kEof) {
-                status = st;
-                return TResultadoComandoSAT::Falhou;
-            }
-            if (i >= limite) break;
-            Dormir(1000);
+            throw;
         }
-        QString st;
-        RemoverComando(id, st);
-        status = kSATSemEquipamento;
-        return TResultadoComandoSAT::TempoEsgotado;
     });
+}
+
+TResultadoComandoSAT TClass_CMD::Esperar(std::int32_t id, int polls, TReg_SATCMD& comando, QString& status) {
+    // A negative count would leave the command queued for ever: it asks once, as 0 does.
+    const int limite = qMax(polls, 0);
+    for (int i = 0;; ++i) {
+        QString st;
+        GetRetornoComando(id, comando, st);
+        if (st.isEmpty()) {
+            status.clear();
+            return TResultadoComandoSAT::Respondido;
+        }
+        if (st != Status::kEof) {
+            status = st;
+            return TResultadoComandoSAT::Falhou;
+        }
+        if (i >= limite) break;
+        Dormir(1000);
+    }
+    // Only a command still unanswered is removed: a reply the service wrote since the last poll is
+    // taken rather than deleted unread.
+    const int c = Canal();
+    Envia_SQL(QStringLiteral("delete from satcmd where cmd_id=:id and cmd_status<>3"));
+    Instr_SQLInteiro(c, 1, id);
+    Exec_SQL(c, EXEC_EXECUTAR);
+    if (Get_LastColunas_Afetadas(c) == 0) {
+        QString st;
+        GetRetornoComando(id, comando, st);
+        if (st.isEmpty()) {
+            status.clear();
+            return TResultadoComandoSAT::Respondido;
+        }
+    }
+    status = kSATSemEquipamento;
+    return TResultadoComandoSAT::TempoEsgotado;
 }

@@ -41,9 +41,13 @@ public:
     void RemoverComando(std::int32_t id, QString& status);
     // Queues the command and waits for its reply, asking once and then once a second up to `polls`
     // more times (a negative count asks once). Respondido: the reply is in the command, status "".
-    // TempoEsgotado: the command was removed, status kSATSemEquipamento. Falhou: the status.
+    // TempoEsgotado: the command was removed, status kSATSemEquipamento. Falhou: the status. A wait
+    // that raises removes the command before the exception goes on.
     TResultadoComandoSAT ComunicarSAT(TReg_SATCMD& comando, int polls, QString& status);
 
 private:
+    // The polls of a queued command and, when they run out, its removal.
+    TResultadoComandoSAT Esperar(std::int32_t id, int polls, TReg_SATCMD& comando, QString& status);
+
     std::uintptr_t janela_;
 };

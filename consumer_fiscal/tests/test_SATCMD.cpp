@@ -113,6 +113,63 @@ TEST_F(FilaSAT, PausaRealEntreOsPolls) {
     EXPECT_EQ(mrqtest::queryValue("select count(*) from satcmd"), "0");
 }
 
+// A wait that fails (the reply's read or the answered row's delete meets a server error) raises,
+// and the command goes with it: a row left queued would have the service run the sale on the
+// device after the caller was told it failed.
+TEST_F(FilaSAT, EsperaQueFalhaNaoDeixaOComando) {
+    struct Caso {
+        const char* nome;
+        const char* comando;  // the statement that fails
+        int vez;              // the time it is sent that fails
+        int respostaEm;       // second at which the device answers (-1 never)
+    };
+    const Caso casos[] = {
+        {"a leitura da resposta falha", "select * from satcmd", 1, -1},
+        {"a leitura falha depois de alguns polls", "select * from satcmd", 3, -1},
+        {"apagar a resposta lida falha", "delete from satcmd where cmd_id=", 1, 2},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        mrqtest::clearTables({"satcmd"});
+        segundos = 0;
+        aoDormir = [&](int s) {
+            if (s == c.respostaEm) responder("1|9000|0|ok|0|");
+        };
+        int vistos = 0;
+        Host_SetGanchoComando([&](const Host_Comando& k) {
+            if (k.texto().startsWith(c.comando) && ++vistos == c.vez) Host_FalharComando(1);
+        });
+        TReg_SATCMD cmd = comando(5, "7|345|41|1|0");
+        QString status;
+        EXPECT_ANY_THROW(fila.ComunicarSAT(cmd, 60, status));
+        Host_SetGanchoComando({});
+        EXPECT_GE(vistos, c.vez);
+        EXPECT_EQ(mrqtest::queryValue("select count(*) from satcmd"), "0")
+            << "the command of a failed wait is not left for the service";
+    }
+}
+
+// The service may answer between the last poll and the removal of the command: the reply that came
+// is taken, never deleted unread and told as no device at all.
+TEST_F(FilaSAT, RespostaQueChegaNaHoraDaRemocaoETomada) {
+    bool respondeu = false;
+    Host_SetGanchoComando([&](const Host_Comando& k) {
+        if (!respondeu && k.texto().startsWith("delete from satcmd") && !k.texto().contains("cmd_status=3")) {
+            respondeu = true;
+            responder("1|9000|0|ok|0|");
+        }
+    });
+    TReg_SATCMD c = comando(5, "7|345|41|1|0");
+    QString status;
+    EXPECT_EQ(fila.ComunicarSAT(c, 3, status), TResultadoComandoSAT::Respondido) << status.toStdString();
+    Host_SetGanchoComando({});
+    EXPECT_TRUE(respondeu);
+    EXPECT_EQ(status, "");
+    EXPECT_EQ(c.cmd_dados_retorno, "1|9000|0|ok|0|");
+    EXPECT_EQ(segundos, 3);
+    EXPECT_EQ(mrqtest::queryValue("select count(*) from satcmd"), "0");
+}
+
 TEST_F(FilaSAT, NadaEnfileiradoDentroDeUmaTransacao) {
     {
         TransacaoHost transacao;
