@@ -296,35 +296,50 @@ void TClass_Lote::Update_ESTLOT(const TReg_ESTLOT& r, bool entrada, QString& sta
         // A lot's expiry is the one it was received with: a posting that names the lot (by month
         // and year in the lot dialog, or by another day in a handed-in file) never changes it.
         TReg_ESTLOT datas = r;
-        if (!Exec_SQL(c, EXEC_EOF)) {
+        const bool existe = !Exec_SQL(c, EXEC_EOF);
+        if (existe) {
             TReg_ESTLOT guardado;
             MapaLinha::le(c, kVencimentoLote, guardado, MapaLinha::Leitura::Branda);
             if (guardado.Vencimento.isValid()) datas.Vencimento = guardado.Vencimento;
-        } else {
+        }
+        // The look above reads this transaction's snapshot: another terminal may have brought the lot
+        // in since (its row then stays as it is), or taken its last units and so its row.
+        const auto insereLote = [&] {
             TReg_ESTLOT novo = r;
             novo.Qtde = 0;
-            MapaLinha::linha(tabelaEstlot(), novo).nulo("lot_vcto", "vcto").insere(c);
+            MapaLinha::linha(tabelaEstlot(), novo).nulo("lot_vcto", "vcto").insere(c, true);
             auditoria += QStringLiteral(" [INS]");
-        }
+        };
+        if (!existe) insereLote();
         const QString sinal = entrada ? QStringLiteral("+") : QStringLiteral("-");
         auditoria += QStringLiteral(" [Sinal: ") + sinal + QStringLiteral("] [ContabJaExiste]");
-        // The stored expiry stays; an exit that does not know the lot's registry keeps the stored one.
-        Envia_SQL(QStringLiteral("update estlot set lot_vcto=coalesce(lot_vcto, :vcto),"
-                                 " lot_reg_ms=if(:reg_ms = \"\", lot_reg_ms, :reg_ms), "
-                                 " lot_qtde = lot_qtde ") +
-                  sinal +
-                  QStringLiteral(" :qtde where lot_fg =:fg and lot_codigo =:codigo and lot_lote = :lote"));
-        MapaLinha::Valores valores(c);
-        if (r.Vencimento.isValid() && r.Vencimento > DateUtil::dataBase()) {
-            valores.add(SQL_DATA, DateUtil::textoData(r.Vencimento));
+        const bool comVencimento = r.Vencimento.isValid() && r.Vencimento > DateUtil::dataBase();
+        if (comVencimento)
             auditoria += QStringLiteral(" [Vencimento: ") + DateUtil::textoData(r.Vencimento) + u']';
-        } else {
-            valores.add(SQL_NULO, QString());
+        // The stored expiry stays; an exit that does not know the lot's registry keeps the stored one.
+        const auto atualiza = [&] {
+            Envia_SQL(
+                QStringLiteral("update estlot set lot_vcto=coalesce(lot_vcto, :vcto),"
+                               " lot_reg_ms=if(:reg_ms = \"\", lot_reg_ms, :reg_ms), "
+                               " lot_qtde = lot_qtde ") +
+                sinal +
+                QStringLiteral(" :qtde where lot_fg =:fg and lot_codigo =:codigo and lot_lote = :lote"));
+            MapaLinha::Valores valores(c);
+            if (comVencimento)
+                valores.add(SQL_DATA, DateUtil::textoData(r.Vencimento));
+            else
+                valores.add(SQL_NULO, QString());
+            valores.texto(registroMS);
+            valores.inteiro(r.Qtde);
+            ligaLote(valores, r.FG, r.Codigo, lote);
+            Exec_SQL(c, EXEC_EXECUTAR);
+            return Get_LastColunas_Afetadas(c);
+        };
+        // A row gone since the look: the quantity starts a new one instead of being lost.
+        if (atualiza() == 0) {
+            insereLote();
+            atualiza();
         }
-        valores.texto(registroMS);
-        valores.inteiro(r.Qtde);
-        ligaLote(valores, r.FG, r.Codigo, lote);
-        Exec_SQL(c, EXEC_EXECUTAR);
 
         selecionaLote();
         if (!Exec_SQL(c, EXEC_EOF) && InteiroOuPadrao(Texto(c, "lot_qtde"), -1) == 0) {

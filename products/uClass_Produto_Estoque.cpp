@@ -496,7 +496,9 @@ bool TClass_Produto::Atualiza_EstoqueFilial(std::int32_t quantidade, const TReg_
             passo = 18;
             Registro_DoProduto(r.Codigo, registroAtual);
             ConsultarDetalhamento(QString::number(r.Codigo), r.FG, detalhe, registroAtual);
-            if (detalhe.isEmpty() && r.Sinal == 1 && std::int64_t(qtdeEstoque_) + quantidade > 999999) {
+            // With the row there, an entry is passed by only for the limit, which held against the
+            // stock as stored now: this transaction may have read an older one.
+            if (detalhe.isEmpty() && r.Sinal == 1) {
                 status = QStringLiteral(
                     " Quantidade de estoque superior a suportada pelo sistema (máximo 999.999).");
                 return false;

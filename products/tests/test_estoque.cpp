@@ -265,6 +265,24 @@ TEST_F(Estoque, RefusalsAndFailures) {
     EXPECT_EQ(valor("select count(*) from estraz where raz_operacao > 26"), "0");
 }
 
+// Another terminal's entry may have raised the stock after this transaction first read it: an entry
+// that would now pass the limit is refused with the limit, not taken for a missing branch row.
+TEST_F(Estoque, EntryPastTheLimitAfterAnotherTerminalsEntryIsRefusedWithTheLimit) {
+    mrqtest::execSql("update estcad1 set cad_qtde_estoque = 999000");
+    TClass_Produto produto(1);
+    QString status;
+    TransacaoHost transacao;
+    produto.Consultar("100", false, 1, status);
+    ASSERT_EQ(produto.QtdeEstoqueFilial(), 999000);
+    mrqtest::execSql("update estcad1 set cad_qtde_estoque = 999998 where cad_fg = 1 and cad_codigo = 100");
+    EXPECT_NO_THROW(
+        produto.Processar_Quantidade(5, registro(OperacaoEstoque::AjusteEntrada, 1), 1, false, status));
+    EXPECT_EQ(status, " Quantidade de estoque superior a suportada pelo sistema (máximo 999.999).");
+    transacao.Rollback();
+    EXPECT_EQ(estoque(), "999998");
+    EXPECT_EQ(valor("select count(*) from estraz"), "0");
+}
+
 TEST_F(Estoque, FailedPostingInsideTheCallersTransactionLeavesNothingAfterRollback) {
     // The product lacks its PIS id: a branch row for it will be refused.
     mrqtest::execSql("update estcad1 set cad_id_pis = 0");

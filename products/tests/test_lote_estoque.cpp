@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/ParametrosHost.h"
+#include "framework/TransacaoHost.h"
 #include "platform/host/dk_cmyf.h"
 #include "products/uClass_Lote.h"
 #include "testing/TestEnvironment.h"
@@ -189,6 +190,45 @@ TEST_F(LoteEstoque, MovingLotStock) {
     chave.Codigo = 0;
     lotes.ConsultarESTLOT(chave, lido, status);
     EXPECT_EQ(status, "Falta informar CODIGO");
+}
+
+// Another terminal may take a lot's last units (and with them its row), or bring a lot in, after this
+// transaction first looked at the lot: the movement posted afterwards still reaches the lot's stock.
+TEST_F(LoteEstoque, LotChangedByAnotherTerminalKeepsEveryMovement) {
+    const QString chaveB1 = "lot_fg = 1 and lot_codigo = 7 and lot_lote = 'B1'";
+    const QString insereB1 =
+        "insert into estlot (lot_fg, lot_codigo, lot_lote, lot_vcto, lot_qtde, lot_reg_ms)"
+        " values (1, 7, 'B1', '2026-12-31', 4, '')";
+    struct Caso {
+        const char* nome;
+        bool existe;    // the lot's row when this transaction looks
+        QString outro;  // what the other terminal commits afterwards
+        bool entrada;
+        const char* esperado;
+    };
+    for (const Caso& c : {Caso{"emptied, entry", true, "delete from estlot where " + chaveB1, true, "5"},
+                          Caso{"emptied, exit", true, "delete from estlot where " + chaveB1, false, "-5"},
+                          Caso{"brought in, entry", false, insereB1, true, "9"},
+                          Caso{"brought in, exit", false, insereB1, false, "-1"}}) {
+        mrqtest::execSql("delete from estlot where " + chaveB1);
+        if (c.existe) mrqtest::execSql(insereB1);
+        TClass_Lote lotes(4);
+        QString status;
+        TransacaoHost transacao;
+        TReg_ESTLOT chave, lido;
+        chave.FG = 1;
+        chave.Codigo = 7;
+        chave.Lote = "B1";
+        lotes.ConsultarESTLOT(chave, lido, status);
+        ASSERT_EQ(status, c.existe ? "" : "<.EOF.>") << c.nome;
+        mrqtest::execSql(c.outro);
+        TReg_ESTLOT r = chave;
+        r.Qtde = 5;
+        EXPECT_NO_THROW(lotes.Update_ESTLOT(r, c.entrada, status)) << c.nome;
+        EXPECT_EQ(status, "") << c.nome;
+        transacao.Commit();
+        EXPECT_EQ(mrqtest::queryValue("select lot_qtde from estlot where " + chaveB1), c.esperado) << c.nome;
+    }
 }
 
 TEST_F(LoteEstoque, OldestExpiriesReservationsAndLotControl) {
