@@ -231,17 +231,20 @@ std::shared_ptr<E> leRegular(int canal, const TabelaLcto<E>& t, const QString& p
 
 // ---- the table descriptions ------------------------------------------------------------------
 
+// Rates travel with the four places their columns hold (a 41.6667 % reduction must not come back as
+// 41.67); amounts go in cents, so that the notes built from them add up item by item.
+
 const TabelaLcto<TNI_LctoICMS>& tICMS() {
     using E = TNI_LctoICMS;
     static const TabelaLcto<E> t{
         {"lcticms",
          {{"lct_tipo_icms", "tipo_icms", F::Inteiro, &E::lct_tipo_icms},
           {"lct_modalidade_bc", "modalidade_bc", F::Inteiro, &E::lct_modalidade_bc},
-          {"lct_perc_reducao_bc", "perc_reducao_bc", F::Dec2, &E::lct_perc_reducao_bc},
+          {"lct_perc_reducao_bc", "perc_reducao_bc", F::Dec4, &E::lct_perc_reducao_bc},
           {"lct_valor_bc", "valor_bc", F::Dec2, &E::lct_valor_bc},
-          {"lct_perc", "perc", F::Dec2, &E::lct_perc},
+          {"lct_perc", "perc", F::Dec4, &E::lct_perc},
           {"lct_valor_operacao", "valor_operacao", F::Dec2, &E::lct_valor_operacao},
-          {"lct_perc_diferimento", "perc_diferimento", F::Dec2, &E::lct_perc_diferimento},
+          {"lct_perc_diferimento", "perc_diferimento", F::Dec4, &E::lct_perc_diferimento},
           {"lct_valor_diferido", "valor_diferido", F::Dec2, &E::lct_valor_diferido},
           {"lct_valor_icms", "valor_icms", F::Dec2, &E::lct_valor_icms}}}};
     return t;
@@ -251,7 +254,7 @@ const TabelaLcto<TNI_LctoFCP>& tFCP() {
     using E = TNI_LctoFCP;
     static const TabelaLcto<E> t{{"lctfcp",
                                   {{"lct_valor_bc", "valor_bc", F::Dec2, &E::lct_valor_bc},
-                                   {"lct_perc_fcp", "perc_fcp", F::Dec2, &E::lct_perc_fcp},
+                                   {"lct_perc_fcp", "perc_fcp", F::Dec4, &E::lct_perc_fcp},
                                    {"lct_valor_fcp", "valor_fcp", F::Dec2, &E::lct_valor_fcp}}}};
     return t;
 }
@@ -262,11 +265,11 @@ const TabelaLcto<TNI_LctoICMSST>& tICMSST() {
         {"lcticmsst",
          {{"lct_tipo_icms_st", "tipo_icms_st", F::Inteiro, &E::lct_tipo_icms_st},
           {"lct_modalidade_bc_st", "modalidade_bc_st", F::Inteiro, &E::lct_modalidade_bc_st},
-          {"lct_mva_st", "mva_st", F::Dec2, &E::lct_mva_st},
+          {"lct_mva_st", "mva_st", F::Dec4, &E::lct_mva_st},
           {"lct_pmc_st", "pmc_st", F::Dec2, &E::lct_pmc_st},
-          {"lct_perc_reducao_bc", "perc_reducao_bc", F::Dec2, &E::lct_perc_reducao_bc},
+          {"lct_perc_reducao_bc", "perc_reducao_bc", F::Dec4, &E::lct_perc_reducao_bc},
           {"lct_base_icms_st", "base_icms_st", F::Dec2, &E::lct_base_icms_st},
-          {"lct_perc_icms_st", "perc_icms_st", F::Dec2, &E::lct_perc_icms_st},
+          {"lct_perc_icms_st", "perc_icms_st", F::Dec4, &E::lct_perc_icms_st},
           {"lct_valor_icms_st", "valor_icms_st", F::Dec2, &E::lct_valor_icms_st}}}};
     return t;
 }
@@ -275,7 +278,7 @@ const TabelaLcto<TNI_LctoFCPST>& tFCPST() {
     using E = TNI_LctoFCPST;
     static const TabelaLcto<E> t{{"lctfcpst",
                                   {{"lct_valor_bc_st", "valor_bc_st", F::Dec2, &E::lct_valor_bc_st},
-                                   {"lct_perc_fcp_st", "perc_fcp_st", F::Dec2, &E::lct_perc_fcp_st},
+                                   {"lct_perc_fcp_st", "perc_fcp_st", F::Dec4, &E::lct_perc_fcp_st},
                                    {"lct_valor_fcp_st", "valor_fcp_st", F::Dec2, &E::lct_valor_fcp_st}}}};
     return t;
 }
@@ -285,7 +288,7 @@ const TabelaLcto<TNI_LctoICMSSTRet>& tICMSSTRet() {
     static const TabelaLcto<E> t{
         {"lcticmsstret",
          {{"lct_valor_bc_st_ret", "valor_bc_st_ret", F::Dec2, &E::lct_valor_bc_st_ret},
-          {"lct_perc_icms_st_ret", "perc_icms_st_ret", F::Dec2, &E::lct_perc_icms_st_ret},
+          {"lct_perc_icms_st_ret", "perc_icms_st_ret", F::Dec4, &E::lct_perc_icms_st_ret},
           {"lct_valor_icms_st_ret", "valor_icms_st_ret", F::Dec2, &E::lct_valor_icms_st_ret},
           {"lct_valor_icms_substituto", "lct_valor_icms_substituto", F::Dec2,
            &E::lct_valor_icms_substituto}}}};
@@ -297,7 +300,7 @@ const TabelaLcto<TNI_LctoFCPSTRet>& tFCPSTRet() {
     static const TabelaLcto<E> t{
         {"lctfcpstret",
          {{"lct_valor_bc_st_ret", "valor_bc_st_ret", F::Dec2, &E::lct_valor_bc_st_ret},
-          {"lct_perc_fcp_st_ret", "perc_fcp_st_ret", F::Dec2, &E::lct_perc_fcp_st_ret},
+          {"lct_perc_fcp_st_ret", "perc_fcp_st_ret", F::Dec4, &E::lct_perc_fcp_st_ret},
           {"lct_valor_fcp_st_ret", "valor_fcp_st_ret", F::Dec2, &E::lct_valor_fcp_st_ret}}}};
     return t;
 }
@@ -344,7 +347,7 @@ const TabelaLcto<TNI_LctoAjusteICMS>& tAjusteICMS() {
           {"lct_cod_ajuste", "cod_ajuste", F::Texto, &E::lct_cod_ajuste, codigoAjuste},
           {"lct_desc_complementar_ajuste", "desc_complementar_ajuste", F::Texto,
            &E::lct_desc_complementar_ajuste},
-          {"lct_aliq_icms", "aliq_icms", F::Dec2, &E::lct_aliq_icms},
+          {"lct_aliq_icms", "aliq_icms", F::Dec4, &E::lct_aliq_icms},
           {"lct_base_icms", "base_icms", F::Dec2, &E::lct_base_icms},
           {"lct_valor_icms", "valor_icms", F::Dec2, &E::lct_valor_icms},
           {"lct_valor_outros", "valor_outros", F::Dec2, &E::lct_valor_outros}}}};
@@ -355,7 +358,7 @@ const TabelaLcto<TNI_LctoCreditoICMSSN>& tCreditoICMSSN() {
     using E = TNI_LctoCreditoICMSSN;
     static const TabelaLcto<E> t{
         {"estlctcredsimples",
-         {{"lct_aliq_cred_simples", "lct_aliq_cred_simples", F::Dec2, &E::lct_aliq_cred_simples},
+         {{"lct_aliq_cred_simples", "lct_aliq_cred_simples", F::Dec4, &E::lct_aliq_cred_simples},
           {"lct_vlr_cred_simples", "lct_vlr_cred_simples", F::Dec2, &E::lct_vlr_cred_simples}}},
         "lct_cod_forn"};
     return t;
@@ -365,7 +368,7 @@ const TabelaLcto<TNI_LctoICMSEfetivo>& tICMSEfetivo() {
     using E = TNI_LctoICMSEfetivo;
     static const TabelaLcto<E> t{{"lcticmsefetivo",
                                   {{"lct_base", "base", F::Dec2, &E::lct_base},
-                                   {"lct_aliquota", "aliquota", F::Dec2, &E::lct_aliquota},
+                                   {"lct_aliquota", "aliquota", F::Dec4, &E::lct_aliquota},
                                    {"lct_valor", "valor", F::Dec2, &E::lct_valor}}}};
     return t;
 }
@@ -377,9 +380,9 @@ const TabelaLcto<TNI_LctoICMSIsencao>& tICMSIsencao() {
          {{"lct_tipo_icms", "lct_tipo_icms", F::Inteiro, &E::lct_tipo_icms},
           {"lct_modalidade_bc", "lct_modalidade_bc", F::Inteiro, &E::lct_modalidade_bc},
           {"lct_valor_bc", "lct_valor_bc", F::Dec2, &E::lct_valor_bc},
-          {"lct_perc_icms", "lct_perc_icms", F::Dec2, &E::lct_perc_icms},
+          {"lct_perc_icms", "lct_perc_icms", F::Dec4, &E::lct_perc_icms},
           {"lct_valor_icms", "lct_valor_icms", F::Dec2, &E::lct_valor_icms},
-          {"lct_perc_isencao_parcial", "lct_perc_isencao_parcial", F::Dec3, &E::lct_perc_isencao_parcial},
+          {"lct_perc_isencao_parcial", "lct_perc_isencao_parcial", F::Dec4, &E::lct_perc_isencao_parcial},
           {"lct_regra_isencao_parcial", "lct_regra_isencao_parcial", F::Inteiro,
            &E::lct_regra_isencao_parcial}}}};
     return t;
@@ -390,7 +393,7 @@ const TabelaLcto<TNI_LctoFCPDiferimento>& tFCPDiferimento() {
     static const TabelaLcto<E> t{
         {"lctfcpdiferimento",
          {{"lct_valor_operacao", "lct_valor_operacao", F::Dec2, &E::lct_valor_operacao},
-          {"lct_perc_diferimento", "lct_perc_diferimento", F::Dec2, &E::lct_perc_diferimento},
+          {"lct_perc_diferimento", "lct_perc_diferimento", F::Dec4, &E::lct_perc_diferimento},
           {"lct_valor_diferido", "lct_valor_diferido", F::Dec2, &E::lct_valor_diferido},
           {"lct_valor_efetivo", "lct_valor_efetivo", F::Dec2, &E::lct_valor_efetivo}}}};
     return t;
@@ -412,10 +415,10 @@ const TabelaLcto<TNI_LctoPisCofins>& tPisCofins() {
     using E = TNI_LctoPisCofins;
     static const TabelaLcto<E> t{{"lctpc",
                                   {{"lct_base_pis", "base_pis", F::Dec2, &E::lct_base_pis},
-                                   {"lct_perc_pis", "perc_pis", F::Dec2, &E::lct_perc_pis},
+                                   {"lct_perc_pis", "perc_pis", F::Dec4, &E::lct_perc_pis},
                                    {"lct_valor_pis", "valor_pis", F::Dec2, &E::lct_valor_pis},
                                    {"lct_base_cofins", "base_cofins", F::Dec2, &E::lct_base_cofins},
-                                   {"lct_perc_cofins", "perc_cofins", F::Dec2, &E::lct_perc_cofins},
+                                   {"lct_perc_cofins", "perc_cofins", F::Dec4, &E::lct_perc_cofins},
                                    {"lct_valor_cofins", "valor_cofins", F::Dec2, &E::lct_valor_cofins}}}};
     return t;
 }
@@ -481,14 +484,14 @@ const TabelaLcto<TNI_LctoPartilhaICMS>& tPartilhaICMS() {
     static const TabelaLcto<E> t{
         {"partilhaicmsitens",
          {{"lct_uf_destino", "uf_destino", F::Texto, &E::lct_uf_destino},
-          {"lct_perc_partilha_uf_destino", "perc_partilha_uf_destino", F::Dec2,
+          {"lct_perc_partilha_uf_destino", "perc_partilha_uf_destino", F::Dec4,
            &E::lct_perc_partilha_uf_destino},
-          {"lct_aliq_icms_uf_destino", "aliq_icms_uf_destino", F::Dec2, &E::lct_aliq_icms_uf_destino},
+          {"lct_aliq_icms_uf_destino", "aliq_icms_uf_destino", F::Dec4, &E::lct_aliq_icms_uf_destino},
           {"lct_vlr_partilha_icms_uf_origem", "vlr_partilha_icms_uf_origem", F::Dec2,
            &E::lct_vlr_partilha_icms_uf_origem},
           {"lct_vlr_partilha_icms_uf_destino", "vlr_partilha_icms_uf_destino", F::Dec2,
            &E::lct_vlr_partilha_icms_uf_destino},
-          {"lct_aliq_fundo_pobreza", "aliq_fundo_pobreza", F::Dec2, &E::lct_aliq_fundo_pobreza},
+          {"lct_aliq_fundo_pobreza", "aliq_fundo_pobreza", F::Dec4, &E::lct_aliq_fundo_pobreza},
           {"lct_vlr_fundo_pobreza", "vlr_fundo_pobreza", F::Dec2, &E::lct_vlr_fundo_pobreza}}},
         "lct_cod_forn"};
     return t;

@@ -99,6 +99,23 @@ TEST_F(NotaImpostoCTRLTest, ItemInteiroGravadoLidoEApagadoPorFamiliaDeNota) {
     }
 }
 
+// The whole item, as a posting writes it: a 41.6667 % reduction, a 33.3333 % deferral and a Simples
+// Nacional credit rate of 2.7845 % read back as computed.
+TEST_F(NotaImpostoCTRLTest, ItemInteiroGuardaAsTaxasComQuatroCasas) {
+    const auto k = chave(1);
+    auto item = itemCompleto(k);
+    item->ICMS->lct_perc_reducao_bc = Currency::fromRaw(416667);
+    item->ICMS->lct_perc_diferimento = Currency::fromRaw(333333);
+    item->CreditoICMSSN->lct_aliq_cred_simples = Currency::fromRaw(27845);
+    item->PisCofins->lct_perc_cofins = Currency::fromRaw(76025);
+    ctrl.InsertUpdate_NotaImpostoItem(*item);
+    const auto lido = ctrl.get_NotaImpostoItem(k);
+    ASSERT_TRUE(lido);
+    auto esperado = item->Clone();
+    esperado->PartilhaICMS.reset();
+    comparaItens(*lido, *esperado);
+}
+
 TEST_F(NotaImpostoCTRLTest, ItemSemLinhasLidoComTodosOsSlotsVazios) {
     const auto lido = ctrl.get_NotaImpostoItem(chave(0));
     ASSERT_TRUE(lido);

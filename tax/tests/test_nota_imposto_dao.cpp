@@ -252,11 +252,11 @@ TEST_F(NotaImpostoDAOTest, FormasDosValoresGravados) {
     TNI_LctoICMSST st;
     st.Chave = chave(1);
     st.lct_mva_st = Currency::fromRaw(411234);       // 41.1234
-    st.lct_perc_icms_st = Currency::fromRaw(10050);  // 1.005: the two-decimal text rounds half away from zero
+    st.lct_perc_icms_st = Currency::fromRaw(10050);  // 1.005: written with its four places, not rounded
     dao.InsertUpdate_LctoICMSST(st);
     const auto lidoST = dao.get_LctoICMSST(st.Chave);
-    EXPECT_EQ(lidoST->lct_mva_st, Currency::fromRaw(411200));
-    EXPECT_EQ(lidoST->lct_perc_icms_st, Currency::fromRaw(10100));
+    EXPECT_EQ(lidoST->lct_mva_st, Currency::fromRaw(411234));
+    EXPECT_EQ(lidoST->lct_perc_icms_st, Currency::fromRaw(10050));
 
     TNI_LctoServicoISS iss;
     iss.Chave = chave(0);
@@ -268,7 +268,7 @@ TEST_F(NotaImpostoDAOTest, FormasDosValoresGravados) {
     isencao.Chave = chave(0);
     isencao.lct_perc_isencao_parcial = Currency::fromRaw(333333);
     dao.InsertUpdate_LctoICMSIsencao(isencao);
-    EXPECT_EQ(dao.get_LctoICMSIsencao(isencao.Chave)->lct_perc_isencao_parcial, Currency::fromRaw(333330));
+    EXPECT_EQ(dao.get_LctoICMSIsencao(isencao.Chave)->lct_perc_isencao_parcial, Currency::fromRaw(333333));
 
     TNI_LctoAjusteICMS ajuste;
     auto k = chave(0);
@@ -277,6 +277,99 @@ TEST_F(NotaImpostoDAOTest, FormasDosValoresGravados) {
     dao.InsertUpdate_LctoAjusteICMS(ajuste);
     EXPECT_EQ(mrqtest::queryValue("select concat('[', lct_cod_ajuste, ']') from lctajusteicms"), "[]");
     EXPECT_EQ(dao.get_LctoAjusteICMS(ajuste.Chave)->lct_cod_ajuste, "");
+}
+
+// One rate of one kind of entry: written with four places under a key of the note family, the
+// value read back.
+using IdaEVoltaTaxa = std::function<Currency(TNotaImpostoDAO&, Currency)>;
+
+template <typename E, typename K>
+IdaEVoltaTaxa taxa(Currency E::*membro, void (TNotaImpostoDAO::*grava)(const E&),
+                   std::shared_ptr<E> (TNotaImpostoDAO::*le)(const K&), int baseOper = 1) {
+    return [=](TNotaImpostoDAO& dao, Currency valor) {
+        E e;
+        const TNI_ChaveItem k = chave(baseOper);
+        if constexpr (std::is_same_v<K, TNI_ChaveItemAjuste>)
+            e.Chave.SetChaveItemToAjuste(&k, TNI_ChaveItemAjuste::kOperadorSistema);
+        else
+            e.Chave = k;
+        e.*membro = valor;
+        (dao.*grava)(e);
+        const auto lido = (dao.*le)(e.Chave);
+        return lido ? (*lido).*membro : Currency::fromRaw(-1);
+    };
+}
+
+// Rates come back with the four places their columns hold: a base reduction of 41.6667 %, a
+// deferral of 33.3333 %, a Simples Nacional credit rate of 2.7845 %, a rate of 1.005 %.
+TEST_F(NotaImpostoDAOTest, TaxasVoltamComAsQuatroCasas) {
+    using ICMS = TNI_LctoICMS;
+    using ST = TNI_LctoICMSST;
+    using Isencao = TNI_LctoICMSIsencao;
+    using PC = TNI_LctoPisCofins;
+    using Partilha = TNI_LctoPartilhaICMS;
+    const struct {
+        const char* nome;
+        IdaEVoltaTaxa ida;
+        std::int64_t bruto;
+    } casos[] = {
+        {"ICMS reducao", taxa(&ICMS::lct_perc_reducao_bc, &D::InsertUpdate_LctoICMS, &D::get_LctoICMS),
+         416667},
+        {"ICMS aliquota", taxa(&ICMS::lct_perc, &D::InsertUpdate_LctoICMS, &D::get_LctoICMS), 41234},
+        {"ICMS diferimento", taxa(&ICMS::lct_perc_diferimento, &D::InsertUpdate_LctoICMS, &D::get_LctoICMS),
+         333333},
+        {"FCP", taxa(&TNI_LctoFCP::lct_perc_fcp, &D::InsertUpdate_LctoFCP, &D::get_LctoFCP), 10050},
+        {"ST MVA", taxa(&ST::lct_mva_st, &D::InsertUpdate_LctoICMSST, &D::get_LctoICMSST), 411234},
+        {"ST reducao", taxa(&ST::lct_perc_reducao_bc, &D::InsertUpdate_LctoICMSST, &D::get_LctoICMSST),
+         416667},
+        {"ST aliquota", taxa(&ST::lct_perc_icms_st, &D::InsertUpdate_LctoICMSST, &D::get_LctoICMSST), 10050},
+        {"FCP-ST", taxa(&TNI_LctoFCPST::lct_perc_fcp_st, &D::InsertUpdate_LctoFCPST, &D::get_LctoFCPST),
+         10050},
+        {"ST retido",
+         taxa(&TNI_LctoICMSSTRet::lct_perc_icms_st_ret, &D::InsertUpdate_LctoICMSSTRet,
+              &D::get_LctoICMSSTRet),
+         171234},
+        {"FCP-ST retido",
+         taxa(&TNI_LctoFCPSTRet::lct_perc_fcp_st_ret, &D::InsertUpdate_LctoFCPSTRet, &D::get_LctoFCPSTRet),
+         10050},
+        {"Simples",
+         taxa(&TNI_LctoCreditoICMSSN::lct_aliq_cred_simples, &D::InsertUpdate_LctoCreditoICMSSN,
+              &D::get_LctoCreditoICMSSN),
+         27845},
+        {"Efetivo",
+         taxa(&TNI_LctoICMSEfetivo::lct_aliquota, &D::InsertUpdate_LctoICMSEfetivo, &D::get_LctoICMSEfetivo),
+         182345},
+        {"Isencao aliquota",
+         taxa(&Isencao::lct_perc_icms, &D::InsertUpdate_LctoICMSIsencao, &D::get_LctoICMSIsencao), 123456},
+        {"Isencao parcial",
+         taxa(&Isencao::lct_perc_isencao_parcial, &D::InsertUpdate_LctoICMSIsencao, &D::get_LctoICMSIsencao),
+         333333},
+        {"Ajuste",
+         taxa(&TNI_LctoAjusteICMS::lct_aliq_icms, &D::InsertUpdate_LctoAjusteICMS, &D::get_LctoAjusteICMS),
+         41234},
+        {"FCP diferimento",
+         taxa(&TNI_LctoFCPDiferimento::lct_perc_diferimento, &D::InsertUpdate_LctoFCPDiferimento,
+              &D::get_LctoFCPDiferimento),
+         333333},
+        {"PIS", taxa(&PC::lct_perc_pis, &D::InsertUpdate_LctoPisCofins, &D::get_LctoPisCofins), 16525},
+        {"COFINS", taxa(&PC::lct_perc_cofins, &D::InsertUpdate_LctoPisCofins, &D::get_LctoPisCofins), 76025},
+        {"Partilha percentual",
+         taxa(&Partilha::lct_perc_partilha_uf_destino, &D::InsertUpdate_LctoPartilhaICMS,
+              &D::get_LctoPartilhaICMS, 0),
+         333333},
+        {"Partilha aliquota",
+         taxa(&Partilha::lct_aliq_icms_uf_destino, &D::InsertUpdate_LctoPartilhaICMS,
+              &D::get_LctoPartilhaICMS, 0),
+         171234},
+        {"Partilha FCP",
+         taxa(&Partilha::lct_aliq_fundo_pobreza, &D::InsertUpdate_LctoPartilhaICMS, &D::get_LctoPartilhaICMS,
+              0),
+         10050},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        EXPECT_EQ(caso.ida(dao, Currency::fromRaw(caso.bruto)), Currency::fromRaw(caso.bruto));
+    }
 }
 
 TEST_F(NotaImpostoDAOTest, AjustesPorOperador) {
