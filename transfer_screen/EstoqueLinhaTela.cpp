@@ -7,6 +7,7 @@
 #include "framework/DateUtil.h"
 #include "framework/GenericException.h"
 #include "framework/MapaLinha.h"
+#include "masterdata/uClass_CFOP.h"
 #include "platform/host/Exception.h"
 #include "products/uClass_Lote.h"
 #include "products/uClass_Produto.h"
@@ -19,6 +20,7 @@ namespace R = RegrasProcessar;
 
 constexpr int kCanalLote = 4;
 constexpr int kCanalPsico = 4;
+constexpr int kCanalCFOP = 4;
 constexpr int kGrupoSemEstoque = 14;
 constexpr int kGrupoImobilizado = 15;
 
@@ -76,6 +78,9 @@ QString TEstoqueLinhaTela::Lancar_Estoque(const TDocumentoEstoque& d, const TPro
         r.CMV = item.InfoProduto.GrupoPrincipal == kGrupoImobilizado
                     ? item.InfoProduto.ValorUnitario.toDouble()
                     : qtde * item.Produto.PCusto.toDouble();
+        if (d.Operacao == OperacoesTela::RetornoCliente) {
+            if (st = CustoMedio_Retorno(d.Filial, r, cfop); !st.isEmpty()) return st;
+        }
         produto_.Processar_Quantidade(qtde, r, sequencia, true, st);
         return st;
     } catch (const std::exception& e) {
@@ -83,6 +88,33 @@ QString TEstoqueLinhaTela::Lancar_Estoque(const TDocumentoEstoque& d, const TPro
         if (Log) Log(QStringLiteral("Lancar_Estoque - Exception: ") + msg);
         Reergue(FormaErro::Prefixo, QStringLiteral("Erro em Lancar_Estoque "), e);
     }
+}
+
+// A customer return brings its goods back at their cost: the product's costs and stock as stored
+// now, the line's cost and the CFOP's switch for the average cost go to the product's next posting.
+// Costs read from a failed lookup would overwrite the average with the return's alone.
+QString TEstoqueLinhaTela::CustoMedio_Retorno(int filial, const TReg_ESTRAZ& r, int cfop) {
+    QString st;
+    produto_.Consultar(QString::number(r.Codigo), false, filial, st);
+    if (!st.isEmpty()) return st;
+    TReg_CustoMedio custo;
+    produto_.Get_Qtde_Estoque(custo.QtdeEstoque, st);
+    if (!st.isEmpty()) return st;
+    TReg_ESTCAD produto;
+    produto_.Get_Reg_ESTCAD(produto);
+    custo.CustoMedioAtual = produto.CustoMedio;
+    custo.CustoContabilAtual = produto.CustoContabil;
+    custo.CustoMedioContabilAtual = produto.CustoMedioContabil;
+    custo.ValorUnitario = Currency::fromDouble(r.CMV);
+    const Currency nenhum = Currency::fromInteger(-1);
+    custo.ItemValor2 = custo.ItemValor3 = custo.ItemValor1 = custo.Reserva1 = custo.ChaveTipo4 = nenhum;
+    TReg_SCFCFO natureza;
+    TClass_CFOP(kCanalCFOP).Consultar_By_CFOP(cfop, natureza, st, false, QString());
+    if (st == QLatin1String("<.EOF.>")) st = QStringLiteral("CFOP %1 não cadastrado.").arg(cfop);
+    if (!st.isEmpty()) return st;
+    custo.Atualizar = natureza.CMV_Entrada ? 1 : 0;
+    produto_.SetValores_CustoMedio(custo, st);
+    return st;
 }
 
 QString TEstoqueLinhaTela::Lancar_Lotes(const TDocumentoEstoque& d, const TProdutos_Dig& item,

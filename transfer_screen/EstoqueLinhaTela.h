@@ -14,6 +14,7 @@ class TClass_Produto;
 class TProdutos_Dig;
 struct TMarcasItem;
 struct TReceitaItem;
+struct TReg_ESTRAZ;
 
 // The posted document as the line's goods read it.
 struct TDocumentoEstoque {
@@ -55,6 +56,7 @@ public:
 private:
     QString Lancar_Psico(const TDocumentoEstoque& d, const TProdutos_Dig& item, const TMarcasItem& marcas,
                          std::uint8_t movimento);
+    QString CustoMedio_Retorno(int filial, const TReg_ESTRAZ& r, int cfop);
     static void Aplicar_Receita(const TReceitaItem& receita, const QDate& lancamento, TReg_ESTPSI& r);
 
     TClass_Produto& produto_;

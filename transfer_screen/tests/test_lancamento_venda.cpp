@@ -233,6 +233,34 @@ TEST_F(LancamentoVenda, RetornoClienteD1DevolveEstoqueELotes) {
               "1");
 }
 
+// The goods of a customer return come back at their cost: under a CFOP with the average-cost switch
+// the product's average and book costs take the returned cost in (the stock as it was before the
+// return, plus the quantity at the line's cost price); without the switch they stay.
+TEST_F(LancamentoVenda, RetornoClienteEntraNoCustoMedio) {
+    for (const bool chave : {true, false}) {
+        SCOPED_TRACE(chave ? "CFOP with the switch" : "CFOP without it");
+        mrqtest::execSql(QStringLiteral("update scfcfo set cfo_cmv_entrada='%1'").arg(chave ? 1 : 0));
+        mrqtest::execSql(
+            "update estcad1 set cad_qtde_estoque=8, cad_custo_medio=10, cad_custo_contabil=10, "
+            "cad_custo_medio_contabil=10 where cad_fg=1 and cad_codigo=1001");
+        const double custo =
+            valor("select cad_pcusto from estcad1 where cad_fg=1 and cad_codigo=1001").toDouble();
+        ASSERT_GT(custo, 0);
+        itens = TListaItens();
+        preparar(6);
+        linha("1001", 2, "3.10", QString(), 1);
+        ASSERT_EQ(postar(entrada(6, 1)), "");
+        // (8 x 10 + 2 x cost) / 10 for the averages; the book cost of a return is its unit cost.
+        const QString esperado =
+            chave ? QString("10|%1|%2|%1").arg((80 + 2 * custo) / 10, 0, 'f', 4).arg(custo, 0, 'f', 4)
+                  : QString("10|10.0000|10.0000|10.0000");
+        EXPECT_EQ(
+            valor("select concat_ws('|', cad_qtde_estoque, round(cad_custo_medio, 4), cad_custo_contabil, "
+                  "round(cad_custo_medio_contabil, 4)) from estcad1 where cad_fg=1 and cad_codigo=1001"),
+            esperado);
+    }
+}
+
 // A return that does not move stock, or that carries traceability, is marked on the note (kind-49
 // block "1") and, with a traceability text, says so in the log's audit row; its lines move no stock.
 TEST_F(LancamentoVenda, RetornoSemEstoqueOuComRastreioMarcaANota) {
