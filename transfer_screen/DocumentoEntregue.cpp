@@ -127,6 +127,11 @@ TItemTransferencia Ler_ItemTransferencia(const QString& valor, bool comUnitario)
     return i;
 }
 
+Currency TItemValores::PercentualDesconto() const {
+    if (Bruto == Currency()) throw EArquivoIlegivel(QStringLiteral("o total bruto do item é zero"));
+    return Currency::fromInteger(100) - Liquido * Currency::fromInteger(100) / Bruto;
+}
+
 TItemValores Ler_ItemValores(const QString& valor) {
     TItemValores i;
     i.Produto = Campo(valor, 1, 8);

@@ -73,6 +73,8 @@ struct TItemValores {
     Currency Unitario, Bruto, Liquido;
 
     Currency Desconto() const { return Bruto - Liquido; }
+    // 100 - net / gross * 100, kept with four decimals; raises on a gross of 0.
+    Currency PercentualDesconto() const;
 };
 TItemValores Ler_ItemValores(const QString& valor);
 
