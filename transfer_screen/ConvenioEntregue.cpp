@@ -7,12 +7,6 @@
 
 namespace ConvenioEntregue {
 
-Currency TItemConvenio::PercentualDesconto() const {
-    if (Bruto == Currency())
-        throw DocumentoEntregue::EArquivoIlegivel(QStringLiteral("o total bruto do item é zero"));
-    return Currency::fromInteger(100) - Liquido * Currency::fromInteger(100) / Bruto;
-}
-
 TItemConvenio Ler_Item(const QString& valor) {
     TItemConvenio i;
     static_cast<DocumentoEntregue::TItemValores&>(i) = DocumentoEntregue::Ler_ItemValores(valor);

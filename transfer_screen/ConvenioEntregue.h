@@ -14,10 +14,7 @@
 namespace ConvenioEntregue {
 
 // Line 002: the common item fields and nothing more.
-struct TItemConvenio : DocumentoEntregue::TItemValores {
-    // 100 - net / gross * 100, kept with four decimals.
-    Currency PercentualDesconto() const;
-};
+struct TItemConvenio : DocumentoEntregue::TItemValores {};
 
 // Raises on a quantity or amount that must be valid and is not, and on a gross total of 0 (the
 // discount percentage would divide by it).

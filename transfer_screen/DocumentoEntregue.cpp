@@ -113,24 +113,39 @@ std::int32_t Inteiro_Exigido(const QString& texto) {
     return v;
 }
 
+// An item's quantity, columns 9-14: a whole number above zero. A sign or a zero is a damaged line,
+// never a line that moves stock the other way or nothing.
+std::int32_t Quantidade_Exigida(const QString& valor, const QString& produto) {
+    const QString quantidade = Campo(valor, 9, 6);
+    bool ok = false;
+    const int v = quantidade.toInt(&ok);
+    if (!ok)
+        throw EArquivoIlegivel(QStringLiteral("a quantidade \"%1\" do produto %2 não é um número inteiro")
+                                   .arg(quantidade, produto));
+    if (v <= 0)
+        throw EArquivoIlegivel(QStringLiteral("a quantidade \"%1\" do produto %2 não é maior que zero")
+                                   .arg(quantidade, produto));
+    return v;
+}
+
 TItemTransferencia Ler_ItemTransferencia(const QString& valor, bool comUnitario) {
     TItemTransferencia i;
     i.Produto = Campo(valor, 1, 8);
     if (i.Produto.isEmpty()) throw EArquivoIlegivel(QStringLiteral("item sem o código do produto"));
-    const QString quantidade = Campo(valor, 9, 6);
-    bool ok = false;
-    i.Quantidade = quantidade.toInt(&ok);
-    if (!ok)
-        throw EArquivoIlegivel(QStringLiteral("a quantidade \"%1\" do produto %2 não é um número inteiro")
-                                   .arg(quantidade, i.Produto));
+    i.Quantidade = Quantidade_Exigida(valor, i.Produto);
     if (comUnitario) i.Unitario = Valor_Exigido(valor, 15, 10);
     return i;
+}
+
+Currency TItemValores::PercentualDesconto() const {
+    if (Bruto == Currency()) throw EArquivoIlegivel(QStringLiteral("o total bruto do item é zero"));
+    return Currency::fromInteger(100) - Liquido * Currency::fromInteger(100) / Bruto;
 }
 
 TItemValores Ler_ItemValores(const QString& valor) {
     TItemValores i;
     i.Produto = Campo(valor, 1, 8);
-    i.Quantidade = Inteiro_Exigido(Campo(valor, 9, 6));
+    i.Quantidade = Quantidade_Exigida(valor, i.Produto);
     i.Unitario = Valor_Exigido(valor, 15, 12);
     i.Bruto = Valor_Exigido(valor, 27, 12);
     Valor_Exigido(valor, 39, 12);

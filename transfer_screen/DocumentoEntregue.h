@@ -63,6 +63,8 @@ QString Erro_Consulta(const QString& inicio, const QString& status, const QStrin
 QString Campo(const QString& valor, int inicio, int tamanho);
 Currency Valor_Exigido(const QString& valor, int inicio, int tamanho);
 std::int32_t Inteiro_Exigido(const QString& texto);
+// An item line's quantity (positions 9-14): raises unless it is a whole number above zero.
+std::int32_t Quantidade_Exigida(const QString& valor, const QString& produto);
 
 // The first fields of an item line of the agreement and customer-return files: product 1-8,
 // quantity 9-14, unit value 15-26, gross 27-38, an amount 39-50 that must be valid but is not
@@ -73,6 +75,8 @@ struct TItemValores {
     Currency Unitario, Bruto, Liquido;
 
     Currency Desconto() const { return Bruto - Liquido; }
+    // 100 - net / gross * 100, kept with four decimals; raises on a gross of 0.
+    Currency PercentualDesconto() const;
 };
 TItemValores Ler_ItemValores(const QString& valor);
 

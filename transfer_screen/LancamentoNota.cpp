@@ -399,10 +399,13 @@ void TLancamentoNota::Publicar_Resultado() const {
     resultado.DocumentoLancado = documento_;
 }
 
-// An intermediate commit went through: a later failure leaves `parte` posted.
+// An intermediate commit went through: a later failure leaves `parte` posted. The module that handed
+// the request in is told the note is posted, so it learns here what the note served: a failure
+// while the note is sent on must not lose that file.
 void TLancamentoNota::Confirmar_Parte(const QString& parte) {
     parteConfirmada_ = parte;
     Publicar_Resultado();
+    if (modo_.isModo_SolicTransfTOV408() || modo_.isModo_Wyn450_Tov471()) Gravar_PrdsAtendidosTransf();
 }
 
 // After the last commit or rollback. Nothing here undoes or fails a committed note.

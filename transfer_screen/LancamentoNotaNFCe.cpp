@@ -52,13 +52,6 @@ void TLancamentoNota::Passos_NFCe(std::vector<TPassoProcessar>& passos) {
     passos.push_back(
         {QString(), QString(), QString(), [] { return QString(); }, true,
          [this] { Confirmar_Parte(QStringLiteral("A nota %1 e a sua NFC-e").arg(documento_)); }});
-    // The note is committed: the module that handed the request in learns what it served even
-    // when the transmission below goes wrong.
-    if (modo_.isModo_SolicTransfTOV408() || modo_.isModo_Wyn450_Tov471())
-        passos.push_back({QString(), QString(), QString(), [this] {
-                              Gravar_PrdsAtendidosTransf();
-                              return QString();
-                          }});
     TPassoProcessar transmitir{QStringLiteral("Processar - NFC-e Transmissão"), QString(),
                                QStringLiteral("Atenção"),
                                [this] { return emissorNFCe_->Transmitir(notaLancada_); }};

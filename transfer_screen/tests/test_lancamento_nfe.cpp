@@ -159,8 +159,7 @@ protected:
     }
     TLancamentoNota& controlador() {
         if (lancamento) return *lancamento;
-        lancamento =
-            std::make_unique<TLancamentoNota>(transferencia, produto, venda, compra, tela, TModoInvocacao());
+        lancamento = std::make_unique<TLancamentoNota>(transferencia, produto, venda, compra, tela, modo);
         lancamento->Tela.RecalcularImpostos = [this](int) { return mrqtest::recalcularLinhas(estado.Itens(), tela); };
         // The real wait window, photographed once per command.
         lancamento->Tela.EsperaSefaz = [this](bool mostrar, const QString& comando) {
@@ -222,6 +221,7 @@ protected:
     TClass_Venda venda{3};
     TClass_Compra compra{3};
     std::unique_ptr<TLancamentoNota> lancamento;
+    TModoInvocacao modo;  // the invocation mode of the controller
     QStringList esperas;
     static inline std::unique_ptr<mrqservices::ServidorCentralSeq> central_;
     static inline mrqservices::ServidorSefaz* sefaz_ = nullptr;
@@ -389,6 +389,33 @@ TEST_F(LancamentoNFeTeste, FalhaDepoisDoCommitDeixaANFePendente) {
               "1");
     EXPECT_EQ(textos(), QStringList{});
     EXPECT_FALSE(Em_Transacao());
+}
+
+// Handed in by a transfer request, the note committed with its NF-e tells the requesting module what
+// it served even when the transmission then breaks: the host learns the note was posted, so the
+// served-products file must be there and named, plain or as an automatic transfer.
+TEST_F(LancamentoNFeTeste, PedidoGravaOsServidosMesmoSemTransmissao) {
+    const QString arquivo = mrqtest::arquivoPrograma("PrdsAtendidosTransf.par");
+    for (const bool automaticaLigada : {false, true}) {
+        SCOPED_TRACE(automaticaLigada ? "automatica" : "simples");
+        mrqtest::restaurarSaldos("nfe");
+        Resultado_Modulo() = TResultadoModulo();
+        QFile::remove(arquivo);
+        modo = TModoInvocacao("--TOV408", "pedido.txt");
+        preparar();
+        if (automaticaLigada) automatica();
+        controlador().Tela.EsperaSefaz = [](bool mostrar, const QString& comando) {
+            if (mostrar && comando.startsWith("Transmitindo")) throw Exception("conexão perdida");
+        };
+        ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::LancadoEmParte);
+        EXPECT_EQ(Resultado_Modulo().Lancado, 1);
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << arquivo.toStdString();
+        EXPECT_EQ(QString::fromLatin1(f.readAll()).split("\r\n", Qt::SkipEmptyParts),
+                  (QStringList{"010=1004    1     ", "010=1001    2     "}));
+        EXPECT_EQ(Resultado_Modulo().ArquivoServidos, arquivo);
+        EXPECT_FALSE(Em_Transacao());
+    }
 }
 
 // Stored under the note's key with the demo branch's cash modality; a branch without modalities

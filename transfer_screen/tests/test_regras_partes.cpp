@@ -204,6 +204,19 @@ TEST(DocumentoEntregueArquivo, CodigoEValorPelasColunas) {
     EXPECT_THROW(Doc::Ler_Arquivo(""), Exception);
 }
 
+// An item line of a transfer file: the quantity must be a whole number above zero; a sign or a zero
+// refuses the line instead of entering an item that moves stock the other way or nothing.
+TEST(DocumentoEntregueArquivo, QuantidadeDoItemDeTransferencia) {
+    EXPECT_EQ(Doc::Ler_ItemTransferencia("00001004000005", false).Quantidade, 5);
+    EXPECT_EQ(Doc::Ler_ItemTransferencia("00001004000005     12.50", true).Unitario,
+              Currency::fromInteger(25) / 2);
+    for (const char* valor :
+         {"00001004-00005", "00001004000000", "00001004 -5   ", "0000100400000A", "00001004"}) {
+        SCOPED_TRACE(valor);
+        EXPECT_THROW(Doc::Ler_ItemTransferencia(valor, false), Doc::EArquivoIlegivel);
+    }
+}
+
 TEST(DocumentoEntregueStatus, OQueATelaFazComOStatus) {
     const QString fechar = "<.NO_MSG.CLOSE>", semMsg = "<.NO_MSG.>", erro = "Erro qualquer";
     const QString semSaldo =

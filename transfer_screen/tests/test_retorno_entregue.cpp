@@ -59,8 +59,10 @@ TEST(RetornoEntregueItem, CamposPorPosicao) {
 }
 
 TEST(RetornoEntregueItem, ValoresExigidosInvalidosRecusam) {
-    for (const QString& valor : {retornoItem("0.00", "", "", ""), retornoItem("X", "", "", ""),
-                                 retornoItem("14.91", "", "", "", "00000A"), QString("00001003")}) {
+    for (const QString& valor :
+         {retornoItem("0.00", "", "", ""), retornoItem("X", "", "", ""),
+          retornoItem("14.91", "", "", "", "00000A"), QString("00001003"),
+          retornoItem("14.91", "", "", "", "-00003"), retornoItem("14.91", "", "", "", "000000")}) {
         SCOPED_TRACE(valor.toStdString());
         EXPECT_THROW(Ret::Ler_Item(valor, 2), Exception);
     }

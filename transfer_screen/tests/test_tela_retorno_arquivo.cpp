@@ -101,6 +101,25 @@ TEST_F(TelaRetornoArquivo, ArquivoLidoELancado) {
     EXPECT_FALSE(Em_Transacao());
 }
 
+// A returned item sold at a discount gives back what the customer paid: the file's gross less its
+// net is the line's discount to the cent, whatever the gross.
+TEST_F(TelaRetornoArquivo, DescontoDoItemComoOArquivoDa) {
+    const TReg_ChaveVenda v = venda501();
+    escreverPrograma(
+        "retorno501d.txt",
+        "001=  " + TClass_Venda::Get_ChaveNota(v) + "\r\n002=  29000\r\n003=  2\r\n005=  " +
+            itemRetorno("00001003", 1, "14.90", "14.90", "13.41", "CZ2405", "30/09/2027", 2, "5102", 1) +
+            "\r\n009=  02/12/2026\r\n");
+    auto f = abrirRetorno(arquivoPrograma("retorno501d.txt"));
+    ASSERT_TRUE(f->ProcessamentoConcluido()) << textos().join(" / ").toStdString();
+    const QString nota = q("select max(lct_nota) from estlct2v where lct_codigo=1003 and lct_nota<>501");
+    EXPECT_EQ(q("select concat_ws('|', lct_vlr_total, lct_vlr_descto, lct_perc_desc) from estlct2v where "
+                "lct_codigo=1003 and lct_nota=" +
+                nota),
+              "14.90|1.49|10.00");
+    EXPECT_FALSE(Em_Transacao());
+}
+
 // Sale 501 chosen for a return: the pre-sale gives the sunscreen back, sold by seller 3 (the sale's
 // header names seller 2), with a lot movement under the screen's standard series. The line keeps
 // its own seller, which the note then takes, and the lot.
