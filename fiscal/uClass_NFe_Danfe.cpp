@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "documents/uClass_Transferencia.h"
 #include "fiscal/uClass_NFe.h"
@@ -146,7 +147,8 @@ void TClass_NFe::EnviarEMail(const TReg_NFELCT& chave, const QString& email, QSt
     }
     if (reg.lct_xml.isEmpty() && !Regerar_XML(reg, status)) return;
     const QString arquivo = arquivoExportacao(reg.lct_chave_nfe);
-    if (!QFile::exists(arquivo) && !gravarUtf8(arquivo, reg.lct_xml))
+    // An empty file (left by the DANFE of a record stored without its XML) would go as the note.
+    if (QFileInfo(arquivo).size() == 0 && !gravarUtf8(arquivo, reg.lct_xml))
         throw Exception(QStringLiteral("Não foi possível gravar o XML da NF-e ") + reg.lct_chave_nfe);
     status = Get_RetornoShortString(Executar(TComandoNFe(QStringLiteral("CNFe_EnviarEMail"))
                                                  .texto("CNFe_EMail", endereco)

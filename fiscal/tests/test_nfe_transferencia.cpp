@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -370,6 +371,46 @@ TEST_F(NFeTransferencia, EmailAddressAndMissingXml) {
     EXPECT_TRUE(lido.lct_xml.contains("Id=\"NFe" + reg.lct_chave_nfe + "\""))
         << lido.lct_xml.left(200).toStdString();
     EXPECT_EQ(smtp.Mensagens().size(), 2);
+}
+
+// The attachment of a received message, decoded; "" when it has none.
+QByteArray Anexo(const QString& mensagem, const QString& nomeArquivo) {
+    const qsizetype cabecalho = mensagem.indexOf("filename=\"" + nomeArquivo + "\"");
+    if (cabecalho < 0) return QByteArray();
+    const qsizetype inicio = mensagem.indexOf("\n\n", cabecalho);
+    if (inicio < 0) return QByteArray();
+    const qsizetype fim = mensagem.indexOf("\n--", inicio + 2);
+    return QByteArray::fromBase64(mensagem.mid(inicio + 2, fim < 0 ? -1 : fim - inicio - 2).toLatin1());
+}
+
+// A DANFE asked for a record stored without its XML leaves an empty export file; the e-mail that
+// follows makes the XML again and must mail it, not the empty file.
+TEST_F(NFeTransferencia, EmailAfterTheDanfeOfARecordWithoutXmlMailsTheXmlMadeAgain) {
+    CaixaSmtp smtp(programanfe::NoPrograma("caixa670"));
+    auto d = DriverComEmail(smtp);
+    TReg_RetornoEnvio envio;
+    const TReg_NFELCT reg = Autorizar(*d, 670, envio);
+    ASSERT_FALSE(HasFailure());
+    const QString exportado = programanfe::NoPrograma("exportacao/NFe/XML/" + reg.lct_chave_nfe + "-NFe.xml");
+    QFile::remove(exportado);
+    mrqtest::execSql("update nfelct set lct_xml = '' where lct_nota = 670");
+    QString status;
+    d->ImprimirDANFE(reg, status);
+    EXPECT_NE(status, "");
+    ASSERT_TRUE(QFile::exists(exportado));
+    ASSERT_EQ(QFileInfo(exportado).size(), 0);
+
+    d->EnviarEMail(reg, "", status);
+    EXPECT_EQ(status, "");
+    d->InfoNFe_Consultar(reg, status);
+    ASSERT_EQ(status, "");
+    TReg_NFELCT lido;
+    d->Get_RegNFELCT(lido);
+    ASSERT_TRUE(lido.lct_xml.contains("Id=\"NFe" + reg.lct_chave_nfe + "\""));
+    EXPECT_EQ(LerArquivo(exportado), lido.lct_xml);
+    const QStringList mensagens = smtp.Mensagens();
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_EQ(QString::fromUtf8(Anexo(mensagens.first(), reg.lct_chave_nfe + "-nfe.xml")), lido.lct_xml);
 }
 
 }  // namespace teste_nfe_transferencia
