@@ -157,7 +157,7 @@ public:
     void ImprimirDANFE(const TReg_NFELCT& chave, QString& status);
     // Mails the XML to `email`, or, when it is empty, to the address of the note's recipient (a
     // missing or invalid one gives its message); a record stored without XML has it generated
-    // again and stored first. The export file is written only when missing or empty.
+    // again and stored first (all or nothing). The export file is written only when missing or empty.
     void EnviarEMail(const TReg_NFELCT& chave, const QString& email, QString& status);
 
     // ---- engine codes of the tax codes (program index or ordinal in, engine code out) ----

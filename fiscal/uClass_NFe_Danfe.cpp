@@ -10,6 +10,7 @@
 #include "fiscal/uClass_NFe.h"
 #include "framework/LeituraCampos.h"
 #include "framework/MapaLinha.h"
+#include "framework/TransacaoHost.h"
 #include "framework/UtilDLL.h"
 #include "platform/host/dk_cmyf.h"
 
@@ -116,7 +117,9 @@ bool TClass_NFe::Regerar_XML(TReg_NFELCT& reg, QString& status) {
     }
     reg.lct_xml = lerUtf8(retorno.XMLFileName);
     QString st;
-    InfoNFe_Gravar_Alterar(reg, st);
+    // Written after the posting, in several statements: all or nothing, so that a failure between
+    // them leaves the record without XML (made again next time), not a cut compressed text.
+    Executar_Atomico(Canal(), QStringLiteral("nfelct_xml"), [&] { InfoNFe_Gravar_Alterar(reg, st); });
     if (!st.isEmpty()) {
         status = QStringLiteral("Falha ao gravar registro.");
         return false;

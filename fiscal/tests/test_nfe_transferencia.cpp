@@ -18,6 +18,7 @@
 #include "fiscal/tests/ProgramaNFeTeste.h"
 #include "fiscal/uClass_NFe.h"
 #include "platform/engines/nfe/Esquemas.h"
+#include "platform/host/dk_cmyf.h"
 #include "testing/TestEnvironment.h"
 
 namespace teste_nfe_transferencia {
@@ -411,6 +412,36 @@ TEST_F(NFeTransferencia, EmailAfterTheDanfeOfARecordWithoutXmlMailsTheXmlMadeAga
     const QStringList mensagens = smtp.Mensagens();
     ASSERT_EQ(mensagens.size(), 1);
     EXPECT_EQ(QString::fromUtf8(Anexo(mensagens.first(), reg.lct_chave_nfe + "-nfe.xml")), lido.lct_xml);
+}
+
+// The XML made again for the e-mail goes to the database after the posting, in several statements:
+// a failure between them leaves the record as it was (without XML, so it can be made again), never
+// a cut compressed text that no later reading can open.
+TEST_F(NFeTransferencia, EmailWhoseStoringOfTheXmlMadeAgainFailsLeavesTheRecordReadable) {
+    CaixaSmtp smtp(programanfe::NoPrograma("caixa680"));
+    auto d = DriverComEmail(smtp);
+    TReg_RetornoEnvio envio;
+    const TReg_NFELCT reg = Autorizar(*d, 680, envio);
+    ASSERT_FALSE(HasFailure());
+    QFile::remove(programanfe::NoPrograma("exportacao/NFe/XML/" + reg.lct_chave_nfe + "-NFe.xml"));
+    mrqtest::execSql("update nfelct set lct_xml = '' where lct_nota = 680");
+    int pedacos = 0;
+    const Host_GanchoComando anterior = Host_SetGanchoComando([&](const Host_Comando& c) {
+        if (c.texto().contains(QLatin1String("concat(lct_xml")) && ++pedacos == 2) Host_FalharComando(1);
+    });
+    QString status;
+    EXPECT_THROW(d->EnviarEMail(reg, "", status), std::exception);
+    Host_SetGanchoComando(anterior);
+    Host_FalharComando(0);
+    ASSERT_EQ(pedacos, 2);
+    EXPECT_TRUE(smtp.Mensagens().isEmpty());
+
+    EXPECT_EQ(mrqtest::queryValue("select lct_xml from nfelct where lct_nota = 680"), "");
+    EXPECT_NO_THROW(d->InfoNFe_Consultar(reg, status));
+    EXPECT_EQ(status, "");
+    d->EnviarEMail(reg, "", status);
+    EXPECT_EQ(status, "");
+    EXPECT_EQ(smtp.Mensagens().size(), 1);
 }
 
 }  // namespace teste_nfe_transferencia
