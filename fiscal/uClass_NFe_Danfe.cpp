@@ -49,7 +49,10 @@ bool TClass_NFe::Ler_RegistroNFe(const TReg_NFELCT& chave, TReg_NFELCT& reg, QSt
 void TClass_NFe::ImprimirDANFE(const TReg_NFELCT& chave, QString& status) {
     TReg_NFELCT reg;
     if (!Ler_RegistroNFe(chave, reg, status)) return;
-    if (!gravarUtf8(arquivoExportacao(reg.lct_chave_nfe), reg.lct_xml))
+    const QString arquivo = arquivoExportacao(reg.lct_chave_nfe);
+    // A record that lost its XML must not wipe the note exported at its authorisation.
+    const bool manter = reg.lct_xml.isEmpty() && QFileInfo(arquivo).size() > 0;
+    if (!manter && !gravarUtf8(arquivo, reg.lct_xml))
         throw Exception(QStringLiteral("Não foi possível gravar o XML da NF-e ") + reg.lct_chave_nfe);
     status = Status::kErroDefault;
     status = Get_RetornoShortString(Executar(

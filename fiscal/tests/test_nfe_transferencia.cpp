@@ -414,6 +414,26 @@ TEST_F(NFeTransferencia, EmailAfterTheDanfeOfARecordWithoutXmlMailsTheXmlMadeAga
     EXPECT_EQ(QString::fromUtf8(Anexo(mensagens.first(), reg.lct_chave_nfe + "-nfe.xml")), lido.lct_xml);
 }
 
+// A record that lost its XML does not wipe the export file that still holds the note: the DANFE is
+// printed from it.
+TEST_F(NFeTransferencia, DanfeOfARecordWithoutXmlKeepsTheExportedNote) {
+    auto d = Driver();
+    TReg_RetornoEnvio envio;
+    const TReg_NFELCT reg = Autorizar(*d, 675, envio);
+    ASSERT_FALSE(HasFailure());
+    QString status;
+    d->ImprimirDANFE(reg, status);
+    ASSERT_EQ(status, "");
+    const QString exportado = programanfe::NoPrograma("exportacao/NFe/XML/" + reg.lct_chave_nfe + "-NFe.xml");
+    const QString pdf = programanfe::NoPrograma("DANFE/" + reg.lct_chave_nfe + ".pdf");
+    QFile::remove(pdf);
+    mrqtest::execSql("update nfelct set lct_xml = '' where lct_nota = 675");
+    d->ImprimirDANFE(reg, status);
+    EXPECT_EQ(status, "");
+    EXPECT_EQ(LerArquivo(exportado), reg.lct_xml);
+    EXPECT_TRUE(QFile::exists(pdf));
+}
+
 // The XML made again for the e-mail goes to the database after the posting, in several statements:
 // a failure between them leaves the record as it was (without XML, so it can be made again), never
 // a cut compressed text that no later reading can open.
