@@ -152,12 +152,13 @@ public:
     static void Set_NumeroEquipamento(TNumeroEquipamento busca);
 
     // ---- DANFE and e-mail of a stored NF-e (the record of the key's first five fields) ----
-    // Writes the record's XML to exportacao/NFe/XML/<key>-NFe.xml (replacing it) and has the engine
-    // print the DANFE. Status "" or the message for the user.
+    // Writes the record's XML to exportacao/NFe/XML/<key>-NFe.xml (replacing it; a record stored
+    // without XML keeps a file that holds the note) and has the engine print the DANFE. Status "" or
+    // the message for the user.
     void ImprimirDANFE(const TReg_NFELCT& chave, QString& status);
     // Mails the XML to `email`, or, when it is empty, to the address of the note's recipient (a
     // missing or invalid one gives its message); a record stored without XML has it generated
-    // again and stored first. The export file is written only when missing.
+    // again and stored first (all or nothing). The export file is written only when missing or empty.
     void EnviarEMail(const TReg_NFELCT& chave, const QString& email, QString& status);
 
     // ---- engine codes of the tax codes (program index or ordinal in, engine code out) ----

@@ -4,11 +4,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "documents/uClass_Transferencia.h"
 #include "fiscal/uClass_NFe.h"
 #include "framework/LeituraCampos.h"
 #include "framework/MapaLinha.h"
+#include "framework/TransacaoHost.h"
 #include "framework/UtilDLL.h"
 #include "platform/host/dk_cmyf.h"
 
@@ -47,7 +49,10 @@ bool TClass_NFe::Ler_RegistroNFe(const TReg_NFELCT& chave, TReg_NFELCT& reg, QSt
 void TClass_NFe::ImprimirDANFE(const TReg_NFELCT& chave, QString& status) {
     TReg_NFELCT reg;
     if (!Ler_RegistroNFe(chave, reg, status)) return;
-    if (!gravarUtf8(arquivoExportacao(reg.lct_chave_nfe), reg.lct_xml))
+    const QString arquivo = arquivoExportacao(reg.lct_chave_nfe);
+    // A record that lost its XML must not wipe the note exported at its authorisation.
+    const bool manter = reg.lct_xml.isEmpty() && QFileInfo(arquivo).size() > 0;
+    if (!manter && !gravarUtf8(arquivo, reg.lct_xml))
         throw Exception(QStringLiteral("Não foi possível gravar o XML da NF-e ") + reg.lct_chave_nfe);
     status = Status::kErroDefault;
     status = Get_RetornoShortString(Executar(
@@ -115,7 +120,9 @@ bool TClass_NFe::Regerar_XML(TReg_NFELCT& reg, QString& status) {
     }
     reg.lct_xml = lerUtf8(retorno.XMLFileName);
     QString st;
-    InfoNFe_Gravar_Alterar(reg, st);
+    // Written after the posting, in several statements: all or nothing, so that a failure between
+    // them leaves the record without XML (made again next time), not a cut compressed text.
+    Executar_Atomico(Canal(), QStringLiteral("nfelct_xml"), [&] { InfoNFe_Gravar_Alterar(reg, st); });
     if (!st.isEmpty()) {
         status = QStringLiteral("Falha ao gravar registro.");
         return false;
@@ -146,7 +153,8 @@ void TClass_NFe::EnviarEMail(const TReg_NFELCT& chave, const QString& email, QSt
     }
     if (reg.lct_xml.isEmpty() && !Regerar_XML(reg, status)) return;
     const QString arquivo = arquivoExportacao(reg.lct_chave_nfe);
-    if (!QFile::exists(arquivo) && !gravarUtf8(arquivo, reg.lct_xml))
+    // An empty file (left by the DANFE of a record stored without its XML) would go as the note.
+    if (QFileInfo(arquivo).size() == 0 && !gravarUtf8(arquivo, reg.lct_xml))
         throw Exception(QStringLiteral("Não foi possível gravar o XML da NF-e ") + reg.lct_chave_nfe);
     status = Get_RetornoShortString(Executar(TComandoNFe(QStringLiteral("CNFe_EnviarEMail"))
                                                  .texto("CNFe_EMail", endereco)

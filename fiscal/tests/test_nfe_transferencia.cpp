@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -17,6 +18,7 @@
 #include "fiscal/tests/ProgramaNFeTeste.h"
 #include "fiscal/uClass_NFe.h"
 #include "platform/engines/nfe/Esquemas.h"
+#include "platform/host/dk_cmyf.h"
 #include "testing/TestEnvironment.h"
 
 namespace teste_nfe_transferencia {
@@ -370,6 +372,96 @@ TEST_F(NFeTransferencia, EmailAddressAndMissingXml) {
     EXPECT_TRUE(lido.lct_xml.contains("Id=\"NFe" + reg.lct_chave_nfe + "\""))
         << lido.lct_xml.left(200).toStdString();
     EXPECT_EQ(smtp.Mensagens().size(), 2);
+}
+
+// The attachment of a received message, decoded; "" when it has none.
+QByteArray Anexo(const QString& mensagem, const QString& nomeArquivo) {
+    const qsizetype cabecalho = mensagem.indexOf("filename=\"" + nomeArquivo + "\"");
+    if (cabecalho < 0) return QByteArray();
+    const qsizetype inicio = mensagem.indexOf("\n\n", cabecalho);
+    if (inicio < 0) return QByteArray();
+    const qsizetype fim = mensagem.indexOf("\n--", inicio + 2);
+    return QByteArray::fromBase64(mensagem.mid(inicio + 2, fim < 0 ? -1 : fim - inicio - 2).toLatin1());
+}
+
+// A DANFE asked for a record stored without its XML leaves an empty export file; the e-mail that
+// follows makes the XML again and must mail it, not the empty file.
+TEST_F(NFeTransferencia, EmailAfterTheDanfeOfARecordWithoutXmlMailsTheXmlMadeAgain) {
+    CaixaSmtp smtp(programanfe::NoPrograma("caixa670"));
+    auto d = DriverComEmail(smtp);
+    TReg_RetornoEnvio envio;
+    const TReg_NFELCT reg = Autorizar(*d, 670, envio);
+    ASSERT_FALSE(HasFailure());
+    const QString exportado = programanfe::NoPrograma("exportacao/NFe/XML/" + reg.lct_chave_nfe + "-NFe.xml");
+    QFile::remove(exportado);
+    mrqtest::execSql("update nfelct set lct_xml = '' where lct_nota = 670");
+    QString status;
+    d->ImprimirDANFE(reg, status);
+    EXPECT_NE(status, "");
+    ASSERT_TRUE(QFile::exists(exportado));
+    ASSERT_EQ(QFileInfo(exportado).size(), 0);
+
+    d->EnviarEMail(reg, "", status);
+    EXPECT_EQ(status, "");
+    d->InfoNFe_Consultar(reg, status);
+    ASSERT_EQ(status, "");
+    TReg_NFELCT lido;
+    d->Get_RegNFELCT(lido);
+    ASSERT_TRUE(lido.lct_xml.contains("Id=\"NFe" + reg.lct_chave_nfe + "\""));
+    EXPECT_EQ(LerArquivo(exportado), lido.lct_xml);
+    const QStringList mensagens = smtp.Mensagens();
+    ASSERT_EQ(mensagens.size(), 1);
+    EXPECT_EQ(QString::fromUtf8(Anexo(mensagens.first(), reg.lct_chave_nfe + "-nfe.xml")), lido.lct_xml);
+}
+
+// A record that lost its XML does not wipe the export file that still holds the note: the DANFE is
+// printed from it.
+TEST_F(NFeTransferencia, DanfeOfARecordWithoutXmlKeepsTheExportedNote) {
+    auto d = Driver();
+    TReg_RetornoEnvio envio;
+    const TReg_NFELCT reg = Autorizar(*d, 675, envio);
+    ASSERT_FALSE(HasFailure());
+    QString status;
+    d->ImprimirDANFE(reg, status);
+    ASSERT_EQ(status, "");
+    const QString exportado = programanfe::NoPrograma("exportacao/NFe/XML/" + reg.lct_chave_nfe + "-NFe.xml");
+    const QString pdf = programanfe::NoPrograma("DANFE/" + reg.lct_chave_nfe + ".pdf");
+    QFile::remove(pdf);
+    mrqtest::execSql("update nfelct set lct_xml = '' where lct_nota = 675");
+    d->ImprimirDANFE(reg, status);
+    EXPECT_EQ(status, "");
+    EXPECT_EQ(LerArquivo(exportado), reg.lct_xml);
+    EXPECT_TRUE(QFile::exists(pdf));
+}
+
+// The XML made again for the e-mail goes to the database after the posting, in several statements:
+// a failure between them leaves the record as it was (without XML, so it can be made again), never
+// a cut compressed text that no later reading can open.
+TEST_F(NFeTransferencia, EmailWhoseStoringOfTheXmlMadeAgainFailsLeavesTheRecordReadable) {
+    CaixaSmtp smtp(programanfe::NoPrograma("caixa680"));
+    auto d = DriverComEmail(smtp);
+    TReg_RetornoEnvio envio;
+    const TReg_NFELCT reg = Autorizar(*d, 680, envio);
+    ASSERT_FALSE(HasFailure());
+    QFile::remove(programanfe::NoPrograma("exportacao/NFe/XML/" + reg.lct_chave_nfe + "-NFe.xml"));
+    mrqtest::execSql("update nfelct set lct_xml = '' where lct_nota = 680");
+    int pedacos = 0;
+    const Host_GanchoComando anterior = Host_SetGanchoComando([&](const Host_Comando& c) {
+        if (c.texto().contains(QLatin1String("concat(lct_xml")) && ++pedacos == 2) Host_FalharComando(1);
+    });
+    QString status;
+    EXPECT_THROW(d->EnviarEMail(reg, "", status), std::exception);
+    Host_SetGanchoComando(anterior);
+    Host_FalharComando(0);
+    ASSERT_EQ(pedacos, 2);
+    EXPECT_TRUE(smtp.Mensagens().isEmpty());
+
+    EXPECT_EQ(mrqtest::queryValue("select lct_xml from nfelct where lct_nota = 680"), "");
+    EXPECT_NO_THROW(d->InfoNFe_Consultar(reg, status));
+    EXPECT_EQ(status, "");
+    d->EnviarEMail(reg, "", status);
+    EXPECT_EQ(status, "");
+    EXPECT_EQ(smtp.Mensagens().size(), 1);
 }
 
 }  // namespace teste_nfe_transferencia
