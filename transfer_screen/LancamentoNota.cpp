@@ -495,9 +495,9 @@ std::vector<TPassoProcessar> TLancamentoNota::Passos(int familia) {
     Passos_SAT(passos);
     Passos_NFCe(passos);
     Passos_Transmissao(passos, 0);
+    Passo_BalancoPerdas(passos);
     Passos_Automatica(passos, 2);
     Passos_Transmissao(passos, 1);
-    Passo_BalancoPerdas(passos);
     Passos_Automatica(passos, 3);
     Passos_Transmissao(passos, 2);
     if (modo_.isModo_ReemissaoMRQ445())
@@ -1025,7 +1025,8 @@ QString TLancamentoNota::Atualizar_OperacaoProduto() {
 }
 
 // The link of the count goes with the losses note, whatever its type: a note without it would
-// leave the count open and its ledger rows pointing at nothing.
+// leave the count open and its ledger rows pointing at nothing. An NF-e's note is committed and sent
+// after this step, so a failing link leaves nothing behind and nothing reaches SEFAZ.
 void TLancamentoNota::Passo_BalancoPerdas(std::vector<TPassoProcessar>& passos) {
     if (!modo_.isModo_PerdasBalancoTOV535()) return;
     TPassoProcessar vinculo{
