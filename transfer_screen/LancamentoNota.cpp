@@ -967,15 +967,22 @@ void TLancamentoNota::Passos_Transmissao(std::vector<TPassoProcessar>& passos, i
                          Confirmar_Parte(QStringLiteral("A nota %1 e a sua NF-e").arg(documento_));
                          if (Tela.MarcoNFe) Tela.MarcoNFe(QStringLiteral("Commit"));
                      }});
-            passos.push_back({QString(), QString(), QStringLiteral("Atenção"), [this] {
-                                  const QString st = emissorNFe_->Transmitir(notaLancada_);
-                                  dados_.EntradaAutomatica.NFeAutorizada =
-                                      emissorNFe_->Desfecho().Situacao == 1;
-                                  if (st.isEmpty() && dados_.EntradaAutomatica.NFeAutorizada)
-                                      Atualizar_TiposPreEntrada();
-                                  return st;
-                              }});
-            return;
+            {
+                TPassoProcessar transmitir{QString(), QString(), QStringLiteral("Atenção"), [this] {
+                                               const QString st = emissorNFe_->Transmitir(notaLancada_);
+                                               dados_.EntradaAutomatica.NFeAutorizada =
+                                                   emissorNFe_->Desfecho().Situacao == 1;
+                                               return st;
+                                           }};
+                // SEFAZ's answer is committed as soon as it is stored: the pre-entry's change that
+                // follows must not roll back the protocol of a note SEFAZ has already authorised.
+                if (dados_.Automatica) transmitir.Confirmado = [] {};
+                passos.push_back(std::move(transmitir));
+                passos.push_back(passoSimples([this] {
+                    if (dados_.EntradaAutomatica.NFeAutorizada) Atualizar_TiposPreEntrada();
+                }));
+                return;
+            }
         default:
             if (!dados_.Automatica) passos.push_back(passoCommitFinalNFe());
             return;

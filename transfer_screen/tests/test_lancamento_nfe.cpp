@@ -273,6 +273,33 @@ TEST_F(LancamentoNFeTeste, TransferenciaAutorizadaDeOndeAOnde) {
     EXPECT_FALSE(Em_Transacao());
 }
 
+// The change of the destination's pre-entry type breaks (the database refuses it) after SEFAZ
+// authorised the automatic transfer's NF-e: SEFAZ's answer, stored before that change, stays
+// committed with the note (situation 1, protocol, authorised XML), and the user is told the note
+// is in the system.
+TEST_F(LancamentoNFeTeste, AutorizacaoGuardadaQuandoOTipoDaPreEntradaFalha) {
+    preparar();
+    automatica();
+    mrqtest::execSql("drop trigger if exists recusa_tipo_requisicao");
+    mrqtest::execSql(
+        "create trigger recusa_tipo_requisicao before update on cpatrfreq for each row begin if "
+        "new.cpa_tipo <> old.cpa_tipo then signal sqlstate '45000' set message_text = 'tipo recusado'; "
+        "end if; end");
+    Enfileirar(Resposta::Valor(QString()));
+    const TResultadoLancamento resultado = controlador().Lancar(estado, dados);
+    mrqtest::execSql("drop trigger recusa_tipo_requisicao");
+    ASSERT_EQ(resultado, TResultadoLancamento::LancadoEmParte) << controlador().Falha().Status.toStdString();
+    ASSERT_TRUE(controlador().Falha().Excecao);
+    const TReg_NFELCT r = registro();
+    EXPECT_EQ(r.lct_situacao, 1) << "SEFAZ's authorisation is not rolled back";
+    EXPECT_EQ(r.lct_last_status_cod, 100);
+    EXPECT_TRUE(r.lct_xml.contains("<nProt>"));
+    EXPECT_EQ(sefaz_->autorizadas("homologacao").count(r.lct_chave_nfe.toStdString()), 1u);
+    EXPECT_TRUE(controlador().Falha().MensagemParte.contains("esta já foi lançada no sistema"));
+    EXPECT_EQ(Resultado_Modulo().Lancado, 1);
+    EXPECT_FALSE(Em_Transacao());
+}
+
 // A note of return CFOPs is an NF-e of purpose 4, in its record and in its XML.
 TEST_F(LancamentoNFeTeste, DevolucaoEmiteFinalidade4) {
     preparar();
