@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
@@ -298,6 +299,27 @@ TEST_F(LancamentoNFeTeste, AutorizacaoGuardadaQuandoOTipoDaPreEntradaFalha) {
     EXPECT_TRUE(controlador().Falha().MensagemParte.contains("esta já foi lançada no sistema"));
     EXPECT_EQ(Resultado_Modulo().Lancado, 1);
     EXPECT_FALSE(Em_Transacao());
+}
+
+// The engine's XML file cannot be read back once SEFAZ authorised the note: the record keeps the
+// XML stored before the send instead of losing it.
+TEST_F(LancamentoNFeTeste, XMLGuardadoQuandoOArquivoNaoPodeSerRelido) {
+    preparar();
+    int removidos = 0;
+    controlador().Tela.MarcoNFe = [&](const QString& marco) {
+        if (marco != "Resposta") return;
+        const QString chave = controlador().EmissorNFe()->Registro().lct_chave_nfe;
+        QDirIterator it(mrqtest::programFolder(), {"*" + chave + "*.xml"}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) removidos += QFile::remove(it.next()) ? 1 : 0;
+    };
+    Enfileirar(Resposta::Valor(QString()));
+    ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado)
+        << controlador().Falha().Status.toStdString();
+    ASSERT_GT(removidos, 0);
+    const TReg_NFELCT r = registro();
+    EXPECT_EQ(r.lct_situacao, 1);
+    EXPECT_TRUE(r.lct_xml.contains("<Signature")) << "the signed XML stays stored";
 }
 
 // A note of return CFOPs is an NF-e of purpose 4, in its record and in its XML.
