@@ -370,8 +370,12 @@ QString TEmissorNFe::Enviar_Registro() {
     registro_.lct_dt_processamento = agora;
     registro_.lct_hr_processamento = DateUtil::textoHora(agora.time());
     registro_.lct_situacao = static_cast<std::uint8_t>(situacao);
-    // The engine rewrote the file with the protocol: the stored XML is the authorised one.
-    if (situacao == 1) registro_.lct_xml = lerTexto(retornoXML_.XMLFileName);
+    // The engine rewrote the file with the protocol: the stored XML is the authorised one. A file
+    // that cannot be read back leaves the XML stored before the send, never an empty one.
+    if (situacao == 1) {
+        const QString autorizado = lerTexto(retornoXML_.XMLFileName);
+        if (!autorizado.isEmpty()) registro_.lct_xml = autorizado;
+    }
     log(QStringLiteral("Processar - NF-e Gravar DB.3 - Situacao=%1").arg(situacao));
     QString gravacao;
     try {

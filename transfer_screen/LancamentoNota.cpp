@@ -498,9 +498,9 @@ std::vector<TPassoProcessar> TLancamentoNota::Passos(int familia) {
     Passos_SAT(passos);
     Passos_NFCe(passos);
     Passos_Transmissao(passos, 0);
+    Passo_BalancoPerdas(passos);
     Passos_Automatica(passos, 2);
     Passos_Transmissao(passos, 1);
-    Passo_BalancoPerdas(passos);
     Passos_Automatica(passos, 3);
     Passos_Transmissao(passos, 2);
     if (modo_.isModo_ReemissaoMRQ445())
@@ -970,15 +970,22 @@ void TLancamentoNota::Passos_Transmissao(std::vector<TPassoProcessar>& passos, i
                          Confirmar_Parte(QStringLiteral("A nota %1 e a sua NF-e").arg(documento_));
                          if (Tela.MarcoNFe) Tela.MarcoNFe(QStringLiteral("Commit"));
                      }});
-            passos.push_back({QString(), QString(), QStringLiteral("Atenção"), [this] {
-                                  const QString st = emissorNFe_->Transmitir(notaLancada_);
-                                  dados_.EntradaAutomatica.NFeAutorizada =
-                                      emissorNFe_->Desfecho().Situacao == 1;
-                                  if (st.isEmpty() && dados_.EntradaAutomatica.NFeAutorizada)
-                                      Atualizar_TiposPreEntrada();
-                                  return st;
-                              }});
-            return;
+            {
+                TPassoProcessar transmitir{QString(), QString(), QStringLiteral("Atenção"), [this] {
+                                               const QString st = emissorNFe_->Transmitir(notaLancada_);
+                                               dados_.EntradaAutomatica.NFeAutorizada =
+                                                   emissorNFe_->Desfecho().Situacao == 1;
+                                               return st;
+                                           }};
+                // SEFAZ's answer is committed as soon as it is stored: the pre-entry's change that
+                // follows must not roll back the protocol of a note SEFAZ has already authorised.
+                if (dados_.Automatica) transmitir.Confirmado = [] {};
+                passos.push_back(std::move(transmitir));
+                passos.push_back(passoSimples([this] {
+                    if (dados_.EntradaAutomatica.NFeAutorizada) Atualizar_TiposPreEntrada();
+                }));
+                return;
+            }
         default:
             if (!dados_.Automatica) passos.push_back(passoCommitFinalNFe());
             return;
@@ -1028,7 +1035,8 @@ QString TLancamentoNota::Atualizar_OperacaoProduto() {
 }
 
 // The link of the count goes with the losses note, whatever its type: a note without it would
-// leave the count open and its ledger rows pointing at nothing.
+// leave the count open and its ledger rows pointing at nothing. An NF-e's note is committed and sent
+// after this step, so a failing link leaves nothing behind and nothing reaches SEFAZ.
 void TLancamentoNota::Passo_BalancoPerdas(std::vector<TPassoProcessar>& passos) {
     if (!modo_.isModo_PerdasBalancoTOV535()) return;
     TPassoProcessar vinculo{

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
@@ -271,6 +272,54 @@ TEST_F(LancamentoNFeTeste, TransferenciaAutorizadaDeOndeAOnde) {
             q("select lct_tipo from estlct1t where lct_fg=1 and lct_nota=" + nota()).rightJustified(2, '0') +
             nota().rightJustified(8, '0') + "1  ");
     EXPECT_FALSE(Em_Transacao());
+}
+
+// The change of the destination's pre-entry type breaks (the database refuses it) after SEFAZ
+// authorised the automatic transfer's NF-e: SEFAZ's answer, stored before that change, stays
+// committed with the note (situation 1, protocol, authorised XML), and the user is told the note
+// is in the system.
+TEST_F(LancamentoNFeTeste, AutorizacaoGuardadaQuandoOTipoDaPreEntradaFalha) {
+    preparar();
+    automatica();
+    mrqtest::execSql("drop trigger if exists recusa_tipo_requisicao");
+    mrqtest::execSql(
+        "create trigger recusa_tipo_requisicao before update on cpatrfreq for each row begin if "
+        "new.cpa_tipo <> old.cpa_tipo then signal sqlstate '45000' set message_text = 'tipo recusado'; "
+        "end if; end");
+    Enfileirar(Resposta::Valor(QString()));
+    const TResultadoLancamento resultado = controlador().Lancar(estado, dados);
+    mrqtest::execSql("drop trigger recusa_tipo_requisicao");
+    ASSERT_EQ(resultado, TResultadoLancamento::LancadoEmParte) << controlador().Falha().Status.toStdString();
+    ASSERT_TRUE(controlador().Falha().Excecao);
+    const TReg_NFELCT r = registro();
+    EXPECT_EQ(r.lct_situacao, 1) << "SEFAZ's authorisation is not rolled back";
+    EXPECT_EQ(r.lct_last_status_cod, 100);
+    EXPECT_TRUE(r.lct_xml.contains("<nProt>"));
+    EXPECT_EQ(sefaz_->autorizadas("homologacao").count(r.lct_chave_nfe.toStdString()), 1u);
+    EXPECT_TRUE(controlador().Falha().MensagemParte.contains("esta já foi lançada no sistema"));
+    EXPECT_EQ(Resultado_Modulo().Lancado, 1);
+    EXPECT_FALSE(Em_Transacao());
+}
+
+// The engine's XML file cannot be read back once SEFAZ authorised the note: the record keeps the
+// XML stored before the send instead of losing it.
+TEST_F(LancamentoNFeTeste, XMLGuardadoQuandoOArquivoNaoPodeSerRelido) {
+    preparar();
+    int removidos = 0;
+    controlador().Tela.MarcoNFe = [&](const QString& marco) {
+        if (marco != "Resposta") return;
+        const QString chave = controlador().EmissorNFe()->Registro().lct_chave_nfe;
+        QDirIterator it(mrqtest::programFolder(), {"*" + chave + "*.xml"}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) removidos += QFile::remove(it.next()) ? 1 : 0;
+    };
+    Enfileirar(Resposta::Valor(QString()));
+    ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado)
+        << controlador().Falha().Status.toStdString();
+    ASSERT_GT(removidos, 0);
+    const TReg_NFELCT r = registro();
+    EXPECT_EQ(r.lct_situacao, 1);
+    EXPECT_TRUE(r.lct_xml.contains("<Signature")) << "the signed XML stays stored";
 }
 
 // A note of return CFOPs is an NF-e of purpose 4, in its record and in its XML.

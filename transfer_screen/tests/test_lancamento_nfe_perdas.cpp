@@ -111,8 +111,7 @@ protected:
     }
     TLancamentoNota& controlador() {
         if (lancamento) return *lancamento;
-        lancamento =
-            std::make_unique<TLancamentoNota>(transferencia, produto, venda, compra, tela, TModoInvocacao());
+        lancamento = std::make_unique<TLancamentoNota>(transferencia, produto, venda, compra, tela, modo);
         lancamento->Tela.RecalcularImpostos = [this](int) {
             return mrqtest::recalcularLinhas(estado.Itens(), tela);
         };
@@ -133,6 +132,7 @@ protected:
     TClass_Produto produto{2};
     TClass_Venda venda{3};
     TClass_Compra compra{3};
+    TModoInvocacao modo;
     std::unique_ptr<TLancamentoNota> lancamento;
     static inline std::unique_ptr<mrqservices::ServidorCentralSeq> central_;
 };
@@ -207,6 +207,37 @@ TEST_F(LancamentoNFePerdas, LossNoteLeftPendingIsNamedByItsOwnNumber) {
     EXPECT_EQ(Resultado_Modulo().Lancado, 1) << "the note is in the system";
     EXPECT_EQ(q("select count(*) from scflog where log_documento like '%Transferência número%'"), "0")
         << "a loss is not audited as a transfer";
+}
+
+// The losses of a stock count as NF-e whose link to the count fails: the link goes with the note
+// before anything leaves the house, so the run rolls back whole, nothing is sent to SEFAZ, and
+// neither the note nor its NF-e record stays (a note committed without its link would leave the
+// count open, and a link failing after the send would roll back SEFAZ's stored answer).
+TEST_F(LancamentoNFePerdas, CountLinkFailingRollsBackBeforeTheNFeIsSent) {
+    mrqtest::execSql(
+        "delete from parbal; delete from ligbal; "
+        "insert into parbal (par_colaborador, par_sequencia, par_indice_nota, par_programa, par_objeto, "
+        "par_cod_barra, par_nome_lote, par_quantidade, par_chave_estraz, par_vcto_lote) values "
+        "('ANA', 45, 1, 0, 0, '7891000400403', '', 1, 'XXXX', null)");
+    modo = TModoInvocacao("--TOV535", "ANA       0000000450001");
+    preparar();
+    ASSERT_EQ(controlador().Checar_EmissorFiscal(TTipoDocumentoFiscal::NFe, 2), QString());
+    QStringList marcos;
+    controlador().Tela.MarcoNFe = [&marcos](const QString& m) { marcos << m; };
+    const QString notas = q("select count(*) from estlct1c");
+    const QString registros = q("select count(*) from nfelct");
+    EXPECT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Falhou);
+    EXPECT_TRUE(
+        controlador().Falha().Status.startsWith("Houve erro ao gravar vinculo da nota com o balanço: "))
+        << controlador().Falha().Status.toStdString();
+    EXPECT_FALSE(marcos.contains("Enviando")) << marcos.join(',').toStdString();
+    EXPECT_FALSE(marcos.contains("Commit")) << marcos.join(',').toStdString();
+    EXPECT_EQ(q("select count(*) from estlct1c"), notas);
+    EXPECT_EQ(q("select count(*) from nfelct"), registros);
+    EXPECT_EQ(q("select count(*) from ligbal"), "0");
+    EXPECT_EQ(q("select count(*) from parbal"), "1");
+    EXPECT_EQ(Resultado_Modulo().Lancado, 0);
+    mrqtest::execSql("delete from parbal");
 }
 
 }  // namespace
