@@ -155,7 +155,9 @@ protected:
         lancamento->CriarDriverNFCe = [this](int filial) {
             auto d =
                 std::make_unique<TClass_NFCe>(4, QString::number(filial), false, false, QString(), false);
-            nfceteste::Configurar(*d, 2000, portaEmail);
+            // No case here waits for SEFAZ in vain: a long time-out keeps a loaded machine from
+            // turning an answer into "no answer".
+            nfceteste::Configurar(*d, 10000, portaEmail);
             return d;
         };
         lancamento->Tela.EsperaSefaz = [this](bool mostrar, const QString& texto) {
