@@ -45,7 +45,11 @@ QString caixaDaTransferencia(TClass_Diario& diario, int filial, TReg_SCCLCT2& la
     diario.Get_Info_Caixa(lancamento, cabecalho, false, status);
     if (!status.isEmpty() && status != Status::kEof) return status;
     const bool aberto = status.isEmpty() && cabecalho.lct_hora_f.trimmed().isEmpty();
-    if (aberto) return QString();
+    if (aberto) {
+        // A transfer box named by prefix ("**") is the box its header matched.
+        lancamento.lct_terminal = cabecalho.lct_terminal;
+        return QString();
+    }
     diario.Get_Caixa_Aberto(filial, filial, lancamento, false, false, false, status);
     return status;
 }

@@ -174,6 +174,21 @@ TEST_F(LancamentoCaixaNota, PorOperacao) {
     }
 }
 
+// A transfer box named with a final "**" matches the branch's box by prefix: the entry goes into the
+// box found, never into a box of the name with the asterisks, which no box header holds.
+TEST_F(LancamentoCaixaNota, CaixaTransferenciaPorPrefixo) {
+    mrqtest::execSql(QString("update scfpar set par_caixa_transf = '%1' where par_fg = 1")
+                         .arg(QString("CXTRANSF**").leftJustified(20) + " 1" +
+                              kHojeCaixaNota.toString("dd/MM/yyyy")));
+    caixaAbertoCaixaNota("GERAL0001");
+    caixaAbertoCaixaNota("CXTRANSF0001");
+    NotaCaixaTeste n(0, 2, true);
+    ASSERT_EQ(lancar(n.nota), "");
+    EXPECT_EQ(entradaCaixaNota(),
+              "CXTRANSF0001|1|1|7|1|2|1|123|10|1001|TRANSF MERC - DROGARIA DESTINO|150.00|0|1|1|16");
+    EXPECT_EQ(mrqtest::queryValue("select count(*) from scclct5 where lct_terminal = 'CXTRANSF0001'"), "1");
+}
+
 // The entry's fixed codes, its hour and origin row, and the refund of a return in cash.
 TEST_F(LancamentoCaixaNota, LinhasDoLancamento) {
     caixaAbertoCaixaNota("GERAL0001");
