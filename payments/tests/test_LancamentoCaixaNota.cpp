@@ -177,9 +177,9 @@ TEST_F(LancamentoCaixaNota, PorOperacao) {
 // A transfer box named with a final "**" matches the branch's box by prefix: the entry goes into the
 // box found, never into a box of the name with the asterisks, which no box header holds.
 TEST_F(LancamentoCaixaNota, CaixaTransferenciaPorPrefixo) {
-    mrqtest::execSql(QString("update scfpar set par_caixa_transf = '%1' where par_fg = 1")
-                         .arg(QString("CXTRANSF**").leftJustified(20) + " 1" +
-                              kHojeCaixaNota.toString("dd/MM/yyyy")));
+    mrqtest::execSql(
+        QString("update scfpar set par_caixa_transf = '%1' where par_fg = 1")
+            .arg(QString("CXTRANSF**").leftJustified(20) + " 1" + kHojeCaixaNota.toString("dd/MM/yyyy")));
     caixaAbertoCaixaNota("GERAL0001");
     caixaAbertoCaixaNota("CXTRANSF0001");
     NotaCaixaTeste n(0, 2, true);
