@@ -344,6 +344,8 @@ TEST_F(CadeiaItemTela, EnterNaLinhaVoltaParaOsCampos) {
     QTest::keyClick(lista, Qt::Key_Return);
     EXPECT_EQ(f->Estado().QtdeItens(), antes - 1);
     EXPECT_EQ(lista->QtdeLinhas(), antes - 1);
+    // The line left the list: the totals no longer count it, even if it never comes back.
+    EXPECT_EQ(w<TCurrencyEdit>(*f, "ovtBruto")->ValorArmazenado(), Currency());
     EXPECT_EQ(w<QLineEdit>(*f, "ovtBarra")->text(), kProtetor);
     auto* qtde = w<TCurrencyEdit>(*f, "ovtQtde");
     EXPECT_EQ(qtde->ValorArmazenado(), Currency::fromInteger(1));
@@ -357,6 +359,7 @@ TEST_F(CadeiaItemTela, EnterNaLinhaVoltaParaOsCampos) {
     EXPECT_EQ(ultima.InfoProduto.Quantidade, 3);
     EXPECT_EQ(linhaVista(*f, antes - 1).mid(0, 3),
               (QStringList{"3", "PROTETOR SOLAR FPS50 FR 120ML", "105.00"}));
+    EXPECT_EQ(w<TCurrencyEdit>(*f, "ovtBruto")->ValorArmazenado(), C("105.00"));
     EXPECT_EQ(textos(), QStringList{});
 }
 

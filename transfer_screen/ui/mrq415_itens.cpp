@@ -509,6 +509,8 @@ void TFMRQ415::ViewProdutosKeyPress() {
     if (!mensagem.isEmpty()) Mensagem_Titulo(mensagem, 1, QStringLiteral("Deletar_ItemFitaDetalhe"));
     if (ok) {
         ViewProdutos->Remover(indice);
+        // The line is out of the list until the chain adds it again, and may never come back.
+        Calcular_Totais();
         ovtBarra->setText(cadeia_->Atual().Produto.CodBarra);
         ovtDescricao->setText(CadeiaItem::Texto_Item(cadeia_->Atual().Produto));
         Habilitar_EditValor(ovtUnitario, cadeia_->UnitarioEditavel(), false);
