@@ -115,19 +115,19 @@ void Preencher_RetidoDesoneracao(const TNI_NotaImposto_Item& e, TReg_Item& it) {
 }
 
 void Somar_ICMSPisCofins(const TReg_Item& it, TReg_TotalNF& t) {
-    t.BCICMS = t.BCICMS + it.ValorBCICMS;
-    t.ValorICMS = t.ValorICMS + it.ValorICMS;
-    t.ValorBCST = t.ValorBCST + it.ValorBCST;
-    t.ValorST = t.ValorST + it.ValorICMSST;
-    t.ICMSValorPIS = t.ICMSValorPIS + it.ValorPIS;
-    t.ICMSValorCOFINS = t.ICMSValorCOFINS + it.ValorCOFINS;
+    t.BCICMS = t.BCICMS + Centavos(it.ValorBCICMS);
+    t.ValorICMS = t.ValorICMS + Centavos(it.ValorICMS);
+    t.ValorBCST = t.ValorBCST + Centavos(it.ValorBCST);
+    t.ValorST = t.ValorST + Centavos(it.ValorICMSST);
+    t.ICMSValorPIS = t.ICMSValorPIS + Centavos(it.ValorPIS);
+    t.ICMSValorCOFINS = t.ICMSValorCOFINS + Centavos(it.ValorCOFINS);
 }
 
 void Somar_DesoneracaoFCP(const TReg_Item& it, TReg_TotalNF& t) {
-    t.ValorTotalICMSDeson = t.ValorTotalICMSDeson + it.ValorICMSDesoneracao;
-    t.ValorTotalFCP = t.ValorTotalFCP + it.ValorFCP;
-    t.ValorTotalFCPST = t.ValorTotalFCPST + it.ValorFCPST;
-    t.ValorTotalFCPSTRet = t.ValorTotalFCPSTRet + it.ValorFCPSTRet;
+    t.ValorTotalICMSDeson = t.ValorTotalICMSDeson + Centavos(it.ValorICMSDesoneracao);
+    t.ValorTotalFCP = t.ValorTotalFCP + Centavos(it.ValorFCP);
+    t.ValorTotalFCPST = t.ValorTotalFCPST + Centavos(it.ValorFCPST);
+    t.ValorTotalFCPSTRet = t.ValorTotalFCPSTRet + Centavos(it.ValorFCPSTRet);
 }
 
 }  // namespace montagemnfe

@@ -178,6 +178,11 @@ void Preencher_FCP(const TNI_NotaImposto_Item& e, Currency versao, bool rj, TReg
 void Preencher_PisCofins(const TNI_NotaImposto_Item& e, TReg_Item& it);
 // The retained ICMS-ST and the ICMS and ICMS-ST reliefs of an item.
 void Preencher_RetidoDesoneracao(const TNI_NotaImposto_Item& e, TReg_Item& it);
+// An item value as the XML writes it: to the cent, half away from zero. The note's totals add up
+// these, so that they match the sum of the written items whatever decimals the entries hold.
+inline Currency Centavos(Currency valor) {
+    return Arredonda_Casas(2, valor);
+}
 // The item's ICMS and ICMS-ST bases and values, PIS and COFINS added to the note's totals.
 void Somar_ICMSPisCofins(const TReg_Item& it, TReg_TotalNF& t);
 // The item's ICMS relief, FCP, FCP-ST and retained FCP-ST added to the note's totals.

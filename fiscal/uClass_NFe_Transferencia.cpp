@@ -837,26 +837,26 @@ void TClass_NFe::Somar_Item(TNotaTransfNFe& n, const TReg_Item& it, Currency val
     TReg_TotalNF& t = n.total;
     const bool T = n.somenteImposto && !n.ajusteICMS;
     if (!T) {
-        t.BCICMS = t.BCICMS + it.ValorBCICMS;
-        t.ValorICMS = t.ValorICMS + it.ValorICMS;
-        t.ValorBCST = t.ValorBCST + it.ValorBCST;
-        t.ValorST = t.ValorST + it.ValorICMSST;
+        t.BCICMS = t.BCICMS + montagemnfe::Centavos(it.ValorBCICMS);
+        t.ValorICMS = t.ValorICMS + montagemnfe::Centavos(it.ValorICMS);
+        t.ValorBCST = t.ValorBCST + montagemnfe::Centavos(it.ValorBCST);
+        t.ValorST = t.ValorST + montagemnfe::Centavos(it.ValorICMSST);
     } else {
         t.ValorICMS = n.capa.ValorICMS[0];
     }
     if (n.somenteImposto) {
-        t.ValorProdutosServico = it.ValorTotalBruto;
+        t.ValorProdutosServico = montagemnfe::Centavos(it.ValorTotalBruto);
     } else {
-        t.ValorProdutosServico = t.ValorProdutosServico + valorItem;
-        t.ICMSValorPIS = t.ICMSValorPIS + it.ValorPIS;
-        t.ICMSValorCOFINS = t.ICMSValorCOFINS + it.ValorCOFINS;
+        t.ValorProdutosServico = t.ValorProdutosServico + montagemnfe::Centavos(valorItem);
+        t.ICMSValorPIS = t.ICMSValorPIS + montagemnfe::Centavos(it.ValorPIS);
+        t.ICMSValorCOFINS = t.ICMSValorCOFINS + montagemnfe::Centavos(it.ValorCOFINS);
     }
-    t.ValorFrete = t.ValorFrete + it.ValorTotalFrete;
-    t.ValorSeguro = t.ValorSeguro + it.ValorTotalSeguro;
-    t.ValorOutro = t.ValorOutro + it.ValorTotalOutros;
+    t.ValorFrete = t.ValorFrete + montagemnfe::Centavos(it.ValorTotalFrete);
+    t.ValorSeguro = t.ValorSeguro + montagemnfe::Centavos(it.ValorTotalSeguro);
+    t.ValorOutro = t.ValorOutro + montagemnfe::Centavos(it.ValorTotalOutros);
     t.ValorNF = n.capa.ValorNota;
     montagemnfe::Somar_DesoneracaoFCP(it, t);
-    t.ValorTotalIPIDevol = t.ValorTotalIPIDevol + it.ValorIPIDev;
+    t.ValorTotalIPIDevol = t.ValorTotalIPIDevol + montagemnfe::Centavos(it.ValorIPIDev);
 }
 
 // The note's products by one list read, each with its description and laboratory's name.

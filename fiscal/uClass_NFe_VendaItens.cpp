@@ -220,27 +220,28 @@ void TMontagemNFeVenda::Somar_Item(const TReg_Item& it, const TReg_ItemVenda& it
     TReg_TotalNF& t = total_;
     if (!it.ItemServico) {
         montagemnfe::Somar_ICMSPisCofins(it, t);
-        t.ValorProdutosServico = t.ValorProdutosServico + item.ValorTotal;
-        t.ValorDesconto = t.ValorDesconto + item.ValorDesconto;
-        t.ValorTotalFCPUFDest = t.ValorTotalFCPUFDest + it.ValorFCPUFDest;
-        t.ValorTotalICMSUFDest = t.ValorTotalICMSUFDest + it.ValorICMSUFDest;
-        t.ValorTotalICMSUFRemet = t.ValorTotalICMSUFRemet + it.ValorICMSUFRemet;
+        t.ValorProdutosServico = t.ValorProdutosServico + montagemnfe::Centavos(item.ValorTotal);
+        t.ValorDesconto = t.ValorDesconto + montagemnfe::Centavos(item.ValorDesconto);
+        t.ValorTotalFCPUFDest = t.ValorTotalFCPUFDest + montagemnfe::Centavos(it.ValorFCPUFDest);
+        t.ValorTotalICMSUFDest = t.ValorTotalICMSUFDest + montagemnfe::Centavos(it.ValorICMSUFDest);
+        t.ValorTotalICMSUFRemet = t.ValorTotalICMSUFRemet + montagemnfe::Centavos(it.ValorICMSUFRemet);
         montagemnfe::Somar_DesoneracaoFCP(it, t);
-        t.ValorTotalIPIDevol = t.ValorTotalIPIDevol + it.ValorIPIDev;
+        t.ValorTotalIPIDevol = t.ValorTotalIPIDevol + montagemnfe::Centavos(it.ValorIPIDev);
     } else {
-        t.ValorServicos = t.ValorServicos + it.ValorTotalBruto - item.ValorDesconto;
-        t.ValorBC = t.ValorBC + it.ValorBCISSQN;
-        t.ValorISS = t.ValorISS + it.ValorISSQN;
-        t.ValorDeducaoBCISS = t.ValorDeducaoBCISS + it.ValorDeducaoBCISSQN;
-        t.ISSQNValorPIS = t.ISSQNValorPIS + it.ValorPIS;
-        t.ISSQNValorCOFINS = t.ISSQNValorCOFINS + it.ValorCOFINS;
+        t.ValorServicos =
+            t.ValorServicos + montagemnfe::Centavos(it.ValorTotalBruto) - montagemnfe::Centavos(item.ValorDesconto);
+        t.ValorBC = t.ValorBC + montagemnfe::Centavos(it.ValorBCISSQN);
+        t.ValorISS = t.ValorISS + montagemnfe::Centavos(it.ValorISSQN);
+        t.ValorDeducaoBCISS = t.ValorDeducaoBCISS + montagemnfe::Centavos(it.ValorDeducaoBCISSQN);
+        t.ISSQNValorPIS = t.ISSQNValorPIS + montagemnfe::Centavos(it.ValorPIS);
+        t.ISSQNValorCOFINS = t.ISSQNValorCOFINS + montagemnfe::Centavos(it.ValorCOFINS);
         t.ISSQNDtPrestacaoServico = capa_.DataEmissao.date();
-        t.ISSQNValorDesconto = t.ISSQNValorDesconto + item.ValorDesconto;
+        t.ISSQNValorDesconto = t.ISSQNValorDesconto + montagemnfe::Centavos(item.ValorDesconto);
         t.ISSQNRegTrib = crt_;
     }
-    t.ValorFrete = t.ValorFrete + it.ValorTotalFrete;
-    t.ValorSeguro = t.ValorSeguro + it.ValorTotalSeguro;
-    t.ValorOutro = t.ValorOutro + it.ValorTotalOutros;
+    t.ValorFrete = t.ValorFrete + montagemnfe::Centavos(it.ValorTotalFrete);
+    t.ValorSeguro = t.ValorSeguro + montagemnfe::Centavos(it.ValorTotalSeguro);
+    t.ValorOutro = t.ValorOutro + montagemnfe::Centavos(it.ValorTotalOutros);
     t.ValorNF = capa_.ValorNota;
 }
 

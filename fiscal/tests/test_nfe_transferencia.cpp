@@ -139,6 +139,35 @@ TEST_F(NFeTransferencia, StoredTwoItemTransferBecomesASignedSchemaValidXml) {
     EXPECT_FALSE(x.contains("<cobr>"));
 }
 
+// Tax entries and item extras are stored with four decimals; each item's value is written to the
+// cent, so the note's totals must add up the written values, or SEFAZ refuses the note (total ICMS,
+// PIS, COFINS, FCP or freight differing from the sum of its items).
+TEST_F(NFeTransferencia, TotalsAddUpTheItemValuesAsWrittenToTheCent) {
+    notatransf::GravarNota(605, 3);
+    const QString nota = "lct_fg = 1 and lct_base_oper = 2 and lct_nota = 605";
+    mrqtest::execSql("update lcticms set lct_valor_icms = 18.0050 where " + nota);
+    mrqtest::execSql("update lctfcp set lct_valor_fcp = 2.0050 where " + nota);
+    mrqtest::execSql("update lctpc set lct_valor_pis = 1.6550, lct_valor_cofins = 7.6050 where " + nota +
+                     " and lct_seq <> 2");
+    mrqtest::execSql(
+        "insert into estlct4t (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_vlr_frete) values "
+        "(1, 9, 605, '1', 1, 0.0050), (1, 9, 605, '1', 2, 0.0050), (1, 9, 605, '1', 3, 0.0050)");
+    auto d = Driver();
+    TReg_RetornoXML xml;
+    QString status;
+    d->GerarNota(notatransf::Chave(605), Registro(), xml, true, false, status);
+    ASSERT_EQ(status, "");
+    const QString x = LerArquivo(xml.XMLFileName);
+    const QString total = x.section("<ICMSTot>", 1).section("</ICMSTot>", 0, 0);
+    // Item by item: ICMS 18.01, FCP 2.01, PIS 1.66 and COFINS 7.61 twice, freight 0.01 three times.
+    for (const QString& trecho : {QString("<vICMS>36.02</vICMS>"), QString("<vFCP>4.02</vFCP>"),
+                                  QString("<vPIS>3.32</vPIS>"), QString("<vCOFINS>15.22</vCOFINS>"),
+                                  QString("<vFrete>0.03</vFrete>")})
+        EXPECT_TRUE(total.contains(trecho)) << trecho.toStdString() << "\n" << total.toStdString();
+    EXPECT_EQ(x.count("<vICMS>18.01</vICMS>"), 2);
+    EXPECT_EQ(x.count("<vPIS>1.66</vPIS>"), 2);
+}
+
 // The carrier and cargo of the note go in the transport groups; complementary texts beyond 5000
 // characters are cut with "..."; without validation the XML is signed and written but the
 // validation is not asked.
