@@ -515,11 +515,11 @@ void TClienteDAO::GravaCliente(TCliente& cli) {
     }
     InsertUpdate_Referencias(cli);
     if (cli.GetTermoAssinado() != a.GetTermoAssinado()) {
-        auto log = Criar_LGPDLog(
-            contexto_.nome, contexto_.cpfCnpj, contexto_.usuario, contexto_.codigo, contexto_.dia,
-            QStringLiteral("Termo"),
-            (cli.GetTermoAssinado() ? QStringLiteral("Recebido") : QStringLiteral("Removido")) +
-                QStringLiteral(" - Termo de Consentimento"));
+        auto log =
+            Criar_LGPDLog(contexto_.nome, contexto_.cpfCnpj, contexto_.usuario, contexto_.codigo,
+                          contexto_.dia, QStringLiteral("Termo"),
+                          (cli.GetTermoAssinado() ? QStringLiteral("Recebido") : QStringLiteral("Removido")) +
+                              QStringLiteral(" - Termo de Consentimento"));
         AddUpdateLog(*log);
     }
     InsertUpdate_Cadcli2(cli);
