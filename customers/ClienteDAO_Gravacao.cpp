@@ -501,8 +501,11 @@ void TClienteDAO::GravaCliente(TCliente& cli) {
     MapaLinha::Linha linha = MapaLinha::linhaMudancas(QStringLiteral("cadcli"), kCadcli, cli, a,
                                                       [&](const auto&... v) { Loga(v...); });
     linha.expressao(QStringLiteral("cli_dt_add_alt"), QStringLiteral("current_date")).mudou(false);
-    sql_ = linha.sqlInsertOuAtualizaMudadas(
-        QStringLiteral(" cli_codigo = :codigo, cli_dt_add_alt = current_date"));
+    // A new customer's code may have been taken by another terminal since it was given: the insert
+    // then fails rather than write over that customer.
+    sql_ = existente ? linha.sqlInsertOuAtualizaMudadas(
+                           QStringLiteral(" cli_codigo = :codigo, cli_dt_add_alt = current_date"))
+                     : linha.sqlInsert();
     linha.executa(canal_, sql_);
 
     for (auto& dep : cli.GetDependentes()) {

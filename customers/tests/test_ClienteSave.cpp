@@ -289,3 +289,23 @@ TEST_F(ClienteSave, FailedSaveLeavesNothingBehind) {
             EXPECT_EQ(mrqtest::queryValue(QString("select count(*) from %1").arg(tabela)), "0") << tabela;
     }
 }
+
+// The code a new customer is given may meanwhile belong to a customer another terminal saved: the
+// new one then fails instead of being written over that customer.
+TEST_F(ClienteSave, NewCustomerNeverOverwritesTheOneHoldingItsCode) {
+    existente(7);
+    mrqtest::execSql("create or replace function fx_getnewclientcode(filial int) returns bigint return 7");
+    TCliente c;
+    c.SetNome("OUTRO");
+    c.SetCidade(3550308);
+    auto m = std::make_unique<TClienteConvenio>();
+    m->GetKey().SetConvenio(10);
+    c.GetConvenios().push_back(std::move(m));
+    EXPECT_THROW(dao.InsertUpdate(c), std::exception);
+    mrqtest::execSql(
+        "create or replace function fx_getnewclientcode(filial int) returns bigint reads sql data "
+        "return (select ifnull(max(cli_codigo), 0) + 1 from cadcli)");
+    EXPECT_EQ(mrqtest::queryValue("select concat(cli_nome, cli_cidade) from cadcli where cli_codigo = 7"),
+              "ANA3550308");
+    EXPECT_TRUE(logs(7).isEmpty());
+}
