@@ -81,6 +81,8 @@ private:
     // The stored state of the customer by its key, whatever the situation of its memberships, its
     // city, agreement or anonymisation: what a save compares with.
     std::unique_ptr<TCliente> RetrieveAnterior(const TKeyCliente& key);
+    // The steps of InsertUpdate, run all or nothing.
+    void GravaCliente(TCliente& cliente);
     static QString SQL_Cliente(bool filtrado);
     void Loga(const QString& rotulo, const QString& antigo, const QString& novo);
 

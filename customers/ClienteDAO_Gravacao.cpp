@@ -13,6 +13,7 @@
 #include "framework/LeituraCampos.h"
 #include "framework/MapaLinha.h"
 #include "framework/ParametrosHost.h"
+#include "framework/TransacaoHost.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Texto.h"
 #include "masterdata/uClass_NSUKV7.h"
@@ -477,68 +478,76 @@ void TClienteDAO::InsertUpdate_Cadcli2(const TCliente& c) {
 
 void TClienteDAO::InsertUpdate(TCliente& cli) {
     Protege_Generico(kClasseClienteGravacao, QStringLiteral("InsertUpdate"), [&] {
-        contexto_.usuario = ParametrosHost::UsuarioLogado();
-        contexto_.filial = ParametrosHost::FilialLogada();
-        contexto_.dia = H_D_S(canal_, contexto_.filial, 0);
-
-        std::unique_ptr<TCliente> anterior = RetrieveAnterior(*cli.GetKey().Clone());
-        if (!anterior) anterior = std::make_unique<TCliente>();
-        const TCliente& a = *anterior;
-        const bool existente = cli.GetKey().GetCodigo() > 0;
-        if (!existente) cli.GetKey().SetCodigo(GetNewKeyCliente());
-        contexto_.codigo = cli.GetKey().GetCodigo();
-        contexto_.nome = cli.GetNome();
-        contexto_.cpfCnpj = cli.GetCPFCNPJ();
-
-        // The log entries of the row go in before the row itself.
-        MapaLinha::Linha linha = MapaLinha::linhaMudancas(QStringLiteral("cadcli"), kCadcli, cli, a,
-                                                          [&](const auto&... v) { Loga(v...); });
-        linha.expressao(QStringLiteral("cli_dt_add_alt"), QStringLiteral("current_date")).mudou(false);
-        sql_ = linha.sqlInsertOuAtualizaMudadas(
-            QStringLiteral(" cli_codigo = :codigo, cli_dt_add_alt = current_date"));
-        linha.executa(canal_, sql_);
-
-        for (auto& dep : cli.GetDependentes()) {
-            dep->GetKey().GetCliente().SetCodigo(cli.GetKey().GetCodigo());
-            InsertUpdate_Dependentes(*dep, a, cli.GetNome(), cli.GetCPFCNPJ());
-        }
-        for (auto& cnv : cli.GetConvenios()) {
-            cnv->GetKey().GetCliente().SetCodigo(cli.GetKey().GetCodigo());
-            InsertUpdate_Convenio(*cnv, cli.GetDependentes(), a, cli.GetNome(), cli.GetCPFCNPJ());
-        }
-        InsertUpdate_Referencias(cli);
-        if (cli.GetTermoAssinado() != a.GetTermoAssinado()) {
-            auto log = Criar_LGPDLog(
-                contexto_.nome, contexto_.cpfCnpj, contexto_.usuario, contexto_.codigo, contexto_.dia,
-                QStringLiteral("Termo"),
-                (cli.GetTermoAssinado() ? QStringLiteral("Recebido") : QStringLiteral("Removido")) +
-                    QStringLiteral(" - Termo de Consentimento"));
-            AddUpdateLog(*log);
-        }
-        InsertUpdate_Cadcli2(cli);
-
-        if (existente) {
-            const struct {
-                QString antigo, novo;
-                std::uint8_t campo;
-            } rastreados[] = {{a.GetNome(), cli.GetNome(), 0},
-                              {a.GetEndereco(), cli.GetEndereco(), 5},
-                              {a.GetEnderecoNum(), cli.GetEnderecoNum(), 6},
-                              {a.GetSuframa(), cli.GetSuframa(), 4},
-                              {a.GetCPFCNPJ(), cli.GetCPFCNPJ(), 2},
-                              {a.GetNumeroDoc(), cli.GetNumeroDoc(), 3},
-                              {n(a.GetCidade()), n(cli.GetCidade()), 1},
-                              {n(a.GetBairro()), n(cli.GetBairro()), 7}};
-            for (const auto& r : rastreados)
-                if (NotTheSame(r.antigo, r.novo)) Gravar_Rastro(r.antigo, r.campo, cli.GetKey().GetCodigo());
-        }
-
-        TClass_NSU_KV7 nsu(canal_);
-        QString status;
-        nsu.AddPendence(kOperacaoKV7Cliente, {QStringLiteral("cli_codigo=") + n(cli.GetKey().GetCodigo())},
-                        status);
-        if (!status.isEmpty()) throw EGenericException(QStringLiteral("Erro em AddPendence - ") + status, 0);
+        // Whole or not at all: a step that fails undoes the rows and log entries written before it.
+        Executar_Atomico(canal_, QStringLiteral("cliente_gravacao"), [&] { GravaCliente(cli); });
     });
+}
+
+void TClienteDAO::GravaCliente(TCliente& cli) {
+    contexto_.usuario = ParametrosHost::UsuarioLogado();
+    contexto_.filial = ParametrosHost::FilialLogada();
+    contexto_.dia = H_D_S(canal_, contexto_.filial, 0);
+
+    std::unique_ptr<TCliente> anterior = RetrieveAnterior(*cli.GetKey().Clone());
+    if (!anterior) anterior = std::make_unique<TCliente>();
+    const TCliente& a = *anterior;
+    const bool existente = cli.GetKey().GetCodigo() > 0;
+    if (!existente) cli.GetKey().SetCodigo(GetNewKeyCliente());
+    contexto_.codigo = cli.GetKey().GetCodigo();
+    contexto_.nome = cli.GetNome();
+    contexto_.cpfCnpj = cli.GetCPFCNPJ();
+
+    // The log entries of the row go in before the row itself.
+    MapaLinha::Linha linha = MapaLinha::linhaMudancas(QStringLiteral("cadcli"), kCadcli, cli, a,
+                                                      [&](const auto&... v) { Loga(v...); });
+    linha.expressao(QStringLiteral("cli_dt_add_alt"), QStringLiteral("current_date")).mudou(false);
+    // A new customer's code may have been taken by another terminal since it was given: the insert
+    // then fails rather than write over that customer.
+    sql_ = existente ? linha.sqlInsertOuAtualizaMudadas(
+                           QStringLiteral(" cli_codigo = :codigo, cli_dt_add_alt = current_date"))
+                     : linha.sqlInsert();
+    linha.executa(canal_, sql_);
+
+    for (auto& dep : cli.GetDependentes()) {
+        dep->GetKey().GetCliente().SetCodigo(cli.GetKey().GetCodigo());
+        InsertUpdate_Dependentes(*dep, a, cli.GetNome(), cli.GetCPFCNPJ());
+    }
+    for (auto& cnv : cli.GetConvenios()) {
+        cnv->GetKey().GetCliente().SetCodigo(cli.GetKey().GetCodigo());
+        InsertUpdate_Convenio(*cnv, cli.GetDependentes(), a, cli.GetNome(), cli.GetCPFCNPJ());
+    }
+    InsertUpdate_Referencias(cli);
+    if (cli.GetTermoAssinado() != a.GetTermoAssinado()) {
+        auto log =
+            Criar_LGPDLog(contexto_.nome, contexto_.cpfCnpj, contexto_.usuario, contexto_.codigo,
+                          contexto_.dia, QStringLiteral("Termo"),
+                          (cli.GetTermoAssinado() ? QStringLiteral("Recebido") : QStringLiteral("Removido")) +
+                              QStringLiteral(" - Termo de Consentimento"));
+        AddUpdateLog(*log);
+    }
+    InsertUpdate_Cadcli2(cli);
+
+    if (existente) {
+        const struct {
+            QString antigo, novo;
+            std::uint8_t campo;
+        } rastreados[] = {{a.GetNome(), cli.GetNome(), 0},
+                          {a.GetEndereco(), cli.GetEndereco(), 5},
+                          {a.GetEnderecoNum(), cli.GetEnderecoNum(), 6},
+                          {a.GetSuframa(), cli.GetSuframa(), 4},
+                          {a.GetCPFCNPJ(), cli.GetCPFCNPJ(), 2},
+                          {a.GetNumeroDoc(), cli.GetNumeroDoc(), 3},
+                          {n(a.GetCidade()), n(cli.GetCidade()), 1},
+                          {n(a.GetBairro()), n(cli.GetBairro()), 7}};
+        for (const auto& r : rastreados)
+            if (NotTheSame(r.antigo, r.novo)) Gravar_Rastro(r.antigo, r.campo, cli.GetKey().GetCodigo());
+    }
+
+    TClass_NSU_KV7 nsu(canal_);
+    QString status;
+    nsu.AddPendence(kOperacaoKV7Cliente, {QStringLiteral("cli_codigo=") + n(cli.GetKey().GetCodigo())},
+                    status);
+    if (!status.isEmpty()) throw EGenericException(QStringLiteral("Erro em AddPendence - ") + status, 0);
 }
 
 std::int32_t TClienteDAO::GetNewKeyDependente(const TKeyDependente& key) {

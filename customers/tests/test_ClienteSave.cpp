@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "customers/ClienteDAO.h"
 #include "framework/TransacaoHost.h"
 #include "platform/host/dk_cmyf.h"
@@ -246,4 +248,64 @@ TEST_F(ClienteSave, RolledBackSaveLeavesNothing) {
     transacao.Rollback();
     for (const char* tabela : {"cadcli", "cadcli2", "cliref", "clicnv", "cliupdlog", "nsu_pendence"})
         EXPECT_EQ(mrqtest::queryValue(QString("select count(*) from %1").arg(tabela)), "0") << tabela;
+}
+
+// A save that fails part-way leaves the customer as it was, with or without a transaction of the
+// caller: no row half-written, no change-log entry of a change that did not stay.
+TEST_F(ClienteSave, FailedSaveLeavesNothingBehind) {
+    const auto cartaoSemDependente = [](TClienteConvenio& m) {
+        auto card = std::make_unique<TDependenteConvenio>();  // no dependent at its position
+        card->GetKey().SetConvenio(10);
+        m.GetDependentes().push_back(std::move(card));
+    };
+    for (const bool doChamador : {false, true}) {
+        SCOPED_TRACE(doChamador ? "caller's transaction" : "no transaction");
+        SetUp();
+        existente(7);
+        auto c = le(7);
+        ASSERT_TRUE(c);
+        c->SetNome("ANA MARIA");
+        c->GetConvenios()[0]->SetBanco(237);
+        cartaoSemDependente(*c->GetConvenios()[0]);
+        TCliente novo;
+        novo.SetNome("NOVO");
+        novo.SetCidade(3550308);
+        auto m = std::make_unique<TClienteConvenio>();
+        m->GetKey().SetConvenio(10);
+        cartaoSemDependente(*m);
+        novo.GetConvenios().push_back(std::move(m));
+
+        std::optional<TransacaoHost> transacao;
+        if (doChamador) transacao.emplace();
+        EXPECT_THROW(dao.InsertUpdate(*c), std::exception);
+        EXPECT_THROW(dao.InsertUpdate(novo), std::exception);
+        if (transacao) transacao->Commit();  // the caller's own work goes on and is kept
+
+        EXPECT_EQ(mrqtest::queryValue("select count(*) from cadcli"), "1");
+        EXPECT_EQ(mrqtest::queryValue("select concat(cli_nome, cnv_banco) from cadcli join clicnv on "
+                                      "cnv_cliente = cli_codigo"),
+                  "ANA1");
+        for (const char* tabela : {"cliupdlog", "cadcli2", "nsu_pendence", "clicnvdep"})
+            EXPECT_EQ(mrqtest::queryValue(QString("select count(*) from %1").arg(tabela)), "0") << tabela;
+    }
+}
+
+// The code a new customer is given may meanwhile belong to a customer another terminal saved: the
+// new one then fails instead of being written over that customer.
+TEST_F(ClienteSave, NewCustomerNeverOverwritesTheOneHoldingItsCode) {
+    existente(7);
+    mrqtest::execSql("create or replace function fx_getnewclientcode(filial int) returns bigint return 7");
+    TCliente c;
+    c.SetNome("OUTRO");
+    c.SetCidade(3550308);
+    auto m = std::make_unique<TClienteConvenio>();
+    m->GetKey().SetConvenio(10);
+    c.GetConvenios().push_back(std::move(m));
+    EXPECT_THROW(dao.InsertUpdate(c), std::exception);
+    mrqtest::execSql(
+        "create or replace function fx_getnewclientcode(filial int) returns bigint reads sql data "
+        "return (select ifnull(max(cli_codigo), 0) + 1 from cadcli)");
+    EXPECT_EQ(mrqtest::queryValue("select concat(cli_nome, cli_cidade) from cadcli where cli_codigo = 7"),
+              "ANA3550308");
+    EXPECT_TRUE(logs(7).isEmpty());
 }
