@@ -1947,7 +1947,8 @@ QString Ret_BLOBcfg(int n, const QString& coluna, const QString& arquivo) {
     QFile f(arquivo);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return QString();
     const QByteArray dados = Ret_ParametroBytes(n, coluna);
-    if (f.write(dados) != dados.size()) return QString();
+    // Written only once it left the file's buffer: a full disk fails there, not at the write.
+    if (f.write(dados) != dados.size() || !f.flush()) return QString();
     return arquivo;
 }
 

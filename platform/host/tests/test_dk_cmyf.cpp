@@ -844,6 +844,10 @@ TEST_F(HostDb, ServerClockAndBlobToFile) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray::fromHex("00FF80"));
     EXPECT_EQ(Ret_BLOBcfg(1, "absent", arquivo), "");
+    // A file the disk would not take is not a saved one.
+    if (QFile::exists("/dev/full")) {
+        EXPECT_EQ(Ret_BLOBcfg(1, "bin", "/dev/full"), "");
+    }
 }
 
 TEST(HostServices, ParametersRightsAndLog) {
