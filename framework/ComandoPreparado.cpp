@@ -27,6 +27,8 @@ Comando Montar(const QString& nome, const QString& texto, bool umaVez) {
         usando << m;
         return QLatin1Char('(') + variavel + QStringLiteral(" := ?)");
     });
+    // Quoted as the server reads a literal: a backslash in the text is one, not an escape.
+    sql.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
     sql.replace(QLatin1Char('\''), QStringLiteral("''"));
     Comando c;
     c.preparo = QStringLiteral("prepare ") + nome + QStringLiteral(" from '") + sql + QLatin1Char('\'');

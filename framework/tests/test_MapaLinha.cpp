@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/ComandoPreparado.h"
 #include "framework/LeituraCampos.h"
 #include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
@@ -1145,6 +1146,31 @@ TEST_F(MapaLinhaTest, AColumnOfItsOwnKindGoesThroughItsTwoFunctions) {
 }
 
 // The column readers on texts: strict ones raise the conversion error, lenient ones default.
+// A statement prepared on the server runs as written: the quotes and backslashes of its literals
+// reach the server as they stand in the text, with or without values taken once.
+TEST_F(MapaLinhaTest, APreparedStatementKeepsItsQuotesAndBackslashes) {
+    for (const bool umaVez : {false, true}) {
+        SCOPED_TRACE(umaVez);
+        preparado::Comando c = preparado::Montar(
+            umaVez ? QStringLiteral("mrq_teste_barra_1") : QStringLiteral("mrq_teste_barra_0"),
+            QStringLiteral(R"(select 'O''Neil \\ fim' as a, 'x\'y' as b, "\\" as c, :v as d, :v as e)"),
+            umaVez);
+        MapaLinha::ValoresNomeados v;
+        v.texto("v", QStringLiteral("z\\'"));
+        preparado::Executar(kCanal, c, [&] {
+            Envia_SQL(c.execucao);
+            v.liga(kCanal, c.execucao);
+            Exec_SQL(kCanal, EXEC_ABRIR);
+        });
+        ASSERT_FALSE(Exec_SQL(kCanal, EXEC_EOF));
+        EXPECT_EQ(Ret_Parametro(kCanal, "a"), QStringLiteral("O'Neil \\ fim"));
+        EXPECT_EQ(Ret_Parametro(kCanal, "b"), QStringLiteral("x'y"));
+        EXPECT_EQ(Ret_Parametro(kCanal, "c"), QStringLiteral("\\"));
+        EXPECT_EQ(Ret_Parametro(kCanal, "d"), QStringLiteral("z\\'"));
+        EXPECT_EQ(Ret_Parametro(kCanal, "e"), QStringLiteral("z\\'"));
+    }
+}
+
 TEST(LeituraCamposTest, StrictAndLenientConversions) {
     using namespace LeituraCampos;
     struct Caso {

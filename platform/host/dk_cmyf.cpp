@@ -864,7 +864,8 @@ void classificar(Molde& m) {
 }
 
 // Cuts the statement into literal pieces and placeholders: the n-th distinct :name (in order of
-// first appearance) takes the n-th value; quoted literals, quoted names and comments are left alone.
+// first appearance) takes the n-th value; quoted literals, quoted names and comments ("-- ", "#",
+// "/* */", as the column check reads them) are left alone.
 void cortarSql(Molde& m, const QString& sql) {
     m.sql = sql;
     m.texto = sql.toUtf8();
@@ -880,9 +881,14 @@ void cortarSql(Molde& m, const QString& sql) {
             i = qMin(escrita::fimCitado(s, i), n);
             continue;
         }
-        if (ch == '-' && i + 2 < n && s.at(i + 1) == '-' && espaco(s.at(i + 2))) {
+        if (ch == '#' || (ch == '-' && i + 2 < n && s.at(i + 1) == '-' && espaco(s.at(i + 2)))) {
             const qsizetype fim = s.indexOf('\n', i);
             i = fim < 0 ? n : fim;
+            continue;
+        }
+        if (ch == '/' && i + 1 < n && s.at(i + 1) == '*') {
+            const qsizetype fim = s.indexOf("*/", i + 2);
+            i = fim < 0 ? n : fim + 2;
             continue;
         }
         if (ch == ':' && i + 1 < n && inicioNome(s.at(i + 1)) && !(i > 0 && s.at(i - 1) == ':')) {
@@ -1941,7 +1947,8 @@ QString Ret_BLOBcfg(int n, const QString& coluna, const QString& arquivo) {
     QFile f(arquivo);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return QString();
     const QByteArray dados = Ret_ParametroBytes(n, coluna);
-    if (f.write(dados) != dados.size()) return QString();
+    // Written only once it left the file's buffer: a full disk fails there, not at the write.
+    if (f.write(dados) != dados.size() || !f.flush()) return QString();
     return arquivo;
 }
 

@@ -201,6 +201,23 @@ TEST_F(HostDb, TraceRecordsEveryStatementAsSent) {
     EXPECT_EQ(Ret_Parametro(3, "txt"), "O'Neil ção");
 }
 
+// What a comment holds is no placeholder and no quote: a ":name" or an apostrophe in a "/* */"
+// or "#" comment neither takes a value nor hides the placeholders after it.
+TEST_F(HostDb, CommentsHoldNoPlaceholdersNorQuotes) {
+    const char* casos[] = {
+        "select :a as v /* filial :fg */",
+        "select /* :fg e :us */ :a as v",
+        "select /* it's */ :a as v",
+        "select :a as v # it's :fg",
+        "select /* a */ /* b's */ :a as v -- :fg",
+    };
+    for (const char* sql : casos) {
+        SCOPED_TRACE(sql);
+        run(1, sql, {{SQL_TEXTO, "O'Neil"}});
+        EXPECT_EQ(Ret_Parametro(1, "v"), "O'Neil");
+    }
+}
+
 // Numbers go into the text as written (trimmed); the forms a plain copy does not take still pass.
 TEST_F(HostDb, NumbersAreSentAsWritten) {
     struct Caso {
@@ -827,6 +844,10 @@ TEST_F(HostDb, ServerClockAndBlobToFile) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray::fromHex("00FF80"));
     EXPECT_EQ(Ret_BLOBcfg(1, "absent", arquivo), "");
+    // A file the disk would not take is not a saved one.
+    if (QFile::exists("/dev/full")) {
+        EXPECT_EQ(Ret_BLOBcfg(1, "bin", "/dev/full"), "");
+    }
 }
 
 TEST(HostServices, ParametersRightsAndLog) {
