@@ -228,8 +228,8 @@ void TMontagemNFeVenda::Somar_Item(const TReg_Item& it, const TReg_ItemVenda& it
         montagemnfe::Somar_DesoneracaoFCP(it, t);
         t.ValorTotalIPIDevol = t.ValorTotalIPIDevol + montagemnfe::Centavos(it.ValorIPIDev);
     } else {
-        t.ValorServicos =
-            t.ValorServicos + montagemnfe::Centavos(it.ValorTotalBruto) - montagemnfe::Centavos(item.ValorDesconto);
+        t.ValorServicos = t.ValorServicos + montagemnfe::Centavos(it.ValorTotalBruto) -
+                          montagemnfe::Centavos(item.ValorDesconto);
         t.ValorBC = t.ValorBC + montagemnfe::Centavos(it.ValorBCISSQN);
         t.ValorISS = t.ValorISS + montagemnfe::Centavos(it.ValorISSQN);
         t.ValorDeducaoBCISS = t.ValorDeducaoBCISS + montagemnfe::Centavos(it.ValorDeducaoBCISSQN);

@@ -160,9 +160,9 @@ TEST_F(NFeTransferencia, TotalsAddUpTheItemValuesAsWrittenToTheCent) {
     const QString x = LerArquivo(xml.XMLFileName);
     const QString total = x.section("<ICMSTot>", 1).section("</ICMSTot>", 0, 0);
     // Item by item: ICMS 18.01, FCP 2.01, PIS 1.66 and COFINS 7.61 twice, freight 0.01 three times.
-    for (const QString& trecho : {QString("<vICMS>36.02</vICMS>"), QString("<vFCP>4.02</vFCP>"),
-                                  QString("<vPIS>3.32</vPIS>"), QString("<vCOFINS>15.22</vCOFINS>"),
-                                  QString("<vFrete>0.03</vFrete>")})
+    for (const QString& trecho :
+         {QString("<vICMS>36.02</vICMS>"), QString("<vFCP>4.02</vFCP>"), QString("<vPIS>3.32</vPIS>"),
+          QString("<vCOFINS>15.22</vCOFINS>"), QString("<vFrete>0.03</vFrete>")})
         EXPECT_TRUE(total.contains(trecho)) << trecho.toStdString() << "\n" << total.toStdString();
     EXPECT_EQ(x.count("<vICMS>18.01</vICMS>"), 2);
     EXPECT_EQ(x.count("<vPIS>1.66</vPIS>"), 2);
