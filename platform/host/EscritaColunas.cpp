@@ -53,6 +53,20 @@ qsizetype fimCitado(QByteArrayView s, qsizetype i) {
     return s.size();
 }
 
+qsizetype fimComentario(QByteArrayView s, qsizetype i) {
+    const qsizetype n = s.size();
+    const char c = s[i];
+    if (c == '#' || (c == '-' && i + 2 < n && s[i + 1] == '-' && branco(s[i + 2]))) {
+        const qsizetype fim = s.sliced(i).indexOf('\n');
+        return fim < 0 ? n : i + fim;
+    }
+    if (c == '/' && i + 1 < n && s[i + 1] == '*') {
+        const qsizetype fim = s.sliced(i + 2).indexOf("*/");
+        return fim < 0 ? n : i + 2 + fim + 2;
+    }
+    return -1;
+}
+
 namespace {
 
 // The tokens of the text; the placeholders (given by their bytes) are tokens of their own.
@@ -71,13 +85,10 @@ std::vector<Token> tokens(QByteArrayView s, const std::vector<Marcador>& marcado
             continue;
         }
         const char c = s[i];
-        if (branco(c)) {
+        if (const qsizetype fim = fimComentario(s, i); fim >= 0) {
+            i = fim;
+        } else if (branco(c)) {
             ++i;
-        } else if (c == '#' || (c == '-' && i + 2 < n && s[i + 1] == '-' && branco(s[i + 2]))) {
-            while (i < n && s[i] != '\n') ++i;
-        } else if (c == '/' && i + 1 < n && s[i + 1] == '*') {
-            const qsizetype fim = s.sliced(i + 2).indexOf("*/");
-            i = fim < 0 ? n : i + 2 + fim + 2;
         } else if (c == '\'' || c == '"' || c == '`') {
             const qsizetype fim = fimCitado(s, i);
             if (c == '`')

@@ -68,6 +68,9 @@ struct Marcador {
 // The end of the quoted text ('...', "..." or `...`) that starts at i: past its closing quote (a
 // quote doubled, or after a backslash, stays inside), or the end of the text.
 qsizetype fimCitado(QByteArrayView s, qsizetype i);
+// The end of the comment that starts at i ("-- " and "#" up to the line's end, "/* ... */" past its
+// close), or -1 when none starts there.
+qsizetype fimComentario(QByteArrayView s, qsizetype i);
 // The statement's first three words, lower case, past blanks and comments; "" past the last word.
 std::array<QByteArray, 3> palavrasIniciais(QByteArrayView texto);
 

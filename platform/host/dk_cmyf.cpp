@@ -823,9 +823,6 @@ bool inicioNome(char c) {
 bool parteNome(char c) {
     return inicioNome(c) || (c >= '0' && c <= '9');
 }
-bool espaco(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
 
 // Index of the value of a placeholder name: distinct names (case aside) in order of first
 // appearance. The names are views into the statement's text.
@@ -864,8 +861,8 @@ void classificar(Molde& m) {
 }
 
 // Cuts the statement into literal pieces and placeholders: the n-th distinct :name (in order of
-// first appearance) takes the n-th value; quoted literals, quoted names and comments ("-- ", "#",
-// "/* */", as the column check reads them) are left alone.
+// first appearance) takes the n-th value; quoted literals, quoted names and comments (read as the
+// column check reads them) are left alone.
 void cortarSql(Molde& m, const QString& sql) {
     m.sql = sql;
     m.texto = sql.toUtf8();
@@ -881,14 +878,8 @@ void cortarSql(Molde& m, const QString& sql) {
             i = qMin(escrita::fimCitado(s, i), n);
             continue;
         }
-        if (ch == '#' || (ch == '-' && i + 2 < n && s.at(i + 1) == '-' && espaco(s.at(i + 2)))) {
-            const qsizetype fim = s.indexOf('\n', i);
-            i = fim < 0 ? n : fim;
-            continue;
-        }
-        if (ch == '/' && i + 1 < n && s.at(i + 1) == '*') {
-            const qsizetype fim = s.indexOf("*/", i + 2);
-            i = fim < 0 ? n : fim + 2;
+        if (const qsizetype fim = escrita::fimComentario(s, i); fim >= 0) {
+            i = fim;
             continue;
         }
         if (ch == ':' && i + 1 < n && inicioNome(s.at(i + 1)) && !(i > 0 && s.at(i - 1) == ':')) {

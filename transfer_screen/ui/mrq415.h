@@ -457,6 +457,9 @@ private:
     void Bloquear_Navegacao();
     QString Aplicar_ParteReemissao(int codigo, const QString& valor);
     QString Entrar_ItemDocumento(DocumentoEntregue::Carregador carregador, const QString& valor);
+    // A handed-in line of the agreement or customer-return file into the list with the file's own
+    // discount; its index, or -1 with the chain's status in `status`.
+    int Adicionar_ItemComDesconto(const DocumentoEntregue::TItemValores& item, QString& status);
     // The file's line of a line of the note, and the lines of its lot entries in order.
     struct TOrigemItem {
         int Linha = 0;

@@ -136,8 +136,23 @@ QString TFMRQ415::Show_InfoConvenio_() {
     }
 }
 
-// One item through the chain as if typed. The chain takes the discount as a percentage; the line
-// then keeps the file's own amount, gross less net, to the cent.
+// The chain takes the discount as a percentage; the line then keeps the file's own amount, gross
+// less net, to the cent, and the screen's discount adds it.
+int TFMRQ415::Adicionar_ItemComDesconto(const DocumentoEntregue::TItemValores& item, QString& status) {
+    const Currency percentual = item.PercentualDesconto();
+    bool ok = false;
+    status = cadeia_->IWant_AddToView(cadeia_->Atual().Produto.CodBarra, item.Quantidade, percentual,
+                                      item.Unitario, Valores_Tela(), ok);
+    if (!ok) return -1;
+    const int linha = estado_.QtdeItens() - 1;
+    TReg_InfoProduto& inserido = estado_.Item(linha).InfoProduto;
+    inserido.Desconto = item.Desconto();
+    inserido.PercDesconto = percentual;
+    ovtDesconto->SetValue(ovtDesconto->ValorArmazenado() + item.Desconto());
+    return linha;
+}
+
+// One item through the chain as if typed, with the file's own discount.
 QString TFMRQ415::Entrar_ItemConvenio(const ConvenioEntregue::TItemConvenio& item) {
     Atualizar_ConfigCadeia();
     QString st = Consultar_ProdutoEntregue(item.Produto);
@@ -147,15 +162,8 @@ QString TFMRQ415::Entrar_ItemConvenio(const ConvenioEntregue::TItemConvenio& ite
     if (!ok) return QStringLiteral("Erro processando qtde: ") + st;
     st = cadeia_->IWant_ProcUnitario(item.Quantidade, item.Unitario, ok);
     if (!ok) return st == CadeiaItem::kNoMsgClose ? st : QStringLiteral("Erro processando unitário: ") + st;
-    const Currency percentual = item.PercentualDesconto();
-    st = cadeia_->IWant_AddToView(cadeia_->Atual().Produto.CodBarra, item.Quantidade, percentual,
-                                  item.Unitario, Valores_Tela(), ok);
-    if (!ok) return QStringLiteral("Erro adicionando fita detalhe: ") + st;
-    const int linha = estado_.QtdeItens() - 1;
-    TReg_InfoProduto& inserido = estado_.Item(linha).InfoProduto;
-    inserido.Desconto = item.Desconto();
-    inserido.PercDesconto = percentual;
-    ovtDesconto->SetValue(ovtDesconto->ValorArmazenado() + item.Desconto());
+    const int linha = Adicionar_ItemComDesconto(item, st);
+    if (linha < 0) return QStringLiteral("Erro adicionando fita detalhe: ") + st;
     Mostrar_Linha(linha, true);
     Calcular_Totais();
     Limpar_CamposItem();

@@ -73,19 +73,11 @@ QString TFMRQ415::Entrar_ItemRetorno(const RetornoEntregue::TItemRetorno& item) 
     marcas.SubstanciaControlada = substancia;
     if (!ok) return st == CadeiaItem::kNoMsgClose ? st : QStringLiteral("Erro processando qtde: ") + st;
     tributacaoItem_->Contexto.CFOPsVendaOrigem << item.CFOPVenda;
-    // The chain takes the discount as a percentage; the line then keeps the file's own amount, gross
-    // less net, to the cent: what the customer paid is what goes back.
-    const Currency percentual = item.PercentualDesconto();
-    st = cadeia_->IWant_AddToView(cadeia_->Atual().Produto.CodBarra, item.Quantidade, percentual,
-                                  item.Unitario, Valores_Tela(), ok);
-    if (!ok) return QStringLiteral("Erro adicionando item à fita detalhe: ") + st;
-    const int linha = estado_.QtdeItens() - 1;
-    TReg_InfoProduto& inserido = estado_.Item(linha).InfoProduto;
-    inserido.Desconto = item.Desconto();
-    inserido.PercDesconto = percentual;
+    // What the customer paid is what goes back.
+    const int linha = Adicionar_ItemComDesconto(item, st);
+    if (linha < 0) return QStringLiteral("Erro adicionando item à fita detalhe: ") + st;
     estado_.Itens().Definir_Vendedor(linha, item.Vendedor);
     estado_.Itens().Definir_ValorOriginal(linha, item.Original);
-    ovtDesconto->SetValue(ovtDesconto->ValorArmazenado() + item.Desconto());
     Mostrar_Linha(linha, true);
     Calcular_Totais();
     return QString();
