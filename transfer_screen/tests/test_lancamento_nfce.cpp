@@ -155,9 +155,7 @@ protected:
         lancamento->CriarDriverNFCe = [this](int filial) {
             auto d =
                 std::make_unique<TClass_NFCe>(4, QString::number(filial), false, false, QString(), false);
-            // No case here waits for SEFAZ in vain: a long time-out keeps a loaded machine from
-            // turning an answer into "no answer".
-            nfceteste::Configurar(*d, 10000, portaEmail);
+            nfceteste::Configurar(*d, kEsperaSefazMs, portaEmail);
             return d;
         };
         lancamento->Tela.EsperaSefaz = [this](bool mostrar, const QString& texto) {
@@ -188,7 +186,7 @@ protected:
                                  .arg(r.lct_nota)
                                  .arg(r.lct_serie);
         mrqtest::execSql("update nfcelct set lct_xml = ''" + onde.mid(onde.indexOf(" where")));
-        const auto driver = nfceteste::DriverConfigurado(2000, portaEmail);
+        const auto driver = nfceteste::DriverConfigurado(kEsperaSefazMs, portaEmail);
         TReg_RetornoCancelamento retorno;
         QString status;
         driver->CancelarNota({r.lct_fg, r.lct_nota, r.lct_tipo, r.lct_serie},
@@ -210,6 +208,9 @@ protected:
     std::unique_ptr<TLancamentoNota> lancamento;
     QString porta;
     int portaEmail = 0;
+    // No case here waits for SEFAZ in vain: a long time-out keeps a loaded machine from turning an
+    // answer into "no answer".
+    static constexpr int kEsperaSefazMs = 10000;
     QStringList esperas;
 };
 
