@@ -130,4 +130,30 @@ void Somar_DesoneracaoFCP(const TReg_Item& it, TReg_TotalNF& t) {
     t.ValorTotalFCPSTRet = t.ValorTotalFCPSTRet + Centavos(it.ValorFCPSTRet);
 }
 
+Currency ValorNF_Totais(const TReg_TotalNF& t) {
+    const Currency st = t.ValorST != kZero ? t.ValorST : t.ValorICMSST;  // as the engine writes vST
+    return Centavos(t.ValorProdutosServico) - Centavos(t.ValorDesconto) - Centavos(t.ValorTotalICMSDeson) +
+           Centavos(st) + Centavos(t.ValorTotalFCPST) + Centavos(t.ValorFrete) + Centavos(t.ValorSeguro) +
+           Centavos(t.ValorOutro) + Centavos(t.ValorII) + Centavos(t.ValorIPI) +
+           Centavos(t.ValorTotalIPIDevol) + Centavos(t.ValorServicos);
+}
+
+bool Conferir_Finalidade(TReg_ID& id, bool cfopDevolucao, int referencias, QString& status) {
+    constexpr std::uint8_t kComplementar = 1, kDevolucao = 3;
+    // A return purpose over goods that are not returned (no return CFOP) is a plain note.
+    if (id.FinalidadeNFe == kDevolucao && !cfopDevolucao) id.FinalidadeNFe = 0;
+    if (referencias > 0) return true;
+    if (id.FinalidadeNFe == kDevolucao) {
+        status = QStringLiteral(
+            "Impossível continuar, a NF-e de devolução não referencia o documento devolvido");
+        return false;
+    }
+    if (id.FinalidadeNFe == kComplementar) {
+        status = QStringLiteral(
+            "Impossível continuar, a NF-e complementar não referencia a nota complementada");
+        return false;
+    }
+    return true;
+}
+
 }  // namespace montagemnfe

@@ -187,5 +187,14 @@ inline Currency Centavos(Currency valor) {
 void Somar_ICMSPisCofins(const TReg_Item& it, TReg_TotalNF& t);
 // The item's ICMS relief, FCP, FCP-ST and retained FCP-ST added to the note's totals.
 void Somar_DesoneracaoFCP(const TReg_Item& it, TReg_TotalNF& t);
+// The note's value as SEFAZ adds it up from the totals written: products less discounts and ICMS
+// relief, plus ST, FCP-ST, freight, insurance, other expenses, import tax, IPI, returned IPI and
+// services. A stored header value that differs (rounding, freight of the items) is refused there.
+Currency ValorNF_Totais(const TReg_TotalNF& t);
+// The purpose the note goes with (`id.FinalidadeNFe`, engine's ordinals): a return only when an
+// item carries a return CFOP (`cfopDevolucao`), otherwise a plain note; a return that names no
+// document (`referencias` sent) or a complementary note that names none cannot go: false with the
+// status set.
+bool Conferir_Finalidade(TReg_ID& id, bool cfopDevolucao, int referencias, QString& status);
 
 }  // namespace montagemnfe

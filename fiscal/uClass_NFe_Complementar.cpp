@@ -201,7 +201,7 @@ struct TMontadorComplementarNFe : montagemnfe::TMontador<TNotaComplementarNFe> {
 
     // The access key of each complemented note: an NFC-e's from its record, any other NF-e's from
     // the stored NF-e record; a note without a key is not referred to.
-    bool Enviar_Referencias() {
+    bool Ler_Referencias(QStringList& chaves) {
         n.passo = QStringLiteral("REG_DOCTO_FISCAL_REF");
         for (int i = 0; i < n.nota.Count_Itens_Ligacoes(); ++i) {
             TReg_LigacaoNFeComplementar l;
@@ -234,10 +234,18 @@ struct TMontadorComplementarNFe : montagemnfe::TMontador<TNotaComplementarNFe> {
                     chave = k.lct_chave_nfe;
                 }
             }
-            if (chave.trimmed().isEmpty()) continue;
+            if (!chave.trimmed().isEmpty()) chaves << chave.trimmed();
+        }
+        return true;
+    }
+
+    bool Enviar_Referencias(const QStringList& chaves) {
+        n.passo = QStringLiteral("REG_DOCTO_FISCAL_REF");
+        for (const QString& chave : chaves) {
             TReg_DoctoFiscalRef ref;
             Limpa_Registro_DoctoFiscalRef(ref);
-            ref.ChaveNFe = chave.trimmed();
+            ref.ChaveNFe = chave;
+            QString st;
             nfe.SetNFe_DoctoFiscalRef(ref, st);
             if (!enviado(st)) return false;
         }
@@ -246,10 +254,13 @@ struct TMontadorComplementarNFe : montagemnfe::TMontador<TNotaComplementarNFe> {
 
     bool Enviar_Cabecalho() {
         QString st;
+        QStringList chaves;
+        if (!Ler_Referencias(chaves)) return false;
         n.passo = QStringLiteral("REG_ID");
         Montar_ID();
+        if (!montagemnfe::Conferir_Finalidade(n.id, true, static_cast<int>(chaves.size()), status)) return false;
         nfe.SetNFe_IdNF(n.id, st);
-        if (!enviado(st) || !Enviar_Referencias()) return false;
+        if (!enviado(st) || !Enviar_Referencias(chaves)) return false;
         n.passo = QStringLiteral("REG_EMITENTE");
         TReg_Emitente em;
         nfe.Montar_Emitente(n, em);
@@ -288,7 +299,6 @@ struct TMontadorComplementarNFe : montagemnfe::TMontador<TNotaComplementarNFe> {
 
         TReg_TotalNF& t = n.total;
         montagemnfe::Somar_ICMSPisCofins(it, t);
-        t.ValorNF = n.capa.ValorTotal;
         montagemnfe::Somar_DesoneracaoFCP(it, t);
         nfe.SetNFe_Item(it, st);
         return enviado(st);
@@ -303,6 +313,9 @@ struct TMontadorComplementarNFe : montagemnfe::TMontador<TNotaComplementarNFe> {
             const TNI_NotaImposto_Item* e = nfe.Entradas_Item(n, entradas, item.Seq, status);
             if (!e || !Enviar_Item(ctrl, item, *e)) return false;
         }
+        // Items without values: the note's value is what its taxes add to it (ST, FCP-ST), not the
+        // header's total.
+        n.total.ValorNF = montagemnfe::ValorNF_Totais(n.total);
         QString st;
         nfe.SetNFe_TotalNF(n.total, st);
         if (!enviado(st)) return false;
@@ -313,9 +326,9 @@ struct TMontadorComplementarNFe : montagemnfe::TMontador<TNotaComplementarNFe> {
         TReg_FormaPgto pg;
         Limpa_Registro_FormaPgto(pg);
         const bool pago =
-            isFinalidadeComPagamento(n.id.FinalidadeNFe) && n.capa.ValorTotal > montagemnfe::kZero;
+            isFinalidadeComPagamento(n.id.FinalidadeNFe) && n.total.ValorNF > montagemnfe::kZero;
         pg.FormaPagamento = pago ? 9 : 12;  // 99 other, or 90 without payment
-        pg.ValorPagamento = pago ? n.capa.ValorTotal : montagemnfe::kZero;
+        pg.ValorPagamento = pago ? n.total.ValorNF : montagemnfe::kZero;
         pg.ValorTroco = montagemnfe::kZero;
         nfe.SetNFe_FormaPgto(pg, st);
         return enviado(st);

@@ -428,6 +428,12 @@ struct TMontadorCompraNFe : montagemnfe::TMontador<TNotaCompraNFe> {
         QString st;
         n.passo = QStringLiteral("REG_ID");
         Montar_ID();
+        // A return to a supplier asks for the note it returns further on (Ler_Origem).
+        const bool devolucaoFornecedor = compranfe::umDe(n.tipo(), {compranfe::kDevMod01, compranfe::kDevNFe});
+        const int referencias = devolucaoFornecedor ? 1
+                                : n.versao >= montagemnfe::kLayout310 ? n.vinculos.Count_VinculoLcto()
+                                                                       : 0;
+        if (!montagemnfe::Conferir_Finalidade(n.id, n.devolucao, referencias, status)) return false;
         nfe.SetNFe_IdNF(n.id, st);
         if (!enviado(st) || !Enviar_Referencias()) return false;
         n.passo = QStringLiteral("REG_EMITENTE");
@@ -513,30 +519,35 @@ struct TMontadorCompraNFe : montagemnfe::TMontador<TNotaCompraNFe> {
         return enviado(st);
     }
 
-    // Item freight, insurance and other expenses add up to the header's on the last item.
+    // Item freight, insurance and other expenses, as written (to the cent), add up to the header's
+    // on the last item, so that the note's totals, which add up the items, are the header's.
     void Acertar_Frete(TReg_Item& it, bool ultimo) {
+        using montagemnfe::Centavos;
+        it.ValorTotalFrete = Centavos(it.ValorTotalFrete);
+        it.ValorTotalSeguro = Centavos(it.ValorTotalSeguro);
+        it.ValorTotalOutros = Centavos(it.ValorTotalOutros);
         n.somaFrete = n.somaFrete + it.ValorTotalFrete;
         n.somaSeguro = n.somaSeguro + it.ValorTotalSeguro;
         n.somaOutros = n.somaOutros + it.ValorTotalOutros;
         if (!ultimo) return;
-        it.ValorTotalFrete = it.ValorTotalFrete + (n.capa.ValorFrete - n.somaFrete);
-        it.ValorTotalSeguro = it.ValorTotalSeguro + (n.capa.ValorSeguro - n.somaSeguro);
-        it.ValorTotalOutros = it.ValorTotalOutros + (n.capa.DespesasAcessorias - n.somaOutros);
+        it.ValorTotalFrete = it.ValorTotalFrete + (Centavos(n.capa.ValorFrete) - n.somaFrete);
+        it.ValorTotalSeguro = it.ValorTotalSeguro + (Centavos(n.capa.ValorSeguro) - n.somaSeguro);
+        it.ValorTotalOutros = it.ValorTotalOutros + (Centavos(n.capa.DespesasAcessorias) - n.somaOutros);
     }
 
     void Somar(const TReg_Item& it, const TReg_ESTLCT2c& item) {
+        using montagemnfe::Centavos;
         TReg_TotalNF& t = n.total;
         montagemnfe::Somar_ICMSPisCofins(it, t);
-        t.ValorProdutosServico = t.ValorProdutosServico + item.ValorTotal;
-        t.ValorFrete = t.ValorFrete + it.ValorTotalFrete;
-        t.ValorSeguro = t.ValorSeguro + it.ValorTotalSeguro;
-        t.ValorOutro = t.ValorOutro + it.ValorTotalOutros;
-        t.ValorDesconto = t.ValorDesconto + item.ValorDesconto;
+        t.ValorProdutosServico = t.ValorProdutosServico + Centavos(item.ValorTotal);
+        t.ValorFrete = t.ValorFrete + Centavos(it.ValorTotalFrete);
+        t.ValorSeguro = t.ValorSeguro + Centavos(it.ValorTotalSeguro);
+        t.ValorOutro = t.ValorOutro + Centavos(it.ValorTotalOutros);
+        t.ValorDesconto = t.ValorDesconto + Centavos(item.ValorDesconto);
         t.ValorII = n.capa.ValorImpostoImportacao;
         t.ValorIPI = montagemnfe::kZero;
-        t.ValorNF = n.capa.ValorNota;
         montagemnfe::Somar_DesoneracaoFCP(it, t);
-        t.ValorTotalIPIDevol = t.ValorTotalIPIDevol + it.ValorIPIDev;
+        t.ValorTotalIPIDevol = t.ValorTotalIPIDevol + Centavos(it.ValorIPIDev);
     }
 
     bool Enviar_Itens() {
@@ -573,17 +584,16 @@ struct TMontadorCompraNFe : montagemnfe::TMontador<TNotaCompraNFe> {
                 if (!Percentual_Devolucao(item, it)) return false;
                 if (e.Extras) it.ValorIPIDev = e.Extras->lct_vlr_ipi_dev;
             }
-            if (n.tipo() == compranfe::kDevNFe) Acertar_Frete(it, i == qtde - 1);
+            // A return and its reversal carry the header's freight, insurance and expenses: the
+            // items carry them too.
+            if (compranfe::umDe(n.tipo(), {compranfe::kDevNFe, compranfe::kEstorno}))
+                Acertar_Frete(it, i == qtde - 1);
             Somar(it, item);
             QString st;
             nfe.SetNFe_Item(it, st);
             if (!enviado(st)) return false;
         }
-        if (compranfe::umDe(n.tipo(), {compranfe::kDevNFe, compranfe::kEstorno})) {
-            n.total.ValorFrete = n.capa.ValorFrete;
-            n.total.ValorSeguro = n.capa.ValorSeguro;
-            n.total.ValorOutro = n.capa.DespesasAcessorias;
-        }
+        n.total.ValorNF = n.restante = montagemnfe::ValorNF_Totais(n.total);
         QString st;
         nfe.SetNFe_TotalNF(n.total, st);
         if (!enviado(st)) return false;
@@ -629,7 +639,7 @@ struct TMontadorCompraNFe : montagemnfe::TMontador<TNotaCompraNFe> {
         const bool pago = isFinalidadeComPagamento(n.id.FinalidadeNFe) && n.restante > montagemnfe::kZero &&
                           n.tipo() != compranfe::kPerdasNFe;
         pg.FormaPagamento = pago ? 0 : 12;
-        pg.ValorPagamento = pago ? n.capa.ValorNota : montagemnfe::kZero;
+        pg.ValorPagamento = pago ? n.total.ValorNF : montagemnfe::kZero;
         pg.ValorTroco = montagemnfe::kZero;
         nfe.SetNFe_FormaPgto(pg, st);
         return enviado(st);

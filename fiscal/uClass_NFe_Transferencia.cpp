@@ -642,6 +642,8 @@ bool TClass_NFe::Enviar_Cabecalho(TNotaTransfNFe& n, QString& status) {
     QString st;
     n.passo = QStringLiteral("REG_ID");
     Montar_ID(n, n.id);
+    const int referencias = n.versao >= montagemnfe::kLayout310 ? n.vinculos.Count_VinculoLcto() : 0;
+    if (!montagemnfe::Conferir_Finalidade(n.id, n.devolucao, referencias, status)) return false;
     SetNFe_IdNF(n.id, st);
     if (!Enviar_Passo(n, st, status) || !Enviar_Referencias(n, status)) return false;
     n.passo = QStringLiteral("REG_EMITENTE");
@@ -854,7 +856,6 @@ void TClass_NFe::Somar_Item(TNotaTransfNFe& n, const TReg_Item& it, Currency val
     t.ValorFrete = t.ValorFrete + montagemnfe::Centavos(it.ValorTotalFrete);
     t.ValorSeguro = t.ValorSeguro + montagemnfe::Centavos(it.ValorTotalSeguro);
     t.ValorOutro = t.ValorOutro + montagemnfe::Centavos(it.ValorTotalOutros);
-    t.ValorNF = n.capa.ValorNota;
     montagemnfe::Somar_DesoneracaoFCP(it, t);
     t.ValorTotalIPIDevol = t.ValorTotalIPIDevol + montagemnfe::Centavos(it.ValorIPIDev);
 }
@@ -925,6 +926,7 @@ bool TClass_NFe::Enviar_Itens(TNotaTransfNFe& n, QString& status) {
         SetNFe_Item(it, st);
         if (!Enviar_Passo(n, st, status)) return false;
     }
+    n.total.ValorNF = montagemnfe::ValorNF_Totais(n.total);
     QString st;
     SetNFe_TotalNF(n.total, st);
     if (!Enviar_Passo(n, st, status)) return false;

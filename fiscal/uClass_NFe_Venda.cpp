@@ -579,6 +579,8 @@ bool TMontagemNFeVenda::Enviar_Cabecalho(QString& status) {
     QString st;
     passo = QStringLiteral("REG_ID");
     Montar_ID(id_);
+    const int referencias = versao_ >= nfevenda::kLayout310 ? vinculos_.Count_VinculoLcto() : 0;
+    if (!montagemnfe::Conferir_Finalidade(id_, devolucao_, referencias, status)) return false;
     d_.SetNFe_IdNF(id_, st);
     if (!enviado(st, status)) return false;
     passo =

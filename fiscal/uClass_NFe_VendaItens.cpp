@@ -242,7 +242,6 @@ void TMontagemNFeVenda::Somar_Item(const TReg_Item& it, const TReg_ItemVenda& it
     t.ValorFrete = t.ValorFrete + montagemnfe::Centavos(it.ValorTotalFrete);
     t.ValorSeguro = t.ValorSeguro + montagemnfe::Centavos(it.ValorTotalSeguro);
     t.ValorOutro = t.ValorOutro + montagemnfe::Centavos(it.ValorTotalOutros);
-    t.ValorNF = capa_.ValorNota;
 }
 
 bool TMontagemNFeVenda::Enviar_Itens(QString& status) {
@@ -268,6 +267,8 @@ bool TMontagemNFeVenda::Enviar_Itens(QString& status) {
         d_.SetNFe_Item(it, st);
         if (!enviado(st, status)) return false;
     }
+    // The payments are held to the value the note carries, which is what its items add up to.
+    total_.ValorNF = resta_ = montagemnfe::ValorNF_Totais(total_);
     QString st;
     d_.SetNFe_TotalNF(total_, st);
     if (!enviado(st, status)) return false;
@@ -389,7 +390,7 @@ bool TMontagemNFeVenda::Enviar_Pagamentos(QString& status) {
         Limpa_Registro_FormaPgto(p);
         p.FormaPagamento = NFeVenda::kOutros;
         p.DescricaoPagamento = marketplace_;
-        p.ValorPagamento = capa_.ValorNota;
+        p.ValorPagamento = total_.ValorNF;
         p.IndicadorPagamento = indicadorPagamento_;
         pagamentos.push_back(p);
     } else if (comPagamento) {

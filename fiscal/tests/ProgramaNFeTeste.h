@@ -9,7 +9,9 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
+#include <QXmlStreamReader>
 #include <memory>
 #include <string>
 
@@ -53,6 +55,61 @@ inline void ConferirEsquemaEAssinatura(const QString& arquivo) {
     const auto [sec, saidaSec] = Rodar(
         "xmlsec1", {"--verify", "--trusted-pem", NoPrograma("ac.pem"), "--id-attr:Id", "infNFe", arquivo});
     EXPECT_EQ(sec, 0) << saidaSec.toStdString();
+}
+
+// What SEFAZ checks of a note's totals, read from its XML: each ICMSTot field against the sum of
+// the items' written values, and vNF against the sum of its parts (products less discount and ICMS
+// relief, plus ST, FCP-ST, freight, insurance, other expenses, import tax, IPI, returned IPI and
+// services). Every difference found, as "field: total X, items Y"; none for a note SEFAZ accepts.
+inline QStringList DiferencasTotais(const QString& xml) {
+    // ICMSTot field -> the item group it adds up (an ancestor of the element) and the element.
+    struct Campo {
+        const char* total;
+        const char* grupo;
+        const char* item;
+    };
+    static const Campo campos[] = {
+        {"vBC", "ICMS", "vBC"},         {"vICMS", "ICMS", "vICMS"},       {"vICMSDeson", "ICMS", "vICMSDeson"},
+        {"vFCP", "ICMS", "vFCP"},       {"vBCST", "ICMS", "vBCST"},       {"vST", "ICMS", "vICMSST"},
+        {"vFCPST", "ICMS", "vFCPST"},   {"vFCPSTRet", "ICMS", "vFCPSTRet"}, {"vProd", "prod", "vProd"},
+        {"vFrete", "prod", "vFrete"},   {"vSeg", "prod", "vSeg"},         {"vDesc", "prod", "vDesc"},
+        {"vOutro", "prod", "vOutro"},   {"vII", "II", "vII"},             {"vIPI", "IPI", "vIPI"},
+        {"vIPIDevol", "impostoDevol", "vIPIDevol"}, {"vPIS", "PIS", "vPIS"}, {"vCOFINS", "COFINS", "vCOFINS"}};
+    const auto centavos = [](const QString& v) { return qRound64(v.toDouble() * 100); };
+    QMap<QString, qint64> itens, totais;
+    QStringList pilha;
+    QString texto;
+    bool folha = false;
+    QXmlStreamReader r(xml);
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            pilha << r.name().toString();
+            texto.clear();
+            folha = true;
+        } else if (r.isCharacters()) {
+            texto += r.text();
+        } else if (r.isEndElement()) {
+            const QString nome = pilha.takeLast();
+            if (!folha) continue;
+            folha = false;
+            if (pilha.contains("ICMSTot") || pilha.contains("ISSQNtot"))
+                totais[(pilha.contains("ISSQNtot") ? "ISSQNtot/" : "") + nome] = centavos(texto);
+            else if (pilha.contains("det"))
+                for (const Campo& c : campos)
+                    if (nome == c.item && pilha.contains(c.grupo)) itens[c.total] += centavos(texto);
+        }
+    }
+    QStringList r2;
+    for (const Campo& c : campos)
+        if (totais.value(c.total) != itens.value(c.total))
+            r2 << QString("%1: total %2, items %3").arg(c.total).arg(totais.value(c.total)).arg(itens.value(c.total));
+    const qint64 vNF = totais.value("vProd") - totais.value("vDesc") - totais.value("vICMSDeson") +
+                       totais.value("vST") + totais.value("vFCPST") + totais.value("vFrete") +
+                       totais.value("vSeg") + totais.value("vOutro") + totais.value("vII") +
+                       totais.value("vIPI") + totais.value("vIPIDevol") + totais.value("ISSQNtot/vServ");
+    if (totais.value("vNF") != vNF) r2 << QString("vNF: %1, its parts %2").arg(totais.value("vNF")).arg(vNF);
+    return r2;
 }
 
 // The branch's configuration as the branch configuration would give it; keeps the certificate the

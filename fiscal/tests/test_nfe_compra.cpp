@@ -128,6 +128,7 @@ TEST_F(NFeCompra, LossNoteIsAnExitWithoutPaymentSignedAndAuthorised) {
           "<tPag>90</tPag><vPag>0.00</vPag>"})
         EXPECT_TRUE(xml.contains(trecho)) << trecho;
     EXPECT_FALSE(xml.contains("<refNFe>"));
+    EXPECT_EQ(programanfe::DiferencasTotais(xml), QStringList());
     EXPECT_TRUE(Comando(*d, "CNFe_SetNFe_IdNF").contains("CNFe_IndicadorPagamento=2"))
         << Comando(*d, "CNFe_SetNFe_IdNF").toStdString();
 
@@ -176,6 +177,8 @@ TEST_F(NFeCompra, ReturnToSupplierSharesOfOriginItemsAndFreightOnTheLastItem) {
         EXPECT_TRUE(det2.contains(c.freteUltimo)) << det2.left(2000).toStdString();
         const QString total = xml.mid(xml.indexOf("<ICMSTot>"));
         EXPECT_TRUE(total.contains("<vFrete>10.00</vFrete>")) << total.left(800).toStdString();
+        EXPECT_TRUE(total.contains("<vNF>132.00</vNF>")) << total.left(800).toStdString();
+        EXPECT_EQ(programanfe::DiferencasTotais(xml), QStringList());
         TReg_RetornoEnvio envio;
         QString status;
         d->EnviarNFe(envio, status);
@@ -184,11 +187,12 @@ TEST_F(NFeCompra, ReturnToSupplierSharesOfOriginItemsAndFreightOnTheLastItem) {
     }
 }
 
-// Losses under RICMS-SP (kind 15) are an exit paid by the note value; a balance-confrontation entry
-// (kind 23) takes its CFOP from the items under the confrontation's CFOP type and is an entry paid by
-// the note value; a reversal of a return (kind 25) is an entry of purpose "adjustment" under the
-// reversal's CFOP type, without payment, its freight the header's. Each goes with payment indicator
-// 2 and is signed and schema-valid.
+// Losses under RICMS-SP (kind 15) are an exit paid by the note value, which counts the freight its
+// items carry; a balance-confrontation entry (kind 23) takes its CFOP from the items under the
+// confrontation's CFOP type and is an entry paid by the note value; a reversal of a return (kind 25)
+// is an entry of purpose "adjustment" under the reversal's CFOP type, without payment, its freight
+// the header's, carried by its last item. Each goes with payment indicator 2, is signed and
+// schema-valid, and its totals are the sums of its items.
 TEST_F(NFeCompra, OtherPurchaseKindsDirectionPurposeAndPayment) {
     mrqtest::execSql(
         "insert ignore into scfcfo (cfo_cfop, cfo_tipo, cfo_descricao) values (1949, 31, 'ENTRADA POR "
@@ -198,6 +202,8 @@ TEST_F(NFeCompra, OtherPurchaseKindsDirectionPurposeAndPayment) {
         TOperacaoCompra tipo;
         int nota, cfop, freteCentavos;
         QStringList trechos;
+        int freteItemCentavos = 0;  // item 1's own freight
+        const char* freteUltimo = "";  // the last item's freight as written ("" none)
     };
     const Caso casos[] = {
         {"losses RICMS-SP",
@@ -206,7 +212,8 @@ TEST_F(NFeCompra, OtherPurchaseKindsDirectionPurposeAndPayment) {
          5927,
          0,
          {"<natOp>PERDAS E VENCIMENTOS</natOp>", "<tpNF>1</tpNF>", "<finNFe>1</finNFe>", "<CFOP>5927</CFOP>",
-          "<tPag>01</tPag><vPag>260.00</vPag>"}},
+          "<vFrete>0.35</vFrete>", "<vNF>260.35</vNF>", "<tPag>01</tPag><vPag>260.35</vPag>"},
+         35},
         {"balance confrontation entry",
          TOperacaoCompra::EntBalConfrontoNFe,
          3302,
@@ -220,12 +227,15 @@ TEST_F(NFeCompra, OtherPurchaseKindsDirectionPurposeAndPayment) {
          1949,
          1000,
          {"<natOp>ESTORNO DE DEVOLUCAO</natOp>", "<tpNF>0</tpNF>", "<finNFe>3</finNFe>",
-          "<tPag>90</tPag><vPag>0.00</vPag>", "<vFrete>10.00</vFrete>", "<vNF>270.00</vNF>"}},
+          "<tPag>90</tPag><vPag>0.00</vPag>", "<vFrete>10.00</vFrete>", "<vNF>270.00</vNF>"},
+         0,
+         "<vFrete>10.00</vFrete>"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         // A paper-numbered kind keeps its series in two digits, as the purchase posting stores it.
-        notacompra::GravarNota(c.tipo, c.nota, {{1, 1001, 2, 200, c.cfop, 0}, {2, 1002, 1, 60, c.cfop, 0}},
+        notacompra::GravarNota(c.tipo, c.nota,
+                               {{1, 1001, 2, 200, c.cfop, c.freteItemCentavos}, {2, 1002, 1, 60, c.cfop, 0}},
                                c.freteCentavos, 0, c.cfop, TClass_Compra::Formata_Serie(c.tipo, "1"));
         auto d = Driver();
         QString xml;
@@ -233,6 +243,13 @@ TEST_F(NFeCompra, OtherPurchaseKindsDirectionPurposeAndPayment) {
         ASSERT_EQ(Gerar(*d, Chave(c.tipo, c.nota), xml, &r), "");
         ValidaEAssinada(r.XMLFileName);
         for (const QString& t : c.trechos) EXPECT_TRUE(xml.contains(t)) << t.toStdString();
+        const QString det2 = xml.mid(xml.indexOf("<det nItem=\"2\">"));
+        const QString prod2 = det2.left(det2.indexOf("</prod>"));
+        if (QString(c.freteUltimo).isEmpty())
+            EXPECT_FALSE(prod2.contains("<vFrete>")) << prod2.toStdString();
+        else
+            EXPECT_TRUE(prod2.contains(c.freteUltimo)) << prod2.toStdString();
+        EXPECT_EQ(programanfe::DiferencasTotais(xml), QStringList());
         EXPECT_TRUE(Comando(*d, "CNFe_SetNFe_IdNF").contains("CNFe_IndicadorPagamento=2@#@"));
         EXPECT_FALSE(xml.contains("<refNFe>"));
     }
@@ -359,18 +376,15 @@ protected:
     static inline const QString kNFCe = "35240311222333000181650010000048001090714059";
 };
 
-TEST_F(NFeComplementar, ReferencesTheNFCeAndPaysTheTotalOrNothing) {
-    struct Caso {
-        int total;
-        const char* pagamento;
-    };
+// A complementary ICMS note complements taxes, not goods: its items carry no value, so the note's
+// value (what its parts add up to) is 0.00 and nothing is paid, whatever total its header keeps.
+TEST_F(NFeComplementar, ReferencesTheNFCeAndIsWorthWhatItsPartsAddUpTo) {
     int nota = 5000;
-    for (const Caso& c : {Caso{150, "<tPag>99</tPag><xPag>Outros</xPag><vPag>150.00</vPag>"},
-                          Caso{0, "<tPag>90</tPag><vPag>0.00</vPag>"}}) {
-        SCOPED_TRACE(c.total);
+    for (const int total : {150, 0}) {
+        SCOPED_TRACE(total);
         ++nota;
         // Recipient kind "customer", but the code is supplier 100's: the supplier is sent.
-        GravarComplementar(nota, notacompra::kFornecedor, 2, c.total);
+        GravarComplementar(nota, notacompra::kFornecedor, 2, total);
         auto d = Driver();
         QString xml;
         TReg_RetornoXML r;
@@ -380,12 +394,24 @@ TEST_F(NFeComplementar, ReferencesTheNFCeAndPaysTheTotalOrNothing) {
              {QString("<finNFe>2</finNFe>"), QString("<tpNF>1</tpNF>"), QString("<idDest>1</idDest>"),
               "<refNFe>" + kNFCe + "</refNFe>", QString("<CNPJ>60701190000104</CNPJ>"),
               QString("<qCom>0</qCom>"), QString("<vProd>0.00</vProd>"), QString("<vICMS>1.80</vICMS>"),
-              QString("<vNF>%1.00</vNF>").arg(c.total), QString(c.pagamento)})
+              QString("<vNF>0.00</vNF>"), QString("<tPag>90</tPag><vPag>0.00</vPag>")})
             EXPECT_TRUE(xml.contains(trecho)) << trecho.toStdString();
+        EXPECT_EQ(programanfe::DiferencasTotais(xml), QStringList());
         // The transfer 4801 has no NF-e record: no key, no reference.
         EXPECT_EQ(xml.count("<refNFe>"), 1);
         EXPECT_FALSE(xml.contains("<transp><modFrete>0</modFrete><transporta>"));
     }
+}
+
+// A complementary note names the note it complements: one whose links yield no access key is not
+// built.
+TEST_F(NFeComplementar, NoteThatComplementsNothingKnownIsNotBuilt) {
+    GravarComplementar(5050, notacompra::kFornecedor, 1, 10);
+    mrqtest::execSql("delete from nfecompllig where nfe_nota = 5050 and nfe_nota_origin = 4800");
+    auto d = Driver();
+    QString xml;
+    EXPECT_EQ(GerarCompl(*d, 5050, xml), "Impossível continuar, a NF-e complementar não referencia a nota complementada");
+    EXPECT_FALSE(Enviado(*d).contains("CNFe_SetNFe_IdNF"));
 }
 
 TEST_F(NFeComplementar, RecipientThatCannotBeReadStopsTheBuilder) {

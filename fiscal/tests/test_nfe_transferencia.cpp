@@ -166,6 +166,67 @@ TEST_F(NFeTransferencia, TotalsAddUpTheItemValuesAsWrittenToTheCent) {
         EXPECT_TRUE(total.contains(trecho)) << trecho.toStdString() << "\n" << total.toStdString();
     EXPECT_EQ(x.count("<vICMS>18.01</vICMS>"), 2);
     EXPECT_EQ(x.count("<vPIS>1.66</vPIS>"), 2);
+    // The note's value is its products and the freight its items carry, not the stored header's.
+    EXPECT_TRUE(total.contains("<vProd>260.00</vProd>")) << total.toStdString();
+    EXPECT_TRUE(total.contains("<vNF>260.03</vNF>")) << total.toStdString();
+    EXPECT_EQ(programanfe::DiferencasTotais(x), QStringList());
+}
+
+// A return names what it returns: purpose 4 goes only over return CFOPs and with the returned note
+// referenced; a note decided as a return whose CFOPs are transfer CFOPs is a plain transfer, and a
+// return that refers to nothing is not built.
+TEST_F(NFeTransferencia, ReturnPurposeNeedsReturnCFOPsAndTheReturnedNote) {
+    const QString chaveOrigem = "35260111222333000181550010000004031000000034";
+    struct Caso {
+        const char* nome;
+        bool cfopDevolucao;  // the chain's CFOP table makes 5152 and 5409 return CFOPs
+        bool referencia;     // the note is linked to the note it returns
+        const char* status;
+        const char* finalidade;
+    };
+    const Caso casos[] = {
+        {"return purpose over transfer CFOPs", false, false, "", "<finNFe>1</finNFe>"},
+        {"return CFOPs without the returned note", true, false,
+         "Impossível continuar, a NF-e de devolução não referencia o documento devolvido", ""},
+        {"return CFOPs referencing the returned note", true, true, "", "<finNFe>4</finNFe>"},
+    };
+    int numero = 640;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ++numero;
+        notatransf::GravarNota(numero, 2);
+        mrqtest::execSql(QString("insert into parcfop (cfop_id, cfop_devolucao) values (5152, '%1'), (5409, '%1') "
+                                 "on duplicate key update cfop_devolucao = values(cfop_devolucao)")
+                             .arg(c.cfopDevolucao ? 1 : 0));
+        if (c.referencia)
+            mrqtest::execSql(QString("insert into vinclct (lct_fg, lct_tipo, lct_nota, lct_serie, lct_base_oper, "
+                                     "lct_tipo_vinculo, lct_seq_vinc, lct_vinc_fg, lct_vinc_tipo, lct_vinc_nota, "
+                                     "lct_vinc_serie, lct_vinc_dt_emissao, lct_vinc_chave_nfe) values (1, %1, %2, "
+                                     "'1', 2, 3, 1, 2, 9, 403, '1', current_date, '%3')")
+                                 .arg(TTiposNotaTransf::Get_NumTipo(TipoOperacaoTransf::TransferenciaNFe))
+                                 .arg(numero)
+                                 .arg(chaveOrigem));
+        // As the posting stores it for a note of return CFOPs: an exit of purpose 4.
+        TReg_NFELCT reg = Registro();
+        reg.lct_tipo_operacao = 1;
+        reg.lct_finalidade_nfe = 4;
+        QFile::remove(programanfe::NoPrograma("QuorNFe004.log"));
+        auto d = Driver();
+        TReg_RetornoXML xml;
+        QString status;
+        d->GerarNota(notatransf::Chave(numero), reg, xml, true, false, status);
+        mrqtest::execSql("update parcfop set cfop_devolucao = '0' where cfop_id in (5152, 5409)");
+        EXPECT_EQ(status, c.status);
+        if (!status.isEmpty()) {
+            EXPECT_FALSE(LogMotor().contains("CNFe_SetNFe_IdNF")) << "nothing reaches the engine";
+            EXPECT_FALSE(LogMotor().contains("CNFe_AssinarXML"));
+            continue;
+        }
+        const QString x = LerArquivo(xml.XMLFileName);
+        EXPECT_TRUE(x.contains(c.finalidade)) << x.toStdString();
+        EXPECT_EQ(x.contains("<NFref><refNFe>" + chaveOrigem + "</refNFe></NFref>"), c.referencia);
+        EXPECT_EQ(programanfe::DiferencasTotais(x), QStringList());
+    }
 }
 
 // The carrier and cargo of the note go in the transport groups; complementary texts beyond 5000

@@ -276,6 +276,49 @@ TEST_F(NFeVenda, M1KindsOnAnElectronicSeries) {
     }
 }
 
+// A return names the document it returns: a customer return linked to nothing is not built, and
+// a note the record decides as a return whose CFOPs are not return CFOPs goes as a plain note.
+TEST_F(NFeVenda, ReturnWithoutTheReturnedDocumentIsNotBuilt) {
+    gravar({TOperacaoVenda::RetornoClienteNFe, 760, "9000", "2", 1202, 1202, 1411});
+    QFile::remove(programanfe::NoPrograma("QuorNFe004.log"));
+    auto d = Driver();
+    TReg_RetornoXML xml;
+    EXPECT_EQ(Gerar(*d, chave(TOperacaoVenda::RetornoClienteNFe, 760), xml),
+              "Impossível continuar, a NF-e de devolução não referencia o documento devolvido");
+    EXPECT_FALSE(LogMotor().contains("CNFe_SetNFe_IdNF"));
+    EXPECT_FALSE(LogMotor().contains("CNFe_AssinarXML"));
+
+    gravar({TOperacaoVenda::HomologacaoNFe, 761});
+    TReg_NFELCT r = Registro();
+    r.lct_tipo_operacao = 1;
+    r.lct_finalidade_nfe = 4;
+    auto d2 = Driver();
+    QString status;
+    d2->GerarNota(chave(TOperacaoVenda::HomologacaoNFe, 761), r, xml, 1, 1, 4, 0, 0, 0, QString(), status);
+    ASSERT_EQ(status, "");
+    const QString x = Conferir(*d2, xml);
+    contem(x, {"<finNFe>1</finNFe>"});
+    EXPECT_FALSE(x.contains("<NFref>"));
+}
+
+// The note's value is what its written parts add up to: the freight, insurance and other expenses
+// its items carry count, whatever value the stored header keeps; its payment is held to it.
+TEST_F(NFeVenda, NoteValueIsTheSumOfItsWrittenParts) {
+    gravar({TOperacaoVenda::HomologacaoNFe, 770});
+    const int tipo = TTiposNotaVenda::Get_NumTipo(TOperacaoVenda::HomologacaoNFe);
+    mrqtest::execSql(QString("insert into estlct7v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_vlr_frete, "
+                             "lct_vlr_despesa, lct_vlr_seguro) values (1, %1, 770, '1', 1, 7.50, 1.25, 0.40), "
+                             "(1, %1, 770, '1', 2, 2.50, 0, 0)")
+                         .arg(tipo));
+    auto d = Driver();
+    TReg_RetornoXML xml;
+    ASSERT_EQ(Gerar(*d, chave(TOperacaoVenda::HomologacaoNFe, 770), xml), "");
+    const QString x = Conferir(*d, xml);
+    contem(x, {"<vProd>160.00</vProd><vFrete>10.00</vFrete><vSeg>0.40</vSeg>", "<vOutro>1.25</vOutro><vNF>171.65</vNF>",
+               "<tPag>01</tPag><vPag>171.65</vPag>"});
+    EXPECT_EQ(programanfe::DiferencasTotais(x), QStringList());
+}
+
 // The posting run's consumer flag (a return to a consumer of another state under a CFOP of the
 // branch's state) sends the recipient as a non-contributor without its state registration, not
 // present, with the final consumer the record keeps; without it the stored choices stand.

@@ -322,17 +322,42 @@ TEST_F(LancamentoNFeTeste, XMLGuardadoQuandoOArquivoNaoPodeSerRelido) {
     EXPECT_TRUE(r.lct_xml.contains("<Signature")) << "the signed XML stays stored";
 }
 
-// A note of return CFOPs is an NF-e of purpose 4, in its record and in its XML.
-TEST_F(LancamentoNFeTeste, DevolucaoEmiteFinalidade4) {
-    preparar();
-    dados.DevolucaoCFOP = true;
-    Enfileirar(Resposta::Valor(QString()));
-    ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado)
-        << controlador().Falha().Status.toStdString();
-    const TReg_NFELCT r = registro();
-    EXPECT_EQ(r.lct_finalidade_nfe, 4);
-    EXPECT_TRUE(r.lct_xml.contains("<finNFe>4</finNFe>"));
-    EXPECT_EQ(r.lct_situacao, 1);
+// A note flagged as a return is an NF-e of purpose 4 in its record; its XML goes as a return only
+// over return CFOPs and naming what it returns. A transfer under transfer CFOPs goes as a plain
+// transfer, authorised; one under return CFOPs refers to nothing and is not posted.
+TEST_F(LancamentoNFeTeste, DevolucaoSemDocumentoReferenciado) {
+    struct Caso {
+        const char* nome;
+        bool cfopDevolucao;  // the chain's CFOP table makes the note's CFOPs return CFOPs
+    };
+    for (const Caso& c : {Caso{"transfer CFOPs", false}, Caso{"return CFOPs", true}}) {
+        SCOPED_TRACE(c.nome);
+        preparar();
+        dados.DevolucaoCFOP = true;
+        const QString notas = nota();
+        mrqtest::execSql(QString("insert into parcfop (cfop_id, cfop_devolucao) values (5152, '%1'), (5409, '%1') on "
+                        "duplicate key update cfop_devolucao = values(cfop_devolucao)")
+                    .arg(c.cfopDevolucao ? 1 : 0));
+        Enfileirar(Resposta::Valor(QString()));
+        const TResultadoLancamento resultado = controlador().Lancar(estado, dados);
+        mrqtest::execSql("update parcfop set cfop_devolucao = '0' where cfop_id in (5152, 5409)");
+        LimparRoteiro();
+        EXPECT_FALSE(Em_Transacao());
+        if (c.cfopDevolucao) {
+            EXPECT_EQ(resultado, TResultadoLancamento::Falhou);
+            EXPECT_TRUE(controlador().Falha().Status.contains(
+                "Impossível continuar, a NF-e de devolução não referencia o documento devolvido"))
+                << controlador().Falha().Status.toStdString();
+            EXPECT_EQ(nota(), notas) << "nothing posted";
+            continue;
+        }
+        ASSERT_EQ(resultado, TResultadoLancamento::Lancado) << controlador().Falha().Status.toStdString();
+        const TReg_NFELCT r = registro();
+        EXPECT_EQ(r.lct_finalidade_nfe, 4);
+        EXPECT_TRUE(r.lct_xml.contains("<finNFe>1</finNFe>")) << r.lct_xml.toStdString();
+        EXPECT_FALSE(r.lct_xml.contains("<NFref>"));
+        EXPECT_EQ(r.lct_situacao, 1);
+    }
 }
 
 // Every answer of SEFAZ on a plain transfer: the note stays committed with its NF-e record, the

@@ -77,6 +77,13 @@ protected:
             c.NotaVendaOrigem = origem.Nota;
             c.SerieVendaOrigem = origem.Serie;
             dados.DevolucaoCFOP = true;
+            // A return not chosen from its sale names the document it returns as typed: the sale.
+            TReg_VinculoLcto& o = dados.Vinculos.Origem;
+            o.VincFG = origem.FG;
+            o.VincNota = origem.Nota;
+            o.VincTipo = TClass_Venda::Get_NumTipo(origem.Operacao);
+            o.VincSerie = origem.Serie;
+            o.VincDataEmissao = kQuando;
         }
         mrqtest::entradaDemo(estado, tela, caixa, dados, operacao, texto, kQuando);
         TEntradaVenda& e = dados.Entrada;
@@ -212,7 +219,8 @@ TEST_F(LancamentoNFeVenda, RetornoDeClienteAutorizado) {
     EXPECT_TRUE(central_->nfeUsadas(1, "1").contains(r.lct_nota)) << "the number confirmed centrally";
     for (const char* trecho :
          {"<tpNF>0</tpNF>", "<finNFe>4</finNFe>", "<entrega><CNPJ>11222333000181</CNPJ>",
-          "<retirada><CNPJ>11222333000181</CNPJ>", "<tPag>90</tPag><vPag>0.00</vPag>", "<CFOP>1"})
+          "<retirada><CNPJ>11222333000181</CNPJ>", "<tPag>90</tPag><vPag>0.00</vPag>", "<CFOP>1",
+          "<NFref><refNF><cUF>35</cUF>", "<mod>01</mod><serie>0</serie><nNF>500</nNF></refNF></NFref>"})
         EXPECT_TRUE(r.lct_xml.contains(trecho)) << trecho;
 }
 
