@@ -332,7 +332,7 @@ TEST_F(LancamentoNFeTeste, DevolucaoEmiteFinalidade4) {
     const TReg_NFELCT r = registro();
     EXPECT_EQ(r.lct_finalidade_nfe, 4);
     EXPECT_TRUE(r.lct_xml.contains("<finNFe>4</finNFe>"));
-    EXPECT_EQ(r.lct_situacao, 1);
+    EXPECT_EQ(r.lct_situacao, 1) << r.lct_last_status.toStdString();
 }
 
 // Every answer of SEFAZ on a plain transfer: the note stays committed with its NF-e record, the
