@@ -27,8 +27,13 @@ std::vector<std::pair<std::string, Pares>> Nota(int itens, int numero = 777) {
     const int pares = itens / 2, impares = itens - pares;
     const std::string vProd = std::to_string(impares * 100 + pares * 60);
     const std::string vBC = std::to_string(impares * 100);
-    blocos.emplace_back("CNFe_SetNFe_TotalNF", Totais(vProd, vBC, std::to_string(impares * 18),
-                                                      std::to_string(impares * 2), "0", "0"));
+    // Each CST 00 item has PIS 1.65 and COFINS 7.60; each CST 60 item FCP-ST withheld before of 1.00.
+    const auto reais = [](int centavos) {
+        return std::to_string(centavos / 100) + "." + std::to_string(100 + centavos % 100).substr(1);
+    };
+    blocos.emplace_back("CNFe_SetNFe_TotalNF",
+                        Totais(vProd, vBC, std::to_string(impares * 18), std::to_string(impares * 2),
+                               reais(impares * 165), reais(impares * 760), std::to_string(pares)));
     blocos.emplace_back("CNFe_SetNFe_Transporte", Transporte());
     blocos.emplace_back("CNFe_SetNFe_TransporteVolumes", Volumes());
     blocos.emplace_back("CNFe_SetNFe_FormaPgto", Pagamento());

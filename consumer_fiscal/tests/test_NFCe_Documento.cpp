@@ -473,9 +473,10 @@ TEST_F(DocumentoNFCe, ForcedContingencyGivesAnOfflineNoteWithItsOwnQRCode) {
                                "<dhCont>2026-12-13T09:30:05-03:00</dhCont>",
                                "<xJust>Problemas de comunicação com o serviço</xJust>"})
         EXPECT_TRUE(x.contains(QString::fromUtf8(trecho))) << trecho;
-    // Offline: the day of issue, the total and the digest value in hexadecimal join the parameters.
-    const QString parametros = ret.ChaveNFe + "|2|2|13|35.50|" +
-                               QString::fromLatin1(ret.DigestValue.toLatin1().toHex().toUpper()) + "|1";
+    // Offline: the day of issue, the total and the digest value in hexadecimal (lower case, as the
+    // NFC-e QR code manual writes it) join the parameters.
+    const QString parametros =
+        ret.ChaveNFe + "|2|2|13|35.50|" + QString::fromLatin1(ret.DigestValue.toLatin1().toHex()) + "|1";
     const QString hash = QString::fromLatin1(
         QCryptographicHash::hash((parametros + documentonfce::kCSC).toLatin1(), QCryptographicHash::Sha1)
             .toHex()

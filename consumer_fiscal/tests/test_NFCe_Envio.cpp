@@ -140,7 +140,7 @@ TEST_F(EnvioNFCe, OutcomesAreStoredLoggedAndOnlyTheAuthorisedQueued) {
          false,
          464,
          4,
-         "Rejeição: Código de Hash no QR-Code difere do calculado",
+         "Rejeição: Parâmetro Hash no QR-Code diverge do calculado",
          "CSC-DE-OUTRA-EMPRESA"},
         {"sem resposta", {100, "", kTimeoutMs + 1500}, true, 0, 1, ""},
     };

@@ -194,6 +194,7 @@ QStringList EnviarTransferencia(TClass_NFe& d, int numero, const TReg_Item& item
     t.ICMSValorPIS = Currency::fromRaw(16500);
     t.ICMSValorCOFINS = Currency::fromRaw(76000);
     t.ValorTotalFCP = Currency::fromInteger(2);
+    t.ValorTotalFCPSTRet = Currency::fromInteger(1);  // the CST 60 item's
     d.SetNFe_TotalNF(t, s);
     status << s;
     TReg_Transporte tr;

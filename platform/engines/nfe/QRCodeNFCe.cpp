@@ -2,6 +2,9 @@
 
 #include <openssl/sha.h>
 
+#include <algorithm>
+#include <cctype>
+
 #include "platform/engines/nfe/Certificado.h"
 
 namespace nfexml {
@@ -21,7 +24,13 @@ std::string ParametroQRCodeV2(const DadosQRCodeV2& d) {
         // dhEmi is "yyyy-mm-ddThh:..."; the day is its 9th and 10th characters.
         p += "|" + (d.dataEmissao.size() >= 10 ? d.dataEmissao.substr(8, 2) : std::string("00"));
         p += "|" + d.valorNota;
-        p += "|" + Hex(reinterpret_cast<const unsigned char*>(d.digestValue.data()), d.digestValue.size());
+        // The digest value's hexadecimal in lower case, as the NFC-e QR code manual writes it: the
+        // hash signs this very text, so SEFAZ's own conversion must come out the same.
+        std::string digVal =
+            Hex(reinterpret_cast<const unsigned char*>(d.digestValue.data()), d.digestValue.size());
+        std::transform(digVal.begin(), digVal.end(), digVal.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        p += "|" + digVal;
     }
     p += "|" + semZerosAEsquerda(d.idToken);
     const std::string assinado = p + d.csc;

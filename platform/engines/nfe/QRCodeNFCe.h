@@ -2,9 +2,9 @@
 // The QR-code text of an NFC-e of layout 4.00 (QR-code version 2): the query address followed by
 // "p=" and the parameters joined by "|", the last one the SHA-1 (upper-case hexadecimal) of the
 // parameters before it followed directly by the taxpayer's CSC. An NFC-e issued in offline
-// contingency also carries the day of issue, the total and the digest value (in hexadecimal), so
-// that the consumer can check a note SEFAZ has not seen yet. Shared by the engine, which writes it
-// into infNFeSupl, and the SEFAZ stand-in, which checks it.
+// contingency also carries the day of issue, the total and the digest value (in lower-case
+// hexadecimal), so that the consumer can check a note SEFAZ has not seen yet. The engine writes it
+// into infNFeSupl.
 
 #include <string>
 

@@ -461,8 +461,10 @@ inline Pares ItemCst60(int seq = 2) {
                  {"CNFe_CSTCOFINS", "3"}});
 }
 
+// The totals of the note; vFCPSTRet is the FCP-ST withheld before of its CST 60 items (1.00 each).
 inline Pares Totais(const std::string& vProd, const std::string& vBC, const std::string& vICMS,
-                    const std::string& vFCP, const std::string& vPIS, const std::string& vCOFINS) {
+                    const std::string& vFCP, const std::string& vPIS, const std::string& vCOFINS,
+                    const std::string& vFCPSTRet = "0") {
     Pares p;
     for (const char* k : {"CNFe_BCICMS",
                           "CNFe_ValorICMS",
@@ -512,6 +514,7 @@ inline Pares Totais(const std::string& vProd, const std::string& vBC, const std:
                                                   {"CNFe_ICMSValorPIS", vPIS},
                                                   {"CNFe_ICMSValorCOFINS", vCOFINS},
                                                   {"CNFe_ValorTotalFCP", vFCP},
+                                                  {"CNFe_ValorTotalFCPSTRet", vFCPSTRet},
                                                   {"CNFe_ISSQNDtPrestacaoServico", "30/12/1899"},
                                                   {"CNFe_ISSQNRegTrib", "2"}};
     for (auto& [k, x] : p)
@@ -570,7 +573,7 @@ inline void EnviarTransferencia(Motor& m, int numero,
         {"CNFe_SetNFe_Destinatario", Destinatario()},
         {"CNFe_SetNFe_Item", ItemCst00()},
         {"CNFe_SetNFe_Item", ItemCst60()},
-        {"CNFe_SetNFe_TotalNF", Totais("160", "100", "18", "2", "1.65", "7.6")},
+        {"CNFe_SetNFe_TotalNF", Totais("160", "100", "18", "2", "1.65", "7.6", "1")},
         {"CNFe_SetNFe_Transporte", Transporte()},
         {"CNFe_SetNFe_TransporteVolumes", Volumes()},
         {"CNFe_SetNFe_FormaPgto", Pagamento()},

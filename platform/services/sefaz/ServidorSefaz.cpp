@@ -14,8 +14,8 @@
 #include "platform/engines/nfe/Assinatura.h"
 #include "platform/engines/nfe/Certificado.h"
 #include "platform/engines/nfe/Esquemas.h"
-#include "platform/engines/nfe/QRCodeNFCe.h"
 #include "platform/engines/nfe/Xml.h"
+#include "platform/services/sefaz/RegrasSefaz.h"
 
 namespace mrqservices {
 using nfexml::Procurar;
@@ -90,7 +90,7 @@ std::string Texto(int cStat) {
         {252, "Rejeição: Ambiente informado diverge do Ambiente de recebimento"},
         {297, "Rejeição: Assinatura difere do calculado"},
         {394, "Rejeição: Nota Fiscal sem a informação do QR-Code"},
-        {464, "Rejeição: Código de Hash no QR-Code difere do calculado"},
+        {464, "Rejeição: Parâmetro Hash no QR-Code diverge do calculado"},
         {301, "Uso Denegado: Irregularidade fiscal do emitente"},
         {302, "Uso Denegado: Irregularidade fiscal do destinatário"},
         {502,
@@ -300,37 +300,26 @@ void ServidorSefaz::Conferir(xmlDocPtr doc, xmlNodePtr assinado, const std::stri
 
 void ServidorSefaz::csc(const std::string& idToken, const std::string& csc) {
     std::lock_guard<std::mutex> l(mutex_);
-    cscs_[idToken] = csc;
+    const size_t i = idToken.find_first_not_of('0');
+    cscs_[i == std::string::npos ? std::string() : idToken.substr(i)] = csc;
 }
 
-// An online QR code (p=key|2|tpAmb|idToken|hash) whose hash is not SHA-1 of the parameters and
-// the taxpayer's CSC; an unknown identifier or an offline code is not judged here.
-bool ServidorSefaz::QRCodeDivergente(xmlNodePtr raiz) const {
+// The QR code of a consumer note checked against the note, with the CSCs SEFAZ was given.
+Rejeicao ServidorSefaz::QRCode(xmlNodePtr raiz, xmlNodePtr ide) const {
     xmlNodePtr no = Procurar(raiz, "qrCode");
-    if (!no) return false;
-    const std::string texto = Conteudo(no->parent, "qrCode");
-    const size_t p = texto.find("p=");
-    if (p == std::string::npos) return false;
-    std::vector<std::string> campos;
-    for (size_t i = p + 2, f; i <= texto.size(); i = f + 1) {
-        f = texto.find('|', i);
-        if (f == std::string::npos) f = texto.size();
-        campos.push_back(texto.substr(i, f - i));
-    }
-    if (campos.size() != 5) return false;
-    std::string csc;
+    xmlNodePtr digest = Procurar(raiz, "DigestValue");
+    const NotaDoQRCode nota{Atributo(Procurar(raiz, "infNFe"), "Id").substr(3),
+                            Conteudo(ide, "tpAmb"),
+                            Conteudo(ide, "tpEmis"),
+                            Conteudo(ide, "dhEmi"),
+                            Conteudo(Procurar(raiz, "ICMSTot"), "vNF"),
+                            digest ? nfexml::Conteudo(digest) : std::string()};
+    std::map<std::string, std::string> cscs;
     {
         std::lock_guard<std::mutex> l(mutex_);
-        const auto it = cscs_.find(campos[3]);
-        if (it == cscs_.end()) return false;
-        csc = it->second;
+        cscs = cscs_;
     }
-    nfexml::DadosQRCodeV2 d;
-    d.chave = campos[0];
-    d.ambiente = std::atoi(campos[2].c_str());
-    d.idToken = campos[3];
-    d.csc = csc;
-    return nfexml::ParametroQRCodeV2(d) != texto.substr(p + 2);
+    return ConferirQRCode(no ? nfexml::Conteudo(no) : std::string(), nota, cscs);
 }
 
 void ServidorSefaz::cenarioDaNota(int numero, const CenarioSefaz& c) {
@@ -492,8 +481,10 @@ std::string ServidorSefaz::Processar(const std::string& ambiente, const std::str
         cStat = 598;
     else if (nfce && !Procurar(raiz, "qrCode"))
         cStat = 394;
-    else if (nfce && Conferindo() && QRCodeDivergente(raiz))
-        cStat = 464;
+    else if (const Rejeicao q = nfce && Conferindo() ? QRCode(raiz, ide) : Rejeicao{}; q.cStat)
+        cStat = q.cStat, motivo = q.xMotivo;
+    else if (const Rejeicao rn = RegrasDaNota(inf); rn.cStat)
+        cStat = rn.cStat, motivo = rn.xMotivo;
     const std::string numero = cnpj + "-" + Conteudo(ide, "serie") + "-" + Conteudo(ide, "nNF");
     std::lock_guard<std::mutex> l(mutex_);
     auto& chaves = chaves_[ambiente];
@@ -605,7 +596,9 @@ std::string ServidorSefaz::Evento(const std::string& ambiente, const std::string
     std::lock_guard<std::mutex> l(mutex_);
     auto& chaves = chaves_[ambiente];
     const auto it = chaves.find(chave);
-    if (!erroAssinatura.empty())
+    if (const Rejeicao re = RegrasDoEvento(inf); re.cStat)
+        cStat = re.cStat, motivo = re.xMotivo;
+    else if (!erroAssinatura.empty())
         cStat = 297, motivo = Texto(297) + " [" + erroAssinatura + "]";
     else if (cnpjCert.substr(0, 8) != cnpj.substr(0, 8) || chave.substr(6, 8) != cnpj.substr(0, 8))
         cStat = 213;

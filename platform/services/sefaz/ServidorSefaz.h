@@ -5,20 +5,22 @@
 // services of layout 4.00 and, for the consumer notes of branches still on it, of layout 3.10
 // (their messages and answers carry versao="3.10" and follow the 3.10 schemas):
 //   NFeAutorizacao4        NfeAutorizacao     enviNFe: schema, signature, key, environment,
-//                                             certificate and homologation checks, then the
-//                                             scenario of the note
+//                                             certificate and homologation checks, the QR code,
+//                                             the taxpayer manual's rules (RegrasSefaz.h), then
+//                                             the scenario of the note
 //   NFeRetAutorizacao4     NfeRetAutorizacao  consReciNFe: the result of a batch received for later
 //                                             processing
 //   NFeStatusServico4      NfeStatusServico2  consStatServ
 //   NFeConsultaProtocolo4  NfeConsulta2       consSitNFe: the protocol of an authorised key (101
 //                                             once cancelled)
 //   NFeRecepcaoEvento4     RecepcaoEvento     envEvento: the cancellation (110111) of an authorised
-//                                             key, its schema, signature, issuer, environment and
-//                                             authorisation protocol checked
+//                                             key, its schema, justification, signature, issuer,
+//                                             environment and authorisation protocol checked
 // A message of the other layout's schema fails the schema check (215), as a note of layout 3.10
 // sent to the 4.00 service would.
 // A consumer note (model 65) may name no recipient and must carry its QR code; once the
-// taxpayer's CSC is known (csc()), the hash of an online QR code is checked (464).
+// taxpayer's CSC is known (csc()), a QR code of version 2, online or offline, is checked against
+// the note (396-400, 462, 464).
 // Authorised keys are kept per environment: the same key again answers 204, another key for
 // the same issuer, series and number 539. A test chooses the answers with a scenario, for all
 // notes or for one note number.
@@ -33,6 +35,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/services/sefaz/RegrasSefaz.h"
 
 namespace mrqservices {
 
@@ -102,7 +106,7 @@ private:
     std::string Recibo(const std::string& ambiente, const std::string& versao, xmlNodePtr msg);
     std::string Evento(const std::string& ambiente, const std::string& versao, xmlNodePtr env,
                        RequisicaoSefaz& r);
-    bool QRCodeDivergente(xmlNodePtr raiz) const;
+    Rejeicao QRCode(xmlNodePtr raiz, xmlNodePtr ide) const;
     bool Conferindo() const;
     // The signature of `assinado` under `doc`: its fault ("" when it verifies) and the CNPJ of the
     // certificate that signed it; with the checks off, none and the issuer's `cnpj`.

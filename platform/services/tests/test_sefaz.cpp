@@ -297,8 +297,10 @@ TEST_F(SefazTeste, ServicosDoLeiaute310) {
 // no longer verifies as if it did; on, the default, it refuses it.
 TEST_F(SefazTeste, ConferenciasDesligadasRespondemSemVerificar) {
     Configurar();
+    // Tampered where no rule of the manual looks (the issuer's street number): only the signature
+    // tells.
     QString adulterada = NotaAssinada(660);
-    adulterada.replace("<vNF>160.00</vNF>", "<vNF>1.00</vNF>");
+    adulterada.replace("<nro>100</nro>", "<nro>101</nro>");
     const QString lote =
         "<enviNFe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><idLote>1</idLote>"
         "<indSinc>1</indSinc>" +
@@ -334,6 +336,68 @@ TEST_F(SefazTeste, ConexaoMantidaEntreChamadasERefeitaQuandoOServidorAFecha) {
     const auto depois = outro.requisicoes();
     ASSERT_EQ(depois.size(), 1u);
     EXPECT_NE(depois.front().portaCliente, antes.front().portaCliente);
+}
+
+}  // namespace
+
+namespace {
+
+// The taxpayer manual's rules applied to what the engine sends: a note R$ 1.00 off the sum of its
+// parts and one whose total of FCP-ST withheld before leaves out its item's are refused with the
+// manual's code and text; one R$ 0.40 off is within the manual's tolerance and authorised.
+TEST_F(SefazTeste, RegrasDoManualNaAutorizacao) {
+    Configurar();
+    const auto totais = [](const char* chave, const char* valor) {
+        Pares t = Totais("160", "100", "18", "2", "1.65", "7.6", "1");
+        for (auto& [k, v] : t)
+            if (k == chave) v = valor;
+        return t;
+    };
+    const struct {
+        const char* nome;
+        Pares totais;
+        const char* cStat;
+        const char* mensagem;
+    } casos[] = {
+        {"vNF 1.00 above its parts", totais("CNFe_ValorNF", "161"), "610",
+         "Rejeição: Total da NF difere do somatório dos Valores compõe o valor Total da NF."},
+        {"vNF 0.40 above its parts", totais("CNFe_ValorNF", "160.4"), "100", "Autorizado o uso da NF-e"},
+        {"FCP-ST withheld before left out of the total", totais("CNFe_ValorTotalFCPSTRet", "0"), "859",
+         "Rejeição: Total do FCP retido anteriormente por Substituição Tributária difere do somatório dos itens"},
+    };
+    int numero = 800;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EnviarTransferencia(*m, ++numero);
+        m->Enviar("CNFe_SetNFe_TotalNF", c.totais);
+        const auto r = m->Enviar("CNFe_EnviarNFe");
+        EXPECT_EQ(r.at("CNFe_Retorno_ShortString"), "");
+        EXPECT_EQ(r.at("CNFe_CodigoMensagem"), c.cStat);
+        EXPECT_EQ(r.at("CNFe_Mensagem"), c.mensagem);
+    }
+    EXPECT_EQ(sefaz.autorizadas("homologacao").size(), 1u);
+}
+
+// A cancellation whose justification is shorter than the layout's 15 characters is refused with
+// 215, by the schema and, with the schema check off, by the stand-in's own rule.
+TEST_F(SefazTeste, JustificativaCurtaDoCancelamento) {
+    const QString evento = QString(
+        "<envEvento versao=\"1.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><idLote>1</idLote>"
+        "<evento versao=\"1.00\"><infEvento Id=\"ID1101113526121122233300018155001000000800100000001001\">"
+        "<cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>%1</CNPJ>"
+        "<chNFe>35261211222333000181550010000008001000000010</chNFe><dhEvento>2026-12-13T10:30:05-03:00</dhEvento>"
+        "<tpEvento>110111</tpEvento><nSeqEvento>1</nSeqEvento><verEvento>1.00</verEvento>"
+        "<detEvento versao=\"1.00\"><descEvento>Cancelamento</descEvento><nProt>135260000000001</nProt>"
+        "<xJust>CANCELAMENTO</xJust></detEvento></infEvento></evento></envEvento>")
+                               .arg(kCnpjEmitente);
+    const QString esquema = Postar("NFeRecepcaoEvento4", evento);
+    EXPECT_TRUE(esquema.contains("<cStat>215</cStat>")) << esquema.toStdString();
+    sefaz.conferencias(false);
+    const QString regra = Postar("NFeRecepcaoEvento4", evento);
+    sefaz.conferencias(true);
+    EXPECT_TRUE(regra.contains("<cStat>215</cStat><xMotivo>Rejeição: Falha no schema XML [xJust: 12 caracteres, o "
+                               "leiaute pede de 15 a 255]</xMotivo>"))
+        << regra.toStdString();
 }
 
 }  // namespace
