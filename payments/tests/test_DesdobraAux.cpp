@@ -341,7 +341,7 @@ TEST_F(DesdobraAuxTeste, SeeLimitOpensThePurchaseLimitModuleWithoutTheAccessChec
     mrqtest::execSql(
         "insert into caremp (emp_empresa, emp_razao, emp_calculo_limite_credito) values (12, 'CALCULA', 0)");
     const QString ini = mrqtest::lerPrograma("dk_cmyf.ini");
-    mrqtest::escreverPrograma("dk_cmyf.ini", ini + "[Programas]\r\nmrq405=0\r\n");
+    mrqtest::escreverPrograma("dk_cmyf.ini", ini + "[Programas]\r\nmrq405p=0\r\n");
     Host_Configurar(mrqtest::programFolder());
     ParametrosHost::Definir(ParametroHost::FilialLogada, "7");
     const struct {
