@@ -89,8 +89,10 @@ void TClass_NFCe::EnviarNFe(TReg_RetornoEnvio& retorno, const QString& email, QS
         Ler_RetornoEnvio(Executar(TComandoNFe(QStringLiteral("CNFe_EnviarNFe"))), retorno, status);
     }
     Gravar_LogEnvio(retorno, status);
-    // The note's own answer (the batch's says only that it was processed).
-    if (Get_SituacaoNFe_ByStatus(retorno.CodigoMensagem) == kSituacaoNFCeAutorizada)
+    // SEFAZ's status says the note is authorised; inside a processed batch (status 104) the note's
+    // own answer says it.
+    if (Get_SituacaoNFe_ByStatus(retorno.CodigoStatus) == kSituacaoNFCeAutorizada ||
+        Get_SituacaoNFe_ByStatus(retorno.CodigoMensagem) == kSituacaoNFCeAutorizada)
         Enfileirar_EMail(retorno, email);
 }
 

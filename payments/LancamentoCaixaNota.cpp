@@ -101,19 +101,13 @@ QString Historico_CaixaDiario(int operacao, const QString& textoOperacao, const 
     return texto + nomeParte;
 }
 
-// Without a box the entry cannot be written; for the operations that are not transfers the
-// terminal's open box is taken when there is one, and the entry's own check refuses it otherwise.
+// Without a box the entry cannot be written: the box search says why (a terminal without an open
+// box: "Caixa não aberto ao usuário/terminal ...").
 QString Validar_CaixaAberto(TClass_Diario& diario, int operacao, int filial, TReg_SCCLCT2& lancamento) {
     if (isTransferencia(operacao)) return caixaDaTransferencia(diario, filial, lancamento);
-    TReg_SCCLCT2 caixa;
     QString status;
-    diario.Get_Caixa_Aberto(filial, filial, caixa, false, false, false, status);
-    if (status.isEmpty()) {
-        lancamento.lct_caixa = caixa.lct_caixa;
-        lancamento.lct_terminal = caixa.lct_terminal;
-        lancamento.lct_data = caixa.lct_data;
-    }
-    return QString();
+    diario.Get_Caixa_Aberto(filial, filial, lancamento, false, false, false, status);
+    return status;
 }
 
 bool Preencher_LancamentoNota(const TNotaLancadaTela& nota, TReg_SCCLCT2& l) {

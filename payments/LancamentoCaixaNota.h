@@ -13,8 +13,9 @@ struct TNotaLancadaTela;
 // The history text: the operation's text followed directly by the party's name.
 QString Historico_CaixaDiario(int operacao, const QString& textoOperacao, const QString& nomeParte);
 
-// Fills the box part of the entry. Transfers (operations 0 and 4) stop on the box search's
-// failure; the other operations take the terminal's open box when there is one and never stop here.
+// Fills the box part of the entry: transfers (operations 0 and 4) from the branch's open transfer
+// box or the terminal's, the other operations from the terminal's open box. "" or the box search's
+// failure.
 QString Validar_CaixaAberto(TClass_Diario& diario, int operacao, int filial, TReg_SCCLCT2& lancamento);
 
 // The entry's fields from the header of the note's document family (by the tables of the cash
@@ -28,7 +29,8 @@ public:
     // failure. `rastro` comes back set when the diary keeps a trace. An exception is raised again as
     // "Erro em Lancar_Caixa_Diario " + its message.
     QString Lancar_Caixa_Diario(const TNotaLancadaTela& nota, bool& rastro);
-    // The trace of the run's end ("MRQ415/FIN" + operation), level 4 after a commit, 5 otherwise.
+    // A trace of the run ("MRQ415/FIN" + operation) with the last entry written: level 4 after a
+    // commit, 5 after a rollback.
     void Rastro_Final(int operacao, int nivel);
 
 private:

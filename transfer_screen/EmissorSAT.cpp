@@ -91,8 +91,9 @@ QString TEmissorSAT::Emitir(const TNotaLancadaTela& nota) {
     return status.isEmpty() ? QString() : Texto_FalhaSAT(status);
 }
 
-void TEmissorSAT::Enviar_Comandos() {
+bool TEmissorSAT::Enviar_Comandos() {
     EnviarComandoSAT(statusComandos_);
+    return statusComandos_.isEmpty();
 }
 
 QString TEmissorSAT::Concluir() {

@@ -39,8 +39,9 @@ public:
     QString Disponivel() const override { return QString(); }
     // The homologation payment and the coupon row; "" or the failure as the run shows it.
     QString Emitir(const TNotaLancadaTela& nota) override;
-    // After the commit, outside any transaction: the two commands to the device.
-    void Enviar_Comandos();
+    // After the commit, outside any transaction: the two commands to the device; true when the
+    // device took the sale.
+    bool Enviar_Comandos();
     // Back in a transaction: the commands' failure as the run shows it, or the coupon the service
     // issued read back ("" or the failure).
     QString Concluir();

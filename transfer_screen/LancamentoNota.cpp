@@ -420,9 +420,7 @@ void TLancamentoNota::Apos_Transacao(TResultadoLancamento resultado) {
             Mostra_Erro(dados_.Tela, QString::fromUtf8(e.what()), local, e);
         }
     };
-    seguro(QStringLiteral("RastroCaixaDiario"), [&] {
-        if (rastroCaixa_ && caixaDiario_) caixaDiario_->Rastro_Final(estado_->Operacao(), confirmou ? 4 : 5);
-    });
+    seguro(QStringLiteral("RastroCaixaDiario"), [&] { Rastro_CaixaDiario(confirmou ? 4 : 5); });
     rastroCaixa_ = false;
     if (!confirmou) seguro(QStringLiteral("Devolver_NSU"), [this] { Devolver_NSU(); });
     if (emissorNFe_) {
@@ -812,6 +810,14 @@ QString TLancamentoNota::Lancar_Caixa_Diario() {
     return caixaDiario_->Lancar_Caixa_Diario(notaLancada_, rastroCaixa_);
 }
 
+// The cash diary's trace, once the entry asked for one: after each commit that sends a fiscal
+// document on, and at the run's end.
+void TLancamentoNota::Rastro_CaixaDiario(int nivel) {
+    if (!rastroCaixa_) return;
+    if (const auto& rastro = Servicos_Tela().RastroCaixaDiario) return rastro(estado_->Operacao(), nivel);
+    if (caixaDiario_) caixaDiario_->Rastro_Final(estado_->Operacao(), nivel);
+}
+
 QString TLancamentoNota::Lancar_InfoECFs_NotaConvenio() {
     if (!modo_.isModo_PrintNFConvenio()) return QString();
     return Protegido(QStringLiteral("Lancar_InfoECFs_NotaConvenio"), kErroDefault, [&] {
@@ -970,6 +976,7 @@ void TLancamentoNota::Passos_Transmissao(std::vector<TPassoProcessar>& passos, i
                          Confirmar_Parte(QStringLiteral("A nota %1 e a sua NF-e").arg(documento_));
                          if (Tela.MarcoNFe) Tela.MarcoNFe(QStringLiteral("Commit"));
                      }});
+            passos.push_back(passoSimples([this] { Rastro_CaixaDiario(4); }));
             {
                 TPassoProcessar transmitir{QString(), QString(), QStringLiteral("Atenção"), [this] {
                                                const QString st = emissorNFe_->Transmitir(notaLancada_);

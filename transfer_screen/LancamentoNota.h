@@ -258,6 +258,7 @@ private:
     QString Lancar_InfoComplementares_ObsFiscais();
     QString Lancar_Entrega();
     QString Lancar_Caixa_Diario();
+    void Rastro_CaixaDiario(int nivel);
     QString Lancar_InfoECFs_NotaConvenio();
     QString Lancar_TRNINF1_ByStringList(const QStringList& linhas);
     QString Atualizar_OperacaoProduto();

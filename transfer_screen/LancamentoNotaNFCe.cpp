@@ -49,9 +49,11 @@ void TLancamentoNota::Passos_NFCe(std::vector<TPassoProcessar>& passos) {
     if (!emissorNFCe_) return;
     // SEFAZ is asked only once the note, its payments and its record are committed: a note it
     // authorised is never rolled back.
-    passos.push_back(
-        {QString(), QString(), QString(), [] { return QString(); }, true,
-         [this] { Confirmar_Parte(QStringLiteral("A nota %1 e a sua NFC-e").arg(documento_)); }});
+    passos.push_back({QString(), QString(), QString(), [] { return QString(); }, true,
+                      [this] {
+                          Confirmar_Parte(QStringLiteral("A nota %1 e a sua NFC-e").arg(documento_));
+                          Rastro_CaixaDiario(4);
+                      }});
     TPassoProcessar transmitir{QStringLiteral("Processar - NFC-e Transmissão"), QString(),
                                QStringLiteral("Atenção"),
                                [this] { return emissorNFCe_->Transmitir(notaLancada_); }};

@@ -20,18 +20,22 @@ void TLancamentoNota::Passo_NFCeOrigem(std::vector<TPassoProcessar>& passos) {
 }
 
 QString TLancamentoNota::Atualizar_NFCeOrigem() {
+    const QString prefixoPendencia =
+        QStringLiteral("Houve erro ao gravar registro de pendência de devolução de venda: ");
     TReg_CapaVenda venda;
-    if (!Tela.LerVendaRetornada || !Tela.LerVendaRetornada(venda).isEmpty()) return QString();
-    QString st = Protegido(QStringLiteral("Add_TrnNota_Pendente"), QStringLiteral("--ERRO DEFAULT"), [&] {
+    // The handed-in return names the sale it returns: a sale that cannot be read is a failure.
+    QString st = Tela.LerVendaRetornada ? Tela.LerVendaRetornada(venda) : Status::kEof;
+    if (!st.isEmpty())
+        return prefixoPendencia +
+               (st == Status::kEof ? QStringLiteral("Venda devolvida não localizada") : st) + kAbortado;
+    st = Protegido(QStringLiteral("Add_TrnNota_Pendente"), QStringLiteral("--ERRO DEFAULT"), [&] {
         const TReg_CapaVenda& nota = *capaVenda_;
         const TReg_TrnNotaPendente pendente{
             TClass_Venda::Get_ChaveDevolucaoVenda(venda), nota.FG,    nota.Nota,
             TClass_Venda::Get_NumTipo(nota.Operacao),     nota.Serie, QStringLiteral("0")};
         return venda_.Add_TrnNota_Pendente(pendente, false);
     });
-    if (!st.isEmpty())
-        return QStringLiteral("Houve erro ao gravar registro de pendência de devolução de venda: ") + st +
-               kAbortado;
+    if (!st.isEmpty()) return prefixoPendencia + st + kAbortado;
     if (!OrigemVendaEletronica::Atualiza_NFCeOrigem(
             emissorNFe_ != nullptr, modo_.isModo_PrintNFRetornoCliente(),
             modo_.isModo_PrintNFRetornoClienteMRQ600(), static_cast<int>(venda.Operacao)))

@@ -28,7 +28,7 @@ void TLancamentoNota::Passos_SAT(std::vector<TPassoProcessar>& passos) {
     passos.push_back({QString(), QString(), QString(), [] { return QString(); }, true,
                       [this] {
                           Confirmar_Parte(QStringLiteral("A nota %1 e o seu registro S@T").arg(documento_));
-                          emissorSAT_->Enviar_Comandos();
+                          if (emissorSAT_->Enviar_Comandos()) Rastro_CaixaDiario(4);
                       }});
     TPassoProcessar concluir{QString(), QString(), QStringLiteral("Atenção"),
                              [this] { return emissorSAT_->Concluir(); }};

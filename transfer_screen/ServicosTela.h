@@ -51,6 +51,9 @@ struct TServicosTela {
     // Tests run code of their own inside the run's transaction here. "" when written or not to be
     // written, else the failure; `rastro` comes back set when the cash diary keeps a trace.
     std::function<QString(const TNotaLancadaTela& nota, bool& rastro)> LancarCaixaDiario;
+    // The cash diary's trace of the run in place of the diary's own (empty: its own): the operation
+    // and the level (4 after a commit, 5 after a rollback). Tests watch when the run writes one.
+    std::function<void(int operacao, int nivel)> RastroCaixaDiario;
 };
 
 // The one set the screen uses.

@@ -180,6 +180,38 @@ TEST_F(EnvioNFCe, OutcomesAreStoredLoggedAndOnlyTheAuthorisedQueued) {
     }
 }
 
+// An engine that answers the note's authorisation in the status code, with a message code of its
+// own: the status code alone tells an authorised note, which is queued; any other status is not.
+TEST_F(EnvioNFCe, StatusCodeDecidesTheQueue) {
+    const QString cfg = programanfe::NoPrograma("QuorNFe.cfg");
+    const QString original = programanfe::LerArquivo(cfg);
+    const auto configurar = [&](const QString& texto) {
+        QFile f(cfg);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(texto.toUtf8());
+    };
+    const struct {
+        const char* status;
+        const char* mensagem;
+        bool enfileirada;
+    } casos[] = {{"100", "0", true}, {"100", "999", true}, {"104", "0", false}, {"539", "0", false}};
+    int numero = 50;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.status) + "/" + c.mensagem);
+        configurar(original + QStringLiteral("envio.CNFe_CodigoStatus=%1\nenvio.CNFe_CodigoMensagem=%2\n")
+                                  .arg(c.status, c.mensagem));
+        QString status;
+        const TReg_RetornoEnvio r = Enviar(++numero, QStringLiteral("cliente@exemplo.com.br"), status);
+        ASSERT_EQ(status, "");
+        EXPECT_EQ(r.CodigoStatus, QString(c.status).toInt());
+        EXPECT_EQ(r.CodigoMensagem, QString(c.mensagem).toInt());
+        EXPECT_EQ(mrqtest::queryColumn("select email_chave_nfce from nfceenviaremail"),
+                  c.enfileirada ? QStringList{nfceteste::Chave(numero)} : QStringList());
+        mrqtest::clearTables({"nfceenviaremail"});
+    }
+    configurar(original);
+}
+
 // The customer's e-mail is queued (by its 44 digits) only with an address and a mail server name
 // of more than five characters.
 TEST_F(EnvioNFCe, EmailQueueRules) {

@@ -33,7 +33,7 @@ protected:
         mrqtest::execSql(
             "insert into scfemp (scf_fg, scf_razao, scf_estado, scf_cliente) values (7, 'LOJA 7', 'PR', 10)");
         ParametrosHost::Definir(ParametroHost::FilialLogada, "7");
-        DesdobraAux::ReiniciarLiberacao();
+        DesdobraAux::Esquecer_LiberacaoLoteAntigo();
         LimparTranscricao();
     }
     // Puts a stand-in library of the build into the program folder with its settings; its log

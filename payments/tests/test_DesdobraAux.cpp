@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -333,6 +334,54 @@ TEST_F(DesdobraAuxTeste, CreditLimitPageShowsTheDebtAndItsAgreementDecidesTheLim
     }
 }
 
+// "Ver limite" on either page opens the purchase-limit module as the caller, with the customer key
+// as its mode, whatever the user's rights to the module's program block.
+TEST_F(DesdobraAuxTeste, SeeLimitOpensThePurchaseLimitModuleWithoutTheAccessCheck) {
+    mrqtest::clearTables({"caremp"});
+    mrqtest::execSql(
+        "insert into caremp (emp_empresa, emp_razao, emp_calculo_limite_credito) values (12, 'CALCULA', 0)");
+    const QString ini = mrqtest::lerPrograma("dk_cmyf.ini");
+    mrqtest::escreverPrograma("dk_cmyf.ini", ini + "[Programas]\r\nmrq405p=0\r\n");
+    Host_Configurar(mrqtest::programFolder());
+    ParametrosHost::Definir(ParametroHost::FilialLogada, "7");
+    const struct {
+        std::uint8_t opcao;
+        int campoChave;
+        const char* botao;
+    } casos[] = {{1, 4, "ovbVerLimite1"}, {2, 3, "ovbVerLimite"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.botao);
+        LimparTranscricao();
+        instala("mrq405p3", "modo=roteirizado\n");
+        TReg_DesdobraAux e = registro(c.opcao);
+        if (c.opcao == 1) {
+            e.Texto = "300.00";
+            e.Campos[0] = e.Campos[1] = e.Campos[2] = "0.00";
+            e.Campos[3] = "-10.00";
+        } else {
+            e.Campos[0] = QDate::currentDate().toString("dd/MM/yyyy");
+            e.Campos[1] = "10.00";
+            e.Campos[4] = "0.00";
+            e.Campos[5] = "0";
+        }
+        e.Campos[c.campoChave] = "450012";
+        abrir(e, "", [&](TfDesdobraAux* d) {
+            auto* botao = ctl<QPushButton>(d, c.botao);
+            ASSERT_TRUE(botao->isVisible() && botao->isEnabled());
+            QTest::mouseClick(botao, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            d->close();
+        });
+        EXPECT_EQ(textos(), QStringList{}) << "no refusal of the program block";
+        const QString log = mrqtest::lerPrograma("modulos.log");
+        EXPECT_TRUE(
+            log.startsWith("mrq405p3 roteirizado usuario=MARIA modo=450012 argumento= filial=7 opcao="))
+            << log.toStdString();
+    }
+    mrqtest::escreverPrograma("dk_cmyf.ini", ini);
+    Host_Configurar(mrqtest::programFolder());
+}
+
 namespace {
 // A post-dated cheque of 150.00 with 50.00 covered by other means, good for up to 30 days from
 // today; `diasLiberados` switches the supervisor release on.
@@ -489,8 +538,11 @@ TEST_F(DesdobraAuxTeste, ContinuousUseWorksOutTheEndDateFromTheDailyDose) {
         const char* dose;
         const char* termino;  // typed over the computed date when set
         QString mensagem;
+        QString fim = "15/04/2024";  // the end date computed
     } casos[] = {
         {"2", nullptr, ""},
+        // Half a tablet a day is a dose: 90 units last 180 days.
+        {"0,5", nullptr, "", "28/08/2024"},
         {"0", "15/04/2024", "Falta informar Quantidade Diária"},
         {"2", "  /  /    ", "Falta informar Data do Término"},
     };
@@ -517,9 +569,9 @@ TEST_F(DesdobraAuxTeste, ContinuousUseWorksOutTheEndDateFromTheDailyDose) {
             tecla(Qt::Key_Return);
             auto* termino = ctl<QLineEdit>(d, "ovtdtTermino");
             if (!c.termino) {
-                EXPECT_EQ(termino->text(), "15/04/2024");
+                EXPECT_EQ(termino->text(), c.fim);
                 EXPECT_EQ(QApplication::focusWidget(), termino);
-                foto(d, "desdobra_aux_uso_continuo");
+                if (c.fim == "15/04/2024") foto(d, "desdobra_aux_uso_continuo");
             } else {
                 termino->setFocus();
                 termino->setText(c.termino);
@@ -533,8 +585,8 @@ TEST_F(DesdobraAuxTeste, ContinuousUseWorksOutTheEndDateFromTheDailyDose) {
         });
         EXPECT_EQ(textos().value(0), c.mensagem);
         EXPECT_EQ(s.Confirmado, recusa ? 0 : 1);
-        EXPECT_EQ(s.Texto, recusa ? "" : "2");
-        EXPECT_EQ(s.Campos[0], recusa ? "" : "15/04/2024");
+        EXPECT_EQ(s.Texto, recusa ? "" : QString(c.dose).replace(',', '.'));
+        EXPECT_EQ(s.Campos[0], recusa ? "" : c.fim);
     }
 }
 
@@ -941,7 +993,7 @@ TEST_F(DesdobraAuxTeste, SkippingAnOlderLotAsksTheSupervisor) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         LimparTranscricao();
-        DesdobraAux::ReiniciarLiberacao();
+        DesdobraAux::Esquecer_LiberacaoLoteAntigo();
         instala("QuorPass", c.quorPass);
         Enfileirar(Resposta::Valor(c.resposta));
         if (!c.erro.isEmpty()) Enfileirar(Resposta::Valor(QString()));
@@ -979,16 +1031,21 @@ TEST_F(DesdobraAuxTeste, SkippingAnOlderLotAsksTheSupervisor) {
         EXPECT_EQ(DesdobraAux::LiberouLoteAntigo(), c.confirmado == 1);
         EXPECT_EQ(s.Campos[4], c.confirmado ? "USOUSENHALIBERACAO" : "");
     }
-    // The oldest lot needs no release; the mark of the earlier release stays for the process.
+    // The oldest lot needs no release; the earlier release still marks the choices of its note,
+    // and no longer once that note is over.
     TReg_DesdobraAux e = registro(10);
     e.Campos[0] = "2";
     e.Campos[6] = "DISPENSAR_LOTES_ANTIGOS";
     e.LiberaLotesAntigos = 1;
-    const TReg_DesdobraAux s = abrir(
-        e, "", [&](TfDesdobraAux*) { tecla(Qt::Key_Return); }, lotes(), true);
-    EXPECT_EQ(s.Confirmado, 1);
-    EXPECT_EQ(s.Campos[2], "L-ANTIGO");
-    EXPECT_EQ(s.Campos[4], "USOUSENHALIBERACAO");
+    for (const bool mesmaNota : {true, false}) {
+        SCOPED_TRACE(mesmaNota ? "same note" : "next note");
+        if (!mesmaNota) DesdobraAux::Esquecer_LiberacaoLoteAntigo();
+        const TReg_DesdobraAux s = abrir(
+            e, "", [&](TfDesdobraAux*) { tecla(Qt::Key_Return); }, lotes(), true);
+        EXPECT_EQ(s.Confirmado, 1);
+        EXPECT_EQ(s.Campos[2], "L-ANTIGO");
+        EXPECT_EQ(s.Campos[4], mesmaNota ? "USOUSENHALIBERACAO" : "");
+    }
 }
 
 TEST_F(DesdobraAuxTeste, UnknownCarrierOpensTheSupplierRegisterWithTheCallersUserAndBranch) {
@@ -1198,8 +1255,9 @@ TEST_F(DesdobraAuxTeste, NFCeHomologationListsAnswerTheirIndexOnEnter) {
     }
 }
 
-// The amounts are answered in their shortest form when Enter leaves each edit; the last edit closes
-// only on an exact sum; Esc in the first edit cancels with "0.00" everywhere.
+// The amounts are answered in their shortest form, as the edits hold them when the last edit
+// closes the page on an exact sum (an amount left with Tab counts); Esc in the first edit cancels
+// with "0.00" everywhere.
 TEST_F(DesdobraAuxTeste, NFCeHomologationSplitClosesOnAnExactSum) {
     const auto split = [&](const QString& total, const std::function<void(TfDesdobraAux*)>& conduzir) {
         TReg_DesdobraAux e = registro(27);
@@ -1246,8 +1304,30 @@ TEST_F(DesdobraAuxTeste, NFCeHomologationSplitClosesOnAnExactSum) {
         valor(d, "ovtValorOutros", "0");
     });
     EXPECT_EQ(s.Confirmado, 1) << "a total of 0 with all amounts 0";
-    EXPECT_EQ(s.Texto, "") << "left with Tab: never answered";
-    EXPECT_EQ(s.Campos[2], "0");
+    EXPECT_EQ(QStringList({s.Texto, s.Campos[0], s.Campos[1], s.Campos[2]}),
+              QStringList({"0", "0", "0", "0"}))
+        << "left with Tab: answered as shown";
+
+    // Cash changed after its Enter and left with Tab: the page's 15 is what is answered.
+    s = split("20", [&](TfDesdobraAux* d) {
+        valor(d, "ovtValorDinheiroNFCe", "10");
+        valor(d, "ovtValorChequeNFCe", "0");
+        valor(d, "ovtValorAPrazoNFCe", "5");
+        for (const char* volta : {"ovtValorOutros", "ovtValorAPrazoNFCe", "ovtValorChequeNFCe"})
+            QTest::keyClick(ctl<TCurrencyEdit>(d, volta), Qt::Key_Escape);
+        auto* dinheiro = ctl<TCurrencyEdit>(d, "ovtValorDinheiroNFCe");
+        ASSERT_EQ(QApplication::focusWidget(), dinheiro);
+        dinheiro->selectAll();
+        QTest::keyClicks(dinheiro, "15");
+        QTest::keyClick(dinheiro, Qt::Key_Tab);
+        QTest::keyClick(ctl<TCurrencyEdit>(d, "ovtValorChequeNFCe"), Qt::Key_Tab);
+        QTest::keyClick(ctl<TCurrencyEdit>(d, "ovtValorAPrazoNFCe"), Qt::Key_Tab);
+        valor(d, "ovtValorOutros", "0");
+    });
+    EXPECT_EQ(s.Confirmado, 1);
+    EXPECT_EQ(QStringList({s.Texto, s.Campos[1], s.Campos[0], s.Campos[2]}),
+              QStringList({"15", "0", "5", "0"}))
+        << "cash, cheque, on credit, others";
 
     s = split("12", [&](TfDesdobraAux* d) {
         valor(d, "ovtValorDinheiroNFCe", "12");

@@ -125,7 +125,7 @@ void SetMensagemItem(const QString& texto) {
 bool LiberouLoteAntigo() {
     return liberouLoteAntigo;
 }
-void ReiniciarLiberacao() {
+void Esquecer_LiberacaoLoteAntigo() {
     liberouLoteAntigo = false;
 }
 }  // namespace DesdobraAux

@@ -497,7 +497,8 @@ void SetConsumidor(bool exigeDocumento, bool farmaciaPopular);
 // What option 24 asks: 0 document and address, 1 document only, 2 address only; 0 until set.
 void SetModoInfoConsumidor(int modo);
 std::int64_t DiasCobertos(Currency embalagens, Currency porEmbalagem, Currency doseDiaria);
-// Whether a supervisor released an older lot in this process.
+// Whether a supervisor released an older lot for the note being entered: every later lot choice
+// of that note says so. The caller ends the release when the note's entry is cleared or posted.
 bool LiberouLoteAntigo();
-void ReiniciarLiberacao();  // tests only: as when the module is loaded
+void Esquecer_LiberacaoLoteAntigo();
 }  // namespace DesdobraAux

@@ -92,6 +92,7 @@ void TfDesdobraAux::Update_UsoContinuo() {
 
 void TfDesdobraAux::ovtQtdeDiariaEnter() {
     const Currency dose = ovtQtdeDiaria_->Value();
+    // Half a tablet a day is a dose like any other: only no dose at all leaves the date as it is.
     if (dose <= Currency()) return;
     ovtdtTermino_->clear();
     const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();

@@ -115,7 +115,7 @@ void TfDesdobraAux::ovbVerLimiteClick() {
     copia.reservado2 = x();
     copia.modo.set(Win1252::encode(DesdobraAuxEstado::Entrada().Campos[opcao == 1 ? 4 : 3]));
     TReg_RetornoModulo retorno{};
-    CriarDLL(retorno, copia, QStringLiteral("mrq405p3"), 1, false, 2);
+    CriarDLL(retorno, copia, QStringLiteral("mrq405p3"), 1, true, 2);
 }
 
 // ---- option 2: one post-dated cheque --------------------------------------------------------

@@ -174,8 +174,9 @@ bool TfDesdobraAux::boxNFCeHomologacaoKeyPress(QWidget* w, QKeyEvent* ev) {
     return true;
 }
 
-// Each amount is answered when Enter leaves its edit; the last one closes only when the four add up
-// to the total exactly.
+// Enter moves from amount to amount; the last one closes only when the four add up to the total
+// exactly, and the answers are the four amounts as the page shows them then (an amount changed and
+// left with Tab counts as typed).
 bool TfDesdobraAux::ovtValorDinheiroNFCeKeyPress(QWidget* w, QKeyEvent* ev) {
     const QList<TCurrencyEdit*> ordem = {ovtValorDinheiroNFCe_, ovtValorChequeNFCe_, ovtValorAPrazoNFCe_,
                                          ovtValorOutros_};
@@ -194,7 +195,6 @@ bool TfDesdobraAux::ovtValorDinheiroNFCeKeyPress(QWidget* w, QKeyEvent* ev) {
         return true;
     }
     if (!enterNFCeHomolog(ev) || i < 0) return false;
-    const QString valor = Texto_DecimalCurto(edit->Value());
     Calcula_ResultadoNFCe();
     if (edit == ovtValorOutros_) {
         if (!DesdobraAux::Soma_NFCeConfere(ovtValorTotalVendaNFCe_->Value(), ovtValorDinheiroNFCe_->Value(),
@@ -207,14 +207,14 @@ bool TfDesdobraAux::ovtValorDinheiroNFCeKeyPress(QWidget* w, QKeyEvent* ev) {
                 0, 0);
             return true;
         }
-        r.Campos[2] = valor;
+        r.Texto = Texto_DecimalCurto(ovtValorDinheiroNFCe_->Value());
+        r.Campos[0] = Texto_DecimalCurto(ovtValorAPrazoNFCe_->Value());
+        r.Campos[1] = Texto_DecimalCurto(ovtValorChequeNFCe_->Value());
+        r.Campos[2] = Texto_DecimalCurto(ovtValorOutros_->Value());
         r.Confirmado = 1;
         PedeFechamento();
         return true;
     }
-    if (edit == ovtValorDinheiroNFCe_) r.Texto = valor;
-    if (edit == ovtValorAPrazoNFCe_) r.Campos[0] = valor;
-    if (edit == ovtValorChequeNFCe_) r.Campos[1] = valor;
     Foca_Controle(ordem.at(i + 1));
     return true;
 }

@@ -196,6 +196,9 @@ std::string MotorNFe::Processar(const char* texto) {
         r = Erro("Comando desconhecido: " + c.nome);
     // Every answer to a send names the note, a failed one too: the module logs each transmission.
     if (c.nome == "CNFe_EnviarNFe" && !chave_.empty()) r.emplace_back("CNFe_ChaveNFe", "NFe" + chave_);
+    if (c.nome == "CNFe_EnviarNFe")
+        for (auto& [chave, valor] : r)
+            if (const std::string fixo = Cfg("envio." + chave); !fixo.empty()) valor = fixo;
     const std::string& retorno = r.front().second;
     // Block commands are many; only their refusals are worth a line.
     if (!bloco || !retorno.empty()) Registrar(Mascarado(c) + (retorno.empty() ? " -> ok" : " -> " + retorno));

@@ -7,7 +7,9 @@
 //   QuorNFe.cfg     "key=value" lines of what the module does not send: the SEFAZ addresses of
 //                   each state and environment ("sefaz.SP.homologacao=https://host:port/path/",
 //                   "sefaz.*.producao=..." for any state), the CA that signs the SEFAZ servers'
-//                   certificates ("sefaz.ca=file.pem"), the schema folder ("esquemas=...");
+//                   certificates ("sefaz.ca=file.pem"), the schema folder ("esquemas=..."), and
+//                   keys of a send's reply that a test answers in place of SEFAZ's own, as another
+//                   engine would ("envio.CNFe_CodigoStatus=100");
 //   NFe/            the XML files it writes ("<key>-nfe.xml");
 //   DANFE/          the DANFE it prints ("<key>.pdf"), also sent to the configured network printer;
 //   <library>.log   one line per command (passwords are never written).

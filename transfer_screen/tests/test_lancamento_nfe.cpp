@@ -274,6 +274,36 @@ TEST_F(LancamentoNFeTeste, TransferenciaAutorizadaDeOndeAOnde) {
     EXPECT_FALSE(Em_Transacao());
 }
 
+// A cash-diary entry that asked for a trace gets one once the note and its NF-e are committed,
+// before SEFAZ hears of the note, and one at the run's end, both after a commit.
+TEST_F(LancamentoNFeTeste, RastroDoCaixaAntesDaTransmissao) {
+    preparar();
+    TServicosTela& servicos = Servicos_Tela();
+    const auto lancar = servicos.LancarCaixaDiario;
+    const auto rastrear = servicos.RastroCaixaDiario;
+    servicos.LancarCaixaDiario = [](const TNotaLancadaTela&, bool& rastro) {
+        rastro = true;
+        return QString();
+    };
+    const auto enviadas = [] {
+        int n = 0;
+        for (const auto& r : sefaz_->requisicoes()) n += r.servico == "NFeAutorizacao4";
+        return n;
+    };
+    const int antes = enviadas();
+    QStringList rastros;  // operation, level, notes SEFAZ had received of this run
+    servicos.RastroCaixaDiario = [&](int operacao, int nivel) {
+        rastros << QStringLiteral("%1|%2|%3").arg(operacao).arg(nivel).arg(enviadas() - antes);
+    };
+    Enfileirar(Resposta::Valor(QString()));
+    const TResultadoLancamento resultado = controlador().Lancar(estado, dados);
+    servicos.LancarCaixaDiario = lancar;
+    servicos.RastroCaixaDiario = rastrear;
+    ASSERT_EQ(resultado, TResultadoLancamento::Lancado) << controlador().Falha().Status.toStdString();
+    EXPECT_EQ(registro().lct_situacao, 1);
+    EXPECT_EQ(rastros, (QStringList{"0|4|0", "0|4|1"}));
+}
+
 // The change of the destination's pre-entry type breaks (the database refuses it) after SEFAZ
 // authorised the automatic transfer's NF-e: SEFAZ's answer, stored before that change, stays
 // committed with the note (situation 1, protocol, authorised XML), and the user is told the note

@@ -353,6 +353,7 @@ TEST_F(LancamentoNFeVenda, RetornoEntregueDeVendaNFCe) {
         bool cancelada;
         const char* recusada;  // the table that refuses to be written ("" none)
         const char* falha;     // how the run's failure starts
+        bool vendaIlegivel = false;  // the returned sale is gone when the return is queued
     } casos[] = {
         {"sale standing", false, "", ""},
         {"sale cancelled", true, "", ""},
@@ -360,6 +361,9 @@ TEST_F(LancamentoNFeVenda, RetornoEntregueDeVendaNFCe) {
         {"queue refused", true, "trnvda",
          "Houve erro ao gravar registro de pendência de devolução de venda: Erro ao adicionar pendência em "
          "Add_TrnNota_Pendente"},
+        {"returned sale not found", true, "",
+         "Houve erro ao gravar registro de pendência de devolução de venda: Venda devolvida não localizada",
+         true},
     };
     venda.Set_PausaFila(0);
     for (const Caso& c : casos) {
@@ -389,11 +393,19 @@ TEST_F(LancamentoNFeVenda, RetornoEntregueDeVendaNFCe) {
         dados.SituacaoNFCeOrigem = autorizada;
         TLancamentoNota& l = controlador(TModoInvocacao("PRINT_NF_RETORNO_CLIENTE", QString()));
         lerVendaRetornada(l);
-        if (!recusada.isEmpty()) {
+        if (c.vendaIlegivel) {
+            // Read for the link to the sale, gone when the return is queued against it.
+            auto leituras = std::make_shared<int>(0);
+            l.Tela.LerVendaRetornada = [leituras, ler = l.Tela.LerVendaRetornada](TReg_CapaVenda& capa) {
+                return ++*leituras == 1 ? ler(capa) : QStringLiteral("<.EOF.>");
+            };
+        }
+        if (*c.falha) {
             EXPECT_EQ(l.Checar_EmissorFiscal(TTipoDocumentoFiscal::NFe, 6, 2), "");
             for (int i = 0; i < 4; ++i) Enfileirar(Resposta::Valor(QString()));
             EXPECT_EQ(l.Lancar(estado, dados), TResultadoLancamento::Falhou);
-            mrqtest::execSql("drop trigger recusa_insert; drop trigger recusa_update");
+            if (!recusada.isEmpty())
+                mrqtest::execSql("drop trigger recusa_insert; drop trigger recusa_update");
             EXPECT_TRUE(l.Falha().Status.startsWith(QString::fromUtf8(c.falha)))
                 << l.Falha().Status.toStdString();
             EXPECT_TRUE(l.Falha().Status.endsWith("\r\rProcesso completamente abortado"));

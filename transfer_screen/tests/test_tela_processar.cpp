@@ -20,6 +20,7 @@
 #include "payments/tests/ParceirosTeste.h"
 #include "payments/uClass_ContasReceber.h"
 #include "payments/ui/uDesdobraAux.h"
+#include "payments/ui/uDesdobraAux_p.h"
 #include "platform/host/dk_cmyf.h"
 #include "products/uClass_Psicotropico.h"
 #include "testing/DialogoModal.h"
@@ -1173,6 +1174,21 @@ TEST_F(TelaProcessar, SegundoCliqueDuranteOProcessamento) {
     EXPECT_EQ(vista.TipoNota, 1);
     EXPECT_TRUE(vista.PlanoLancaCaixa) << "the transfer account posts to the cash diary";
     EXPECT_EQ(vista.TextoOperacao, "Transferência de Mercadorias");
+}
+
+// A supervisor's release of an older lot serves the note it was given for: a new entry (F3) ends
+// it, and so does the note's posting.
+TEST_F(TelaProcessar, LiberacaoDeLoteAntigoAcabaComANota) {
+    auto f = abrirTransferencia();
+    tresLinhas(*f);
+    DesdobraAux::MarcaLiberacao();
+    mensagens(1);
+    f4(*f);
+    ASSERT_TRUE(f->ProcessamentoConcluido()) << textos().join(" | ").toStdString();
+    EXPECT_FALSE(DesdobraAux::LiberouLoteAntigo()) << "the note was posted";
+    DesdobraAux::MarcaLiberacao();
+    QTest::keyClick(w<QLineEdit>(*f, "ovtBarra"), Qt::Key_F3);
+    EXPECT_FALSE(DesdobraAux::LiberouLoteAntigo()) << "the entry was cleared";
 }
 
 // A loyalty exit takes the points in the database inside the run's transaction: a run rolled back

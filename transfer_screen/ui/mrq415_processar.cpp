@@ -31,6 +31,7 @@
 #include "masterdata/uClass_Filial.h"
 #include "masterdata/uClass_Fornecedor.h"
 #include "masterdata/uClass_Vendedor.h"
+#include "payments/ui/uDesdobraAux.h"
 #include "platform/codec/Win1252.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
@@ -410,6 +411,8 @@ void TFMRQ415::Mostrar_Falha(const TFalhaLancamento& falha) {
 // same note cannot be posted twice.
 void TFMRQ415::Depois_Commit(bool completo) {
     AddLogFile(QStringLiteral("Processar - Pós finally"), objectName(), QString());
+    // A supervisor's release of an older lot served the note just posted.
+    DesdobraAux::Esquecer_LiberacaoLoteAntigo();
     const QString posterior =
         QStringLiteral("A nota foi gravada, porém houve uma falha depois da gravação: ");
     const int operacao = estado_.Operacao();

@@ -20,6 +20,7 @@
 #include "framework/ParametrosHost.h"
 #include "framework/TransacaoHost.h"
 #include "framework/UtilDLL_Mensagem.h"
+#include "payments/ui/uDesdobraAux.h"
 #include "platform/host/dk_cmyf.h"
 #include "transfer_screen/LancamentoNota.h"
 #include "transfer_screen/LancamentoTransferenciaTela.h"
@@ -320,6 +321,8 @@ void TFMRQ415::ovbNovoClick(bool comSender) {
     infoReemissao_.clear();
     infoECFsConvenio_.clear();
     vinculosDigitados_ = TVinculosDigitados();
+    // A supervisor's release of an older lot served the entry that ends here.
+    DesdobraAux::Esquecer_LiberacaoLoteAntigo();
     Limpar_RetornoVenda();
     mensagens_.clear();
     Limpar_Campos();
