@@ -145,7 +145,11 @@ void TClass_Transferencia::Excluir_Info_TRNINF_ByNota(const TReg_ChaveTransf& ch
     Protege(QStringLiteral("Excluir_Info_TRNINF_ByNota"), [&] {
         status = Status::kErroDefault;
         // Every information kind of the note.
-        const LinhaTRN r{chave.FG, Get_NumTipo(chave.Tipo), chave.Nota, chave.Serie};
+        LinhaTRN r;
+        r.FG = chave.FG;
+        r.Tipo = Get_NumTipo(chave.Tipo);
+        r.Nota = chave.Nota;
+        r.Serie = chave.Serie;
         MapaLinha::Linha l = MapaLinha::linha(kNotaTRN, r);
         if (serieNaChave_) MapaLinha::acrescenta(l, kSerieTRN, r);
         l.chave().apaga(Canal());

@@ -157,15 +157,23 @@ TEST_F(NFCeRegistro, LongNameIsStoredCutTo40) {
 }
 
 TEST_F(NFCeRegistro, NoteWithoutCompanionRowsReadsDefaults) {
+    const auto chave = [](int nota) {
+        TReg_NFCELCT r;
+        r.lct_fg = 7;
+        r.lct_nota = nota;
+        r.lct_tipo = 14;
+        r.lct_serie = "1";
+        return r;
+    };
     mrqtest::execSql("insert into nfcelct (lct_fg, lct_tipo, lct_nota, lct_serie) values (7, 14, 5, '1')");
     QString status;
-    const TReg_NFCELCT r = ler(TReg_NFCELCT{7, 5, 14, "1"}, &status);
+    const TReg_NFCELCT r = ler(chave(5), &status);
     EXPECT_EQ(status, "");
     EXPECT_EQ(r.lct_nfce_versao, Currency::fromRaw(31000));
     EXPECT_TRUE(r.lct_nfce_qrcode.isEmpty());
     EXPECT_FALSE(r.lct_contingencia_dt_entrada.isValid());
     EXPECT_EQ(r.RespTecnico.Id, 0);
-    ler(TReg_NFCELCT{7, 6, 14, "1"}, &status);
+    ler(chave(6), &status);
     EXPECT_EQ(status, "<.EOF.>");
 }
 

@@ -189,7 +189,7 @@ TEST_F(FilaSAT, DoisTerminaisCadaUmComSuaResposta) {
     ASSERT_TRUE(servico.Pronto()) << servico.Saida().toStdString();
     bool outroTerminal = false;
     Host_SetGanchoComando([&](const Host_Comando& c) {
-        if (!outroTerminal && c.texto().startsWith("select max(cmd_id)") ||
+        if ((!outroTerminal && c.texto().startsWith("select max(cmd_id)")) ||
             c.texto().startsWith("select last_insert_id")) {
             outroTerminal = true;
             outra.exec(

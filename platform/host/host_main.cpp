@@ -107,27 +107,6 @@ QPixmap foto(QWidget* w) {
     return w->grab();
 }
 
-// Unattended runs: once the module's screen stands ready, save its picture and close it. On X11
-// the window is given a moment to reach the server's screen first.
-void fotografarAoFicarPronta(const QString& arquivo) {
-    auto* timer = new QTimer(qApp);
-    auto* espera = new QElapsedTimer;
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, arquivo, espera] {
-        QWidget* w = telaPronta();
-        if (!w) return;
-        if (!espera->isValid()) espera->start();
-        if (emX11() && espera->elapsed() < 500) return;
-        QDir().mkpath(QFileInfo(arquivo).absolutePath());
-        foto(w).save(arquivo);
-        std::printf("imagem=%s\n", qPrintable(QFileInfo(arquivo).absoluteFilePath()));
-        std::fflush(stdout);
-        timer->stop();
-        delete espera;
-        fechar(w);
-    });
-    timer->start(20);
-}
-
 // One key pressed and released on the widget that has the focus (of the modal box when one is up,
 // else of the screen). A key is written as Qt names it ("F4", "Return", "Alt+I", "2").
 void pressionar(const QString& nome) {
@@ -150,28 +129,48 @@ void pressionar(const QString& nome) {
     QCoreApplication::sendEvent(alvo, &solta);
 }
 
-// Demonstrations without a person: once the screen stands ready, the keys are pressed one by one
-// (each runs to its end: an F4 posts the whole note before the next key); the screen still open
-// after the last one is closed.
-void teclarAoFicarPronta(const QStringList& teclas) {
-    auto* timer = new QTimer(qApp);
-    auto proxima = std::make_shared<qsizetype>(0);
-    auto ocupado = std::make_shared<bool>(false);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, teclas, proxima, ocupado] {
-        if (*ocupado) return;
+// Runs without a person: once the module's screen stands ready, the keys are pressed one by one
+// (each runs to its end: an F4 posts the whole note before the next key), then its picture is saved
+// (on X11 after a moment for the window to reach the server's screen), and the screen still open
+// is closed. Answers the keys left unpressed when the module closed first.
+class Roteiro {
+public:
+    Roteiro(QStringList teclas, QString foto) : teclas_(std::move(teclas)), arquivo_(std::move(foto)) {
+        auto* timer = new QTimer(qApp);
+        QObject::connect(timer, &QTimer::timeout, timer, [this, timer] { passo(timer); });
+        timer->start(teclas_.isEmpty() ? 20 : 100);
+    }
+    QStringList Restantes() const { return teclas_.mid(proxima_); }
+
+private:
+    void passo(QTimer* timer) {
+        if (ocupado_) return;
         QWidget* w = telaPronta();
         if (!w) return;
-        if (*proxima < teclas.size()) {
-            *ocupado = true;
-            pressionar(teclas.at((*proxima)++));
-            *ocupado = false;
+        if (proxima_ < teclas_.size()) {
+            ocupado_ = true;
+            pressionar(teclas_.at(proxima_++));
+            ocupado_ = false;
             return;
+        }
+        if (!arquivo_.isEmpty()) {
+            if (!espera_.isValid()) espera_.start();
+            if (emX11() && espera_.elapsed() < 500) return;
+            QDir().mkpath(QFileInfo(arquivo_).absolutePath());
+            foto(w).save(arquivo_);
+            std::printf("imagem=%s\n", qPrintable(QFileInfo(arquivo_).absoluteFilePath()));
+            std::fflush(stdout);
         }
         timer->stop();
         fechar(w);
-    });
-    timer->start(100);
-}
+    }
+
+    QStringList teclas_;
+    QString arquivo_;
+    qsizetype proxima_ = 0;
+    bool ocupado_ = false;
+    QElapsedTimer espera_;
+};
 
 // On X11 without a window manager nobody gives the keyboard back when a window closes (a box, a
 // dialog): the X focus falls to the root window and typing is lost. The host hands it to the
@@ -251,8 +250,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Faltando função: %s\n", nome.constData());
         return kSemEntrada;
     }
-    if (cli.isSet("picture")) fotografarAoFicarPronta(cli.value("picture"));
-    if (cli.isSet("keys")) teclarAoFicarPronta(cli.value("keys").split(QLatin1Char(' '), Qt::SkipEmptyParts));
+    std::unique_ptr<Roteiro> roteiro;
+    if (cli.isSet("picture") || cli.isSet("keys"))
+        roteiro = std::make_unique<Roteiro>(cli.value("keys").split(QLatin1Char(' '), Qt::SkipEmptyParts),
+                                            cli.value("picture"));
     TReg_RetornoModulo ret{};
     const Relatos relatos;
     try {
@@ -264,6 +265,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "O módulo %s falhou com uma exceção desconhecida\n", qPrintable(modulo));
         return kModuloFalhou;
     }
+    if (roteiro && !roteiro->Restantes().isEmpty())
+        std::fprintf(stderr, "%s\n",
+                     QStringLiteral("O módulo fechou a tela antes de receber as teclas: %1")
+                         .arg(roteiro->Restantes().join(QLatin1Char(' ')))
+                         .toUtf8()
+                         .constData());
     std::printf("lancado=%d\ndocumento=%s\narquivo=%s\n", ret.lancado,
                 Win1252::decode(ret.documento.bytes()).toUtf8().constData(),
                 Win1252::decode(ret.arquivo_servidos.bytes()).toUtf8().constData());

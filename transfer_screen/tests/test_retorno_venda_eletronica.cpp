@@ -188,7 +188,7 @@ TEST_F(RetornoVendaEletronica, RetornoPostadoComAChaveDaOrigem) {
         QString carregada;  // the key the selection read ("" none)
         QString status;     // "" posted
         QString vinculo;    // "sequence|type|model|key"
-        QString ajuste;     // SQL run first ("" none)
+        QString ajuste = {};  // SQL run first ("" none)
     };
     const Caso casos[] = {
         {"NF-e sale chosen", TOperacaoVenda::VendaNFe, 700, "", kChaveNFe, "", "1|4|4|" + kChaveNFe},

@@ -3,6 +3,7 @@
 // products and stock-shortage modules).
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 
 #include "framework/PoliticaCaixas.h"
 #include "testing/DialogoModal.h"
@@ -77,14 +79,17 @@ TEST_F(TelaDemoParametros, F2NoCodigoDeBarraAbreAConsultaDeProdutos) {
     EXPECT_EQ(aberta, "fform_class_produtos");
 }
 
-// F11 opens the calculator the machine has (setup installs xcalc), without a box. The test puts a
-// stand-in of it first on the path, which notes that it was started.
+// F11 opens the calculator the machine has (setup installs xcalc), without a box, and the
+// calculator ends with the screen. The test puts a stand-in of it first on the path, which notes
+// its process id and stays open.
 TEST_F(TelaDemoParametros, F11AbreACalculadora) {
     EXPECT_FALSE(QStandardPaths::findExecutable("xcalc").isEmpty()) << "scripts/setup installs x11-apps";
     QTemporaryDir pasta;
     QFile calculadora(pasta.filePath("xcalc"));
     ASSERT_TRUE(calculadora.open(QIODevice::WriteOnly));
-    calculadora.write("#!/bin/sh\n: > \"${0%/*}/aberta\"\n");
+    calculadora.write(
+        "#!/bin/sh\necho $$ > \"${0%/*}/aberta.tmp\"; /bin/mv \"${0%/*}/aberta.tmp\" \"${0%/*}/aberta\"\n"
+        "exec /bin/sleep 60\n");
     calculadora.close();
     calculadora.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QByteArray caminho = qgetenv("PATH");
@@ -93,7 +98,14 @@ TEST_F(TelaDemoParametros, F11AbreACalculadora) {
     qputenv("PATH", caminho);
     EXPECT_EQ(textos(), QStringList{});
     for (int i = 0; i < 100 && !QFile::exists(pasta.filePath("aberta")); ++i) QTest::qWait(50);
-    EXPECT_TRUE(QFile::exists(pasta.filePath("aberta")));
+    QFile aberta(pasta.filePath("aberta"));
+    ASSERT_TRUE(aberta.open(QIODevice::ReadOnly));
+    const pid_t pid = aberta.readAll().trimmed().toInt();
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(::kill(pid, 0), 0) << "the calculator runs while the screen is open";
+    form_.reset();
+    EXPECT_NE(::kill(pid, 0), 0) << "the calculator outlived the screen";
+    if (::kill(pid, 0) == 0) ::kill(pid, SIGKILL);
 }
 
 // Alt+P and F5 open the products module and the stock-shortage module, whose windows list the

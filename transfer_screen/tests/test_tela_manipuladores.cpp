@@ -174,7 +174,7 @@ TEST_F(TelaManipuladores, VexoShareAbreABaseDeConhecimento) {
     QDesktopServices::setUrlHandler("https", &navegador, "setSource");
     const QString ini = mrqtest::arquivoPrograma("mrq415.ini");
     QFile::remove(ini);
-    for (const QString endereco : {QString(), QStringLiteral("https://intranet.exemplo/kb/mrq415")}) {
+    for (const QString& endereco : {QString(), QStringLiteral("https://intranet.exemplo/kb/mrq415")}) {
         SCOPED_TRACE(endereco.toStdString());
         if (!endereco.isEmpty())
             mrqtest::escreverPrograma("mrq415.ini", "[Geral]\nEnderecoVexoShare=" + endereco + "\n");

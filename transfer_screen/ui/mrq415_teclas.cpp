@@ -410,10 +410,15 @@ void TFMRQ415::ovbFalteiroClick() {
 }
 
 // The desktop's calculator stands for the one of the original system; the first one installed
-// opens.
+// opens. It belongs to the screen (a child of the form): it closes when the screen closes.
 void TFMRQ415::ovbCalculadoraClick() {
-    for (const char* programa : {"gnome-calculator", "kcalc", "galculator", "qalculate-gtk", "xcalc"})
-        if (QProcess::startDetached(QString::fromLatin1(programa), {})) return;
+    for (const char* programa : {"gnome-calculator", "kcalc", "galculator", "qalculate-gtk", "xcalc"}) {
+        auto* calculadora = new QProcess(this);
+        calculadora->setProcessChannelMode(QProcess::ForwardedChannels);
+        calculadora->start(QString::fromLatin1(programa), {});
+        if (calculadora->waitForStarted()) return;
+        delete calculadora;
+    }
     Mostrar_NaoDisponivel(QStringLiteral("A calculadora"));
 }
 

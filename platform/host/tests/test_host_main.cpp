@@ -163,6 +163,15 @@ TEST_F(HostModos, UmDocumentoNaoLancadoSaiComCodigoEMotivo) {
             EXPECT_FALSE(s.erros.contains("não lançou")) << s.erros.toStdString();
         }
     }
+    // Keys the module closed before receiving (an unattended run that posts and closes by itself)
+    // are told, not lost in silence.
+    programa_->Escrever("reemissao_teclas.txt", "001=2\r\n002=29000\r\n003=2\r\n" + item);
+    const mrqtest::SaidaHost fechou = programa_->Rodar(
+        {"--mode", "--MRQ445", "--arg", programa_->Arquivo("reemissao_teclas.txt"), "--keys", "F3 F4"});
+    EXPECT_EQ(fechou.codigo, 0) << fechou.erros.toStdString();
+    EXPECT_TRUE(
+        fechou.erros.contains(QString::fromUtf8("O módulo fechou a tela antes de receber as teclas: F3 F4")))
+        << fechou.erros.toStdString();
     // A person's run that posts nothing is no failure.
     const mrqtest::SaidaHost s = programa_->Rodar({"--picture", programa_->Arquivo("tela.png")});
     EXPECT_EQ(s.codigo, 0) << s.erros.toStdString();
@@ -195,8 +204,10 @@ TEST_F(HostModos, ARedeDemoTransfereParaMGEAutomaticamenteEImprimeANota) {
     };
     const int antes = estoque();
     programa_->Escrever("pedido.txt", "001=2\r\n002=PEDIDO DEMO\r\n010=00001007000003\r\n");
-    s = programa_->Rodar(
-        {"--mode", "--TOV408", "--arg", programa_->Arquivo("pedido.txt"), "--keys", "2 Return F4"});
+    // With the picture too, as scripts/run runs it without a display: the keys first, then the picture.
+    s = programa_->Rodar(QStringList{"--mode", "--TOV408", "--arg", programa_->Arquivo("pedido.txt"),
+                                     "--keys", "2 Return F4"} +
+                         imagem);
     ASSERT_EQ(s.codigo, 0) << s.erros.toStdString();
     EXPECT_TRUE(s.saida.contains("arquivo=" + programa_->Arquivo("PrdsAtendidosTransf.par")))
         << s.saida.toStdString();
