@@ -30,8 +30,10 @@ void TLancamentoNota::Passos_SAT(std::vector<TPassoProcessar>& passos) {
                           Confirmar_Parte(QStringLiteral("A nota %1 e o seu registro S@T").arg(documento_));
                           emissorSAT_->Enviar_Comandos();
                       }});
+    passos.back().Etapa = QStringLiteral("a comunicação com o equipamento S@T pela fila de comandos");
     TPassoProcessar concluir{QString(), QString(), QStringLiteral("Atenção"),
                              [this] { return emissorSAT_->Concluir(); }};
     concluir.Aplicacao = true;
+    concluir.Etapa = QStringLiteral("a leitura do cupom S@T emitido");
     passos.push_back(std::move(concluir));
 }
