@@ -1,6 +1,7 @@
 #include "fiscal/uClass_AmbienteSEFAZ.h"
 
 #include "fiscal/SegredosFiscais.h"
+#include "framework/GenericException.h"
 #include "framework/LeituraCampos.h"
 #include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
@@ -23,6 +24,8 @@ TClass_AmbienteSEFAZ::TClass_AmbienteSEFAZ(int canal)
     : TClass_Base(canal, QStringLiteral("TClass_AmbienteSEFAZ")) {}
 
 bool TClass_AmbienteSEFAZ::isSessaoHomologacao(int canal) {
+    // A mark that cannot be read is no answer: taken as "not a homologation database" it would let a
+    // production configuration work on a test database. The failure goes to the caller.
     try {
         Envia_SQL(
             QStringLiteral("select key_key from parkey  where key_usuario = :keyusuario and key_session = "
@@ -33,8 +36,8 @@ bool TClass_AmbienteSEFAZ::isSessaoHomologacao(int canal) {
         if (Exec_SQL(canal, EXEC_EOF)) return false;
         return LeituraCampos::Texto(canal, QStringLiteral("key_key")).trimmed().toUpper() ==
                kMarcaHomologacao;
-    } catch (const std::exception&) {
-        return false;
+    } catch (const std::exception& e) {
+        Raise_ErroGenerico(QStringLiteral("TClass_AmbienteSEFAZ"), QStringLiteral("isSessaoHomologacao"), e);
     }
 }
 

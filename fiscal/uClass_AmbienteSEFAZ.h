@@ -15,7 +15,7 @@ class TClass_AmbienteSEFAZ : public TClass_Base {
 public:
     explicit TClass_AmbienteSEFAZ(int canal);
 
-    // Whether the database is a homologation database; false on any failure.
+    // Whether the database is a homologation database; a failed read raises (never answers "no").
     static bool isSessaoHomologacao(int canal);
     bool SessaoHomologacao() { return isSessaoHomologacao(Canal()); }
     // `permissao` "TRUE" counts the database as a homologation one, any other non-empty text as a
@@ -24,7 +24,8 @@ public:
     // The PAF environment 1 is homologation; any other code production.
     int Get_AmbienteTrabalhoPAF(int codigoPAF, const QString& permissao);
     // True in a homologation database when the branch's NF-e, NFC-e or PAF configuration works in
-    // production (or in an environment that is neither). All three are checked.
+    // production (or in an environment that is neither). All three are checked. A failure to read
+    // raises: the caller refuses.
     bool AmbienteSEFAZBloqueado(int filial);
 
 private:

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <optional>
 
 #include "documents/NotaLancadaTela.h"
 #include "documents/uClass_Compra.h"
@@ -274,6 +275,17 @@ QString TEmissorNFe::Texto_Desfecho(int situacao, int codigo, const QString& men
     QString texto;
     switch (situacao) {
         case 0:
+            if (Falha_Comunicacao(codigo, mensagem)) {
+                texto =
+                    QStringLiteral(
+                        "Atenção!\r\rA Nota Fiscal Eletrônica foi lançada no sistema Quorvel, porém a "
+                        "comunicação com a SEFAZ falhou e não há confirmação de que a NF-e tenha chegado a "
+                        "ela:\r   - %1\r\rEsta NF-e DEVERÁ ser retransmitida através do aplicativo "
+                        "\"MRQ446-Gerenciador de NF-e\", opção \"F8-Retransmitir NF-e\".\rO DANFE somente "
+                        "poderá ser impresso após o retorno da SEFAZ autorizando a emissão da NF-e")
+                        .arg(mensagem.trimmed());
+                break;
+            }
             texto = QStringLiteral(
                 "Atenção!\r\rA Nota Fiscal Eletrônica foi lançada no sistema Quorvel e transmitida à SEFAZ "
                 "porém "
@@ -333,6 +345,36 @@ QString TEmissorNFe::Texto_Desfecho(int situacao, int codigo, const QString& men
     return texto;
 }
 
+bool TEmissorNFe::Falha_Comunicacao(int codigo, const QString& mensagem) {
+    // The engine says "Timeout" when the note went out and the wait for the answer ran out.
+    return codigo == 0 && !mensagem.trimmed().isEmpty() &&
+           !mensagem.trimmed().startsWith(QLatin1String("Timeout"), Qt::CaseInsensitive);
+}
+
+QString TEmissorNFe::Texto_RespostaNaoGravada(int situacao, int codigo, const QString& mensagem,
+                                              const QString& falha, bool avisoAutomatica) {
+    const QString pendente = QStringLiteral(
+        "A NF-e ficou pendente e será completada pela retransmissão através do aplicativo "
+        "\"MRQ446-Gerenciador de NF-e\", opção \"F8-Retransmitir NF-e\". Não lance esta nota novamente.");
+    if (situacao != 1) {
+        QString texto = Texto_Desfecho(situacao, codigo, mensagem, avisoAutomatica);
+        return texto +
+               QStringLiteral("\r\rA resposta da SEFAZ não pôde ser gravada no sistema Quorvel:\r   - ") +
+               falha + QStringLiteral("\r\r") + pendente;
+    }
+    QString texto =
+        QStringLiteral(
+            "Atenção!\r\rA Nota Fiscal Eletrônica foi processada com sucesso na SEFAZ e seu uso foi "
+            "Autorizado, porém a resposta da SEFAZ não pôde ser gravada no sistema Quorvel:\r   - %1"
+            "\r\r%2\rO DANFE somente poderá ser impresso após a retransmissão.")
+            .arg(falha, pendente);
+    if (avisoAutomatica)
+        texto += QStringLiteral(
+            "\r\rRetransmita a nota para que a entrada por transferência e o estoque sejam lançados na "
+            "filial destino.");
+    return texto;
+}
+
 QString TEmissorNFe::Aviso_TransferenciaAutomatica() {
     return QStringLiteral(
         "\r\rA nota fiscal de transferência não foi autorizada. Acesse o Gerenciador de NF-e e "
@@ -362,13 +404,11 @@ QString TEmissorNFe::Enviar_Registro() {
             .arg(situacao)
             .arg(resposta.CodigoMensagem));
 
+    const TReg_NFELCT antes = registro_;
     registro_.lct_recibo = resposta.Recibo;
     registro_.lct_last_status_cod = resposta.CodigoMensagem;
     registro_.lct_last_status =
         resposta.CodigoMensagem == 0 && !status.isEmpty() ? status.left(255) : resposta.Mensagem;
-    const QDateTime agora = H_D_S(kCanal, contexto_.Filial, 0);
-    registro_.lct_dt_processamento = agora;
-    registro_.lct_hr_processamento = DateUtil::textoHora(agora.time());
     registro_.lct_situacao = static_cast<std::uint8_t>(situacao);
     // The engine rewrote the file with the protocol: the stored XML is the authorised one. A file
     // that cannot be read back leaves the XML stored before the send, never an empty one.
@@ -377,17 +417,30 @@ QString TEmissorNFe::Enviar_Registro() {
         if (!autorizado.isEmpty()) registro_.lct_xml = autorizado;
     }
     log(QStringLiteral("Processar - NF-e Gravar DB.3 - Situacao=%1").arg(situacao));
+    // From here on SEFAZ has answered: whatever fails is a failure to keep that answer, told as such.
     QString gravacao;
     try {
-        gravacao = Gravar(QStringLiteral("DB.3"));
+        const QDateTime agora = H_D_S(kCanal, contexto_.Filial, 0);
+        registro_.lct_dt_processamento = agora;
+        registro_.lct_hr_processamento = DateUtil::textoHora(agora.time());
+        // The answer goes in whole or not at all: a write broken between its statements must not
+        // leave an authorisation without its XML, nor half of one.
+        log(QStringLiteral("Processar - NF-e Gravar DB.3"));
+        std::optional<PontoTransacao> ponto;
+        if (Em_Transacao()) ponto.emplace(kCanal, QStringLiteral("nfe_resposta_sefaz"));
+        QString status;
+        Driver().InfoNFe_Gravar_Alterar(registro_, status);
+        if (status.isEmpty() && ponto) ponto->Confirmar();
+        gravacao = status;
     } catch (const std::exception& e) {
-        // The record committed before the transmission stays pending for the NF-e manager.
         gravacao = QString::fromUtf8(e.what());
     }
     log(QStringLiteral("Processar - NF-e Gravar DB.3: ") + gravacao);
     if (gravacao.isEmpty()) marco(QStringLiteral("DB.3"));
 
     desfecho_.Transmitida = true;
+    desfecho_.Autorizada = situacao == 1;
+    desfecho_.FalhaGravacao = gravacao;
     desfecho_.Situacao = situacao;
     desfecho_.CodigoMensagem = resposta.CodigoMensagem;
     desfecho_.Mensagem = registro_.lct_last_status;
@@ -396,10 +449,24 @@ QString TEmissorNFe::Enviar_Registro() {
     desfecho_.Texto = Texto_Desfecho(situacao, resposta.CodigoMensagem, registro_.lct_last_status,
                                      contexto_.AvisoAutomatica && !contexto_.RetornoClienteImpresso);
     desfecho_.Icone = situacao == 1 ? kIconeInformacao : kIconeErro;
+    if (!gravacao.isEmpty()) {
+        // The record committed before the send stays as it was, pending: the retransmission asks
+        // SEFAZ again and stores its answer. Until then nothing here treats the note as answered.
+        log(QStringLiteral("Processar - NF-e resposta não gravada: ") + gravacao);
+        desfecho_.Texto =
+            Texto_RespostaNaoGravada(situacao, resposta.CodigoMensagem, registro_.lct_last_status, gravacao,
+                                     contexto_.AvisoAutomatica && !contexto_.RetornoClienteImpresso);
+        desfecho_.Icone = kIconeErro;
+        desfecho_.Situacao = 0;
+        registro_ = antes;
+        return gravacao;
+    }
     if (situacao == 1) Exportar_XML();
     return gravacao;
 }
 
+// An answer that could not be stored is an outcome like a time-out, not a failure of the run: the
+// note and its pending record stand, the user is told (Desfecho) and the retransmission completes it.
 QString TEmissorNFe::Transmitir(const TNotaLancadaTela& nota) {
     Enviar_Registro();
     if (contexto_.Operacao == 0 && nota.CapaTransferencia) Confirmar_Numero(*nota.CapaTransferencia);
@@ -488,8 +555,8 @@ void TEmissorNFe::Imprimir_DANFE(bool siloPendente) {
     if (!status.isEmpty()) Mensagem(0, Texto_FalhaEmailXML(status), 1, 0);
 }
 
-void TEmissorNFe::Mostrar_Desfecho() const {
+void TEmissorNFe::Mostrar_Desfecho(bool texto) const {
     if (!desfecho_.Transmitida) return;
-    Mensagem_Aplicacao(desfecho_.Texto, desfecho_.Icone, 0);
+    if (texto) Mensagem_Aplicacao(desfecho_.Texto, desfecho_.Icone, 0);
     for (const QString& aviso : desfecho_.Avisos) Mensagem(0, aviso, 0, 0);
 }

@@ -60,6 +60,10 @@ struct TDesfechoNFe {
     QString Texto;       // the outcome box
     int Icone = 2;
     QStringList Avisos;  // what went wrong beside the NF-e (the number's confirmation)
+    bool Autorizada = false;  // SEFAZ authorised it with its protocol, whether stored or not
+    // Why SEFAZ's answer could not be stored ("" stored): the record stays as it was before the send,
+    // pending for the retransmission, and `Situacao` is that stored one.
+    QString FalhaGravacao;
 };
 
 class TEmissorNFe final : public IEmissorFiscal {
@@ -92,8 +96,9 @@ public:
     void Confirmar_Numero(const TNotaLancadaTela& nota);
     // A warning about what followed the NF-e, shown after its outcome.
     void Acrescentar_Aviso(const QString& aviso) { desfecho_.Avisos << aviso; }
-    // Shows the outcome box of the transmission (nothing before one).
-    void Mostrar_Desfecho() const;
+    // Shows the outcome box of the transmission (nothing before one); without `texto` only the
+    // warnings (the run tells the outcome in its own message).
+    void Mostrar_Desfecho(bool texto = true) const;
     // After the run, for an authorised NF-e only: the DANFE printed, then the XML mailed to the
     // recipient unless the document silo is to send it. Each failure is told and undoes nothing; a
     // DANFE that failed skips the mail. The engine is unloaded afterwards.
@@ -123,6 +128,13 @@ public:
     static QString Texto_Desfecho(int situacao, int codigo, const QString& mensagem, bool avisoAutomatica);
     // What follows an unauthorised note's outcome when the destination's entry waits on it.
     static QString Aviso_TransferenciaAutomatica();
+    // The outcome text when SEFAZ answered but its answer could not be stored (`falha`): the NF-e
+    // stays pending and the retransmission completes it.
+    static QString Texto_RespostaNaoGravada(int situacao, int codigo, const QString& mensagem,
+                                            const QString& falha, bool avisoAutomatica);
+    // No message code came back and the engine told why: the exchange with SEFAZ failed before any
+    // answer (refused, reset, unreadable), as opposed to a wait that ran out after the note was sent.
+    static bool Falha_Comunicacao(int codigo, const QString& mensagem);
 
 private:
     // The posted note as its NF-e reads it: the stored record's key and data, and its builder

@@ -91,18 +91,35 @@ QString TEmissorSAT::Emitir(const TNotaLancadaTela& nota) {
     return status.isEmpty() ? QString() : Texto_FalhaSAT(status);
 }
 
-bool TEmissorSAT::Enviar_Comandos() {
-    EnviarComandoSAT(statusComandos_);
-    return statusComandos_.isEmpty();
+void TEmissorSAT::Enviar_Comandos() {
+    // Kept only once the queue answered: a queue that raised is no refusal by the device.
+    QString status;
+    EnviarComandoSAT(status);
+    statusComandos_ = status;
 }
 
 QString TEmissorSAT::Concluir() {
     if (!statusComandos_.isEmpty()) return Texto_FalhaComandosSAT(statusComandos_);
     QString status;
     sat().Consultar(chave_, status);
-    if (!status.isEmpty()) return Texto_FalhaSAT(status);
+    // The device took the sale: nothing of it is aborted, the coupon could only not be read back.
+    if (!status.isEmpty()) return QStringLiteral("Houve erro ao ler o cupom S@T emitido: ") + status;
     sat().Get_Registro(registro_);
     return QString();
+}
+
+std::optional<int> TEmissorSAT::Situacao_Gravada() {
+    try {
+        TClass_SAT leitura(kCanalSAT);
+        QString status;
+        leitura.Consultar(chave_, status);
+        if (!status.isEmpty()) return std::nullopt;
+        TReg_SATLCT r;
+        leitura.Get_Registro(r);
+        return r.lct_situacao;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 void TEmissorSAT::EnviarComandoSAT(QString& status) {

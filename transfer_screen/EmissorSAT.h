@@ -9,6 +9,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "consumer_fiscal/UtilSAT.h"
 #include "transfer_screen/EmissorFiscal.h"
@@ -39,9 +40,14 @@ public:
     QString Disponivel() const override { return QString(); }
     // The homologation payment and the coupon row; "" or the failure as the run shows it.
     QString Emitir(const TNotaLancadaTela& nota) override;
-    // After the commit, outside any transaction: the two commands to the device; true when the
-    // device took the sale.
-    bool Enviar_Comandos();
+    // After the commit, outside any transaction: the two commands to the device. What the queue
+    // raises goes to the run (the note and its coupon row stay committed).
+    void Enviar_Comandos();
+    // The device answered but did not issue the sale (blocked, refused, or no device answered).
+    bool Comandos_Recusados() const { return !statusComandos_.isEmpty(); }
+    // The situation of the note's coupon row as stored now (1 issued by the device); none when it
+    // cannot be read.
+    std::optional<int> Situacao_Gravada();
     // Back in a transaction: the commands' failure as the run shows it, or the coupon the service
     // issued read back ("" or the failure).
     QString Concluir();

@@ -101,12 +101,19 @@ TResultadoLancamento resultadoDe(TDesfecho desfecho) {
     }
 }
 
-// A step that writes nothing and cannot fail.
-TPassoProcessar passoSimples(std::function<void()> corpo) {
-    return {QString(), QString(), QString(), [corpo = std::move(corpo)] {
-                corpo();
-                return QString();
-            }};
+// A step without a status of its own (what it raises stops the run); `etapa` names it to the user.
+TPassoProcessar passoSimples(std::function<void()> corpo, const QString& etapa = QString()) {
+    TPassoProcessar p{QString(), QString(), QString(), [corpo = std::move(corpo)] {
+                          corpo();
+                          return QString();
+                      }};
+    p.Etapa = etapa;
+    return p;
+}
+
+// Where the run stopped, as the user reads it.
+QString etapaOuSeguinte(const QString& etapa) {
+    return etapa.isEmpty() ? QStringLiteral("uma etapa seguinte") : etapa;
 }
 
 }  // namespace
@@ -238,6 +245,8 @@ TResultadoLancamento TLancamentoNota::Lancar(TEstadoLancamento& estado, const TD
     dados_ = dados;
     falha_ = TFalhaLancamento();
     parteConfirmada_.clear();
+    respostaNFeGravada_ = false;
+    interrupcao_.clear();
     passo_.clear();
     desdobrada_ = false;
     automatica_.reset();
@@ -276,21 +285,15 @@ TResultadoLancamento TLancamentoNota::Lancar(TEstadoLancamento& estado, const TD
     const TResultadoLancamento resultado = resultadoDe(desfecho);
     if (resultado != TResultadoLancamento::LancadoEmParte) return resultado;
     falha_.Parte = parteConfirmada_;
+    interrupcao_ = run.Interrupcao();
     if (emissorSAT_) {
         // The coupon row was committed before the device was asked: the next entry starts anew.
-        falha_.MensagemParte = QStringLiteral("Processo completamente abortado");
+        falha_.MensagemParte = Mensagem_ParteSAT();
         log(QStringLiteral("Processar - Lançamento incompleto: gravado ") + parteConfirmada_);
         return resultado;
     }
     if (emissorNFe_) {
-        // The NF-e was committed before it was sent: the note is in the system, its NF-e to be seen to.
-        // Named by the header the run posted: a loss or sale-side note has no transfer number.
-        falha_.MensagemParte =
-            QStringLiteral(
-                "Ocorreu um erro ao enviar a nota %1 para a SEFAZ, porém, esta já foi lançada no sistema.  "
-                "Favor verificar a situação da nota via MRQ446-Gerenciador de NF-e e realizar as operações "
-                "necessárias.")
-                .arg(documentoImpresso_->Numero());
+        falha_.MensagemParte = Mensagem_ParteNFe();
         log(QStringLiteral("Processar - Lançamento incompleto: gravado ") + parteConfirmada_);
         if (falha_.Excecao && estado_->Operacao() == Op::Transferencia && !modo_.isModo_PrintNFRetornoCliente())
             Auditar_FalhaNFe();
@@ -320,6 +323,84 @@ TResultadoLancamento TLancamentoNota::Lancar(TEstadoLancamento& estado, const TD
                    .arg(parteConfirmada_, danfe ? QString() : QStringLiteral(" e a nota não será impressa")));
     log(QStringLiteral("Processar - Lançamento incompleto: gravado ") + parteConfirmada_);
     return resultado;
+}
+
+// The NF-e was committed before it was sent: the note is in the system, and what SEFAZ made of it
+// decides what the user is told. Named by the header the run posted: a loss or sale-side note has
+// no transfer number.
+QString TLancamentoNota::Mensagem_ParteNFe() const {
+    const TDesfechoNFe& d = emissorNFe_->Desfecho();
+    const QString numero = QString::number(documentoImpresso_->Numero());
+    const QString etapa = etapaOuSeguinte(interrupcao_);
+    if (!d.Transmitida)
+        return QStringLiteral(
+                   "Ocorreu um erro ao enviar a nota %1 para a SEFAZ, porém, esta já foi lançada no sistema. "
+                   " "
+                   "Favor verificar a situação da nota via MRQ446-Gerenciador de NF-e e realizar as "
+                   "operações "
+                   "necessárias.")
+            .arg(numero);
+    if (d.Autorizada && respostaNFeGravada_)
+        return QStringLiteral(
+                   "Atenção!\r\rA NF-e da nota %1 foi autorizada pela SEFAZ e a autorização está gravada no "
+                   "sistema, porém o processamento não foi concluído: falhou %2. O restante foi desfeito e o "
+                   "DANFE não foi impresso.\r\rNão lance esta nota novamente: verifique-a via "
+                   "MRQ446-Gerenciador de NF-e.")
+            .arg(numero, etapa);
+    if (d.Autorizada)
+        return QStringLiteral(
+                   "Atenção!\r\rA NF-e da nota %1 foi autorizada pela SEFAZ, porém a autorização não pôde "
+                   "ser "
+                   "gravada no sistema: falhou %2. A NF-e ficou pendente e será completada pela "
+                   "retransmissão "
+                   "através do aplicativo \"MRQ446-Gerenciador de NF-e\", opção \"F8-Retransmitir NF-e\".\r\r"
+                   "Não lance esta nota novamente.")
+            .arg(numero, etapa);
+    return QStringLiteral(
+               "Atenção!\r\rA nota %1 e a sua NF-e já foram gravadas, porém o processamento não foi "
+               "concluído: "
+               "falhou %2. O restante foi desfeito.\r\rVerifique a situação da nota via MRQ446-Gerenciador "
+               "de "
+               "NF-e e realize as operações necessárias.")
+        .arg(numero, etapa);
+}
+
+// The note and its coupon row were committed before the device was asked. A device that refused
+// the sale (or never answered) leaves nothing issued: the run is aborted as such. Otherwise the
+// coupon row tells whether the device issued the coupon before the later step failed.
+QString TLancamentoNota::Mensagem_ParteSAT() const {
+    if (emissorSAT_->Comandos_Recusados()) return QStringLiteral("Processo completamente abortado");
+    const QString numero = QString::number(documentoImpresso_->Numero());
+    const QString etapa = etapaOuSeguinte(interrupcao_);
+    const std::optional<int> situacao = emissorSAT_->Situacao_Gravada();
+    if (situacao == 1)
+        return QStringLiteral(
+                   "Atenção!\r\rA venda %1 e o seu cupom S@T já foram emitidos, porém o processamento não "
+                   "foi "
+                   "concluído: falhou %2. O restante foi desfeito e o extrato não será impresso.\r\rNão "
+                   "lance "
+                   "esta venda novamente: o seu cupom S@T já foi emitido.")
+            .arg(numero, etapa);
+    if (situacao)
+        return QStringLiteral(
+                   "Atenção!\r\rA nota %1 e o seu registro S@T já foram gravados, porém o cupom S@T não "
+                   "consta "
+                   "como emitido: falhou %2.\r\rVerifique a nota e o equipamento S@T antes de lançá-la "
+                   "novamente.")
+            .arg(numero, etapa);
+    return QStringLiteral(
+               "Atenção!\r\rA nota %1 e o seu registro S@T já foram gravados, porém o processamento não foi "
+               "concluído: falhou %2, e não foi possível verificar se o cupom S@T foi emitido.\r\rVerifique "
+               "a "
+               "nota e o cupom S@T antes de lançá-la novamente.")
+        .arg(numero, etapa);
+}
+
+// SEFAZ's answer stored by the transmission became permanent with the commit that follows it.
+void TLancamentoNota::Marcar_RespostaNFeGravada() {
+    if (!emissorNFe_) return;
+    const TDesfechoNFe& d = emissorNFe_->Desfecho();
+    if (d.Transmitida && d.FalhaGravacao.isEmpty()) respostaNFeGravada_ = true;
 }
 
 // After a commit whose answer was lost: whether the rows it was to make permanent are there, read by
@@ -430,7 +511,10 @@ void TLancamentoNota::Apos_Transacao(TResultadoLancamento resultado) {
                 log(QStringLiteral("Processar - Atualiza sequenciamento"));
                 emissorNFe_->Confirmar_Numero(notaLancada_);
             }
-            emissorNFe_->Mostrar_Desfecho();
+            // An authorised NF-e whose run then broke is told once, by the run's own message: the
+            // outcome box would promise a DANFE that is not printed.
+            emissorNFe_->Mostrar_Desfecho(resultado == TResultadoLancamento::Lancado ||
+                                          !emissorNFe_->Desfecho().Autorizada);
             // A denied NF-e is committed but is no document: the host is not told it was posted.
             if (emissorNFe_->Desfecho().Transmitida && emissorNFe_->Desfecho().Situacao == 2 &&
                 !modo_.isModo_PrintNFRetornoCliente())
@@ -501,10 +585,14 @@ std::vector<TPassoProcessar> TLancamentoNota::Passos(int familia) {
     Passos_Transmissao(passos, 1);
     Passos_Automatica(passos, 3);
     Passos_Transmissao(passos, 2);
-    if (modo_.isModo_ReemissaoMRQ445())
-        passos.push_back({QString(), QString(), QStringLiteral("Informações Complementares Nota"),
-                          [this] { return Lancar_TRNINF1_ByStringList(dados_.InfoReemissao); }});
-    passos.push_back(passoSimples([this] { Passos_Finais(); }));
+    if (modo_.isModo_ReemissaoMRQ445()) {
+        TPassoProcessar info{QString(), QString(), QStringLiteral("Informações Complementares Nota"),
+                             [this] { return Lancar_TRNINF1_ByStringList(dados_.InfoReemissao); }};
+        info.Etapa = QStringLiteral("a gravação das informações complementares da nota");
+        passos.push_back(std::move(info));
+    }
+    passos.push_back(passoSimples([this] { Passos_Finais(); },
+                                  QStringLiteral("a gravação das estatísticas de uso do programa")));
     return passos;
 }
 
@@ -941,6 +1029,7 @@ void TLancamentoNota::Passos_Automatica(std::vector<TPassoProcessar>& passos, in
                               2, 0);
                      return QString();
                  }});
+            passos.back().Etapa = QStringLiteral("a entrada na filial destino");
             return;
     }
 }
@@ -952,7 +1041,10 @@ TPassoProcessar TLancamentoNota::passoCommitFinalNFe() {
             QString(),
             [] { return QString(); },
             true,
-            [this] { log(QStringLiteral("Processar - NF-e Commit executado")); }};
+            [this] {
+                Marcar_RespostaNFeGravada();
+                log(QStringLiteral("Processar - NF-e Commit executado"));
+            }};
 }
 
 // `etapa`: 0 the stored NF-e's key handed to the destination's pre-entry, 1 the commit of the note
@@ -984,13 +1076,16 @@ void TLancamentoNota::Passos_Transmissao(std::vector<TPassoProcessar>& passos, i
                                                    emissorNFe_->Desfecho().Situacao == 1;
                                                return st;
                                            }};
+                transmitir.Etapa = QStringLiteral("a gravação da resposta da SEFAZ");
                 // SEFAZ's answer is committed as soon as it is stored: the pre-entry's change that
                 // follows must not roll back the protocol of a note SEFAZ has already authorised.
-                if (dados_.Automatica) transmitir.Confirmado = [] {};
+                if (dados_.Automatica) transmitir.Confirmado = [this] { Marcar_RespostaNFeGravada(); };
                 passos.push_back(std::move(transmitir));
-                passos.push_back(passoSimples([this] {
-                    if (dados_.EntradaAutomatica.NFeAutorizada) Atualizar_TiposPreEntrada();
-                }));
+                passos.push_back(passoSimples(
+                    [this] {
+                        if (dados_.EntradaAutomatica.NFeAutorizada) Atualizar_TiposPreEntrada();
+                    },
+                    QStringLiteral("o ajuste da pré-entrada na filial destino")));
                 return;
             }
         default:

@@ -234,6 +234,10 @@ private:
     std::optional<bool> Nota_Gravada();
     void Apos_Transacao(TResultadoLancamento resultado);
     void Confirmar_Parte(const QString& parte);
+    void Marcar_RespostaNFeGravada();
+    // The message of a run stopped after a commit, by the document it issued.
+    QString Mensagem_ParteSAT() const;
+    QString Mensagem_ParteNFe() const;
     void Publicar_Resultado() const;
     void Marcar_Passo(int passo);
     void log(const QString& texto) const;
@@ -297,6 +301,8 @@ private:
     std::unique_ptr<TEstadoAutomatica> automatica_;
     bool desdobrada_ = false;  // the split answered in this run (a rerun does not ask again)
     QString parteConfirmada_;  // what a commit of the run made permanent ("" none)
+    bool respostaNFeGravada_ = false;  // a commit made SEFAZ's stored answer permanent
+    QString interrupcao_;              // where a run that committed a part stopped, as the user is told
 
     // The posted note.
     QString documento_;

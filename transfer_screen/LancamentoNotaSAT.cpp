@@ -28,10 +28,13 @@ void TLancamentoNota::Passos_SAT(std::vector<TPassoProcessar>& passos) {
     passos.push_back({QString(), QString(), QString(), [] { return QString(); }, true,
                       [this] {
                           Confirmar_Parte(QStringLiteral("A nota %1 e o seu registro S@T").arg(documento_));
-                          if (emissorSAT_->Enviar_Comandos()) Rastro_CaixaDiario(4);
+                          emissorSAT_->Enviar_Comandos();
+                          if (!emissorSAT_->Comandos_Recusados()) Rastro_CaixaDiario(4);
                       }});
+    passos.back().Etapa = QStringLiteral("a comunicação com o equipamento S@T pela fila de comandos");
     TPassoProcessar concluir{QString(), QString(), QStringLiteral("Atenção"),
                              [this] { return emissorSAT_->Concluir(); }};
     concluir.Aplicacao = true;
+    concluir.Etapa = QStringLiteral("a leitura do cupom S@T emitido");
     passos.push_back(std::move(concluir));
 }

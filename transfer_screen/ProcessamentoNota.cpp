@@ -12,6 +12,10 @@ int acaoLog(bool confirmar) {
     return confirmar ? 1 : 2;
 }
 
+const QString kEtapaCommit = QStringLiteral("a confirmação da transação (commit)");
+const QString kEtapaNovaTransacao = QStringLiteral("o início de uma nova transação");
+const QString kEtapaCommitFinal = QStringLiteral("a confirmação final da transação (commit)");
+
 }  // namespace
 
 void TProcessamentoNota::log(const QString& texto) const {
@@ -21,6 +25,7 @@ void TProcessamentoNota::log(const QString& texto) const {
 void TProcessamentoNota::Tentar(const std::vector<TPassoProcessar>& passos, const TPassoProcessar*& falho,
                                 QString& status) {
     ++execucoes_;
+    interrupcao_.clear();
     confirmou_ = false;
     falho = nullptr;
     status.clear();
@@ -33,6 +38,7 @@ void TProcessamentoNota::Tentar(const std::vector<TPassoProcessar>& passos, cons
             // The begin after a committed part failed: nothing of the run is open.
             confirmar = false;
         } else if (confirmar) {
+            interrupcao_ = kEtapaCommitFinal;
             try {
                 transacao->Commit(CommitGravado);
             } catch (...) {
@@ -49,12 +55,16 @@ void TProcessamentoNota::Tentar(const std::vector<TPassoProcessar>& passos, cons
     try {
         for (const TPassoProcessar& p : passos) {
             if (!p.Log.isEmpty()) log(p.Log);
+            interrupcao_ = p.Etapa;
             status = p.Executar();
             if (status.isEmpty()) {
                 if (p.Confirmado) {
+                    interrupcao_ = kEtapaCommit;
                     transacao->Commit(CommitGravado);
                     confirmou_ = true;
+                    interrupcao_ = p.Etapa;
                     p.Confirmado();
+                    interrupcao_ = kEtapaNovaTransacao;
                     transacao.reset();
                     transacao.emplace();
                 }
@@ -98,6 +108,7 @@ TDesfecho TProcessamentoNota::Executar(const std::vector<TPassoProcessar>& passo
     } catch (...) {
         excecao = std::current_exception();
     }
+    if (!excecao && !falho) interrupcao_.clear();
     desfecho_ = !excecao && !falho ? TDesfecho::Confirmado
                 : confirmou_       ? TDesfecho::Parcial
                                    : TDesfecho::Desfeito;

@@ -25,6 +25,8 @@ struct TPassoProcessar {
     std::function<void()> Confirmado{};
     int Icone = 2;           // icon of the failure message (host codes: 0 warning, 2 error)
     bool Aplicacao = false;  // the failure is shown as the application's own message
+    // What the step does, as the user is told when the run stops in it after a commit ("" none).
+    QString Etapa{};
 };
 
 // What a run left in the database.
@@ -60,6 +62,9 @@ public:
     TDesfecho Desfecho() const { return desfecho_; }
     // Runs of the last Executar: 1, or more after conflicts with other terminals.
     int Execucoes() const { return execucoes_; }
+    // Where the last run stopped, as the user is told ("a confirmação da transação (commit)", a
+    // step's Etapa); "" when it ended well or stopped in a step without a name.
+    const QString& Interrupcao() const { return interrupcao_; }
 
 private:
     // One attempt: the steps inside a transaction, the commit or the rollback.
@@ -68,5 +73,6 @@ private:
 
     TDesfecho desfecho_ = TDesfecho::Desfeito;
     bool confirmou_ = false;  // a step's commit went through in this attempt
+    QString interrupcao_;
     int execucoes_ = 0;
 };

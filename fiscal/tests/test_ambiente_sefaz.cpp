@@ -6,6 +6,7 @@
 
 #include "fiscal/SegredosFiscais.h"
 #include "fiscal/uClass_AmbienteSEFAZ.h"
+#include "platform/host/dk_cmyf.h"
 #include "testing/TestEnvironment.h"
 
 namespace {
@@ -101,6 +102,40 @@ TEST_F(AmbienteSEFAZ, BloqueioDaProducaoNumBancoDeHomologacao) {
         EXPECT_EQ(TClass_AmbienteSEFAZ(2).AmbienteSEFAZBloqueado(7), c.esperado);
         EXPECT_FALSE(TClass_AmbienteSEFAZ(2).AmbienteSEFAZBloqueado(8))
             << "another branch has no configuration";
+    }
+}
+
+// A server error while the mark is read is no answer: neither "a normal database" for the mark,
+// nor "not blocked" for the guard, nor a production working environment for a configuration.
+// Whatever the database holds, the read's failure reaches the caller.
+TEST_F(AmbienteSEFAZ, MarcaIlegivelRecusa) {
+    mrqtest::execSql("insert into parnfe (nfe_fg, nfe_ambiente) values (7, 0)");
+    for (const bool bancoHomologacao : {true, false}) {
+        SCOPED_TRACE(bancoHomologacao ? "homologation database" : "normal database");
+        mrqtest::clearTables({"parkey"});
+        if (bancoHomologacao) marcarHomologacao();
+        const auto falhaNaLeitura = [](const std::function<void()>& chamada) {
+            Host_FalharComando(1);
+            bool falhou = false;
+            try {
+                chamada();
+            } catch (const std::exception& e) {
+                falhou = true;
+                EXPECT_TRUE(QString::fromUtf8(e.what()).contains("isSessaoHomologacao")) << e.what();
+            }
+            Host_FalharComando(0);
+            return falhou;
+        };
+        EXPECT_TRUE(falhaNaLeitura([] { TClass_AmbienteSEFAZ::isSessaoHomologacao(3); }));
+        bool bloqueado = false;
+        EXPECT_TRUE(falhaNaLeitura([&] { bloqueado = TClass_AmbienteSEFAZ(2).AmbienteSEFAZBloqueado(7); }))
+            << "answered " << bloqueado;
+        int ambiente = -1;
+        EXPECT_TRUE(falhaNaLeitura([&] { ambiente = TClass_AmbienteSEFAZ(2).Get_AmbienteTrabalho(0, ""); }))
+            << "answered " << ambiente;
+        // Read again, the mark answers as before.
+        EXPECT_EQ(TClass_AmbienteSEFAZ::isSessaoHomologacao(3), bancoHomologacao);
+        EXPECT_EQ(TClass_AmbienteSEFAZ(2).AmbienteSEFAZBloqueado(7), bancoHomologacao);
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 #include <chrono>
@@ -316,7 +317,6 @@ TEST_F(LancamentoNFeTeste, AutorizacaoGuardadaQuandoOTipoDaPreEntradaFalha) {
         "create trigger recusa_tipo_requisicao before update on cpatrfreq for each row begin if "
         "new.cpa_tipo <> old.cpa_tipo then signal sqlstate '45000' set message_text = 'tipo recusado'; "
         "end if; end");
-    Enfileirar(Resposta::Valor(QString()));
     const TResultadoLancamento resultado = controlador().Lancar(estado, dados);
     mrqtest::execSql("drop trigger recusa_tipo_requisicao");
     ASSERT_EQ(resultado, TResultadoLancamento::LancadoEmParte) << controlador().Falha().Status.toStdString();
@@ -326,7 +326,14 @@ TEST_F(LancamentoNFeTeste, AutorizacaoGuardadaQuandoOTipoDaPreEntradaFalha) {
     EXPECT_EQ(r.lct_last_status_cod, 100);
     EXPECT_TRUE(r.lct_xml.contains("<nProt>"));
     EXPECT_EQ(sefaz_->autorizadas("homologacao").count(r.lct_chave_nfe.toStdString()), 1u);
-    EXPECT_TRUE(controlador().Falha().MensagemParte.contains("esta já foi lançada no sistema"));
+    EXPECT_EQ(
+        controlador().Falha().MensagemParte,
+        "Atenção!\r\rA NF-e da nota " + nota() +
+            " foi autorizada pela SEFAZ e a autorização está gravada no sistema, porém o processamento não "
+            "foi concluído: falhou o ajuste da pré-entrada na filial destino. O restante foi desfeito e o "
+            "DANFE não foi impresso.\r\rNão lance esta nota novamente: verifique-a via MRQ446-Gerenciador "
+            "de NF-e.");
+    EXPECT_EQ(textos(), QStringList{}) << "no box offering the DANFE";
     EXPECT_EQ(Resultado_Modulo().Lancado, 1);
     EXPECT_FALSE(Em_Transacao());
 }
@@ -493,6 +500,201 @@ TEST_F(LancamentoNFeTeste, FalhaDepoisDoCommitDeixaANFePendente) {
               "1");
     EXPECT_EQ(textos(), QStringList{});
     EXPECT_FALSE(Em_Transacao());
+}
+
+// Whether the check before the next posting tells the branch's pending NF-e.
+static bool pendenciaAvisada(const std::function<std::unique_ptr<TClass_NFe>(int)>& driver) {
+    LimparTranscricao();
+    Enfileirar(Resposta::Valor(QString()));
+    NFeTela::TEsperaSefaz tela;
+    tela.CriarDriver = driver;
+    EXPECT_EQ(NFeTela::Checar_AntesLancamento(1, tela), "");
+    LimparRoteiro();
+    for (const Registro& r : Transcricao())
+        if (r.caixa.texto.contains("Existem notas fiscais eletrônicas pendentes")) return true;
+    return false;
+}
+
+// SEFAZ authorises the note and the store of its answer breaks, at each statement in turn: the
+// record stays whole as it was committed before the send (not answered, no protocol, the signed
+// XML), the user is told that SEFAZ authorised it and that the retransmission completes it, the
+// check before the next posting flags it, and the retransmission stores the authorisation.
+TEST_F(LancamentoNFeTeste, AutorizacaoNaoGravadaFicaPendenteParaARetransmissao) {
+    // What is already pending on the branch is voided, so that the check speaks of this note only.
+    mrqtest::execSql("update nfelct set lct_situacao=5 where lct_fg=1 and lct_situacao in (-1,0,2,3)");
+    // The statements between SEFAZ's answer and the stored answer.
+    int comandos = 0;
+    bool contando = false;
+    preparar();
+    controlador().Tela.MarcoNFe = [&](const QString& marco) {
+        if (marco == "Resposta") contando = true;
+        if (marco == "DB.3") contando = false;
+    };
+    Host_SetGanchoComando([&](const Host_Comando&) { comandos += contando ? 1 : 0; });
+    Enfileirar(Resposta::Valor(QString()));
+    ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado);
+    Host_SetGanchoComando({});
+    ASSERT_GT(comandos, 2);
+    std::printf("[ failures ] storing SEFAZ's answer: %d statements, each failed in turn\n", comandos);
+    const QString prefixo =
+        "Atenção!\r\rA Nota Fiscal Eletrônica foi processada com sucesso na SEFAZ e seu uso foi Autorizado, "
+        "porém a resposta da SEFAZ não pôde ser gravada no sistema Quorvel:\r   - ";
+    const QString pendente =
+        "\r\rA NF-e ficou pendente e será completada pela retransmissão através do aplicativo "
+        "\"MRQ446-Gerenciador de NF-e\", opção \"F8-Retransmitir NF-e\". Não lance esta nota novamente.\rO "
+        "DANFE "
+        "somente poderá ser impresso após a retransmissão.";
+    int pendentes = 0, inteiras = 0;
+    for (int k = 1; k <= comandos; ++k) {
+        SCOPED_TRACE("statement " + std::to_string(k) + " after SEFAZ's answer");
+        preparar();
+        LimparTranscricao();
+        Resultado_Modulo() = TResultadoModulo();
+        controlador().Tela.MarcoNFe = [k](const QString& marco) {
+            if (marco == "Resposta") Host_FalharComando(k);
+        };
+        Enfileirar(Resposta::Valor(QString()));
+        const TResultadoLancamento resultado = controlador().Lancar(estado, dados);
+        LimparRoteiro();
+        EXPECT_EQ(Host_FalharComando(0), 0) << "the statement was sent and failed";
+        EXPECT_EQ(resultado, TResultadoLancamento::Lancado) << "the note stands, its NF-e pending";
+        const TDesfechoNFe& d = controlador().EmissorNFe()->Desfecho();
+        EXPECT_TRUE(d.Autorizada);
+        if (d.FalhaGravacao.isEmpty()) {
+            // A lookup whose failure only leaves a name unshown (the recipient's, when the record is
+            // read): the answer is stored whole.
+            EXPECT_EQ(textos(), QStringList{TEmissorNFe::Texto_Desfecho(1, 100, QString(), false)});
+            EXPECT_EQ(registro().lct_situacao, 1);
+            EXPECT_TRUE(registro().lct_xml.contains("<nProt>"));
+            ++inteiras;
+            continue;
+        }
+        ++pendentes;
+        EXPECT_TRUE(d.FalhaGravacao.contains("Falha simulada pelo teste")) << d.FalhaGravacao.toStdString();
+        EXPECT_EQ(textos(), QStringList{prefixo + d.FalhaGravacao + pendente});
+        const TReg_NFELCT r = registro();
+        EXPECT_EQ(r.lct_situacao, 0);
+        EXPECT_EQ(r.lct_last_status_cod, 0);
+        EXPECT_TRUE(r.lct_xml.contains("<Signature")) << "the signed XML stored before the send";
+        EXPECT_FALSE(r.lct_xml.contains("<nProt>"));
+        EXPECT_EQ(sefaz_->autorizadas("homologacao").count(r.lct_chave_nfe.toStdString()), 1u);
+        EXPECT_FALSE(Em_Transacao());
+        EXPECT_TRUE(pendenciaAvisada(controlador().CriarDriverNFe));
+
+        TEmissorNFe emissor;
+        TContextoNFe contexto;
+        contexto.Filial = 1;
+        emissor.Set_Contexto(contexto);
+        emissor.CriarDriver = controlador().CriarDriverNFe;
+        EXPECT_EQ(emissor.Retransmitir(r), "");
+        EXPECT_EQ(registro().lct_situacao, 1) << "completed by the retransmission";
+        EXPECT_TRUE(registro().lct_xml.contains("<nProt>"));
+        EXPECT_FALSE(pendenciaAvisada(controlador().CriarDriverNFe));
+    }
+    std::printf("[ failures ] %d left the NF-e pending, %d only a name unread\n", pendentes, inteiras);
+    EXPECT_GT(pendentes, inteiras) << "the server clock, the read, the writes and the XML's pieces";
+}
+
+// SEFAZ authorised the note and a later step breaks: the commit that keeps the answer, the next
+// transaction, the usage statistics, the last commit. The user reads one message saying that the
+// NF-e was authorised, whether its authorisation is kept, and which step failed; never the outcome
+// box that offers the DANFE, nor that the note could not be sent to SEFAZ.
+TEST_F(LancamentoNFeTeste, FalhaDepoisDaAutorizacaoDizQueFoiAutorizada) {
+    const QString gravada =
+        "Atenção!\r\rA NF-e da nota %1 foi autorizada pela SEFAZ e a autorização está gravada no sistema, "
+        "porém "
+        "o processamento não foi concluído: falhou %2. O restante foi desfeito e o DANFE não foi "
+        "impresso.\r\r"
+        "Não lance esta nota novamente: verifique-a via MRQ446-Gerenciador de NF-e.";
+    const QString naoGravada =
+        "Atenção!\r\rA NF-e da nota %1 foi autorizada pela SEFAZ, porém a autorização não pôde ser gravada "
+        "no "
+        "sistema: falhou %2. A NF-e ficou pendente e será completada pela retransmissão através do "
+        "aplicativo "
+        "\"MRQ446-Gerenciador de NF-e\", opção \"F8-Retransmitir NF-e\".\r\rNão lance esta nota novamente.";
+    struct Caso {
+        const char* nome;
+        QString inicio;  // the statement that fails, after the answer was stored
+        int vez;
+        QString texto;
+        QString etapa;
+        int situacao;  // stored
+    };
+    const Caso casos[] = {
+        {"the commit of the answer", "commit", 1, naoGravada, "a confirmação da transação (commit)", 0},
+        {"the next transaction", "start transaction", 1, gravada, "o início de uma nova transação", 1},
+        {"the usage statistics", "update scfest1", 1, gravada,
+         "a gravação das estatísticas de uso do programa", 1},
+        {"the last commit", "commit", 2, gravada, "a confirmação final da transação (commit)", 1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        preparar();
+        LimparTranscricao();
+        Resultado_Modulo() = TResultadoModulo();
+        bool armado = false, falhou = false;
+        int vistas = 0;
+        controlador().Tela.MarcoNFe = [&](const QString& marco) { armado = armado || marco == "DB.3"; };
+        Host_SetGanchoComando([&](const Host_Comando& k) {
+            if (!armado || falhou || !k.texto().startsWith(c.inicio) || ++vistas < c.vez) return;
+            Host_FalharComando(1);
+            falhou = true;
+        });
+        const TResultadoLancamento resultado = controlador().Lancar(estado, dados);
+        Host_SetGanchoComando({});
+        Host_FalharComando(0);
+        ASSERT_TRUE(falhou);
+        ASSERT_EQ(resultado, TResultadoLancamento::LancadoEmParte);
+        EXPECT_EQ(textos(), QStringList{}) << "no box offering the DANFE";
+        EXPECT_EQ(controlador().Falha().MensagemParte, c.texto.arg(nota(), c.etapa));
+        const TReg_NFELCT r = registro();
+        EXPECT_EQ(r.lct_situacao, c.situacao);
+        EXPECT_EQ(sefaz_->autorizadas("homologacao").count(r.lct_chave_nfe.toStdString()), 1u);
+        EXPECT_EQ(Resultado_Modulo().Lancado, 1);
+        EXPECT_FALSE(Em_Transacao());
+    }
+}
+
+// SEFAZ cannot be reached (nothing listens at its address): the NF-e stays pending and the user is not
+// told it was transmitted; a wait that ran out after the send still says it was.
+TEST_F(LancamentoNFeTeste, SefazInalcancavelNaoDizTransmitida) {
+    const QString cfg = programanfe::NoPrograma("QuorNFe.cfg");
+    const QString original = programanfe::LerArquivo(cfg);
+    ASSERT_FALSE(original.isEmpty());
+    struct Restaurar {
+        QString caminho, texto;
+        ~Restaurar() {
+            QFile f(caminho);
+            if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(texto.toUtf8());
+        }
+    } restaurar{cfg, original};
+    {
+        QFile f(cfg);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QString(original)
+                    .replace(QRegularExpression("sefaz\\.SP\\.homologacao=[^\n]*"),
+                             "sefaz.SP.homologacao=https://127.0.0.1:1/ws/")
+                    .toUtf8());
+    }
+    preparar();
+    LimparTranscricao();
+    Enfileirar(Resposta::Valor(QString()));
+    ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado);
+    const TDesfechoNFe& d = controlador().EmissorNFe()->Desfecho();
+    EXPECT_TRUE(d.Mensagem.startsWith("Falha na comunicação com a SEFAZ")) << d.Mensagem.toStdString();
+    EXPECT_EQ(textos(),
+              QStringList{
+                  "Atenção!\r\rA Nota Fiscal Eletrônica foi lançada no sistema Quorvel, porém a comunicação "
+                  "com a SEFAZ falhou e não há confirmação de que a NF-e tenha chegado a ela:\r   - " +
+                  d.Mensagem +
+                  "\r\rEsta NF-e DEVERÁ ser retransmitida através do aplicativo \"MRQ446-Gerenciador de "
+                  "NF-e\", opção \"F8-Retransmitir NF-e\".\rO DANFE somente poderá ser impresso após o "
+                  "retorno da SEFAZ autorizando a emissão da NF-e"});
+    EXPECT_EQ(registro().lct_situacao, 0);
+    EXPECT_FALSE(Em_Transacao());
+    EXPECT_TRUE(
+        TEmissorNFe::Texto_Desfecho(0, 0, "Timeout: a SEFAZ não respondeu em 3000 ms (https://x/)", false)
+            .contains("transmitida à SEFAZ porém não houve resposta em tempo hábil"));
 }
 
 // Handed in by a transfer request, the note committed with its NF-e tells the requesting module what

@@ -445,4 +445,79 @@ TEST_F(LancamentoSAT, EquipamentoRecusaDepoisDoCommit) {
     EXPECT_FALSE(Em_Transacao());
 }
 
+// A server error after the note and its coupon row were committed: queuing the first command, taking
+// the device's answer to the sale, beginning the next transaction, the usage statistics, the last
+// commit. The run stops there, and the user is told what stands: the sale and its coupon issued by
+// the device (the coupon row says so), or, when the device was never reached, the note and its row
+// without a coupon; and which step failed. Never that the whole process was aborted.
+TEST_F(LancamentoSAT, FalhaDepoisDoCupomDizOQueFicou) {
+    const QString emitido =
+        "Atenção!\r\rA venda %1 e o seu cupom S@T já foram emitidos, porém o processamento não foi "
+        "concluído: "
+        "falhou %2. O restante foi desfeito e o extrato não será impresso.\r\rNão lance esta venda "
+        "novamente: "
+        "o seu cupom S@T já foi emitido.";
+    const QString naoEmitido =
+        "Atenção!\r\rA nota %1 e o seu registro S@T já foram gravados, porém o cupom S@T não consta como "
+        "emitido: falhou %2.\r\rVerifique a nota e o equipamento S@T antes de lançá-la novamente.";
+    const QString fila = "a comunicação com o equipamento S@T pela fila de comandos";
+    struct Caso {
+        const char* nome;
+        QString inicio;  // the statement that fails: the n-th after the coupon row's commit so beginning
+        int vez;
+        QString texto;
+        QString etapa;
+        QString situacao;
+    };
+    const Caso casos[] = {
+        {"queuing the first command", "insert into satcmd", 1, naoEmitido, fila, "0"},
+        {"taking the answer to the sale", "delete from satcmd", 2, emitido, fila, "1"},
+        {"the next transaction", "start transaction", 1, emitido, "o início de uma nova transação", "1"},
+        {"the usage statistics", "update scfest1", 1, emitido,
+         "a gravação das estatísticas de uso do programa", "1"},
+        {"the last commit", "commit", 1, emitido, "a confirmação final da transação (commit)", "1"},
+    };
+    satteste::ServicoSAT servico;
+    ASSERT_TRUE(servico.Pronto());
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Resultado_Modulo() = TResultadoModulo();
+        lancamento.reset();
+        estado.Free_CreatePtr();
+        dados = TDadosLancamento();
+        entrada();
+        ASSERT_EQ(controlador().Checar_EmissorFiscal(TTipoDocumentoFiscal::SAT, 12), "");
+        bool depoisDoCommit = false;
+        int vistas = 0;
+        bool falhou = false;
+        Host_SetGanchoComando([&](const Host_Comando& k) {
+            if (!depoisDoCommit) {
+                depoisDoCommit = k.sql == "commit";
+                return;
+            }
+            if (falhou || !k.texto().startsWith(c.inicio)) return;
+            if (++vistas < c.vez) return;
+            Host_FalharComando(1);
+            falhou = true;
+        });
+        const TResultadoLancamento resultado = controlador().Lancar(estado, dados);
+        Host_SetGanchoComando({});
+        Host_FalharComando(0);
+        ASSERT_TRUE(falhou);
+        ASSERT_EQ(resultado, TResultadoLancamento::LancadoEmParte);
+        const TFalhaLancamento& f = controlador().Falha();
+        EXPECT_TRUE(f.Excecao) << "the failure itself is reported as it is";
+        const TReg_ChaveNotaTipo chave = controlador().EmissorSAT()->Chave();
+        EXPECT_EQ(f.MensagemParte, c.texto.arg(chave.Nota).arg(c.etapa));
+        EXPECT_EQ(q("select lct_situacao from satlct where lct_nota=" + QString::number(chave.Nota)),
+                  c.situacao);
+        EXPECT_EQ(
+            q("select count(*) from estlct1v where lct_fg=1 and lct_nota=" + QString::number(chave.Nota)),
+            "1");
+        EXPECT_EQ(Resultado_Modulo().Lancado, 1) << "the note and its coupon row were committed";
+        EXPECT_FALSE(Em_Transacao());
+    }
+    mrqtest::execSql("delete from satcmd");
+}
+
 }  // namespace

@@ -251,7 +251,18 @@ void TFMRQ415::Pedir_Fechamento() {
 void TFMRQ415::FormShow() {
     try {
         SetReplic(ParametrosHost::Inteiro(P::FilialFisica), 1);
-        if (TClass_AmbienteSEFAZ(4).AmbienteSEFAZBloqueado(parametros_.filial)) {
+        bool bloqueado = true;
+        try {
+            bloqueado = TClass_AmbienteSEFAZ(4).AmbienteSEFAZBloqueado(parametros_.filial);
+        } catch (const std::exception& e) {
+            // Whether this is a test database could not be read: the screen does not open on a guess.
+            Bloqueia_Entrada(false);
+            Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("AmbienteSEFAZBloqueado"),
+                        e);
+            Pedir_Fechamento();
+            return;
+        }
+        if (bloqueado) {
             Bloqueia_Entrada(false);
             Mensagem(
                 0,
