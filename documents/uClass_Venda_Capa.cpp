@@ -277,11 +277,8 @@ QString TClass_Venda::postaPreVenda(const TReg_CapaVenda& capa, const TReg_TeleE
         l.texto("ped_prescricao_med", "prescricao_med", capa.PrescricaoMedica);
     acrescentaEntrega(l, e);
     l.insere(Canal());
-    QString st;
-    TClass_MD5RecordsPAF::GravarAlterarMD5(
-        kMD5EstPed,
-        {QStringLiteral("ped_fg=%1").arg(capa.FG), QStringLiteral("ped_pedido=%1").arg(capa.Nota)}, true, st);
-    if (!st.isEmpty()) throw Exception(st);
+    TClass_MD5RecordsPAF::GravarAlterarMD5_Exigida(
+        kMD5EstPed, {QStringLiteral("ped_fg=%1").arg(capa.FG), QStringLiteral("ped_pedido=%1").arg(capa.Nota)});
     return QString();
 }
 
