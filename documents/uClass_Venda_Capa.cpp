@@ -294,16 +294,19 @@ void TClass_Venda::postaNota(const TReg_CapaVenda& capa, const TReg_TeleEntrega&
     MapaLinha::acrescenta(l, kEntregaNota, e);
     l.inteiro("lct_coo", "coo", capa.COO).inteiro("lct_oper", "oper", Get_NumOper(capa.SubTipo));
     MapaLinha::acrescenta(l, kCapaNota, capa);
+    // Another note took the number first: told in words, not as the server's key text.
+    bool numeroUsado = false;
     try {
         l.insere(Canal());
     } catch (const Exception& e) {
-        // Another note took the number first: told in words, not as the server's key text.
         if (Get_Tipo_Erro_BD(e) != 3) throw;
+        numeroUsado = true;
+    }
+    if (numeroUsado)
         throw Exception(QStringLiteral("O número %1 da série %2 já foi usado por outra nota. Processe a nota "
                                        "novamente para que ela receba um novo número.")
                             .arg(capa.Nota)
                             .arg(capa.Serie));
-    }
 }
 
 QString TClass_Venda::pendenciaKV7Nota(const TReg_CapaVenda& capa) {

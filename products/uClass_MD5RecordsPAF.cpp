@@ -3,6 +3,7 @@
 #include <QHash>
 #include <array>
 
+#include "framework/GenericException.h"
 #include "framework/LeituraCampos.h"
 #include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
@@ -57,7 +58,7 @@ bool& exigida() {
 // Shown and gone on from, except a lost transaction: the caller's posting must stop.
 void mostra(const QString& mensagem, const QString& local, const std::exception& e) {
     if (isTransacaoPerdida(e)) throw;
-    if (exigida()) throw Exception(mensagem + QString::fromUtf8(e.what()));
+    if (exigida()) Reergue(FormaErro::Prefixo, mensagem, e);
     Mostra_Erro(QString(), mensagem + QString::fromUtf8(e.what()), local, e);
 }
 
@@ -265,7 +266,7 @@ void TClass_MD5RecordsPAF::GravarAlterarMD5_Exigida(int codigo, const QStringLis
     } catch (const std::exception& e) {
         exigida() = antes;
         if (isTransacaoPerdida(e)) throw;
-        throw Exception(naoCalculada(codigo) + QString::fromUtf8(e.what()));
+        Reergue(FormaErro::Prefixo, naoCalculada(codigo), e);
     }
     exigida() = antes;
     if (!status.isEmpty()) throw Exception(naoCalculada(codigo) + status);
