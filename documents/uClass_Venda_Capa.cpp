@@ -277,11 +277,8 @@ QString TClass_Venda::postaPreVenda(const TReg_CapaVenda& capa, const TReg_TeleE
         l.texto("ped_prescricao_med", "prescricao_med", capa.PrescricaoMedica);
     acrescentaEntrega(l, e);
     l.insere(Canal());
-    QString st;
-    TClass_MD5RecordsPAF::GravarAlterarMD5(
-        kMD5EstPed,
-        {QStringLiteral("ped_fg=%1").arg(capa.FG), QStringLiteral("ped_pedido=%1").arg(capa.Nota)}, true, st);
-    if (!st.isEmpty()) throw Exception(st);
+    TClass_MD5RecordsPAF::GravarAlterarMD5_Exigida(
+        kMD5EstPed, {QStringLiteral("ped_fg=%1").arg(capa.FG), QStringLiteral("ped_pedido=%1").arg(capa.Nota)});
     return QString();
 }
 
@@ -297,7 +294,19 @@ void TClass_Venda::postaNota(const TReg_CapaVenda& capa, const TReg_TeleEntrega&
     MapaLinha::acrescenta(l, kEntregaNota, e);
     l.inteiro("lct_coo", "coo", capa.COO).inteiro("lct_oper", "oper", Get_NumOper(capa.SubTipo));
     MapaLinha::acrescenta(l, kCapaNota, capa);
-    l.insere(Canal());
+    // Another note took the number first: told in words, not as the server's key text.
+    bool numeroUsado = false;
+    try {
+        l.insere(Canal());
+    } catch (const Exception& e) {
+        if (Get_Tipo_Erro_BD(e) != 3) throw;
+        numeroUsado = true;
+    }
+    if (numeroUsado)
+        throw Exception(QStringLiteral("O número %1 da série %2 já foi usado por outra nota. Processe a nota "
+                                       "novamente para que ela receba um novo número.")
+                            .arg(capa.Nota)
+                            .arg(capa.Serie));
 }
 
 QString TClass_Venda::pendenciaKV7Nota(const TReg_CapaVenda& capa) {

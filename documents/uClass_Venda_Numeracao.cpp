@@ -129,6 +129,22 @@ QString lido(int canal, const char* coluna) {
     return LeituraCampos::Texto(canal, QLatin1String(coluna));
 }
 
+// Every connection that reserves a number holds this lock for as long as it lives: the server lets
+// go of it when the connection ends, also when its terminal was killed, which tells a reservation
+// left behind from one that is still in use.
+void marcaSessao(int canal) {
+    static unsigned long marcada = 0;
+    if (marcada != 0 && marcada == Host_IdConexao()) return;
+    temLinha(canal, QStringLiteral("select get_lock(concat('mrq415_sessao_', connection_id()), 0) as trava"),
+             ValoresNomeados());
+    marcada = Host_IdConexao();
+}
+
+// A reservation this connection may take: its own, or one whose connection has ended.
+QString deixadaPor(const QString& coluna) {
+    return QStringLiteral("(%1=connection_id() or is_used_lock(concat('mrq415_sessao_', %1)) is null)").arg(coluna);
+}
+
 void exigeFilial(TClass_Filial* objFilial) {
     if (!objFilial) throw Exception(QStringLiteral("Objeto da filial não informado"));
 }
@@ -239,6 +255,12 @@ int TClass_Venda::numeraNota(int filial, TOperacaoVenda op, const QString& serie
         numero = leContadorTravado(Canal(), QStringLiteral("scfseq"), colunaNota(op), filial);
     }
     const bool nfe = op == O::VendaNFe;
+    if (nfe && numeroForcado == 0) {
+        // A number granted to a posting that rolled back or died is taken again first: it is not
+        // reserved again and the counter stays, so that it leaves no gap.
+        marcaSessao(Canal());
+        if (const int deixada = nfeDeixada(filial, serie, op); deixada > 0) return deixada;
+    }
     bool semReciclagem = false;
     const int reciclado = nfe ? Get_NFeReciclada_WEB(filial, serie, semReciclagem) : 0;
     if (reciclado > 0) numero = reciclado;
@@ -259,6 +281,7 @@ int TClass_Venda::numeraNota(int filial, TOperacaoVenda op, const QString& serie
         break;
     }
     if (numeroForcado != 0 || numero == reciclado) return numero;
+    if (nfe) guardaNFeReservada(filial, serie, numero);
     if (serieNaChave_)
         gravaSerie(*objFilial, chave, numero + 1);
     else
@@ -399,6 +422,57 @@ bool TClass_Venda::Has_NotaLancada(int filial, TOperacaoVenda operacao, int nume
     });
 }
 
+// ---- NF-e numbers left behind -------------------------------------------------------------------
+
+int TClass_Venda::nfeDeixada(int filial, const QString& serie, TOperacaoVenda op) {
+    const int canal = Canal();
+    ValoresNomeados v;
+    v.inteiro(QStringLiteral("fg"), filial);
+    v.texto(QStringLiteral("serie"), serie.trimmed());
+    QList<int> numeros;
+    for (bool fim = !temLinha(canal,
+                              QStringLiteral("select seq_numero from seqnfe where seq_filial=:fg and "
+                                             "seq_serie=:serie and ") +
+                                  deixadaPor(QStringLiteral("seq_id_connection")) +
+                                  QStringLiteral(" order by seq_numero"),
+                              v);
+         !fim; fim = (Exec_SQL(canal, EXEC_PROXIMO), Exec_SQL(canal, EXEC_EOF)))
+        numeros << LeituraCampos::Inteiro(canal, QStringLiteral("seq_numero"));
+    for (const int numero : numeros) {
+        ValoresNomeados n;
+        n.inteiro(QStringLiteral("fg"), filial);
+        n.texto(QStringLiteral("serie"), serie.trimmed());
+        n.inteiro(QStringLiteral("numero"), numero);
+        if (Has_NotaLancada(filial, op, numero, serie)) {
+            executa(canal,
+                    QStringLiteral("delete from seqnfe where seq_filial=:fg and seq_serie=:serie and "
+                                   "seq_numero=:numero"),
+                    n);
+            continue;
+        }
+        // Two terminals may find the same number: the one whose update takes it keeps it.
+        executa(canal,
+                QStringLiteral("update seqnfe set seq_id_connection=connection_id() where seq_filial=:fg and "
+                               "seq_serie=:serie and seq_numero=:numero and ") +
+                    deixadaPor(QStringLiteral("seq_id_connection")),
+                n);
+        if (Get_LastColunas_Afetadas(canal) > 0) return numero;
+    }
+    return 0;
+}
+
+void TClass_Venda::guardaNFeReservada(int filial, const QString& serie, int numero) {
+    ValoresNomeados v;
+    v.inteiro(QStringLiteral("fg"), filial);
+    v.texto(QStringLiteral("serie"), serie.trimmed());
+    v.inteiro(QStringLiteral("numero"), numero);
+    executa(Canal(),
+            QStringLiteral("insert into seqnfe (seq_filial, seq_serie, seq_numero, seq_id_connection) values "
+                           "(:fg, :serie, :numero, connection_id()) on duplicate key update "
+                           "seq_id_connection=connection_id()"),
+            v);
+}
+
 // ---- NFC-e reservation --------------------------------------------------------------------------
 
 // A failed reservation is retried once after the table is checked and repaired; maintenance
@@ -424,6 +498,7 @@ int TClass_Venda::reservaNFCeComReparo(int filial, TOperacaoVenda op, const QStr
 
 int TClass_Venda::Reserva_NumeroNFCe(int filial, TOperacaoVenda op, const QString& serie) {
     return Protege(QStringLiteral("Reserva_NumeroNFCe"), [&] {
+        marcaSessao(Canal());
         for (int i = 0; i <= kMaxReconstrucoes; ++i) {
             const int numero = reservaNFCe(filial, serie);
             ValoresNomeados v;
@@ -431,17 +506,19 @@ int TClass_Venda::Reserva_NumeroNFCe(int filial, TOperacaoVenda op, const QStrin
             v.inteiro(QStringLiteral("nota"), numero);
             v.inteiro(QStringLiteral("tipo"), Get_NumTipo(op));
             v.texto(QStringLiteral("serie"), serie);
-            if (!temLinha(
-                    Canal(),
-                    QStringLiteral("select lct_nota from nfcelct where lct_fg=:fg and lct_nota=:nota and "
-                                   "lct_tipo=:tipo and lct_serie=:serie "),
-                    v)) {
+            if (!nfceLancada(filial, numero, serie)) {
                 executa(Canal(),
                         QStringLiteral("delete from estlct6v where lct_fg=:fg and lct_nota=:nota and "
                                        "lct_tipo=:tipo and lct_serie=:serie "),
                         v);
                 return numero;
             }
+            // A reservation whose note was posted but never released (its release failed, or the
+            // terminal died after the commit): used, never handed out again.
+            executa(Canal(),
+                    QStringLiteral("update seqnfce set seq_timeout=null where seq_filial=:fg and "
+                                   "seq_serie=:serie and seq_numero=:nota"),
+                    v);
             reconstroiSeqNFCe(filial);
         }
         throw Exception(QStringLiteral("Não foi possível reservar um número de NFC-e livre para a filial %1 "
@@ -452,8 +529,36 @@ int TClass_Venda::Reserva_NumeroNFCe(int filial, TOperacaoVenda op, const QStrin
     });
 }
 
-// The connection's live reservation of today, renewed; else an expired one of today taken over;
-// else a new one.
+namespace {
+
+// The type codes of every NFC-e of the sale side (issued and homologation): one number sequence.
+QString tiposNFCe() {
+    return QStringLiteral("%1,%2")
+        .arg(TClass_Venda::Get_NumTipo(O::NFCe))
+        .arg(TClass_Venda::Get_NumTipo(O::HomologacaoNFCe));
+}
+
+}  // namespace
+
+// True when a posted sale of any NFC-e kind, or an NFC-e record, has the number.
+bool TClass_Venda::nfceLancada(int filial, int numero, const QString& serie) {
+    ValoresNomeados v;
+    v.inteiro(QStringLiteral("fg"), filial);
+    v.inteiro(QStringLiteral("nota"), numero);
+    v.texto(QStringLiteral("serie"), serie);
+    const QString tipos = tiposNFCe();
+    return temLinha(Canal(),
+                    QStringLiteral("select lct_nota from nfcelct where lct_fg=:fg and lct_nota=:nota and "
+                                   "lct_tipo in (") +
+                        tipos +
+                        QStringLiteral(") and lct_serie=:serie union select lct_nota from estlct1v where "
+                                       "lct_fg=:fg and lct_nota=:nota and lct_tipo in (") +
+                        tipos + QStringLiteral(") and lct_serie=:serie"),
+                    v);
+}
+
+// The connection's live reservation of today, renewed; else an expired one of today, or one whose
+// connection has ended, taken over (the lowest first); else a new one.
 int TClass_Venda::reservaNFCe(int filial, const QString& serie) {
     const int canal = Canal();
     Envia_SQL(
@@ -484,8 +589,10 @@ int TClass_Venda::reservaNFCe(int filial, const QString& serie) {
     }
     executa(canal,
             QStringLiteral("update seqnfce set seq_id_connection=:idConexao, seq_timeout=:dthr5Minutos "
-                           "where seq_filial=:fg and seq_serie=:serie and seq_timeout<:dthrAtual and "
-                           "date(seq_timeout)=:dtAtual limit 1"),
+                           "where seq_filial=:fg and seq_serie=:serie and date(seq_timeout)=:dtAtual and "
+                           "(seq_timeout<:dthrAtual or ") +
+                deixadaPor(QStringLiteral("seq_id_connection")) +
+                QStringLiteral(") order by seq_numero limit 1"),
             v);
     if (Get_LastColunas_Afetadas(canal) == 0)
         executa(canal,
@@ -501,10 +608,12 @@ int TClass_Venda::reservaNFCe(int filial, const QString& serie) {
     return LeituraCampos::InteiroOuPadrao(lido(canal, "seq_numero"), 1);
 }
 
-// Marks as used the reservations of issued NFC-e and gives every issued NFC-e its row.
+// Marks as used the reservations of issued NFC-e and posted NFC-e sales, and gives every issued
+// NFC-e its row.
 void TClass_Venda::reconstroiSeqNFCe(int filial) {
     const int canal = Canal();
     const int aux = Get_TabelaAux();
+    const QString tipos = tiposNFCe();
     ValoresNomeados daFilial;
     daFilial.inteiro(QStringLiteral("fg"), filial);
     // Each row the select finds on `canal` writes one statement on the second channel with the
@@ -520,15 +629,19 @@ void TClass_Venda::reconstroiSeqNFCe(int filial) {
             executa(aux, gravacao, v);
         }
     };
-    paraCada(QStringLiteral("select seq_filial, seq_serie, seq_numero from seqnfce inner join nfcelct on "
-                            "seq_filial=lct_fg and seq_numero=lct_nota and seq_serie=lct_serie and "
-                            "lct_tipo=14 where seq_filial=:fg and seq_timeout is not null"),
-             QStringLiteral("update seqnfce set seq_timeout=null where seq_filial=:filial and "
-                            "seq_serie=:serie and seq_numero=:numero"),
-             "filial", "seq_filial", "seq_serie", "seq_numero");
-    paraCada(QStringLiteral("select lct_fg, lct_serie, lct_nota from nfcelct left join seqnfce on "
+    const QString usada = QStringLiteral(
+        "update seqnfce set seq_timeout=null where seq_filial=:filial and seq_serie=:serie and "
+        "seq_numero=:numero");
+    for (const char* tabela : {"nfcelct", "estlct1v"})
+        paraCada(QStringLiteral("select distinct seq_filial, seq_serie, seq_numero from seqnfce inner join %1 on "
+                                "seq_filial=lct_fg and seq_numero=lct_nota and seq_serie=lct_serie and "
+                                "lct_tipo in (%2) where seq_filial=:fg and seq_timeout is not null")
+                     .arg(QLatin1String(tabela), tipos),
+                 usada, "filial", "seq_filial", "seq_serie", "seq_numero");
+    paraCada(QStringLiteral("select distinct lct_fg, lct_serie, lct_nota from nfcelct left join seqnfce on "
                             "seq_filial = lct_fg and seq_numero = lct_nota and seq_serie = lct_serie "
-                            "where lct_fg = :fg and seq_filial is null and lct_tipo = 14"),
+                            "where lct_fg = :fg and seq_filial is null and lct_tipo in (%1)")
+                 .arg(tipos),
              QStringLiteral("insert into seqnfce (seq_filial, seq_serie, seq_numero, seq_id_connection, "
                             "seq_timeout) values (:fg, :serie, :numero, 0, null)"),
              "fg", "lct_fg", "lct_serie", "lct_nota");

@@ -1,38 +1,17 @@
 #include "framework/IniFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "framework/UtilDLL_Texto.h"
 #include "platform/host/Exception.h"
+#include "platform/host/HostConfig.h"
 
 namespace {
 
-// Name of a "[section]" line, or a null text when the line is not one.
-QString nomeSecao(const QString& linha) {
-    const QString t = linha.trimmed();
-    if (!t.startsWith(u'[')) return QString();
-    const qsizetype fim = t.indexOf(u']');
-    if (fim < 0) return QString();
-    return t.mid(1, fim - 1).trimmed();
-}
-
-// Key of a "key=value" line, or a null text (blank lines, comments, lines without "=").
-QString nomeChave(const QString& linha) {
-    const QString t = linha.trimmed();
-    if (t.isEmpty() || t.startsWith(u';') || t.startsWith(u'[')) return QString();
-    const qsizetype igual = t.indexOf(u'=');
-    if (igual < 0) return QString();
-    const QString chave = t.left(igual).trimmed();
-    return chave.isEmpty() ? QString() : chave;
-}
-
-QString valorDaLinha(const QString& linha) {
-    QString v = linha.mid(linha.indexOf(u'=') + 1).trimmed();
-    if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
-        v = v.mid(1, v.size() - 2);
-    return v;
-}
+using LeituraIni::NomeChave;
+using LeituraIni::NomeSecao;
 
 bool mesmoNome(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
@@ -46,7 +25,7 @@ struct Faixa {
 Faixa acharSecao(const QStringList& linhas, const QString& secao) {
     Faixa f;
     for (qsizetype i = 0; i < linhas.size(); ++i) {
-        const QString nome = nomeSecao(linhas[i]);
+        const QString nome = NomeSecao(linhas[i]);
         if (nome.isNull()) continue;
         if (f.inicio >= 0) {
             f.fim = i;
@@ -56,15 +35,6 @@ Faixa acharSecao(const QStringList& linhas, const QString& secao) {
     }
     if (f.inicio >= 0) f.fim = linhas.size();
     return f;
-}
-
-qsizetype acharChave(const QStringList& linhas, const Faixa& f, const QString& chave) {
-    if (f.inicio < 0) return -1;
-    for (qsizetype i = f.inicio + 1; i < f.fim; ++i) {
-        const QString nome = nomeChave(linhas[i]);
-        if (!nome.isNull() && mesmoNome(nome, chave.trimmed())) return i;
-    }
-    return -1;
 }
 
 QString resolverCaminho(const QString& caminho) {
@@ -81,12 +51,8 @@ QString resolverCaminho(const QString& caminho) {
 TIniFile::TIniFile(const QString& caminho) : caminho_(resolverCaminho(caminho)) {}
 
 QStringList TIniFile::lerLinhas() const {
-    QString texto = Le_Arquivo_Texto(caminho_);
-    texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    texto.replace(u'\r', u'\n');
-    QStringList linhas = texto.split(u'\n');
-    if (!linhas.isEmpty() && linhas.last().isEmpty()) linhas.removeLast();
-    return linhas;
+    QFile f(caminho_);
+    return f.open(QIODevice::ReadOnly) ? LeituraIni::Linhas(f.readAll()) : QStringList();
 }
 
 void TIniFile::gravarLinhas(const QStringList& linhas) {
@@ -96,8 +62,8 @@ void TIniFile::gravarLinhas(const QStringList& linhas) {
 
 QString TIniFile::ReadString(const QString& secao, const QString& chave, const QString& padrao) const {
     const QStringList linhas = lerLinhas();
-    const qsizetype i = acharChave(linhas, acharSecao(linhas, secao), chave);
-    return i < 0 ? padrao : valorDaLinha(linhas[i]);
+    const qsizetype i = LeituraIni::AcharChave(linhas, secao, chave);
+    return i < 0 ? padrao : LeituraIni::Valor(linhas, i);
 }
 
 int TIniFile::ReadInteger(const QString& secao, const QString& chave, int padrao) const {
@@ -113,15 +79,21 @@ bool TIniFile::ReadBool(const QString& secao, const QString& chave, bool padrao)
 }
 
 void TIniFile::WriteString(const QString& secao, const QString& chave, const QString& valor) {
+    if (const QString recusa = LeituraIni::RecusaEscrita(secao, chave, valor); !recusa.isEmpty())
+        throw Exception(recusa);
     QStringList linhas = lerLinhas();
     const Faixa f = acharSecao(linhas, secao);
-    if (f.inicio < 0) {
+    if (const qsizetype i = LeituraIni::AcharChave(linhas, secao, chave); i >= 0) {
+        // The value's continuation lines go with it.
+        qsizetype ultima = i;
+        LeituraIni::Valor(linhas, i, &ultima);
+        linhas.remove(i + 1, ultima - i);
+        linhas[i] = linhas[i].left(linhas[i].indexOf(u'=') + 1) + valor;
+    } else if (f.inicio < 0) {
         // A new section goes at the end, apart from the one before by a blank line.
         if (!linhas.isEmpty() && !linhas.last().trimmed().isEmpty()) linhas.append(QString());
         linhas.append(u'[' + secao.trimmed() + u']');
         linhas.append(chave.trimmed() + u'=' + valor);
-    } else if (const qsizetype i = acharChave(linhas, f, chave); i >= 0) {
-        linhas[i] = linhas[i].left(linhas[i].indexOf(u'=') + 1) + valor;
     } else {
         // After the section's last non-blank line.
         qsizetype pos = f.fim;
@@ -144,17 +116,19 @@ bool TIniFile::SectionExists(const QString& secao) const {
 }
 
 bool TIniFile::ValueExists(const QString& secao, const QString& chave) const {
-    const QStringList linhas = lerLinhas();
-    return acharChave(linhas, acharSecao(linhas, secao), chave) >= 0;
+    return LeituraIni::AcharChave(lerLinhas(), secao, chave) >= 0;
 }
 
 QStringList TIniFile::ReadSection(const QString& secao) const {
-    const QStringList linhas = lerLinhas();
-    const Faixa f = acharSecao(linhas, secao);
+    // A section named again goes on with the same keys.
     QStringList chaves;
-    if (f.inicio < 0) return chaves;
-    for (qsizetype i = f.inicio + 1; i < f.fim; ++i) {
-        const QString nome = nomeChave(linhas[i]);
+    bool dentro = false;
+    for (const QString& l : lerLinhas()) {
+        if (const QString nome = NomeSecao(l); !nome.isNull()) {
+            dentro = mesmoNome(nome, secao.trimmed());
+            continue;
+        }
+        const QString nome = dentro ? NomeChave(l) : QString();
         if (!nome.isNull()) chaves.append(nome);
     }
     return chaves;
@@ -163,15 +137,17 @@ QStringList TIniFile::ReadSection(const QString& secao) const {
 QStringList TIniFile::ReadSections() const {
     QStringList secoes;
     for (const QString& l : lerLinhas())
-        if (const QString nome = nomeSecao(l); !nome.isNull()) secoes.append(nome);
+        if (const QString nome = NomeSecao(l); !nome.isNull()) secoes.append(nome);
     return secoes;
 }
 
 void TIniFile::DeleteKey(const QString& secao, const QString& chave) {
     QStringList linhas = lerLinhas();
-    const qsizetype i = acharChave(linhas, acharSecao(linhas, secao), chave);
+    const qsizetype i = LeituraIni::AcharChave(linhas, secao, chave);
     if (i < 0) return;
-    linhas.removeAt(i);
+    qsizetype ultima = i;
+    LeituraIni::Valor(linhas, i, &ultima);
+    linhas.remove(i, ultima - i + 1);
     gravarLinhas(linhas);
 }
 

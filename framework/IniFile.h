@@ -1,9 +1,12 @@
 #pragma once
 // INI files read and written as Windows writes them ("sistema.ini", "mrq415.ini", "StatusPDV.ini"
-// and the like, shared with the suite's other programs): section and key names compared without
-// regard to case, values trimmed and freed of one pair of enclosing quotes, the first of repeated
-// sections or keys wins, Windows-1252 bytes and CRLF line ends. Every call reads the file again
-// and every write rewrites it, keeping the other lines (comments included) as they were.
+// and the like, shared with the suite's other programs), read as the host reads its own
+// configuration (LeituraIni): section and key names compared without regard to case, values
+// trimmed and freed of one pair of enclosing quotes, a section named again going on with the same
+// keys and the first of repeated keys winning; CRLF, LF or CR line ends; Windows-1252 bytes, or
+// UTF-8 after a byte-order mark. Every call reads the file again and every write rewrites it (CRLF,
+// Windows-1252), keeping the other lines (comments included) as they were; a new key goes to the
+// first section of its name.
 
 #include <QString>
 #include <QStringList>
@@ -22,7 +25,9 @@ public:
     // A number other than 0 is true.
     bool ReadBool(const QString& secao, const QString& chave, bool padrao) const;
 
-    // Raises Exception when the file cannot be written.
+    // Raises Exception when the file cannot be written, and, writing nothing, when the section,
+    // key or value holds a line break (it would add lines of its own to the file), a key holds "="
+    // or a section "]".
     void WriteString(const QString& secao, const QString& chave, const QString& valor);
     void WriteInteger(const QString& secao, const QString& chave, int valor);
     void WriteBool(const QString& secao, const QString& chave, bool valor);  // "1" or "0"

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <array>
 
+#include "framework/GenericException.h"
 #include "framework/LeituraCampos.h"
 #include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
@@ -47,9 +48,17 @@ QString comCondicoes(QString sql, const QStringList& condicoes) {
     return sql;
 }
 
+// Set while a posting writes marks it cannot go without: a failure is raised with its cause
+// instead of shown.
+bool& exigida() {
+    static thread_local bool exigida = false;
+    return exigida;
+}
+
 // Shown and gone on from, except a lost transaction: the caller's posting must stop.
 void mostra(const QString& mensagem, const QString& local, const std::exception& e) {
     if (isTransacaoPerdida(e)) throw;
+    if (exigida()) Reergue(FormaErro::Prefixo, mensagem, e);
     Mostra_Erro(QString(), mensagem + QString::fromUtf8(e.what()), local, e);
 }
 
@@ -246,4 +255,25 @@ void TClass_MD5RecordsPAF::GravarAlterarMD5_Table(int codigo, QString& status) {
         mostra(QStringLiteral("Erro em \"GravarAlterarMD5_Table\": "),
                QStringLiteral("TClass_MD5RecordsPAF.GravarAlterarMD5_Table"), e);
     }
+}
+
+void TClass_MD5RecordsPAF::GravarAlterarMD5_Exigida(int codigo, const QStringList& condicoes) {
+    const bool antes = exigida();
+    exigida() = true;
+    QString status;
+    try {
+        GravarAlterarMD5(codigo, condicoes, true, status);
+    } catch (const std::exception& e) {
+        exigida() = antes;
+        if (isTransacaoPerdida(e)) throw;
+        Reergue(FormaErro::Prefixo, naoCalculada(codigo), e);
+    }
+    exigida() = antes;
+    if (!status.isEmpty()) throw Exception(naoCalculada(codigo) + status);
+}
+
+QString TClass_MD5RecordsPAF::naoCalculada(int codigo) {
+    return QStringLiteral("A marca de integridade (MD5) da tabela %1 não pôde ser calculada, e sem ela o "
+                          "lançamento não é gravado: ")
+        .arg(GetTabelaByOperacao(codigo));
 }

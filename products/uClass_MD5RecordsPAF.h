@@ -16,6 +16,10 @@ public:
     // skipped, logged, and the status stays "--ERRO DEFAULT".
     static void GravarAlterarMD5(int codigo, const QStringList& condicoes, bool atualizaTabela,
                                  QString& status);
+    // The same for a posting that must not be committed without its marks (a half-marked change
+    // is what the marks exist to catch): any mark that cannot be read or written raises, with its
+    // cause, and nothing is shown; the caller's transaction is to be rolled back.
+    static void GravarAlterarMD5_Exigida(int codigo, const QStringList& condicoes);
     static void GravarAlterarMD5_Table(int codigo, QString& status);
     // Table and mark column of a code; others raise "Erro em ...: Operação não tratada".
     static QString GetTabelaByOperacao(int codigo);
@@ -34,4 +38,7 @@ public:
     // The table mark as the rows hold it now, and as stored in pafmd5tables (empty when none).
     static bool GetMD5_Table_Atual(int codigo, QString& marca);
     static bool GetMD5_Table_Ultimo(int codigo, QString& marca);
+
+private:
+    static QString naoCalculada(int codigo);
 };

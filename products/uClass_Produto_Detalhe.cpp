@@ -213,11 +213,8 @@ void TClass_Produto::Gravar_AlterarDetalhe(TReg_ESTCAD& r, std::int32_t filial, 
             .decimal("cad_custo_medio_contabil", "", custoMedio)
             .insere(c);
 
-        QString statusMD5;
-        TClass_MD5RecordsPAF::GravarAlterarMD5(
-            2,
-            {QStringLiteral("cad_fg=\"%1\"").arg(filial), QStringLiteral("cad_codigo=\"%1\"").arg(r.Codigo)},
-            true, statusMD5);
+        TClass_MD5RecordsPAF::GravarAlterarMD5_Exigida(
+            2, {QStringLiteral("cad_fg=\"%1\"").arg(filial), QStringLiteral("cad_codigo=\"%1\"").arg(r.Codigo)});
 
         Grava_MarcaDetalhe(filial, r);
 

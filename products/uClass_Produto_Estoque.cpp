@@ -452,12 +452,9 @@ void TClass_Produto::Processar_Quantidade(std::int32_t quantidade, const TReg_ES
         status.clear();
         // A register known to have no MD5 column has nothing to mark: its conditions are not made.
         if (!TClass_MD5RecordsPAF::SemCampoMD5Conhecido(2)) {
-            QString statusMD5;
-            TClass_MD5RecordsPAF::GravarAlterarMD5(
-                2,
-                {QStringLiteral("cad_fg=\"") + MapaLinha::textoInteiro(r.FG) + u'"',
-                 QStringLiteral("cad_codigo=\"") + MapaLinha::textoInteiro(r.Codigo) + u'"'},
-                true, statusMD5);
+            TClass_MD5RecordsPAF::GravarAlterarMD5_Exigida(
+                2, {QStringLiteral("cad_fg=\"") + MapaLinha::textoInteiro(r.FG) + u'"',
+                    QStringLiteral("cad_codigo=\"") + MapaLinha::textoInteiro(r.Codigo) + u'"'});
         }
     } catch (const Exception& e) {
         gravaAuditoriaAposFalha(auditoria, e);

@@ -34,7 +34,7 @@ using O = TOperacaoVenda;
 constexpr int kFilial = 7;
 
 const QStringList kTabelasNumeracao = {"scfseq",   "scfseq2",   "scfseq3", "seqnfce", "estlct1v", "estlct1t",
-                                       "estlct1c", "nfecompl1", "nfelct",  "nfcelct", "estped",   "estlct6v"};
+                                       "estlct1c", "nfecompl1", "nfelct",  "nfcelct", "estped",   "estlct6v", "seqnfe"};
 
 QString valor(const QString& sql) {
     return mrqtest::queryValue(sql);
@@ -193,7 +193,10 @@ TEST_F(NumeracaoVenda, ComSerieNaChaveUsaASerieDaFilial) {
     serieNaChave(true);
     EXPECT_EQ(numera(O::VendaNFe, "2"), 1);
     EXPECT_EQ(serie3(TTipoSequencia::NFE_S, "2"), "2");
+    // Each NF-e number granted goes to its note (one that no note took would be handed out again).
+    mrqtest::execSql("insert into estlct1v (lct_fg, lct_tipo, lct_nota, lct_serie) values (7, 4, 1, '2')");
     EXPECT_EQ(numera(O::VendaNFe, "2"), 2);
+    mrqtest::execSql("insert into estlct1v (lct_fg, lct_tipo, lct_nota, lct_serie) values (7, 4, 2, '2')");
     EXPECT_EQ(numera(O::CupomFiscal, "2"), 1);
     EXPECT_EQ(serie3(TTipoSequencia::NFECF_S, "2"), "2");
     // The used-number check takes the series into account.
@@ -233,6 +236,39 @@ TEST_F(NumeracaoVenda, NumeroReaproveitadoNaoEReservadoNemMoveOContador) {
     servidor_->responder("get_ids.php", "");
     EXPECT_EQ(numera(O::VendaNFe), 200);
     EXPECT_EQ(pedidos(16), 1);
+}
+
+// The terminal dies after the central server granted it a number, before its note was committed:
+// the next terminal takes that number (without asking the server again, the counter where it was),
+// so the numbering has no gap; a number held by a terminal still alive is left to it.
+TEST_F(NumeracaoVenda, NFeDeTerminalQueMorreuEReaproveitada) {
+    mrqtest::execSql("insert into scfseq (seq_fg, seq_ult_pedido) values (7, 30)");
+    mrqtest::execSql(
+        "insert into seqnfe (seq_filial, seq_serie, seq_numero, seq_id_connection) values (7, '1', 10, 999999)");
+    mrqtest::execSql("do get_lock('mrq415_sessao_999999', 0)");
+    {
+        TransacaoHost t;
+        EXPECT_EQ(venda_->Get_SequenciaLcto_NoTransaction(kFilial, O::VendaNFe, "1", filial_.get(), false), 30);
+    }  // rolled back: the note never came
+    EXPECT_EQ(pedidos(19), 1);
+    // The terminal's connection ends; the next one starts.
+    Host_Finalizar();
+    for (ParametroHost p : {ParametroHost::SerieNaChave, ParametroHost::ChaveLongaFPC})
+        ParametrosHost::Definir(p, QStringLiteral("0"));
+    ParametrosHost::Definir(ParametroHost::FilialFisica, QStringLiteral("12"));
+    ParametrosHost::Definir(ParametroHost::EnderecoServidorCentral,
+                            QStringLiteral("http://127.0.0.1:%1/seq/").arg(servidor_->porta()));
+    novaVenda();
+    filial_ = std::make_unique<TClass_Filial>(3);
+    EXPECT_EQ(numera(O::VendaNFe), 30);
+    EXPECT_EQ(pedidos(19), 1) << "not asked again";
+    EXPECT_EQ(valor("select seq_ult_pedido from scfseq where seq_fg=7"), "30");
+    // Its note is posted: the next number is past it, and the live terminal's 10 is still its own.
+    mrqtest::execSql("insert into nfelct (lct_fg, lct_tipo, lct_nota, lct_serie, lct_base_oper) values (7, 4, 30, '1', 0)");
+    EXPECT_EQ(numera(O::VendaNFe), 31);
+    EXPECT_EQ(mrqtest::queryColumn("select concat(seq_numero, ':', seq_id_connection = 999999) from seqnfe order by 1"),
+              (QStringList{"10:1", "31:0"}));
+    mrqtest::execSql("do release_lock('mrq415_sessao_999999')");
 }
 
 TEST_F(NumeracaoVenda, FalhaDoServidorCentralDesfazATransacaoPropria) {
@@ -316,8 +352,9 @@ private:
 
 TEST_F(NumeracaoVenda, ReservaDeOutroTerminalSoEAssumidaDepoisDeExpirar) {
     const RelogioDoServidorAoMeioDia meioDia;
-    // Another terminal holds 1 for two more minutes and held 2 until a minute ago; 3 expired
-    // yesterday (days are never taken over).
+    // Another terminal (alive: its session lock is held) holds 1 for two more minutes and held 2
+    // until a minute ago; 3 expired yesterday (days are never taken over).
+    mrqtest::execSql("do get_lock('mrq415_sessao_999999', 0)");
     mrqtest::execSql(
         "insert into seqnfce (seq_filial, seq_serie, seq_numero, seq_id_connection, seq_timeout) values "
         "(7, '1', 1, 999999, '2026-06-15 12:02:00'), (7, '1', 2, 999999, '2026-06-15 11:59:00'), "
@@ -334,6 +371,56 @@ TEST_F(NumeracaoVenda, ReservaDeOutroTerminalSoEAssumidaDepoisDeExpirar) {
     EXPECT_EQ(valor("select seq_timeout is null from seqnfce where seq_numero=2"), "1");
     EXPECT_EQ(serie3(TTipoSequencia::NFCE_S, "1"), "3");
     EXPECT_EQ(numera(O::NFCe), 4);
+    mrqtest::execSql("do release_lock('mrq415_sessao_999999')");
+}
+
+// A terminal that died (its connection ended, killed or closed) leaves its reservation: the next
+// terminal takes it over at once, the lowest first, instead of leaving a gap for five minutes.
+TEST_F(NumeracaoVenda, ReservaDeTerminalQueMorreuEAssumidaLogo) {
+    const RelogioDoServidorAoMeioDia meioDia;
+    mrqtest::execSql(
+        "insert into seqnfce (seq_filial, seq_serie, seq_numero, seq_id_connection, seq_timeout) values "
+        "(7, '1', 4, 999998, '2026-06-15 12:04:00'), (7, '1', 5, 999998, '2026-06-15 12:04:00')");
+    EXPECT_EQ(numera(O::NFCe), 4);
+    EXPECT_EQ(valor("select count(*) from seqnfce where seq_id_connection=999998"), "1");
+    EXPECT_EQ(numera(O::NFCe), 4) << "now this terminal's own";
+}
+
+// A posted NFC-e whose reservation was never released (its release failed once): its number is not
+// handed out again, neither while the reservation lives nor once it expired, whichever NFC-e kind
+// posted it; the reservation ends as used and the next number holds.
+TEST_F(NumeracaoVenda, NFCeLancadaSemLiberarAReservaNaoRepeteONumero) {
+    const RelogioDoServidorAoMeioDia meioDia;
+    struct Caso {
+        const char* nome;
+        int tipo;       // of the posted sale
+        bool registro;  // its NFC-e record too
+        const char* prazo;
+    } casos[] = {
+        {"homologation, reservation alive", 16, true, "2026-06-15 12:04:00"},
+        {"homologation, reservation expired", 16, true, "2026-06-15 11:58:00"},
+        {"issued NFC-e without its record", 14, false, "2026-06-15 12:04:00"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        mrqtest::clearTables(kTabelasNumeracao);
+        const int n = numera(O::NFCe, "800");
+        mrqtest::execSql(
+            QStringLiteral("insert into estlct1v (lct_fg, lct_tipo, lct_nota, lct_serie) values (7, %1, %2, '800')")
+                .arg(c.tipo)
+                .arg(n));
+        if (c.registro)
+            mrqtest::execSql(
+                QStringLiteral("insert into nfcelct (lct_fg, lct_tipo, lct_nota, lct_serie) values (7, %1, %2, '800')")
+                    .arg(c.tipo)
+                    .arg(n));
+        mrqtest::execSql(QStringLiteral("update seqnfce set seq_timeout='%1'").arg(c.prazo));
+        const int m = numera(O::NFCe, "800");
+        EXPECT_NE(m, n);
+        EXPECT_EQ(valor(QStringLiteral("select count(*) from estlct1v where lct_fg=7 and lct_nota=%1").arg(m)), "0");
+        EXPECT_EQ(valor(QStringLiteral("select seq_timeout is null from seqnfce where seq_numero=%1").arg(n)), "1");
+        EXPECT_EQ(numera(O::NFCe, "800"), m) << "the new reservation holds";
+    }
 }
 
 TEST_F(NumeracaoVenda, NumeroJaEmitidoReconstroiAsReservas) {

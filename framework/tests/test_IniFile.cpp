@@ -6,6 +6,7 @@
 
 #include "framework/IniFile.h"
 #include "platform/host/Exception.h"
+#include "platform/host/HostConfig.h"
 #include "testing/Printers.h"
 
 namespace {
@@ -148,8 +149,83 @@ TEST_F(IniFileTest, WritingLeavesCommentsAndUntouchedLinesByteForByte) {
     EXPECT_EQ(ler(), esperado);
     // The first of two sections of the same name takes the write.
     ini.WriteString("configuracao_sistema", "Nova", "1");
-    EXPECT_EQ(ini.ReadSection("Configuracao_Sistema").last(), "Nova");
-    EXPECT_EQ(ini.ReadSection("CONFIGURACAO_SISTEMA").size(), 10);
+    EXPECT_TRUE(ler().contains("Descricao=Pre\xE7o \x80\r\nNova=1\r\n\r\n[ Outra ]")) << ler().toStdString();
+    EXPECT_EQ(ini.ReadSection("Configuracao_Sistema").at(9), "Nova");
+    // Its key lines, those of the section named again included.
+    EXPECT_EQ(ini.ReadSection("CONFIGURACAO_SISTEMA").size(), 11);
+}
+
+// The module's INI files and the host's configuration read the same bytes alike: line ends of any
+// kind, a byte-order mark, quotes, blanks around names and values, a repeated key or section, a
+// continued value and a very long line.
+TEST_F(IniFileTest, TheModuleAndTheHostReadAFileAlike) {
+    const QByteArray longo(10 * 1024 * 1024, 'x');
+    struct Caso {
+        const char* nome;
+        QByteArray bytes;
+        const char* secao;
+        const char* chave;
+        QString esperado;  // "<padrão>" when absent
+    } casos[] = {
+        {"CR line ends", "[A]\rk=1\rj=2\r", "A", "j", "2"},
+        {"LF line ends", "[A]\nk=1\nj=2\n", "A", "j", "2"},
+        {"CRLF line ends", "[A]\r\nk=1\r\nj=2\r\n", "A", "j", "2"},
+        {"UTF-8 byte-order mark", "\xEF\xBB\xBF[A]\r\nk=a\xC3\xA7\xC3\xA3o\r\n", "A", "k", S_Ini("ação")},
+        {"Windows-1252 text", "[A]\r\nk=a\xE7\xE3o\r\n", "A", "k", S_Ini("ação")},
+        {"double quotes", "[A]\r\nk=\" x \"\r\n", "A", "k", " x "},
+        {"single quotes", "[A]\r\nk='x'\r\n", "A", "k", "x"},
+        {"one quote only", "[A]\r\nk=\"x\r\n", "A", "k", "\"x"},
+        {"blanks around the value", "[A]\r\nk =  v w \t\r\n", "A", "k", "v w"},
+        {"blanks around the section", "[ A ]\r\n  k=v\r\n", "A", "k", "v"},
+        {"section and key case", "[a]\r\nK=v\r\n", "A", "k", "v"},
+        {"repeated key: the first", "[A]\r\nk=1\r\nk=2\r\n", "A", "k", "1"},
+        {"section named again goes on", "[A]\r\nk=1\r\n[B]\r\nk=3\r\n[A]\r\nj=2\r\nk=4\r\n", "A", "j", "2"},
+        {"section named again: the first key", "[A]\r\nk=1\r\n[A]\r\nk=4\r\n", "A", "k", "1"},
+        {"continued value", "[A]\r\nk=linha 1\r\n   linha 2\r\nj=2\r\n", "A", "k", "linha 1\r\nlinha 2"},
+        {"comment", "[A]\r\n;k=1\r\n", "A", "k", "<padrão>"},
+        {"key without value", "[A]\r\nk=\r\n", "A", "k", ""},
+        {"other section", "[B]\r\nk=1\r\n", "A", "k", "<padrão>"},
+        {"10 MB line", "[A]\r\nk=" + longo + "\r\nj=2\r\n", "A", "k", QString::fromLatin1(longo)},
+        {"after the 10 MB line", "[A]\r\nk=" + longo + "\r\nj=2\r\n", "A", "j", "2"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        escrever(c.bytes, "caso.ini");
+        const QString modulo = TIniFile(caminho("caso.ini")).ReadString(c.secao, c.chave, S_Ini("<padrão>"));
+        HostConfig host;
+        ASSERT_TRUE(host.load(caminho("caso.ini")));
+        const QString doHost = host.value(c.secao, c.chave, S_Ini("<padrão>"));
+        EXPECT_TRUE(modulo == c.esperado) << modulo.left(80).toStdString();
+        EXPECT_TRUE(doHost == c.esperado) << doHost.left(80).toStdString();
+    }
+}
+
+// A value, key or section that would break its line is refused and nothing is written: no text
+// handed in can add a section or a key to the file.
+TEST_F(IniFileTest, ALineBreakCannotAddLinesToTheFile) {
+    escrever("[Configuracao_Sistema]\r\nPorta_Local=LPT1\r\n");
+    TIniFile ini(caminho());
+    const struct {
+        const char* secao;
+        const char* chave;
+        const char* valor;
+    } casos[] = {
+        {"Configuracao_Sistema", "Porta_Local", "LPT2\r\n[Conexao]\r\nSenha=x"},
+        {"Configuracao_Sistema", "Porta_Local", "LPT2\nImpressao_Direta_Rel=SIM"},
+        {"Configuracao_Sistema", "Porta_Local", "LPT2\r[Outra]"},
+        {"Configuracao_Sistema", "Nova\r\n[Outra]\r\nk", "1"},
+        {"Configuracao_Sistema", "Chave=Outra", "1"},
+        {"Nova]\r\n[Outra", "k", "1"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.valor);
+        EXPECT_THROW(ini.WriteString(c.secao, c.chave, c.valor), Exception);
+        EXPECT_EQ(ler(), "[Configuracao_Sistema]\r\nPorta_Local=LPT1\r\n");
+    }
+    // A continued value is written over whole: its continuation lines go with it.
+    escrever("[A]\r\nk=linha 1\r\n   linha 2\r\nj=2\r\n");
+    ini.WriteString("A", "k", "um");
+    EXPECT_EQ(ler(), "[A]\r\nk=um\r\nj=2\r\n");
 }
 
 TEST_F(IniFileTest, AFileThatCannotBeWrittenRaises) {

@@ -8,7 +8,10 @@
 
 #include "framework/PoliticaCaixas.h"
 #include "platform/host/dk_cmyf.h"
+#include "framework/ParametrosHost.h"
+#include "framework/TransacaoHost.h"
 #include "products/uClass_MD5RecordsPAF.h"
+#include "products/uClass_Produto.h"
 #include "testing/TestEnvironment.h"
 
 TEST(MD5RecordsPAF, RowAndTableMarks) {
@@ -178,4 +181,80 @@ TEST(MD5RecordsPAF, AMarkThatCouldNotBeReadIsNeverWritten) {
     }
     // The two table marks, the stored one, the row's, and the table mark stored at the end.
     EXPECT_GE(leiturasFalhas, 5);
+}
+
+// Runs after RowAndTableMarks: estcad1 carries its mark column. The stock posting changes the
+// branch row and its mark cannot be computed (the server fails one of the marking's reads): the
+// posting raises with the cause, shows nothing of its own, and its transaction rolls back whole.
+TEST(MD5RecordsPAF, StockPostingWhoseMarkCannotBeComputedIsNotCommitted) {
+    mrqtest::useDatabase();
+    ParametrosHost::Definir(ParametroHost::FilialLogada, "1");
+    ParametrosHost::Definir(ParametroHost::SerieNaChave, "0");
+    ParametrosHost::Definir(ParametroHost::ChaveLongaRazao, "0");
+    for (const char* leitura : {"select md5(concat(", "set group_concat_max_len", "select tab_md5"}) {
+        SCOPED_TRACE(leitura);
+        mrqtest::clearTables({"estcad", "estcad1", "estcad2", "estcadf_popular", "estbar", "esttdp", "ligaux",
+                              "estraz", "estraz2", "estsld", "scflog", "pafmd5tables"});
+        mrqtest::execSql(
+            "insert into esttdp (tdp_tipo_produto, tdp_grupo_principal) values (1, 1);"
+            "insert into estcad (cad_codigo, cad_cod_barra, cad_descricao, cad_tipo_produto) values"
+            " (100, '7891000100103', 'DIPIRONA 500MG', 1);"
+            "insert into ligaux (aux_codigo, aux_tipo, aux_auxiliar) values (100, 0, 1);"
+            "insert into estcad1 (cad_fg, cad_codigo, cad_qtde_estoque, cad_pcusto, cad_pconsumo, cad_pfabrica,"
+            " cad_custo_medio, cad_data_vecto, cad_tributacao) values"
+            " (1, 100, 500, 3.10, 6.99, 5.20, 10, '06/2027', 1);");
+        const QString antes = mrqtest::queryValue(
+            "select concat_ws('|', cad_qtde_estoque, ifnull(cad_md5_record, 'null'), (select count(*) from "
+            "estraz), (select count(*) from pafmd5tables)) from estcad1");
+        TClass_Produto produto(1);
+        QString status;
+        produto.Consultar("100", false, 0, status);
+        ASSERT_EQ(status, "");
+        TReg_ESTRAZ r;
+        r.FG = 1;
+        r.Codigo = 100;
+        r.Hora = "14:25:36";
+        r.Documento = "1234567890123";
+        r.Operacao = 1;
+        r.NatOper = 5152;
+        r.Vendedor = 7;
+        r.CliForn = "22";
+        r.VlrUnit = Currency::fromRaw(69900);
+        r.Serie = "1";
+        r.Sinal = 1;
+        r.Data = QDateTime(QDate(2026, 12, 10), QTime(14, 25, 36));
+        bool falhou = false;
+        Host_SetGanchoComando([&](const Host_Comando& c) {
+            if (!falhou && c.texto().startsWith(QLatin1String(leitura))) {
+                falhou = true;
+                Host_FalharComando(1);
+            }
+        });
+        PoliticaCaixas::LimparRoteiro();
+        PoliticaCaixas::LimparTranscricao();
+        QString mensagem = "<nada>";
+        {
+            TransacaoHost t;
+            status = "--";
+            try {
+                produto.Processar_Quantidade(3, r, 1, false, status);
+                if (status.isEmpty()) t.Commit();
+            } catch (const std::exception& e) {
+                mensagem = QString::fromUtf8(e.what());
+            }
+        }
+        Host_SetGanchoComando({});
+        ASSERT_TRUE(falhou) << status.toStdString() << " " << mensagem.toStdString();
+        const QString texto = mensagem + " / " + status;
+        EXPECT_TRUE(texto.contains(
+            QString::fromUtf8("A marca de integridade (MD5) da tabela estcad1 não pôde ser calculada")))
+            << texto.toStdString();
+        EXPECT_TRUE(texto.contains("Falha simulada pelo teste")) << texto.toStdString();
+        EXPECT_TRUE(PoliticaCaixas::Transcricao().isEmpty()) << "told by the posting, not by a box of its own";
+        EXPECT_EQ(mrqtest::queryValue(
+                      "select concat_ws('|', cad_qtde_estoque, ifnull(cad_md5_record, 'null'), (select count(*) "
+                      "from estraz), (select count(*) from pafmd5tables)) from estcad1"),
+                  antes);
+        EXPECT_FALSE(Em_Transacao());
+    }
 }

@@ -6,6 +6,7 @@
 // denied, duplicate, rejected, no answer in time) ends as the note deserves: never two authorised
 // NF-e for one note, never an authorised NF-e without its record.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <thread>
 
 #include "controls/ui/uWaitSefaz.h"
+#include "documents/tests/NotaTransferenciaTeste.h"
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
 #include "documents/uClass_Venda.h"
@@ -29,6 +31,8 @@
 #include "framework/DateUtil.h"
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
+#include "framework/TransacaoHost.h"
+#include "masterdata/uClass_Filial.h"
 #include "masterdata/uClass_Modalidade.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
@@ -912,6 +916,94 @@ TEST_F(LancamentoNFeTeste, SituacaoDaResposta) {
 }  // namespace
 
 namespace {
+
+// The NF-e posting is killed before each of its statements in turn, in child processes, up to its
+// commit: each killed run leaves nothing of its note, and nothing that changes the next run: the
+// NF-e number the central server granted is taken again by every next run (never asked for again,
+// never a gap), so the walk reaches the commit, and a posting after it takes that same number.
+TEST_F(LancamentoNFeTeste, MortoAntesDeCadaComandoAteOCommitNaoDeixaLacuna) {
+    preparar();
+    const auto parametros = [] {
+        mrqtest::prepararTela({{P::SerieTresCaracteres, "0"}, {P::IntegracaoKV7, "0"}});
+        ParametrosHost::Definir(P::EnderecoServidorCentral,
+                                QStringLiteral("http://127.0.0.1:%1/seq/").arg(central_->porta()));
+    };
+    const auto semReservas = [](QMap<QString, QString> r) {
+        r.remove("seqnfe");  // who holds the number changes with every run
+        return r;
+    };
+    const auto reservas = [this] {
+        int n = 0;
+        for (const auto& r : central_->requisicoes())
+            if (QList<int>{16, 19}.contains(r.campo("idoperacao").toInt())) ++n;
+        return n;
+    };
+    // The number the next posting takes (asked for now, in a transaction undone: it stays reserved).
+    int esperado = 0;
+    {
+        TClass_Filial filial(3);
+        TClass_Venda numeracao(3);
+        numeracao.Set_PausaCentral(0);
+        TransacaoHost t;
+        esperado = numeracao.Get_SequenciaLcto_NoTransaction(1, TOperacaoVenda::VendaNFe, "1", &filial, false);
+    }
+    ASSERT_GT(esperado, 0);
+    const int pedidos = reservas();
+    const QMap<QString, QString> antes = semReservas(notateste::Retrato());
+    const QString arquivo = mrqtest::arquivoPrograma("morto_antes.txt");
+    int mortes = 0;
+    bool commit = false;
+    for (int alvo = 1; alvo < 2000 && !commit; ++alvo) {
+        SCOPED_TRACE("statement " + std::to_string(alvo));
+        QFile::remove(arquivo);
+        // The child connects by itself; the connection it ends releases what it held.
+        Host_Finalizar();
+        std::fflush(stdout);
+        std::fflush(stderr);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            parametros();
+            PoliticaCaixas::SetModo(PoliticaCaixas::Modo::Desassistido);
+            int enviados = 0;
+            Host_SetGanchoComando([&](const Host_Comando& c) {
+                if (++enviados != alvo) return;
+                QFile f(arquivo);
+                if (f.open(QIODevice::WriteOnly)) f.write(c.sql.left(80));
+                f.close();
+                std::raise(SIGKILL);
+            });
+            try {
+                controlador().Lancar(estado, dados);
+            } catch (const std::exception&) {
+            }
+            std::_Exit(3);  // never killed: the posting ended first
+        }
+        int estadoFilho = 0;
+        ASSERT_EQ(waitpid(pid, &estadoFilho, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(estadoFilho)) << "the posting ended before its commit was reached";
+        ++mortes;
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray comando = f.readAll();
+        commit = comando.trimmed() == "commit";
+        EXPECT_EQ(semReservas(notateste::Retrato()), antes) << comando.toStdString();
+        EXPECT_EQ(reservas(), pedidos) << "no number asked for again: " << comando.toStdString();
+        if (HasFailure()) break;
+    }
+    EXPECT_TRUE(commit) << "the walk reached the commit";
+    std::printf("[ killed ] %d times before a statement, the last before the commit\n", mortes);
+    // The next posting takes the number that every killed run had taken.
+    parametros();
+    lancamento.reset();
+    for (int i = 0; i < 4; ++i) Enfileirar(Resposta::Valor(QString()));
+    EXPECT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado)
+        << controlador().Falha().Status.toStdString();
+    LimparRoteiro();
+    EXPECT_EQ(nota().toInt(), esperado);
+    EXPECT_EQ(reservas(), pedidos);
+    EXPECT_FALSE(Em_Transacao());
+}
 
 // The posting process killed at each point of the NF-e road. The test runs its own program again as
 // a child process that posts a transfer and kills itself (SIGKILL) at the point named; the parent
