@@ -112,7 +112,8 @@ public:
                                  QString& status) const;
     // Cancels a stored NFC-e (regenerating a missing XML first) and stores the cancellation; a
     // cancellation SEFAZ did not register is a failure. SEFAZ's duplicate event for a note not stored
-    // as cancelled is an earlier request it took: stored as the cancellation.
+    // as cancelled is an earlier request it took: stored as the cancellation. A justification of
+    // fewer than 15 or more than 255 characters (blanks at the ends left out) is refused at once.
     void CancelarNota(const TReg_ChaveNotaTipo& chave, const QString& justificativa, QString& status,
                       TReg_RetornoCancelamento& retorno);
     void EnviarEMail(const TReg_ChaveNotaTipo& chave, const QString& email, QString& status);

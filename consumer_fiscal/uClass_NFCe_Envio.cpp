@@ -48,6 +48,8 @@ bool CancelamentoRegistrado(int codigo) {
 
 // The cancellation event was registered before (by a request whose answer never came).
 constexpr int kEventoDuplicado = 573;
+constexpr qsizetype kJustificativaMinima = 15;
+constexpr qsizetype kJustificativaMaxima = 255;
 
 // The protocol of the registered event, as SEFAZ names it in the duplicate's reason
 // ("... [nProt:135...]"); "" when it does not.
@@ -221,10 +223,22 @@ QString TClass_NFCe::Regerar_XML(const TReg_ChaveNotaTipo& chave, TReg_NFCELCT& 
     return QString();
 }
 
-void TClass_NFCe::CancelarNota(const TReg_ChaveNotaTipo& chave, const QString& justificativa, QString& status,
+void TClass_NFCe::CancelarNota(const TReg_ChaveNotaTipo& chave, const QString& motivo, QString& status,
                                TReg_RetornoCancelamento& retorno) {
     status = Status::kErroDefault;
     retorno = TReg_RetornoCancelamento{};
+    // The layout takes 15 to 255 characters, without blanks at either end: a shorter reason is
+    // refused here, before anything is signed or sent.
+    const QString justificativa = motivo.trimmed();
+    if (justificativa.size() < kJustificativaMinima || justificativa.size() > kJustificativaMaxima) {
+        status = QStringLiteral(
+                     "A justificativa do cancelamento da NFC-e deve ter de %1 a %2 caracteres; a informada "
+                     "tem %3. Descreva o motivo do cancelamento.")
+                     .arg(kJustificativaMinima)
+                     .arg(kJustificativaMaxima)
+                     .arg(justificativa.size());
+        return;
+    }
     TReg_NFCELCT reg;
     status = Consultar_Para(chave, reg);
     if (status.isEmpty() && reg.lct_xml.trimmed().isEmpty()) status = Regerar_XML(chave, reg);

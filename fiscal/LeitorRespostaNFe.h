@@ -41,6 +41,8 @@ public:
         texto("CNFe_Recibo", reg.Recibo);
         texto("CNFe_Protocolo", reg.Protocolo);
         if (Tem_CampoComando(QStringLiteral("CNFe_ChaveNFe"), lista_)) texto("CNFe_ChaveNFe", reg.ChaveNFe);
+        if (Tem_CampoComando(QStringLiteral("CNFe_ProtocoloOutroDocumento"), lista_))
+            texto("CNFe_ProtocoloOutroDocumento", reg.ProtocoloOutroDocumento);
     }
 
 private:

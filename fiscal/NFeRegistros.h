@@ -499,6 +499,9 @@ struct TReg_RetornoEnvio : TReg_RetornoSEFAZ {
     QString Recibo;
     QString Protocolo;
     QString ChaveNFe;  // the NFC-e engine's answer names the note ("NFe" + 44 digits)
+    // A duplicate (204) whose key SEFAZ authorised for another document (another digest): that
+    // document's protocol. This note is then not authorised. "" otherwise.
+    QString ProtocoloOutroDocumento;
 };
 
 struct TReg_RetornoXML {

@@ -255,7 +255,10 @@ QString TEmissorNFe::Emitir(const TNotaLancadaTela& nota) {
     return st;
 }
 
-int TEmissorNFe::Situacao_Resposta(int codigoMensagem, const QString& protocolo) {
+int TEmissorNFe::Situacao_Resposta(int codigoMensagem, const QString& protocolo,
+                                   const QString& protocoloOutroDocumento) {
+    // SEFAZ's authorisation under this key is another document's: this one is refused for good.
+    if (!protocoloOutroDocumento.isEmpty()) return 3;
     switch (codigoMensagem) {
         // Nothing came back (a time-out): SEFAZ may well have authorised it.
         case 0:
@@ -375,6 +378,20 @@ QString TEmissorNFe::Texto_RespostaNaoGravada(int situacao, int codigo, const QS
     return texto;
 }
 
+QString TEmissorNFe::Texto_DuplicidadeOutroDocumento(const QString& protocolo, const QString& mensagem,
+                                                     bool avisoAutomatica) {
+    QString texto =
+        QStringLiteral(
+            "Atenção!\r\rA Nota Fiscal Eletrônica foi lançada no sistema Quorvel e transmitida à SEFAZ, que "
+            "já havia AUTORIZADO OUTRO DOCUMENTO com a mesma chave de acesso (protocolo %1), de conteúdo "
+            "diferente do desta nota.\r   - 204 - %2\r\rEsta NF-e NÃO ESTÁ AUTORIZADA e não adianta "
+            "retransmiti-la com esta numeração. Verifique no aplicativo \"MRQ446-Gerenciador de NF-e\" qual "
+            "documento foi autorizado com esta chave antes de emitir a nota novamente.")
+            .arg(protocolo, mensagem);
+    if (avisoAutomatica) texto += Aviso_TransferenciaAutomatica();
+    return texto;
+}
+
 QString TEmissorNFe::Aviso_TransferenciaAutomatica() {
     return QStringLiteral(
         "\r\rA nota fiscal de transferência não foi autorizada. Acesse o Gerenciador de NF-e e "
@@ -399,7 +416,8 @@ QString TEmissorNFe::Enviar_Registro() {
     log(QStringLiteral("Processar - NF-e Enviar: ") + status);
     if (Espera) Espera(false, QString());
     marco(QStringLiteral("Resposta"));
-    const int situacao = Situacao_Resposta(resposta.CodigoMensagem, resposta.Protocolo);
+    const int situacao =
+        Situacao_Resposta(resposta.CodigoMensagem, resposta.Protocolo, resposta.ProtocoloOutroDocumento);
     log(QStringLiteral("Processar - NF-e Situacao=%1 cod.mensagem=%2")
             .arg(situacao)
             .arg(resposta.CodigoMensagem));
@@ -411,8 +429,9 @@ QString TEmissorNFe::Enviar_Registro() {
         resposta.CodigoMensagem == 0 && !status.isEmpty() ? status.left(255) : resposta.Mensagem;
     registro_.lct_situacao = static_cast<std::uint8_t>(situacao);
     // The engine rewrote the file with the protocol: the stored XML is the authorised one. A file
-    // that cannot be read back leaves the XML stored before the send, never an empty one.
-    if (situacao == 1) {
+    // that cannot be read back leaves the XML stored before the send, never an empty one. A note
+    // refused because its key holds another document keeps the document it sent, never the other's.
+    if (situacao == 1 || !resposta.ProtocoloOutroDocumento.isEmpty()) {
         const QString autorizado = lerTexto(retornoXML_.XMLFileName);
         if (!autorizado.isEmpty()) registro_.lct_xml = autorizado;
     }
@@ -446,8 +465,12 @@ QString TEmissorNFe::Enviar_Registro() {
     desfecho_.Mensagem = registro_.lct_last_status;
     desfecho_.Chave = registro_.lct_chave_nfe;
     desfecho_.Protocolo = resposta.Protocolo;
-    desfecho_.Texto = Texto_Desfecho(situacao, resposta.CodigoMensagem, registro_.lct_last_status,
-                                     contexto_.AvisoAutomatica && !contexto_.RetornoClienteImpresso);
+    const bool aviso = contexto_.AvisoAutomatica && !contexto_.RetornoClienteImpresso;
+    desfecho_.Texto =
+        resposta.ProtocoloOutroDocumento.isEmpty()
+            ? Texto_Desfecho(situacao, resposta.CodigoMensagem, registro_.lct_last_status, aviso)
+            : Texto_DuplicidadeOutroDocumento(resposta.ProtocoloOutroDocumento, registro_.lct_last_status,
+                                              aviso);
     desfecho_.Icone = situacao == 1 ? kIconeInformacao : kIconeErro;
     if (!gravacao.isEmpty()) {
         // The record committed before the send stays as it was, pending: the retransmission asks

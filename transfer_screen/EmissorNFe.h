@@ -122,10 +122,17 @@ public:
     static bool isNFe_Venda(TOperacaoVenda operacao);
     // The situation of SEFAZ's answer: 100 and 150 authorise (with their protocol, else no answer
     // yet); 204 and 539 mean SEFAZ already holds a note of this number, so the note waits for the
-    // NF-e manager to query that authorisation instead of being marked rejected.
-    static int Situacao_Resposta(int codigoMensagem, const QString& protocolo);
+    // NF-e manager to query that authorisation instead of being marked rejected, unless the engine
+    // found that the authorisation under this key is another document's (`protocoloOutroDocumento`):
+    // then this note is rejected.
+    static int Situacao_Resposta(int codigoMensagem, const QString& protocolo,
+                                 const QString& protocoloOutroDocumento = QString());
     // The outcome text of a situation; `codigo` and `mensagem` fill the denied and rejected texts.
     static QString Texto_Desfecho(int situacao, int codigo, const QString& mensagem, bool avisoAutomatica);
+    // The outcome text of a note whose key SEFAZ authorised for another document (protocol
+    // `protocolo`): this note is not authorised.
+    static QString Texto_DuplicidadeOutroDocumento(const QString& protocolo, const QString& mensagem,
+                                                   bool avisoAutomatica);
     // What follows an unauthorised note's outcome when the destination's entry waits on it.
     static QString Aviso_TransferenciaAutomatica();
     // The outcome text when SEFAZ answered but its answer could not be stored (`falha`): the NF-e

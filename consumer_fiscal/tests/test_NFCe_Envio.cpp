@@ -282,8 +282,6 @@ TEST_F(EnvioNFCe, CancellationWithTheAuthorisationProtocol) {
         {"protocolo divergente", "lct_protocolo_transmissao = '135000000000001'", 0,
          "222 - Rejeição: Protocolo de Autorização de Uso difere do cadastrado", 2},
         {"sem resposta", "", kTimeoutMs + 1500, "Timeout:", 2},
-        // The layout wants 15 characters at least: SEFAZ refuses the event by its schema.
-        {"justificativa curta", "", 0, "215 - Rejeição: Falha no schema XML", 2, "Desistência"},
     };
     int numero = 50;
     for (const Caso& c : casos) {
@@ -324,6 +322,75 @@ TEST_F(EnvioNFCe, CancellationWithTheAuthorisationProtocol) {
     nfce->CancelarNota(ChaveNota(51), motivo, status, r);
     EXPECT_TRUE(status.startsWith("573 - Rejeição: Duplicidade de Evento")) << status.toStdString();
     EXPECT_EQ(Armazenada(51, "lct_situacao").value(0), "5");
+}
+
+// A justification the layout does not take (15 to 255 characters, no blanks at the ends) is refused
+// by the driver at once, before the XML is looked at, anything signed or SEFAZ asked; the note stays
+// authorised. Blanks at the ends are left out of what is sent and stored. The engine refuses it too
+// when it gets one (its own check, then the event's schema) without signing or sending anything.
+TEST_F(EnvioNFCe, CancellationJustificationOutsideTheLayoutIsRefusedAtOnce) {
+    const QString motivo = QStringLiteral(
+        "A justificativa do cancelamento da NFC-e deve ter de 15 a 255 caracteres; a informada tem %1. "
+        "Descreva o motivo do cancelamento.");
+    const QString motor =
+        QStringLiteral("A justificativa do cancelamento deve ter de 15 a 255 caracteres; a informada tem %1");
+    const QString esquema = QStringLiteral(
+        "O evento de cancelamento não foi enviado à SEFAZ: o XML do evento não atende ao schema "
+        "e110111_v1.00.xsd (Falha no schema XML: ");
+    struct Caso {
+        const char* nome;
+        QString justificativa;
+        bool peloMotor;  // straight to the engine's command, past the driver's check
+        QString status;  // "" or its beginning
+    };
+    const QList<Caso> casos = {
+        {"short", QStringLiteral("Desistência"), false, motivo.arg(11)},
+        {"short once the blanks go", QStringLiteral("    Desistência      "), false, motivo.arg(11)},
+        {"too long", QString(256, QLatin1Char('x')), false, motivo.arg(256)},
+        {"short, to the engine", QStringLiteral("Desistência"), true, motor.arg(11)},
+        {"a tab, to the engine", QStringLiteral("Cancelamento\tpor erro de digitação"), true, esquema},
+        {"blanks at the ends", QStringLiteral("  Cancelamento por erro de digitação  "), false, ""},
+    };
+    int numero = 90;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Autorizar(++numero);
+        // Without its XML a note accepted for cancellation would have it made again first.
+        if (!c.status.isEmpty())
+            mrqtest::execSql(
+                QStringLiteral("update nfcelct set lct_xml = '' where lct_nota = %1").arg(numero));
+        const int antes = Eventos();
+        QString status;
+        TReg_RetornoCancelamento r;
+        if (c.peloMotor) {
+            TReg_Cancelar pedido;
+            pedido.ChaveNFe = nfceteste::Chave(numero);
+            pedido.CNPJCPF = nfceteste::kCnpj;
+            pedido.DataHoraEvento = QDateTime::currentDateTime();
+            pedido.Justificativa = c.justificativa;
+            pedido.Protocolo = Armazenada(numero, "lct_protocolo_transmissao").value(0);
+            ASSERT_EQ(pedido.Protocolo.size(), 15);
+            nfce->CancelarNFe(pedido, r, status);
+        } else {
+            nfce->CancelarNota(ChaveNota(numero), c.justificativa, status, r);
+        }
+        EXPECT_EQ(Eventos(), antes + (c.status.isEmpty() ? 1 : 0));
+        const QStringList gravada = Armazenada(
+            numero, "lct_situacao, lct_protocolo_cancelamento, lct_justificativa_cancelamento, lct_xml");
+        ASSERT_EQ(gravada.size(), 4);
+        if (c.status.isEmpty()) {
+            EXPECT_EQ(status, "");
+            EXPECT_EQ(r.CodigoStatus, 135);
+            EXPECT_EQ(gravada[0], "5");
+            EXPECT_EQ(gravada[1], r.Protocolo);
+            EXPECT_EQ(gravada[2], "Cancelamento por erro de digitação");
+            continue;
+        }
+        EXPECT_TRUE(status.startsWith(c.status)) << status.toStdString();
+        EXPECT_EQ(r.CodigoStatus, 0);
+        EXPECT_EQ(gravada.mid(0, 3), (QStringList{"2", "", ""})) << "the note stays authorised";
+        EXPECT_EQ(gravada[3], "") << "refused before the XML was made again";
+    }
 }
 
 // A stored note without its XML gets it again from the document run before the cancellation: the

@@ -124,11 +124,13 @@ TReg_Item ItemCst60() {
     return i;
 }
 
-// The blocks of a two-item transfer from branch 1 to branch 2; the status of each block.
-QStringList EnviarTransferencia(TClass_NFe& d, int numero, const TReg_Item& item1 = ItemCst00()) {
+// The blocks of a two-item transfer from branch 1 to branch 2 issued at `emitida` (a minute ago when
+// not given); the status of each block. The same number and minute give the same access key.
+QStringList EnviarTransferencia(TClass_NFe& d, int numero, const TReg_Item& item1 = ItemCst00(),
+                                const QDateTime& emitida = QDateTime()) {
     QStringList status;
     QString s;
-    const QDateTime emissao = QDateTime::currentDateTime().addSecs(-60);
+    const QDateTime emissao = emitida.isValid() ? emitida : QDateTime::currentDateTime().addSecs(-60);
     TReg_ID id;
     Limpa_Registro_ID(id);
     id.UF = 35;
@@ -387,6 +389,117 @@ TEST_F(NFeMotor, SefazAnswersTurnedIntoTheRecordSituation) {
             EXPECT_EQ(envio.CodigoMensagem, 100);
             EXPECT_EQ(envio.Protocolo, protocolo);
         }
+    }
+}
+
+// The same key sent again with other content (SEFAZ answers 204 and its protocol query names the
+// first document's authorisation): that authorisation belongs to the first document only, whose
+// digest it carries. The second is not authorised, its file is not made an nfeProc, and the reply
+// names the other document's protocol; the first, sent again, still gets its own back.
+TEST_F(NFeMotor, DuplicateKeyOfAnotherDocumentIsNotAuthorised) {
+    auto d = Driver(Configuracao());
+    const QDateTime emissao = QDateTime::currentDateTime().addSecs(-60);
+    const auto enviar = [&](const TReg_Item& item, TReg_RetornoXML& xml, TReg_RetornoEnvio& envio) {
+        ASSERT_EQ(EnviarTransferencia(*d, 531, item, emissao), vazios(10));
+        QString status;
+        d->GerarXML(xml, status);
+        ASSERT_EQ(status, "");
+        envio = TReg_RetornoEnvio();
+        d->EnviarNFe(envio, status);
+        EXPECT_EQ(status, "");
+    };
+    const auto digest = [](const QString& xml, const char* elemento) {
+        const qsizetype i = xml.indexOf(QString("<%1>").arg(elemento));
+        return i < 0 ? QString() : xml.mid(i + int(strlen(elemento)) + 2, 28);
+    };
+    TReg_RetornoXML primeiro, segundo;
+    TReg_RetornoEnvio autorizado, duplicado, reenviado;
+    enviar(ItemCst00(), primeiro, autorizado);
+    ASSERT_EQ(autorizado.CodigoMensagem, 100);
+    ASSERT_EQ(autorizado.Protocolo.size(), 15);
+    const QString digestPrimeiro = digest(lerArquivo(primeiro.XMLFileName), "DigestValue");
+
+    TReg_Item outro = ItemCst00();
+    outro.DescricaoProduto = "SABONETE LIQUIDO 500ML";
+    enviar(outro, segundo, duplicado);
+    ASSERT_EQ(segundo.ChaveNFe, primeiro.ChaveNFe) << "the same key";
+    EXPECT_EQ(duplicado.CodigoMensagem, 204);
+    EXPECT_EQ(duplicado.Protocolo, "");
+    EXPECT_EQ(duplicado.ProtocoloOutroDocumento, autorizado.Protocolo);
+    EXPECT_EQ(duplicado.Mensagem,
+              "Rejeição: Duplicidade de NF-e. A SEFAZ já autorizou outro documento com esta chave de acesso "
+              "(protocolo " +
+                  autorizado.Protocolo + "), de conteúdo diferente desta NF-e, que NÃO está autorizada");
+    EXPECT_EQ(Get_SituacaoNFCe_ByStatus(duplicado.CodigoMensagem), 3);
+    const QString xml = lerArquivo(segundo.XMLFileName);
+    EXPECT_TRUE(xml.contains("<xProd>SABONETE LIQUIDO 500ML</xProd>"));
+    EXPECT_FALSE(xml.contains("<protNFe")) << "another document's protocol is not written with this one";
+    EXPECT_FALSE(xml.contains("<nfeProc"));
+    EXPECT_NE(digest(xml, "DigestValue"), digestPrimeiro);
+
+    enviar(ItemCst00(), primeiro, reenviado);
+    EXPECT_EQ(reenviado.CodigoMensagem, 100);
+    EXPECT_EQ(reenviado.Protocolo, autorizado.Protocolo);
+    EXPECT_EQ(reenviado.ProtocoloOutroDocumento, "");
+    const QString processo = lerArquivo(primeiro.XMLFileName);
+    EXPECT_TRUE(processo.contains("<nfeProc"));
+    EXPECT_EQ(digest(processo, "digVal"), digestPrimeiro);
+}
+
+// A valid A1 of another company (its CNPJ in the CN or in the ICP-Brasil subject alternative name),
+// or one that names no company, signs nothing for this issuer: SEFAZ would refuse the note (213)
+// only after the module committed it. Another branch of the issuer's company signs.
+TEST_F(NFeMotor, CertificateOfAnotherCompanySignsNothing) {
+    const QString outra =
+        "O certificado digital pertence ao CNPJ 99888777000166, de outra empresa que não a do "
+        "emitente (CNPJ 11222333000181): a raiz do CNPJ (8 primeiros dígitos) difere. "
+        "Configure o certificado digital da empresa emitente.";
+    struct Caso {
+        const char* nome;
+        std::string cn;
+        const char* san;  // the ICP-Brasil otherName, "" for none
+        QString status;
+    };
+    const QList<Caso> casos = {
+        {"another company (CN)", "OUTRA EMPRESA LTDA:99888777000166", "", outra},
+        {"another company (SAN)", "OUTRA EMPRESA LTDA", "99888777000166", outra},
+        {"no company", "FULANO DE TAL", "",
+         "O certificado digital de FULANO DE TAL não identifica o CNPJ de uma empresa e não pode assinar "
+         "documentos do emitente CNPJ 11222333000181. Configure o certificado digital da empresa emitente."},
+        {"another branch of the company", "FARMACIA TESTE LTDA:11222333000262", "", ""},
+    };
+    int numero = 540;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        sefazteste::Par a1 = sefazteste::Emitir(c.cn, -2, 365, &ac_);
+        if (*c.san) {
+            sefazteste::Extensao(a1.certificado.get(), ac_.certificado.get(), NID_subject_alt_name,
+                                 (std::string("otherName:2.16.76.1.3.3;UTF8:") + c.san).c_str());
+            ASSERT_GT(X509_sign(a1.certificado.get(), ac_.chave.get(), EVP_sha256()), 0);
+        }
+        const QString arquivo = programanfe::NoPrograma(QString("Certificado/titular_%1.pfx").arg(++numero));
+        sefazteste::GravarPkcs12(a1, arquivo.toStdString(), "1234");
+        TReg_PARNFE r = Configuracao();
+        r.Certificado.NumeroSerie = QString::fromStdString(sefazteste::Serie(a1));
+        r.Certificado.NomeArquivo = QFileInfo(arquivo).fileName();
+        r.Certificado.Caminho = arquivo;
+        r.Certificado.Senha = "1234";
+        auto d = Driver(r);
+        const std::size_t pedidos = sefaz_->requisicoes().size();
+        ASSERT_EQ(EnviarTransferencia(*d, numero), vazios(10));
+        QString status;
+        d->AssinarXML(status);
+        EXPECT_EQ(status, c.status);
+        TReg_RetornoXML xml;
+        d->GerarXML(xml, status);
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(xml.ChaveNFe.isEmpty(), !c.status.isEmpty());
+        if (c.status.isEmpty()) continue;
+        TReg_RetornoEnvio envio;
+        d->EnviarNFe(envio, status);
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(envio.CodigoMensagem, 0);
+        EXPECT_EQ(sefaz_->requisicoes().size(), pedidos) << "nothing reached SEFAZ";
     }
 }
 

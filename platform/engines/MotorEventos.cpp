@@ -15,6 +15,7 @@
 #include "platform/engines/MotorNFe.h"
 #include "platform/engines/Respostas.h"
 #include "platform/engines/nfe/Assinatura.h"
+#include "platform/engines/nfe/Esquemas.h"
 #include "platform/engines/nfe/Xml.h"
 
 namespace quornfe {
@@ -48,6 +49,35 @@ std::string Atributo(xmlNodePtr n, const char* nome) {
 xmlNodePtr NovoFilho(xmlNodePtr pai, const char* nome, const std::string& texto) {
     return xmlNewTextChild(pai, nullptr, reinterpret_cast<const xmlChar*>(nome),
                            reinterpret_cast<const xmlChar*>(texto.c_str()));
+}
+
+// An event the engine sends, with its schemas: its detEvento's own (checked before signing, so that
+// nothing wrong is signed) and the whole batch's (checked once signed, before it leaves).
+struct TipoEvento {
+    const char* codigo;
+    const char* nome;
+    const char* esquemaDetalhe;
+    const char* esquemaLote;
+};
+constexpr TipoEvento kCancelamento = {"110111", "cancelamento", "e110111_v1.00.xsd",
+                                      "envEventoCancNFe_v1.00.xsd"};
+
+// Characters of a UTF-8 text.
+size_t Caracteres(const std::string& s) {
+    size_t n = 0;
+    for (unsigned char ch : s) n += (ch & 0xC0) != 0x80;
+    return n;
+}
+
+// `no` alone, as the root of a document of its own, validated against `xsd`.
+std::string ValidarElemento(xmlNodePtr no, const std::string& pasta, const std::string& xsd) {
+    std::shared_ptr<xmlDoc> doc(xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0")), xmlFreeDoc);
+    xmlNodePtr copia = xmlDocCopyNode(no, doc.get(), 1);
+    if (!copia)
+        return "Não foi possível copiar o elemento " + std::string(reinterpret_cast<const char*>(no->name));
+    xmlDocSetRootElement(doc.get(), copia);
+    xmlReconciliateNs(doc.get(), copia);
+    return nfexml::ValidarEsquema(doc.get(), pasta, xsd);
 }
 
 // "dd/mm/yyyy hh:nn:ss" of the module as the layout's date-time in the state's time zone.
@@ -115,6 +145,7 @@ Pares MotorNFe::LerXML(const Comando& c) {
     }
     const nfexml::CertificadoA1* cert = nullptr;
     std::string erro = Certificado(cert);
+    if (erro.empty()) erro = ConferirTitularDoDocumento(*cert, inf);
     if (erro.empty()) erro = nfexml::Assinar(doc.get(), inf, *cert);
     if (!erro.empty()) return {{"CNFe_Retorno_ShortString", erro}};
     doc_ = DocumentoNFe();
@@ -141,10 +172,17 @@ Pares MotorNFe::CancelarNFe(const Comando& c) {
                      kNumericasCancelamento);
     if (protocolo.empty())
         return Falha("Protocolo de autorização não informado para o cancelamento", kNumericasCancelamento);
+    const std::string justificativa = Valor(c, "CNFe_Justificativa");
+    const size_t tamanho = Caracteres(justificativa);
+    if (tamanho < 15 || tamanho > 255)
+        return Falha("A justificativa do cancelamento deve ter de 15 a 255 caracteres; a informada tem " +
+                         std::to_string(tamanho),
+                     kNumericasCancelamento);
     std::string erro;
     const std::string dhEvento = DataHoraEvento(Valor(c, "CNFe_DataHoraEvento"), Config("CNFe_UF"), erro);
     const nfexml::CertificadoA1* cert = nullptr;
     if (erro.empty()) erro = Certificado(cert);
+    if (erro.empty()) erro = nfexml::ConferirTitular(*cert, documento);
     std::string base;
     if (erro.empty()) erro = EnderecoSefaz(base);
     if (!erro.empty()) return Falha(erro, kNumericasCancelamento);
@@ -158,23 +196,36 @@ Pares MotorNFe::CancelarNFe(const Comando& c) {
     xmlNodePtr evento = NovoFilho(env, "evento", "");
     xmlNewProp(evento, reinterpret_cast<const xmlChar*>("versao"), reinterpret_cast<const xmlChar*>("1.00"));
     xmlNodePtr inf = NovoFilho(evento, "infEvento", "");
-    xmlNewProp(inf, reinterpret_cast<const xmlChar*>("Id"),
-               reinterpret_cast<const xmlChar*>(("ID110111" + chave + "01").c_str()));
+    xmlNewProp(
+        inf, reinterpret_cast<const xmlChar*>("Id"),
+        reinterpret_cast<const xmlChar*>(("ID" + std::string(kCancelamento.codigo) + chave + "01").c_str()));
     NovoFilho(inf, "cOrgao", chave.substr(0, 2));
     NovoFilho(inf, "tpAmb", Config("CNFe_Ambiente") == "0" ? "1" : "2");
     NovoFilho(inf, documento.size() == 14 ? "CNPJ" : "CPF", documento);
     NovoFilho(inf, "chNFe", chave);
     NovoFilho(inf, "dhEvento", dhEvento);
-    NovoFilho(inf, "tpEvento", "110111");
+    NovoFilho(inf, "tpEvento", kCancelamento.codigo);
     NovoFilho(inf, "nSeqEvento", "1");
     NovoFilho(inf, "verEvento", "1.00");
     xmlNodePtr det = NovoFilho(inf, "detEvento", "");
     xmlNewProp(det, reinterpret_cast<const xmlChar*>("versao"), reinterpret_cast<const xmlChar*>("1.00"));
     NovoFilho(det, "descEvento", "Cancelamento");
     NovoFilho(det, "nProt", protocolo);
-    NovoFilho(det, "xJust", Valor(c, "CNFe_Justificativa"));
+    NovoFilho(det, "xJust", justificativa);
+    // Nothing the schema refuses is signed or sent: SEFAZ would only answer 215 to it.
+    const std::string pasta = nfexml::PastaEsquemas(pasta_, Cfg("esquemas"));
+    const auto recusado = [&](const char* xsd, const std::string& falha) {
+        return Falha("O evento de " + std::string(kCancelamento.nome) +
+                         " não foi enviado à SEFAZ: o XML do evento não atende ao schema " + xsd + " (" +
+                         falha + ")",
+                     kNumericasCancelamento);
+    };
+    erro = ValidarElemento(det, pasta, kCancelamento.esquemaDetalhe);
+    if (!erro.empty()) return recusado(kCancelamento.esquemaDetalhe, erro);
     erro = nfexml::Assinar(doc.get(), inf, *cert);
     if (!erro.empty()) return Falha(erro, kNumericasCancelamento);
+    erro = nfexml::ValidarEsquema(doc.get(), pasta, kCancelamento.esquemaLote);
+    if (!erro.empty()) return recusado(kCancelamento.esquemaLote, erro);
 
     const ClienteSefaz sefaz(base, *cert, Cfg("sefaz.ca"), Timeout());
     const RespostaSoap resp =

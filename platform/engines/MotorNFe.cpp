@@ -15,6 +15,7 @@
 #include "platform/engines/LeiauteNFCe310.h"
 #include "platform/engines/nfe/Assinatura.h"
 #include "platform/engines/nfe/Esquemas.h"
+#include "platform/engines/nfe/Xml.h"
 
 namespace quornfe {
 namespace fs = std::filesystem;
@@ -324,6 +325,10 @@ std::string MotorNFe::Preparar() {
     if (Leiaute310()) RebaixarNFCePara310(doc);
     std::shared_ptr<xmlDoc> guarda(doc, xmlFreeDoc);
     xmlNodePtr inf = xmlDocGetRootElement(doc)->children;
+    // A certificate of another company would sign a note that SEFAZ refuses (213) after the
+    // module committed it.
+    erro = ConferirTitularDoDocumento(*cert, inf);
+    if (!erro.empty()) return erro;
     {
         Cronometro t(tempos_.assinatura);
         erro = nfexml::Assinar(doc, inf, *cert);
@@ -336,6 +341,11 @@ std::string MotorNFe::Preparar() {
     texto_.clear();
     chave_ = chave;
     return std::string();
+}
+
+std::string MotorNFe::ConferirTitularDoDocumento(const nfexml::CertificadoA1& cert, xmlNodePtr infNFe) {
+    return nfexml::ConferirTitular(cert,
+                                   nfexml::Conteudo(nfexml::Filho(nfexml::Filho(infNFe, "emit"), "CNPJ")));
 }
 
 std::string MotorNFe::ArquivoDoDocumento() const {

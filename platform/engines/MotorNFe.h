@@ -78,6 +78,9 @@ private:
     // Builds and signs the document when it changed; "" or the fault.
     std::string Preparar();
     std::string Certificado(const nfexml::CertificadoA1*& certificado);
+    // "" when the certificate may sign the document of `infNFe` (its issuer's CNPJ root), else why not.
+    static std::string ConferirTitularDoDocumento(const nfexml::CertificadoA1& certificado,
+                                                  xmlNodePtr infNFe);
     // A value of QuorNFe.cfg, read again only when the file is no longer the one read.
     std::string Cfg(const std::string& chave) const;
     // The SEFAZ address of the configured state and environment; "" or why there is none.
@@ -89,6 +92,8 @@ private:
     std::string ArquivoDoDocumento() const;
     void Registrar(const std::string& linha) const;
     std::string GravarProcesso(xmlNodePtr protocolo);
+    // The DigestValue of the signed document's own signature ("" before it is signed).
+    std::string DigestDoDocumento() const;
     // The file's text of the signed document (the declaration line, then the NFe element).
     const std::string& TextoDoDocumento();
     // The SEFAZ client of that address and certificate, kept with its connection between calls.

@@ -45,11 +45,28 @@ std::string_view ElementoNFe(const std::string& texto) {
     return t;
 }
 
+// The first element child of `n`.
+xmlNodePtr PrimeiroElemento(xmlNodePtr n) {
+    for (xmlNodePtr c = n ? n->children : nullptr; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE) return c;
+    return nullptr;
+}
+
 }  // namespace
+
+std::string MotorNFe::DigestDoDocumento() const {
+    xmlNodePtr raiz = xml_ ? xmlDocGetRootElement(xml_.get()) : nullptr;
+    return nfexml::Conteudo(nfexml::Procurar(nfexml::Filho(raiz, "Signature"), "DigestValue"));
+}
 
 std::string MotorNFe::GravarProcesso(xmlNodePtr protocolo) {
     // The document with its protocol (nfeProc, of the note's layout), in place of the file GerarXML
-    // wrote.
+    // wrote. A protocol is this document's only when it names its digest: SEFAZ answers a key, and
+    // the key may have been authorised for other content.
+    const std::string digVal = Filho(PrimeiroElemento(protocolo), "digVal");
+    if (!digVal.empty() && digVal != DigestDoDocumento())
+        return "O protocolo da SEFAZ não pertence a este documento (digVal " + digVal +
+               " difere do DigestValue da assinatura)";
     const std::string_view nfe = ElementoNFe(TextoDoDocumento());
     const std::string prot = Serializar(protocolo);
     const std::string abertura = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<nfeProc versao=\"" +
@@ -116,7 +133,8 @@ Pares MotorNFe::EnviarNFe() {
             if (cStat != "105") break;
         }
     }
-    std::string codigoMensagem = cStat, mensagem = xMotivo, protocolo;
+    // The protocol of the document SEFAZ authorised under this key when it is not this one.
+    std::string codigoMensagem = cStat, mensagem = xMotivo, protocolo, protocoloOutro;
     if (prot) {
         xmlNodePtr inf = nullptr;
         for (xmlNodePtr n = prot->children; n && !inf; n = n->next)
@@ -134,14 +152,30 @@ Pares MotorNFe::EnviarNFe() {
             xmlNodePtr infSit = protSit ? protSit->children : nullptr;
             while (infSit && infSit->type != XML_ELEMENT_NODE) infSit = infSit->next;
             const std::string st = Filho(infSit, "cStat");
-            if (st == "100" || st == "150") {
-                Registrar("CNFe_EnviarNFe: duplicidade " + mensagem + "; autorização " +
-                          Filho(infSit, "nProt") + " recuperada pela consulta do protocolo");
+            const std::string digVal = Filho(infSit, "digVal");
+            const std::string nProt = Filho(infSit, "nProt");
+            // The authorisation is this document's only when its digest is this document's: the
+            // same key sent with other content is another document, and this one is not authorised.
+            // A protocol without its digest proves nothing: the duplicate stays unresolved.
+            const bool autorizada = st == "100" || st == "150";
+            if (autorizada && !digVal.empty() && digVal == DigestDoDocumento()) {
+                Registrar("CNFe_EnviarNFe: duplicidade " + mensagem + "; autorização " + nProt +
+                          " recuperada pela consulta do protocolo");
                 consulta = std::move(sit);
                 prot = protSit;
                 codigoMensagem = st;
                 mensagem = Filho(infSit, "xMotivo");
-                protocolo = Filho(infSit, "nProt");
+                protocolo = nProt;
+            } else if (autorizada && !digVal.empty()) {
+                Registrar("CNFe_EnviarNFe: duplicidade " + mensagem + "; a autorização " + nProt +
+                          " é de outro documento (digVal " + digVal + ", o deste é " + DigestDoDocumento() +
+                          ")");
+                protocoloOutro = nProt;
+                protocolo.clear();
+                mensagem =
+                    "Rejeição: Duplicidade de NF-e. A SEFAZ já autorizou outro documento com esta "
+                    "chave de acesso (protocolo " +
+                    nProt + "), de conteúdo diferente desta NF-e, que NÃO está autorizada";
             }
         }
         static const std::set<std::string> comProtocolo = {"100", "150", "110", "301", "302", "303"};
@@ -159,6 +193,7 @@ Pares MotorNFe::EnviarNFe() {
     r.emplace_back("CNFe_Mensagem", mensagem);
     r.emplace_back("CNFe_Recibo", recibo);
     r.emplace_back("CNFe_Protocolo", protocolo);
+    if (!protocoloOutro.empty()) r.emplace_back("CNFe_ProtocoloOutroDocumento", protocoloOutro);
     return r;
 }
 

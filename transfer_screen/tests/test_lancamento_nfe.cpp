@@ -479,6 +479,102 @@ TEST_F(LancamentoNFeTeste, CadaRespostaDaSefaz) {
     }
 }
 
+// A valid A1 of another company: the note is refused before the commit, as a missing, expired or
+// wrong-password certificate is. Nothing of it stays (no note, no NF-e record, the number free),
+// SEFAZ hears of nothing, and the user reads why, the two CNPJs named.
+TEST_F(LancamentoNFeTeste, CertificadoDeOutraEmpresaRecusadoAntesDoCommit) {
+    const programanfe::Programa& p = programanfe::Atual();
+    const sefazteste::Par a1 =
+        sefazteste::Emitir("OUTRA REDE DE FARMACIAS LTDA:99888777000166", -2, 365, &p.ac);
+    const QString arquivo = programanfe::NoPrograma("Certificado/outra_empresa.pfx");
+    sefazteste::GravarPkcs12(a1, arquivo.toStdString(), "1234");
+    preparar();
+    controlador().CriarDriverNFe = [&](int filial) {
+        TReg_PARNFE r = programanfe::Configuracao();
+        r.Certificado.NumeroSerie = QString::fromStdString(sefazteste::Serie(a1));
+        r.Certificado.NomeArquivo = "outra_empresa.pfx";
+        r.Certificado.Caminho = arquivo;
+        r.Certificado.Senha = "1234";
+        return std::make_unique<TClass_NFe>(2, QString::number(filial), false, false, true, QString(), false,
+                                            std::make_unique<programanfe::ConfigFilial>(r));
+    };
+    const QString notas = q("select count(*) from estlct1t where lct_fg=1");
+    const QString registros = q("select count(*) from nfelct");
+    const std::size_t pedidos = sefaz_->requisicoes().size();
+    Enfileirar(Resposta::Valor(QString()));
+    EXPECT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Falhou);
+    EXPECT_EQ(
+        controlador().Falha().Status,
+        "Houve erro na geração do arquivo XML contendo os dados da NF-e. Retorno recebido:\r\r"
+        "Houve erro ao assinar o XML da NF-e: O certificado digital pertence ao CNPJ 99888777000166, de "
+        "outra empresa que não a do emitente "
+        "(CNPJ " +
+            QString(programanfe::kCnpjEmitente) +
+            "): a raiz do CNPJ (8 primeiros dígitos) difere. Configure o certificado digital da empresa "
+            "emitente.\r\rProcesso abortado");
+    EXPECT_EQ(q("select count(*) from estlct1t where lct_fg=1"), notas) << "the note was rolled back";
+    EXPECT_EQ(q("select count(*) from nfelct"), registros) << "no NF-e record stays";
+    EXPECT_EQ(sefaz_->requisicoes().size(), pedidos) << "SEFAZ heard of nothing";
+    EXPECT_EQ(Resultado_Modulo().Lancado, 0);
+    EXPECT_FALSE(Em_Transacao());
+}
+
+// SEFAZ holds an authorisation under the note's key for other content (the answer to the first
+// send was lost and the note changed since): the retransmission meets the duplicate, and the
+// authorisation under the key is another document's. The record says this note is not authorised
+// (rejected with SEFAZ's 204 and why) and keeps the document it sent, without the other's
+// protocol; nothing is exported; the user is told another document holds the key.
+TEST_F(LancamentoNFeTeste, DuplicidadeDeOutroDocumentoNaoAutorizaANota) {
+    preparar();
+    Enfileirar(Resposta::Valor(QString()));
+    ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado)
+        << controlador().Falha().Status.toStdString();
+    const TReg_NFELCT primeira = registro();
+    ASSERT_EQ(primeira.lct_situacao, 1);
+    const QString protocolo =
+        QRegularExpression("<nProt>(\\d{15})</nProt>").match(primeira.lct_xml).captured(1);
+    ASSERT_EQ(protocolo.size(), 15);
+    const QString exportado = Cria_PastaXML_NFe() + primeira.lct_chave_nfe + "-NFe.xml";
+    mrqtest::execSql("update nfelct set lct_situacao = 0 where lct_fg = 1 and lct_nota = " + nota());
+    mrqtest::execSql(
+        "update estlct1t set lct_solicitante = 'GERENTE LOJA 2' where lct_fg = 1 and lct_nota = " + nota());
+
+    TEmissorNFe emissor;
+    TContextoNFe contexto;
+    contexto.Filial = 1;
+    emissor.Set_Contexto(contexto);
+    emissor.CriarDriver = controlador().CriarDriverNFe;
+    EXPECT_EQ(emissor.Retransmitir(primeira), "");
+    const TReg_NFELCT r = registro();
+    const QString mensagem =
+        "Rejeição: Duplicidade de NF-e. A SEFAZ já autorizou outro documento com esta chave de acesso "
+        "(protocolo " +
+        protocolo + "), de conteúdo diferente desta NF-e, que NÃO está autorizada";
+    EXPECT_EQ(r.lct_chave_nfe, primeira.lct_chave_nfe);
+    EXPECT_EQ(r.lct_situacao, 3);
+    EXPECT_EQ(r.lct_last_status_cod, 204);
+    EXPECT_EQ(r.lct_last_status, mensagem);
+    EXPECT_TRUE(r.lct_xml.contains("Solicitante: GERENTE LOJA 2")) << "the document this note sent";
+    EXPECT_FALSE(r.lct_xml.contains("<protNFe"));
+    EXPECT_FALSE(r.lct_xml.contains(protocolo));
+    const TDesfechoNFe& d = emissor.Desfecho();
+    EXPECT_EQ(d.Situacao, 3);
+    EXPECT_EQ(d.CodigoMensagem, 204);
+    EXPECT_EQ(d.Protocolo, "");
+    EXPECT_EQ(d.ArquivoXML, "");
+    EXPECT_EQ(d.Texto, TEmissorNFe::Texto_DuplicidadeOutroDocumento(protocolo, mensagem, false));
+    EXPECT_TRUE(
+        d.Texto.contains("OUTRO DOCUMENTO com a mesma chave de acesso (protocolo " + protocolo + ")"));
+    EXPECT_TRUE(d.Texto.contains("NÃO ESTÁ AUTORIZADA"));
+    // The authorised document under the key stays the first one, as exported then.
+    EXPECT_EQ(sefaz_->autorizadas("homologacao").count(r.lct_chave_nfe.toStdString()), 1u);
+    QFile xml(exportado);
+    ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
+    const QByteArray conteudo = xml.readAll();
+    EXPECT_TRUE(conteudo.contains(protocolo.toUtf8()));
+    EXPECT_FALSE(conteudo.contains("GERENTE LOJA 2"));
+}
+
 // A run that breaks after the note and its NF-e record were committed, before SEFAZ heard of it:
 // the note and the record (key and XML, not yet answered) stay for the NF-e manager, SEFAZ holds no
 // authorisation, the user is sent to the NF-e manager and the failure is audited.
@@ -898,6 +994,7 @@ TEST_F(LancamentoNFeTeste, SituacaoDaResposta) {
         int codigo;
         const char* protocolo;
         int situacao;
+        const char* protocoloOutroDocumento = "";
     } casos[] = {{100, "135260000000001", 1},
                  {150, "135260000000002", 1},
                  {100, "", 0},
@@ -908,9 +1005,13 @@ TEST_F(LancamentoNFeTeste, SituacaoDaResposta) {
                  {539, "", 0},
                  {225, "", 3},
                  {0, "", 0},
-                 {206, "", 5}};
+                 {206, "", 5},
+                 // The key's authorisation is another document's: this note is refused.
+                 {204, "", 3, "135260000000004"}};
     for (const auto& c : casos)
-        EXPECT_EQ(TEmissorNFe::Situacao_Resposta(c.codigo, c.protocolo), c.situacao) << c.codigo;
+        EXPECT_EQ(TEmissorNFe::Situacao_Resposta(c.codigo, c.protocolo, c.protocoloOutroDocumento),
+                  c.situacao)
+            << c.codigo;
 }
 
 }  // namespace

@@ -47,6 +47,12 @@ protected:
         mrqtest::execSql(
             "update caremp set emp_bairro = 1, emp_cep = '13070-000', emp_inscricao = '110042505014' where "
             "emp_empresa = 10");
+        // Homologation notes number from 1 in series 1, as the branch's NF-e and its electronic M1
+        // notes would: each kind starts apart, so that no two notes of the program share an access key
+        // (SEFAZ keeps the first document under a key).
+        mrqtest::execSql(
+            "insert into scfseq (seq_fg, seq_ult_pedido, seq_ult_nota_mu) values (1, 101, 201) on duplicate "
+            "key update seq_ult_pedido = 101, seq_ult_nota_mu = 201");
         central_ = std::make_unique<mrqservices::ServidorCentralSeq>();
         ASSERT_GT(central_->iniciar(), 0);
         programanfe::Preparar("senha-a1");

@@ -166,6 +166,21 @@ std::string ConferirValidade(const CertificadoA1& c, std::time_t agora) {
     return std::string();
 }
 
+std::string ConferirTitular(const CertificadoA1& c, const std::string& cnpjEmitente) {
+    const std::string emitente = SoDigitos(cnpjEmitente);
+    if (emitente.size() != 14) return std::string();
+    if (c.cnpj.empty())
+        return "O certificado digital de " + c.nomeComum +
+               " não identifica o CNPJ de uma empresa e não pode assinar documentos do emitente CNPJ " +
+               emitente + ". Configure o certificado digital da empresa emitente.";
+    if (c.cnpj.compare(0, 8, emitente, 0, 8) != 0)
+        return "O certificado digital pertence ao CNPJ " + c.cnpj +
+               ", de outra empresa que não a do emitente (CNPJ " + emitente +
+               "): a raiz do CNPJ (8 primeiros dígitos) difere. Configure o certificado digital da "
+               "empresa emitente.";
+    return std::string();
+}
+
 std::string CertificadoBase64(X509* cert) {
     unsigned char* der = nullptr;
     const int n = i2d_X509(cert, &der);

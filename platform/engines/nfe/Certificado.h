@@ -31,6 +31,11 @@ std::string LerPkcs12(const std::string& arquivo, const std::string& senha, Cert
 // "" while `agora` lies within the validity, else "vencido" or "ainda não é válido" with the date.
 std::string ConferirValidade(const CertificadoA1& certificado, std::time_t agora);
 
+// "" when the certificate may sign for the issuer of CNPJ `cnpjEmitente`: a company certificate of
+// the same CNPJ root (its first 8 digits, shared by all the company's branches). Else why not. An
+// issuer without a CNPJ (a CPF) is not checked.
+std::string ConferirTitular(const CertificadoA1& certificado, const std::string& cnpjEmitente);
+
 // The CNPJ a company certificate names (14 digits, "" when none).
 std::string CnpjDoCertificado(X509* certificado);
 
