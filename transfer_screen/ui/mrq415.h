@@ -416,6 +416,7 @@ private:
     void Ler_FlagsTributacao();
     void Criar_ObjetosLongos();
     void Preparar_Homologacao(int operacao, bool& parar);
+    void Mostrar_Homologacao();
     void Aplicar_ParteOperacao(int operacao);
     void Pedir_Fechamento();
     bool Rodar_Atalho(const std::function<void()>& acao);

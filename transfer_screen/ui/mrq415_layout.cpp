@@ -162,6 +162,17 @@ void TFMRQ415::Criar_Cabecalho() {
         rotuloAtalho(this, "lblNaoMovEstoque", QStringLiteral("&Não movimentar estoque"), 617, 83, 150);
 }
 
+// A homologation database paints the screen lime; the texts of the top, white on the usual dark
+// blue, turn black on it.
+void TFMRQ415::Mostrar_Homologacao() {
+    setStyleSheet(QStringLiteral("#FMRQ415 { background-color: rgb(0,255,0); }"));
+    ovpTopo->setStyleSheet(QStringLiteral("#ovpTopo { background-color: rgb(0,255,0); }"));
+    lblHomologacao->show();
+    for (QLabel* texto : {LblCaption, lblVexoShare, lblUltimaNota})
+        texto->setStyleSheet(
+            texto->styleSheet().replace(QStringLiteral("color: white"), QStringLiteral("color: black")));
+}
+
 // The customer page is tall enough for a two-line customer message under the seller.
 void TFMRQ415::Criar_Partes() {
     BookOperacao = criar<QStackedWidget>(this, "BookOperacao", 10, 108, 500, 102);
