@@ -300,6 +300,7 @@ QString TCadeiaItem::Show_InfoProduto(Currency& unitario) {
 QString TCadeiaItem::IWant_ProcQtde(std::int32_t quantidade, std::int32_t estoque, bool& ok) {
     ok = false;
     RecusaLimite = false;
+    RecusaEstoque = false;
     bool protegido = true;
     return Protegido(QStringLiteral("IWant_ProcQtde"), protegido, [&]() -> QString {
         if (QString recusa = Checar_Estoque(quantidade, estoque, ok); !recusa.isEmpty() || !ok) return recusa;
@@ -357,13 +358,15 @@ QString TCadeiaItem::Checar_Estoque(std::int32_t quantidade, std::int32_t estoqu
             break;
     }
     const QString nome = QStringLiteral("O produto ") + Aspas(CadeiaItem::Texto_Item(item.Produto));
-    if (!grupoNegativo || marcas_.ControladoReceita || item.InfoProduto.Imobilizado)
+    if (!grupoNegativo || marcas_.ControladoReceita || item.InfoProduto.Imobilizado) {
+        RecusaEstoque = true;
         return nome +
                (marcas_.ControladoReceita
                     ? QStringLiteral(" é um medicamento controlado (Psicotrópico/Antibiótico) e não "
                                      "possui quantidade em estoque. Impossível continuar")
                     : QStringLiteral(" não possui quantidade em estoque e o sistema está parametrizado "
                                      "para não aceitar esta operação. Impossível continuar"));
+    }
     if (modo_.isModo_SolicTransfTOV408())
         return QStringLiteral("O produto ") + CadeiaItem::Texto_Item(item.Produto) +
                QStringLiteral(" não possui saldo suficiente para atender a solicitação transferência");

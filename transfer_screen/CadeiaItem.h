@@ -101,6 +101,9 @@ public:
     bool PerguntarValor = true;
     // Set when the last quantity step was refused by the item limit of the printed note.
     bool RecusaLimite = false;
+    // Set when the last quantity step was refused for good: the product lacks the stock and
+    // nothing may release it, so no other quantity can help.
+    bool RecusaEstoque = false;
 
     // The item being entered and its marks.
     TProdutos_Dig& Atual() { return *atual_; }

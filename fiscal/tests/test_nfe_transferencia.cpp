@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -126,7 +127,7 @@ TEST_F(NFeTransferencia, StoredTwoItemTransferBecomesASignedSchemaValidXml) {
     const QString x = LerArquivo(xml.XMLFileName);
     const auto tem = [&](const QString& trecho) { EXPECT_TRUE(x.contains(trecho)) << trecho.toStdString(); };
     for (const QString& trecho :
-         {QString("<natOp>TRANSFERENCIA DE MERCADORIA ADQUIRIDA OU RECEBIDA DE TERCEIR</natOp>"),
+         {QString("<natOp>TRANSFERENCIA DE MERCADORIA ADQUIRIDA OU RECEBIDA DE</natOp>"),
           QString("<xMun>CAMPINAS</xMun>"), QString("<CNPJ>11222333000262</CNPJ>"),
           QString("<xBairro>GUANABARA</xBairro>"), QString("<cProd>1001</cProd>"),
           QString("<cProd>1002</cProd>"), QString("<CFOP>5152</CFOP>"), QString("<CFOP>5409</CFOP>"),
@@ -396,6 +397,14 @@ TEST_F(NFeTransferencia, AuthorisedNoteGetsItsDanfeAndItsXmlByEmail) {
           envio.Protocolo, QString("DROGARIA EXEMPLO LTDA"), QString("CAMPINAS"), QString("2.400,00"),
           QString("SEM VALOR FISCAL"), QString("FOLHA 1/2"), QString("FOLHA 2/2")})
         EXPECT_TRUE(texto.contains(trecho)) << trecho.toStdString();
+    // The nature of the operation longer than the note's field loses whole words, and the caption
+    // of the last item column shows whole.
+    const QString natureza = "TRANSFERENCIA DE MERCADORIA ADQUIRIDA OU RECEBIDA DE";
+    EXPECT_EQ(reg.lct_xml.section("<natOp>", 1).section("</natOp>", 0, 0), natureza);
+    EXPECT_TRUE(texto.contains(natureza));
+    EXPECT_FALSE(texto.contains("TERCEIR"));
+    EXPECT_FALSE(texto.contains(QRegularExpression(QString::fromUtf8("ALÍQ\\. I(\\s|$)"))))
+        << "the caption cut";
     const QString galeria = qEnvironmentVariable("MRQ415_BUILD_DIR", ".") + "/gallery";
     QDir().mkpath(galeria);
     for (const char* folha : {"1", "2"})

@@ -273,6 +273,14 @@ public:
 private:
     std::string t(const std::string& caminho) const { return texto(inf_, caminho); }
 
+    // The column captions take a second line where a narrow column cannot hold one whole.
+    double alturaCabecalhoTabela() {
+        f_.fonte(5);
+        for (const Coluna& c : kColunas)
+            if (f_.quebrar(c.rotulo, c.largura - 2).size() > 1) return 15;
+        return 10;
+    }
+
     // The description's lines (three at most) and the row's height.
     std::vector<std::string> linhasDescricao(const Item& it) {
         f_.fonte(5.5);
@@ -301,7 +309,7 @@ private:
         std::size_t i = 0;
         do {
             const bool primeira = folhas.empty();
-            double y = (primeira ? inicioPrimeira : inicioDemais) + 10;
+            double y = (primeira ? inicioPrimeira : inicioDemais) + alturaCabecalhoTabela();
             const double limite = primeira ? kAltura - kMargem - 124 : kAltura - kMargem;
             const std::size_t de = i;
             while (i < lista.size() && y + alturaItem(lista[i]) <= limite) y += alturaItem(lista[i++]);
@@ -456,13 +464,17 @@ private:
     double tabela(double y, const std::vector<Item>& lista, std::size_t de, std::size_t ate) {
         f_.titulo(y, "DADOS DOS PRODUTOS / SERVIÇOS");
         double x = kMargem;
+        const double altura = alturaCabecalhoTabela();
         f_.fonte(5);
         for (const Coluna& c : kColunas) {
-            f_.caixa(x, y, c.largura, 10);
-            f_.escrever(x + 1, y + 7, c.rotulo, c.largura - 2, 1);
+            f_.caixa(x, y, c.largura, altura);
+            const std::vector<std::string> linhas = f_.quebrar(c.rotulo, c.largura - 2);
+            const double base = y + (altura - 6.0 * static_cast<double>(linhas.size())) / 2 + 5;
+            for (std::size_t l = 0; l < linhas.size(); ++l)
+                f_.escrever(x + 1, base + 6.0 * static_cast<double>(l), linhas[l], c.largura - 2, 1);
             x += c.largura;
         }
-        y += 10;
+        y += altura;
         f_.fonte(5.5);
         for (std::size_t i = de; i < ate; ++i) {
             const Item& it = lista[i];

@@ -201,6 +201,18 @@ std::string Texto(const std::string& s, size_t max) {
     return r;
 }
 
+// The same, but a text longer than `max` loses whole words: a word cut in half reads as another
+// word on the note.
+std::string TextoPalavras(const std::string& s, size_t max) {
+    const std::string inteiro = Texto(s, s.size());
+    std::string r = Texto(s, max);
+    if (r.size() < inteiro.size() && inteiro[r.size()] != ' ') {
+        const size_t branco = r.rfind(' ');
+        if (branco != std::string::npos) r.resize(branco);
+    }
+    return r;
+}
+
 std::string SoDigitosDe(const std::string& s) {
     std::string r;
     for (char c : s)
@@ -274,7 +286,7 @@ struct Montagem {
         xmlNodePtr ide = e.no(inf, "ide");
         e.txt(ide, "cUF", b.texto("CNFe_UF"));
         e.txt(ide, "cNF", b.texto("CNFe_ChaveSeguranca"));
-        e.txt(ide, "natOp", Texto(b.texto("CNFe_NaturezaOperacao"), 60));
+        e.txt(ide, "natOp", TextoPalavras(b.texto("CNFe_NaturezaOperacao"), 60));
         e.txt(ide, "mod", b.texto("CNFe_Modelo"));
         e.txt(ide, "serie", b.texto("CNFe_Serie"));
         e.txt(ide, "nNF", b.texto("CNFe_NF"));

@@ -88,6 +88,12 @@ QStringList fornecedor(const QString& codigo) {
             QStringLiteral("CNPJ %1   IE %2").arg(coluna("cdf_cnpj"), coluna("cdf_inscricao"))};
 }
 
+// A note without a series (its series is "--") is named by its number alone.
+QString textoSerie(const QString& serie, const QString& prefixo) {
+    const QString s = serie.trimmed();
+    return s.isEmpty() || s == QLatin1String("--") ? QString() : prefixo + s;
+}
+
 NotaImpressa lerNota(const QString& chave, int tipoDocumento) {
     const Familia f = familia(tipoDocumento);
     NotaImpressa n;
@@ -194,7 +200,9 @@ void desenhar(QPainter& p, const QRectF& pagina, const NotaImpressa& n) {
         y += 2 * mm;
     };
     linha(QStringLiteral("NOTA FISCAL - MODELO 1"), titulo);
-    linha(n.titulo + QStringLiteral("    Nº %1    Série %2").arg(n.numero, n.serie), negrito);
+    linha(n.titulo + QStringLiteral("    Nº %1").arg(n.numero) +
+              textoSerie(n.serie, QStringLiteral("    Série ")),
+          negrito);
     linha(QStringLiteral("Emissão: %1 %2    Usuário: %3").arg(n.emissao, n.hora, n.usuario), normal);
     regua();
     linha(QStringLiteral("EMITENTE"), negrito);
@@ -273,7 +281,8 @@ QString Substituto::ImpressaoNota(const QString& pasta, const TReg_ParametrosMod
     QDir().mkpath(destino);
     const QString arquivo = QDir(destino).absoluteFilePath(QStringLiteral("nota_%1.pdf").arg(chave));
     QPdfWriter pdf(arquivo);
-    pdf.setTitle(QStringLiteral("Nota %1 série %2").arg(nota.numero, nota.serie));
+    pdf.setTitle(QStringLiteral("Nota %1").arg(nota.numero) +
+                 textoSerie(nota.serie, QStringLiteral(" série ")));
     pdf.setCreator(QStringLiteral("MRQ445P"));
     pdf.setResolution(300);
     paginaA4(pdf);

@@ -15,8 +15,11 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -373,7 +376,7 @@ TEST_F(TelaConsultaProdutos, SearchesByNameBarCodeAndPresentationAndShowsTheDeta
     EXPECT_TRUE(w<QLabel>(*f, "cap_lblAvista")->isVisible());
     EXPECT_EQ(w<QLabel>(*f, "lblDolar")->text(), "1.40");
     // Cost, last purchase and margin are not shown: the text columns take their width.
-    EXPECT_EQ(v->columnWidth(1), 200 + 3 * 21);
+    EXPECT_EQ(v->columnWidth(1), 175 + 3 * 21);
     EXPECT_EQ(v->columnWidth(3), 90 + 3 * 21);
     fotografar(*f, "consulta_produtos_por_nome");
     // An additional bar code finds its product; a text with a period splits off the presentation.
@@ -388,6 +391,51 @@ TEST_F(TelaConsultaProdutos, SearchesByNameBarCodeAndPresentationAndShowsTheDeta
     buscar(*f, "ovtConsulta", "ZZZ");
     EXPECT_TRUE(descricoes(*f).isEmpty());
     EXPECT_TRUE(PoliticaCaixas::Transcricao().isEmpty());
+}
+
+// The window fits a 1024x768 screen with room for a window frame, and nothing of it is cut: the
+// close button, every column of the list and the whole key line of the status bar.
+TEST_F(TelaConsultaProdutos, FitsA1024x768ScreenWithNothingCut) {
+    auto f = abrir();
+    buscar(*f, "ovtConsulta", "DIP");
+    ASSERT_EQ(descricoes(*f), QStringList{"DIPIRONA SODICA 500MG"});
+    const QRect janela = f->rect();
+    EXPECT_LE(f->width(), 1010) << "tabs " << w<QWidget>(*f, "PageForm_Consulta")->minimumSizeHint().width()
+                                << ", details " << w<QWidget>(*f, "pnlConsulta")->minimumSizeHint().width()
+                                << ", status bar "
+                                << w<QWidget>(*f, "stsForm_Consulta")->minimumSizeHint().width();
+    EXPECT_LE(f->height(), 730);
+    const auto dentro = [&](QWidget* c) {
+        return janela.contains(QRect(c->mapTo(f.get(), QPoint(0, 0)), c->size()));
+    };
+    auto* fechar = w<QWidget>(*f, "ovbFechar");
+    EXPECT_TRUE(dentro(fechar)) << "the close button";
+    auto* v = w<QTreeWidget>(*f, "ViewConsulta");
+    EXPECT_TRUE(dentro(v));
+    EXPECT_EQ(v->headerItem()->text(v->columnCount() - 1), "Mix");
+    QStringList secoes;
+    for (int i = 0; i < v->columnCount(); ++i)
+        secoes << v->headerItem()->text(i) + "=" + QString::number(v->header()->sectionSize(i));
+    // Room left for the vertical scroll bar of a longer list.
+    const int barra = v->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, v);
+    const int mix = v->columnCount() - 1;
+    EXPECT_LE(v->header()->sectionViewportPosition(mix) + 64,
+              v->viewport()->width() - (v->verticalScrollBar()->isVisible() ? 0 : barra))
+        << "every column in sight, Mix included: " << secoes.join(' ').toStdString();
+    for (QLabel* l : w<QWidget>(*f, "stsForm_Consulta")->findChildren<QLabel*>()) {
+        if (!l->isVisible()) continue;
+        EXPECT_TRUE(dentro(l)) << l->text().toStdString();
+        EXPECT_GE(l->width(), l->sizeHint().width()) << "cut: " << l->text().toStdString();
+    }
+    // On a 1024x768 desktop, as a person sees it.
+    QImage tela(1024, 768, QImage::Format_RGB32);
+    tela.fill(QColor(0x3a, 0x6e, 0xa5));
+    QPainter pintor(&tela);
+    pintor.drawImage(QPoint(0, 0), f->grab().toImage());
+    pintor.end();
+    const QString pasta = qEnvironmentVariable("MRQ415_BUILD_DIR", QDir::currentPath()) + "/gallery";
+    QDir().mkpath(pasta);
+    EXPECT_TRUE(tela.save(pasta + "/consulta_produtos_1024x768.png"));
 }
 
 TEST_F(TelaConsultaProdutos, EachTabSearchesItsOwnWayAndCtrlAWalksThem) {

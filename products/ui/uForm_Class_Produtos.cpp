@@ -392,6 +392,11 @@ void Tfform_class_produtos::Monta_Tela() {
     stsForm_Consulta = new QStatusBar(this);
     stsForm_Consulta->setObjectName(QStringLiteral("stsForm_Consulta"));
     stsForm_Consulta->setSizeGripEnabled(false);
+    // The key line in the size of the original status bar: in the screen's own size it would make
+    // the window wider than a 1024x768 screen.
+    QFont fonteStatus = stsForm_Consulta->font();
+    fonteStatus.setPointSize(8);
+    stsForm_Consulta->setFont(fonteStatus);
     stsForm_Consulta->addWidget(new QLabel(QStringLiteral("Form_Class_Produtos")));
     // The leaflet label lies over the start of the key panel: without the leaflet base it hides
     // "F2-Bula"; the rest of the panel shows beside it.
@@ -408,7 +413,9 @@ void Tfform_class_produtos::Monta_Tela() {
     stsForm_Consulta->addWidget(painelTeclas, 1);
     stsForm_Consulta->addWidget(new QLabel(QStringLiteral("F11-Alerta Produto")));
     v->addWidget(stsForm_Consulta);
-    resize(980, 700);
+    // With a window frame it still fits a 1024x768 screen, and the list shows all its usual
+    // columns (the removed ones widen the text columns).
+    resize(1008, 700);
     connect(PageForm_Consulta, &QTabWidget::currentChanged, this,
             [this](int p) { PageForm_ConsultaChange(p); });
     // The window sees every key first.
@@ -433,13 +440,16 @@ void Tfform_class_produtos::Ajusta_Colunas() {
         ViewConsulta->headerItem()->setTextAlignment(i, texto ? Qt::AlignLeft : Qt::AlignRight);
         // Widths with every column shown; the removed ones widen the text columns below.
         if (c == QStringLiteral("Descrição"))
-            ViewConsulta->setColumnWidth(i, 200);
+            ViewConsulta->setColumnWidth(i, 175);
         else if (c == QStringLiteral("Apresentação") || c == QStringLiteral("Laboratório"))
             ViewConsulta->setColumnWidth(i, 90);
         else if (c == QStringLiteral("Sazonalidade"))
             ViewConsulta->setColumnWidth(i, 90);
         else if (i > 0)
             ViewConsulta->setColumnWidth(i, c.isEmpty() ? 0 : kLarguraColuna);
+        // A column of no width takes no room: the header's smallest section would show it as an
+        // empty column.
+        ViewConsulta->setColumnHidden(i, i > 0 && c.isEmpty());
     }
     // Each column removed before the stock gives a third of its width to each of the three text
     // columns, so the list keeps its width.

@@ -33,6 +33,7 @@ protected:
         auto* filial = w<QComboBox>(*f, "BoxFilial");
         filial->setFocus();
         QTest::keyClick(filial, Qt::Key_Down);
+        QTest::keyClick(filial, Qt::Key_Return);  // the highlighted branch taken
         auto* vendedor = w<QLineEdit>(*f, "ovtVendedor");
         vendedor->setFocus();
         QTest::keyClicks(vendedor, "2");

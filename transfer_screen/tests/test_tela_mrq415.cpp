@@ -8,12 +8,16 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
+#include <cmath>
 
 #include "documents/OperacoesTela.h"
 #include "documents/RegrasNotaTela.h"
@@ -77,6 +81,45 @@ protected:
         f.grab().save(pasta + "/mrq415_" + nome + ".png");
     }
 };
+
+// On a homologation database the screen is lime: the texts of its top stay readable on it (the
+// contrast of their letters with the background, as a person sees it, at least 4.5 to 1).
+TEST_F(TelaMRQ415, TextosDoTopoLegiveisNaHomologacao) {
+    mrqtest::execSql(
+        "insert into parkey (key_fg, key_usuario, key_session, key_key) values (0, 'HOMOLOGACAOSEFAZNFE', "
+        "'HOMOLOGACAOSEFAZNFE', 'HOMOLOGACAOSEFAZNFE')");
+    struct Limpa {
+        ~Limpa() { mrqtest::execSql("delete from parkey where key_usuario='HOMOLOGACAOSEFAZNFE'"); }
+    } limpa;
+    auto f = abrir();
+    ASSERT_TRUE(w<QLabel>(*f, "lblHomologacao")->isVisible());
+    w<QLabel>(*f, "lblUltimaNota")->setText("Última nota lançada: nº 12 (D1)");
+    const QImage tela = f->grab().toImage();
+    const auto luminancia = [](QRgb c) {
+        const auto canal = [](int v) {
+            const double x = v / 255.0;
+            return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * canal(qRed(c)) + 0.7152 * canal(qGreen(c)) + 0.0722 * canal(qBlue(c));
+    };
+    for (const char* nome : {"LblCaption", "lblVexoShare", "lblUltimaNota", "lblHomologacao"}) {
+        auto* rotulo = w<QLabel>(*f, nome);
+        const QRect area(rotulo->mapTo(f.get(), QPoint(0, 0)), rotulo->size());
+        QHash<QRgb, int> cores;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) ++cores[tela.pixel(x, y)];
+        QRgb fundo = 0;
+        for (auto it = cores.cbegin(); it != cores.cend(); ++it)
+            if (it.value() > cores.value(fundo)) fundo = it.key();
+        double contraste = 1;
+        for (auto it = cores.cbegin(); it != cores.cend(); ++it) {
+            const double a = luminancia(it.key()), b = luminancia(fundo);
+            contraste = std::max(contraste, (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05));
+        }
+        EXPECT_GE(contraste, 4.5) << nome;
+    }
+    fotografar(*f, "homologacao_topo");
+}
 
 TEST_F(TelaMRQ415, AbreProntaNaTransferencia) {
     auto f = abrir();

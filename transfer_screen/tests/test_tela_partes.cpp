@@ -86,12 +86,14 @@ TEST_F(TelaPartes, DestinoPelaListaComClienteConfigurado) {
     // The logged branch itself is refused as receiver.
     Enfileirar(Resposta::Valor(""));
     QTest::keyClick(filial, Qt::Key_Down);
+    QTest::keyClick(filial, Qt::Key_Return);  // the highlighted branch taken
     ASSERT_EQ(Transcricao().size(), 1);
     EXPECT_EQ(Transcricao().at(0).caixa.texto,
               "Filial receptora desta transferência deve ser diferente da logada.");
     EXPECT_EQ(Transcricao().at(0).caixa.titulo, "Validar_Campos");
     // Campinas: its configured customer is loaded read-only, and nothing is asked.
     QTest::keyClick(filial, Qt::Key_Down);
+    QTest::keyClick(filial, Qt::Key_Return);  // the highlighted branch taken
     EXPECT_EQ(Transcricao().size(), 1);
     EXPECT_EQ(matricula->text(), "29000");
     EXPECT_EQ(nome->text(), "DROGARIA EXEMPLO LTDA - CAMPINAS");
@@ -107,13 +109,17 @@ TEST_F(TelaPartes, DestinoPelaListaComClienteConfigurado) {
     EXPECT_EQ(f->Validar_BaseCNPJ_FilialDestino(), "");
     mrqtest::salvarGaleria(f.get(), "mrq415_parte_destino");
     // Belo Horizonte: another state.
+    filial->setFocus();
     QTest::keyClick(filial, Qt::Key_Down);
+    QTest::keyClick(filial, Qt::Key_Return);  // the highlighted branch taken
     EXPECT_EQ(nome->text(), "DROGARIA EXEMPLO LTDA - BH");
     EXPECT_EQ(f->UFDestinatario(), "MG");
     // A branch without configuration: the message, the list back on its placeholder, the customer
     // edit emptied and disabled.
     Enfileirar(Resposta::Valor(""));
+    filial->setFocus();
     QTest::keyClick(filial, Qt::Key_Down);
+    QTest::keyClick(filial, Qt::Key_Return);  // the highlighted branch taken
     ASSERT_EQ(Transcricao().size(), 2);
     EXPECT_TRUE(Transcricao().at(1).caixa.texto.startsWith(
         "Não foi localizada a configuração de transferência para esta filial."));
@@ -148,6 +154,7 @@ TEST_F(TelaPartes, FilialFisicaDiferenteFechaATela) {
     }
     Enfileirar(Resposta::Valor(""));
     QTest::keyClick(filial, Qt::Key_Down);
+    QTest::keyClick(filial, Qt::Key_Return);  // the highlighted branch taken
     ASSERT_FALSE(Transcricao().isEmpty());
     EXPECT_TRUE(Transcricao().last().caixa.texto.startsWith(
         "A transferência somente poderá ser realizada em sua própria Filial Física (filial 2)"));
@@ -405,6 +412,7 @@ TEST_F(TelaPartes, ClienteConfiguradoRecusadoOuAusente) {
     }
     Enfileirar(Resposta::Valor(""));
     QTest::keyClick(filial, Qt::Key_Down);
+    QTest::keyClick(filial, Qt::Key_Return);  // the highlighted branch taken
     ASSERT_EQ(Transcricao().size(), 1);
     EXPECT_EQ(Transcricao().at(0).caixa.texto, "Cliente Inativo - Não será possivel continuar");
     EXPECT_EQ(filial->currentIndex(), 0);
@@ -417,6 +425,7 @@ TEST_F(TelaPartes, ClienteConfiguradoRecusadoOuAusente) {
     }
     Enfileirar(Resposta::Valor("N"));
     QTest::keyClick(filial, Qt::Key_Down);
+    QTest::keyClick(filial, Qt::Key_Return);  // the highlighted branch taken
     EXPECT_EQ(Transcricao().last().caixa.texto, "Cliente não localizado. Cadastrar agora?");
     EXPECT_EQ(filial->currentIndex(), 3);
     EXPECT_FALSE(matricula->isReadOnly());
@@ -442,6 +451,7 @@ TEST_F(TelaPartes, CaixaDeProcessamentoDuranteATrocaDeDestino) {
         filial->setCurrentIndex(1);
     }
     QTest::keyClick(filial, Qt::Key_Down);  // Campinas
+    QTest::keyClick(filial, Qt::Key_Return);  // the highlighted branch taken
     EXPECT_EQ(visivel, QList<bool>{true});
     EXPECT_FALSE(MsgProc_Form() && MsgProc_Form()->isVisible());
     Enfileirar(Resposta::Valor(""));
@@ -449,9 +459,58 @@ TEST_F(TelaPartes, CaixaDeProcessamentoDuranteATrocaDeDestino) {
         const QSignalBlocker quieto(filial);
         filial->setCurrentIndex(3);
     }
+    filial->setFocus();
     QTest::keyClick(filial, Qt::Key_Down);  // no configuration: the message, and the box is gone
+    QTest::keyClick(filial, Qt::Key_Return);  // the highlighted branch taken
     EXPECT_EQ(Transcricao().size(), 1);
     EXPECT_FALSE(MsgProc_Form() && MsgProc_Form()->isVisible());
+}
+
+// Keys only move the highlight of the destination list: the logged branch and the branches passed
+// on the way are not taken; Enter takes the one highlighted, and so does leaving the list.
+TEST_F(TelaPartes, DestinoPeloTecladoTomadoAoConfirmar) {
+    auto f = abrir();
+    auto* filial = w<QComboBox>(*f, "BoxFilial");
+    auto* matricula = w<QLineEdit>(*f, "ovtMatricula");
+    auto* nome = w<QLineEdit>(*f, "ovtNomeCliente");
+    auto* barra = w<QLineEdit>(*f, "ovtBarra");
+    barra->setFocus();
+    QTest::keyClick(barra, Qt::Key_I, Qt::AltModifier);
+    ASSERT_EQ(f->focusWidget(), filial);
+    QTest::keyClick(filial, Qt::Key_Down);  // 001, the logged branch
+    QTest::keyClick(filial, Qt::Key_Down);  // 002
+    QTest::keyClick(filial, Qt::Key_Down);  // 003
+    EXPECT_EQ(Transcricao().size(), 0) << Transcricao().value(0).caixa.texto.toStdString();
+    EXPECT_EQ(filial->currentText().left(3), "003");
+    EXPECT_EQ(matricula->text(), "") << "nothing loaded while the highlight moves";
+    EXPECT_EQ(f->focusWidget(), filial);
+    QTest::keyClick(filial, Qt::Key_Return);
+    EXPECT_EQ(Transcricao().size(), 0);
+    EXPECT_EQ(nome->text(), "DROGARIA EXEMPLO LTDA - BH");
+    EXPECT_EQ(f->UFDestinatario(), "MG");
+    EXPECT_EQ(f->focusWidget(), barra);
+
+    // Typed digits highlight too; Tab leaves the list and takes the branch.
+    QApplication::setActiveWindow(f.get());
+    filial->setFocus();
+    QTest::keyClicks(filial, "002");
+    EXPECT_EQ(filial->currentText().left(3), "002");
+    EXPECT_EQ(nome->text(), "DROGARIA EXEMPLO LTDA - BH") << "not taken yet";
+    QTest::keyClick(filial, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Transcricao().size(), 0);
+    EXPECT_EQ(nome->text(), "DROGARIA EXEMPLO LTDA - CAMPINAS");
+    EXPECT_EQ(f->UFDestinatario(), "SP");
+
+    // The logged branch confirmed is refused, as before.
+    filial->setFocus();
+    Enfileirar(Resposta::Valor(""));
+    QTest::keyClick(filial, Qt::Key_Up);
+    QTest::keyClick(filial, Qt::Key_Return);
+    ASSERT_EQ(Transcricao().size(), 1);
+    EXPECT_EQ(Transcricao().at(0).caixa.texto,
+              "Filial receptora desta transferência deve ser diferente da logada.");
+    EXPECT_EQ(f->focusWidget(), filial);
 }
 
 }  // namespace

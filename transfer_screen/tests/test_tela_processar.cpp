@@ -91,6 +91,7 @@ protected:
         auto* filial = w<QComboBox>(f, "BoxFilial");
         filial->setFocus();
         QTest::keyClick(filial, Qt::Key_Down);
+        QTest::keyClick(filial, Qt::Key_Return);  // the highlighted branch taken
         EXPECT_EQ(filial->currentIndex(), 1);
         EXPECT_EQ(f.ClienteAtual().Codigo, "2") << "the destination's customer of the pair";
         vendedor(f, "2");

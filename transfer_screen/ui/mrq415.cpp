@@ -273,9 +273,7 @@ void TFMRQ415::FormShow() {
             return;
         }
         if (TClass_AmbienteSEFAZ::isSessaoHomologacao(4)) {
-            setStyleSheet(QStringLiteral("#FMRQ415 { background-color: rgb(0,255,0); }"));
-            ovpTopo->setStyleSheet(QStringLiteral("#ovpTopo { background-color: rgb(0,255,0); }"));
-            lblHomologacao->show();
+            Mostrar_Homologacao();
         } else {
             Carrega_Fundo_Form(this, oviTopo, 0, true);
             Carrega_Fundo_Form(this, oviFundo, 1, true);

@@ -416,6 +416,7 @@ private:
     void Ler_FlagsTributacao();
     void Criar_ObjetosLongos();
     void Preparar_Homologacao(int operacao, bool& parar);
+    void Mostrar_Homologacao();
     void Aplicar_ParteOperacao(int operacao);
     void Pedir_Fechamento();
     bool Rodar_Atalho(const std::function<void()>& acao);
@@ -424,6 +425,13 @@ private:
     // Esc in an entry control steps back through the entry (from the operation box it closes);
     // false for a control outside the entry's walk.
     bool Passo_Esc(QWidget* campo);
+    // The controls whose Enter and Esc walk the entry (the item edits, the header boxes and edits,
+    // the check boxes).
+    QList<QWidget*> Controles_Entrada() const;
+    // Enter that no step of the walk takes: on to the next control, as Tab does.
+    void Movimento_Padrao();
+    // A destination highlighted by keys is taken when the box is left.
+    void Confirmar_FilialPendente(QFocusEvent* ev);
     // Esc where the entry's walk does not lead: the screen closes only when the user says so.
     void Fechar_PorEsc();
     // The note just posted, its number and type, where the clerk sees it after the screen clears.
@@ -495,6 +503,7 @@ private:
     TParView_Reg_Produtos Abrir_PesquisaProduto(const QString& texto, bool sobAEdicao);
     void Bipar_Escolhido(const QString& codBarra);
     bool Passo_Qtde();
+    void Desistir_Item();
     void Passo_Unitario();
     void Mover_ParaPartes();
     void Mostrar_ProdutoNaoLocalizado();

@@ -215,8 +215,7 @@ void TFMRQ415::ovtBarraKeyPress(QWidget* sender) {
             if (!Passo_Barra()) return;
             const bool imobilizado = cadeia_->Atual().InfoProduto.Imobilizado;
             if (!chSomar->isChecked() && !imobilizado) {
-                Show_ViasImpressao(false, false);
-                focusNextChild();
+                Movimento_Padrao();
                 return;
             }
             if (imobilizado) Habilita_Controle(ovtQtde, false, -1, QStringLiteral("NOCHANGE"));
@@ -381,11 +380,13 @@ bool TFMRQ415::Passo_Qtde() {
         Limpar_CamposItem();
         Foca_Controle(ovtVendedor);
     }
+    if (cadeia_->RecusaEstoque) Desistir_Item();
     if (!ok) return false;
     int linha = -1;
     const bool agrupar = chAgruparItens->isChecked() || chSomar->isChecked();
     status = cadeia_->Processar_Repetir_Itens(ovtBarra->text(), agrupar, quantidade, ok, linha);
     if (!Silenciosa(status)) Mensagem(0, status, 0, 0);
+    if (cadeia_->RecusaEstoque) Desistir_Item();
     if (linha >= 0) {
         Mostrar_Linha(linha, false);
         Calcular_Totais();
@@ -399,6 +400,14 @@ bool TFMRQ415::Passo_Qtde() {
         return false;
     }
     return true;
+}
+
+// A product refused for good leaves the item edits: the next scan must find the barcode edit, not
+// become a quantity, and starts again from one unit.
+void TFMRQ415::Desistir_Item() {
+    Limpar_CamposItem();
+    ovtQtde->SetValue(Currency::fromInteger(1));
+    Foca_Controle(ovtBarra);
 }
 
 void TFMRQ415::Passo_Unitario() {

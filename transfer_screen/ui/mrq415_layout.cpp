@@ -5,12 +5,17 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QWheelEvent>
+#include <functional>
 
 #include "controls/ui/CurrencyEdit.h"
 #include "controls/ui/MMButton.h"
+#include "controls/ui/UtilForm.h"
 #include "transfer_screen/ui/FitaDetalheView.h"
 #include "transfer_screen/ui/mrq415.h"
 
@@ -53,6 +58,34 @@ QLabel* rotuloAtalho(QWidget* pai, const char* nome, const QString& texto, int x
     r->setFont(f);
     return r;
 }
+
+// A drop-down list whose keys (arrows, Page keys, typed digits, the wheel) only move the highlight:
+// the choice is confirmed by Enter, by leaving the list or by picking it in the opened list.
+// `Destacada` runs when a key moved the highlight.
+class TComboEscolhaConfirmada : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> Destacada;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        semEscolher([&] { QComboBox::keyPressEvent(e); });
+    }
+    void wheelEvent(QWheelEvent* e) override {
+        semEscolher([&] { QComboBox::wheelEvent(e); });
+    }
+
+private:
+    template <class F>
+    void semEscolher(F&& evento) {
+        const int antes = currentIndex();
+        {
+            const QSignalBlocker quieto(this);
+            evento();
+        }
+        if (currentIndex() != antes && Destacada) Destacada();
+    }
+};
 
 // The tag of the header fields that are locked and unlocked together.
 void tag3(QWidget* w) {
@@ -113,7 +146,9 @@ void TFMRQ415::Criar_Cabecalho() {
     BoxSerie = criar<QComboBox>(this, "BoxSerie", 440, 70, 72, 22);
     tag3(BoxSerie);
     lblfg = rotulo(this, "lblfg", QStringLiteral("Filial Destino"), 520, 54, 200);
-    BoxFilial = criar<QComboBox>(this, "BoxFilial", 520, 70, 270, 22);
+    auto* filial = criar<TComboEscolhaConfirmada>(this, "BoxFilial", 520, 70, 270, 22);
+    filial->Destacada = [filial] { SetHelpContext(filial, 1); };
+    BoxFilial = filial;
 
     chSomar = criar<QCheckBox>(this, "chSomar", 10, 113, 16, 18);
     lblSomar =
@@ -125,6 +160,17 @@ void TFMRQ415::Criar_Cabecalho() {
     chNaoMovEstoque = criar<QCheckBox>(this, "chNaoMovEstoque", 600, 83, 16, 18);
     lblNaoMovEstoque =
         rotuloAtalho(this, "lblNaoMovEstoque", QStringLiteral("&Não movimentar estoque"), 617, 83, 150);
+}
+
+// A homologation database paints the screen lime; the texts of the top, white on the usual dark
+// blue, turn black on it.
+void TFMRQ415::Mostrar_Homologacao() {
+    setStyleSheet(QStringLiteral("#FMRQ415 { background-color: rgb(0,255,0); }"));
+    ovpTopo->setStyleSheet(QStringLiteral("#ovpTopo { background-color: rgb(0,255,0); }"));
+    lblHomologacao->show();
+    for (QLabel* texto : {LblCaption, lblVexoShare, lblUltimaNota})
+        texto->setStyleSheet(
+            texto->styleSheet().replace(QStringLiteral("color: white"), QStringLiteral("color: black")));
 }
 
 // The customer page is tall enough for a two-line customer message under the seller.

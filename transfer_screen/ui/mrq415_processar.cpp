@@ -2,6 +2,7 @@
 // transaction, then the entry handed to the posting controller (TLancamentoNota), which posts the
 // note of its family in one transaction, and the screen after the run. The widgets here only
 // gather the entry and show the outcome.
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -138,6 +139,12 @@ void TFMRQ415::ovbProcessarClick() {
     processamentoConcluido_ = false;
     if (!ovbProcessar1->isEnabled()) {
         Mensagem(0, QStringLiteral("Em Processamento...Aguarde.."), 2, 0);
+        return;
+    }
+    // A destination highlighted by keys and not yet taken is taken now, and the clerk sees what it
+    // loaded before anything is posted to it.
+    if (HelpContext(BoxFilial) == 1 && !BoxFilial->view()->isVisible()) {
+        BoxFilialChange();
         return;
     }
     ovbProcessar1->setEnabled(false);

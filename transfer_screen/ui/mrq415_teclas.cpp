@@ -1,7 +1,9 @@
 // Shortcuts, buttons, new entry and closing.
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +17,7 @@
 #include "controls/ui/UtilDLL_Janelas.h"
 #include "controls/ui/UtilForm.h"
 #include "documents/OperacoesTela.h"
+#include "documents/RegrasNotaTela.h"
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
 #include "framework/ParametrosHost.h"
@@ -24,7 +27,6 @@
 #include "platform/host/dk_cmyf.h"
 #include "transfer_screen/LancamentoNota.h"
 #include "transfer_screen/LancamentoTransferenciaTela.h"
-#include "documents/RegrasNotaTela.h"
 #include "transfer_screen/ResultadoModulo.h"
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/ui/FitaDetalheView.h"
@@ -50,6 +52,8 @@ bool TFMRQ415::eventFilter(QObject* obj, QEvent* ev) {
     if (Filtro_Manipuladores(obj, ev)) return true;
     if (ev->type() == QEvent::FocusIn || ev->type() == QEvent::FocusOut)
         Cor_Foco(qobject_cast<QLineEdit*>(obj), ev->type() == QEvent::FocusIn);
+    if (ev->type() == QEvent::FocusOut && obj == BoxFilial)
+        Confirmar_FilialPendente(static_cast<QFocusEvent*>(ev));
     // Whoever locks an edit takes it out of the Tab chain, and unlocking puts it back: a stop
     // where nothing can be typed shows no caret and no colour.
     if (ev->type() == QEvent::ReadOnlyChange) {
@@ -168,6 +172,8 @@ bool TFMRQ415::FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores) {
                   static_cast<QWidget*>(ovtUnitario), static_cast<QWidget*>(ovtViasImpressao)})
                 if (focusWidget() == campo) return Rodar_Atalho([this, campo] { ovtBarraKeyPress(campo); });
             if (Enter_Cabecalho(focusWidget())) return true;
+            if (Controles_Entrada().contains(focusWidget()))
+                return Rodar_Atalho([this] { Movimento_Padrao(); });
             return false;
         case Qt::Key_Delete:
             if (focusWidget() == ViewProdutos) return Rodar_Atalho([this] { ViewProdutosKeyDown(); });
@@ -234,15 +240,37 @@ bool TFMRQ415::FormKeyUp(int tecla, Qt::KeyboardModifiers modificadores) {
     }
 }
 
+QList<QWidget*> TFMRQ415::Controles_Entrada() const {
+    return {ovtBarra,         ovtQtde,        ovtUnitario,        BoxFilial,
+            BoxOpcao,         BoxTipoNota,    BoxSerie,           BoxCFOPItem,
+            ovtViasImpressao, ovtDesconto,    ovtVendedor,        ovtSolicitante,
+            ovtMatricula,     ovtFornecedor,  ovtNotaFiscal,      ovtFornecedorBonificacao,
+            ovtCodConvenio,   BoxEntrega,     BoxModalidadeFrete, ovtVlrFrete,
+            chSomar,          chAgruparItens, chNaoMovEstoque};
+}
+
+void TFMRQ415::Movimento_Padrao() {
+    Show_ViasImpressao(false, false);
+    focusNextChild();
+}
+
+// Arrows and typed digits only highlight a destination; leaving the box takes it, as Enter does.
+// A box or the list's own pop-up taking the focus is not leaving it.
+void TFMRQ415::Confirmar_FilialPendente(QFocusEvent* ev) {
+    if (HelpContext(BoxFilial) != 1 || ev->reason() == Qt::PopupFocusReason ||
+        ev->reason() == Qt::ActiveWindowFocusReason)
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (HelpContext(BoxFilial) != 1 || BoxFilial->view()->isVisible()) return;
+            Rodar_Atalho([this] { BoxFilialChange(); });
+        },
+        Qt::QueuedConnection);
+}
+
 bool TFMRQ415::Passo_Esc(QWidget* campo) {
-    const QList<QWidget*> entrada{
-        ovtBarra,         ovtQtde,        ovtUnitario,        BoxFilial,
-        BoxOpcao,         BoxTipoNota,    BoxSerie,           BoxCFOPItem,
-        ovtViasImpressao, ovtDesconto,    ovtVendedor,        ovtSolicitante,
-        ovtMatricula,     ovtFornecedor,  ovtNotaFiscal,      ovtFornecedorBonificacao,
-        ovtCodConvenio,   BoxEntrega,     BoxModalidadeFrete, ovtVlrFrete,
-        chSomar,          chAgruparItens, chNaoMovEstoque};
-    if (!campo || !entrada.contains(campo)) return false;
+    if (!campo || !Controles_Entrada().contains(campo)) return false;
     const auto editavel = [](QWidget* w) {
         auto* e = qobject_cast<QLineEdit*>(w);
         return w->isVisible() && w->isEnabled() && !(e && e->isReadOnly());

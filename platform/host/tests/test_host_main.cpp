@@ -236,6 +236,11 @@ TEST_F(HostModos, ARedeDemoTransfereParaMGEAutomaticamenteEImprimeANota) {
          {"NOTA FISCAL - MODELO 1", "TRANSFERÊNCIA DE MERCADORIA", "DROGARIA EXEMPLO CAMPINAS",
           "ALCOOL GEL 70% FR 500ML", "5152", "24,00", "PEDIDO DEMO"})
         EXPECT_TRUE(impresso.contains(QString::fromUtf8(trecho))) << trecho << "\n" << impresso.toStdString();
+    // The note has no series: its number stands alone, with no series placeholder.
+    const QString numeroNota = QString::fromUtf8("Nº %1").arg(nota);
+    const QString linhaNumero = impresso.section(numeroNota, 1, 1).section('\n', 0, 0);
+    EXPECT_TRUE(impresso.contains(numeroNota)) << impresso.toStdString();
+    EXPECT_FALSE(linhaNumero.contains(QString::fromUtf8("Série"))) << linhaNumero.toStdString();
 }
 
 }  // namespace
