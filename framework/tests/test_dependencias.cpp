@@ -192,4 +192,15 @@ TEST(Dependencias, NenhumaPastaIncluiUmaAcimaDela) {
     EXPECT_TRUE(violacoes.isEmpty()) << violacoes.join(u'\n').toStdString();
 }
 
+// The architecture text a newcomer reads lists the folders in the order the build enforces.
+TEST(Dependencias, AArquiteturaListaAsPastasNaOrdem) {
+    QFile texto(mrqtest::sourceDir() + QStringLiteral("/docs/architecture.md"));
+    ASSERT_TRUE(texto.open(QIODevice::ReadOnly)) << texto.fileName().toStdString();
+    QStringList pastas;
+    static const QRegularExpression linha(QStringLiteral("^\\| `([a-z_]+)/` \\|"));
+    for (const QString& l : QString::fromUtf8(texto.readAll()).split(u'\n'))
+        if (const QRegularExpressionMatch m = linha.match(l); m.hasMatch()) pastas << m.captured(1);
+    EXPECT_EQ(pastas, kSubsistemas);
+}
+
 }  // namespace
