@@ -173,6 +173,7 @@ public:
     void Set_SerieSelecionada(const QString& serie);
     QString Get_SerieSelecionada() const;
     bool isTipoNota_NFe();
+    bool Serie_HomologacaoNFe() const;
     bool isTipoNota_NFCe() const;
     bool isTipoNota_SAT() const;
     void Get_TipoCFOP_ByFinalidade(const QString& uf, std::uint8_t& tipo, QString& status) const;

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
+#include "documents/RegrasNotaTela.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "platform/host/Exception.h"
@@ -69,6 +70,7 @@ void TFMRQ415::Atualizar_ContextoTributacao() {
     c.UFDestino = ufDestinatario_.trimmed().toUpper();
     c.UFFilial = config_.UF;
     c.TipoNota = Get_IndexTipoNota();
+    c.SerieHomologacaoNFe = c.TipoNota == RegrasNotaTela::M1 && Serie_HomologacaoNFe();
     c.TextoOperacao = BoxOpcao->currentText();
     c.IcmsEfetivo = config_.IcmsEfetivo;
     c.IcmsRetidoAntecipado = config_.IcmsRetidoAntecipado;
