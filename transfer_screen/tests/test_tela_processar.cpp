@@ -1799,6 +1799,50 @@ TEST_F(TelaProcessar, HomologacaoNFeOferecidaEAutorizada) {
     EXPECT_FALSE(Em_Transacao());
 }
 
+// An M1 transfer on a model-1 series of NF-e homologation is issued, and so taxed, as an NF-e: a line
+// whose product has no NCM is refused when the posting computes the taxes, before any transaction.
+TEST_F(TelaProcessar, M1DeSerieDeHomologacaoNFeExigeNCM) {
+    configurarNFe(false);
+    SemNFe papel;
+    struct SerieEProduto {
+        ~SerieEProduto() {
+            execSql(
+                "update scfseq3 set seq_nf_manuscrita='1', seq_homolog_nfe='0' where "
+                "seq_id_processo='FG_001_NFMODUN_S1'; delete from scfseq3 where "
+                "seq_id_processo='FG_001_NFMODUN_S2'; update estcad set cad_ncm='3307.90.00' where "
+                "cad_codigo=1007");
+        }
+    } restaura;
+    execSql(
+        "update scfseq3 set seq_nf_manuscrita='0', seq_homolog_nfe='1' where "
+        "seq_id_processo='FG_001_NFMODUN_S1'; update estcad set cad_ncm='' where cad_codigo=1007");
+    // The branch keeps a hand-written series of its own, so that its typed M1 notes need no print form.
+    execSql(
+        "insert into scfseq3 (seq_id_processo, seq_val_processo, seq_modelo, seq_situacao, "
+        "seq_nf_manuscrita, "
+        "seq_homolog_nfe, seq_operacoes_fiscais) values ('FG_001_NFMODUN_S2', 1, 1, '0', '1', '0', '0,2')");
+    ParametrosHost::Definir(P::NotaModelo1Padrao, "1");
+    ParametrosHost::Definir(P::SerieNaChave, "1");
+    auto f = abrirTransferencia();
+    ASSERT_EQ(f->Get_IndexTipoNota(), 0) << "M1";
+    ASSERT_EQ(w<QComboBox>(*f, "BoxSerie")->currentText(), "1");
+    ASSERT_TRUE(f->isTipoNota_NFe()) << "the series is one of NF-e homologation";
+    naturezas(*f);
+    somar(*f);
+    bipar(*f, kAlcool);
+    ASSERT_EQ(f->Estado().QtdeItens(), 1) << "the insertion does not ask for the NCM";
+    LimparTranscricao();
+    const QString notas = q("select count(*) from estlct1t");
+    mensagens(1);
+    f4(*f);
+    ASSERT_EQ(textos().size(), 1) << textos().join(" | ").toStdString();
+    EXPECT_TRUE(textos()[0].contains("devido a falta de informação do código NCM"))
+        << textos()[0].toStdString();
+    EXPECT_FALSE(f->ProcessamentoConcluido());
+    EXPECT_EQ(q("select count(*) from estlct1t"), notas);
+    EXPECT_FALSE(Em_Transacao());
+}
+
 }  // namespace
 
 // A branch in "SC" records the NSU of each note it posts, inside the run: the transfer's row under

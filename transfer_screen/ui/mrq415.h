@@ -449,6 +449,7 @@ private:
     // The loader of an unattended mode and what its status asks; false stops the set-up.
     // The form's values that the tax rules read, refreshed before each of their calls.
     void Atualizar_ContextoTributacao();
+    void Atualizar_SerieHomologacaoNFe();
     void Garantir_DataTributacao();
     void Criar_RegrasTributacao();
     bool Rodar_Carregador();
