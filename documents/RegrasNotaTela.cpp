@@ -1,5 +1,6 @@
 #include "documents/RegrasNotaTela.h"
 
+#include "documents/OperacoesTela.h"
 #include "framework/UtilDLL.h"
 
 namespace RegrasNotaTela {
@@ -57,6 +58,14 @@ int TipoNota_Padrao(const QList<int>& oferecidos, bool parametro44) {
         if (oferecidos.contains(tipo)) escolhido = tipo;
     }
     return escolhido;
+}
+
+bool isTipoNota_NFe(int tipo, bool serieHomologacaoNFe) {
+    return tipo == NFe || (tipo == M1 && serieHomologacaoNFe);
+}
+
+bool isTipoNota_NFCe(int tipo, int operacao) {
+    return tipo == NFCe && operacao == OperacoesTela::HomologacaoNFCe;
 }
 
 bool Excede_LimiteItens(int tipo, int qtdeItens) {

@@ -26,6 +26,11 @@ QList<int> TiposNota_Oferecidos(int operacao, bool modoNFe, bool suprimeD1);
 // The type selected by default among those offered (the last of D1, M1 by parameter 44, NF-e,
 // NFC-e, S@T that is offered); -1 when none is offered.
 int TipoNota_Padrao(const QList<int>& oferecidos, bool parametro44);
+// The note is issued as NF-e: type "NF-e", or "M1" on a model-1 series marked for NF-e
+// homologation (`serieHomologacaoNFe`, read only for "M1").
+bool isTipoNota_NFe(int tipo, bool serieHomologacaoNFe);
+// "NFC-e" counts only on the NFC-e homologation.
+bool isTipoNota_NFCe(int tipo, int operacao);
 // Paper and consumer notes hold at most 50 items.
 bool Excede_LimiteItens(int tipo, int qtdeItens);
 

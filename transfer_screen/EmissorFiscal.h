@@ -59,6 +59,6 @@ private:
     TTipoDocumentoFiscal tipo_;
 };
 
-// The issuer of a kind: paper notes, NF-e (TEmissorNFe), S@T (TEmissorSAT); NFC-e is refused until
-// its issuer exists.
+// The issuer of a kind: paper notes, NF-e (TEmissorNFe), NFC-e (TEmissorNFCe), S@T (TEmissorSAT);
+// a value outside the four gets the one that refuses the note before the transaction.
 std::unique_ptr<IEmissorFiscal> Criar_EmissorFiscal(TTipoDocumentoFiscal tipo);

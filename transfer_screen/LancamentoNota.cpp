@@ -878,10 +878,17 @@ QString TLancamentoNota::Lancar_Entrega() {
         case Entrega::Transportadora: {
             Entrega::TNotaEntrega nota;
             nota.Operacao = estado_->Operacao();
-            nota.Filial = notaTransf_->Capa.FG;
-            nota.Nota = notaTransf_->Numero;
-            nota.Serie = notaTransf_->Capa.Serie;
-            nota.TipoTransf = TClass_Transferencia::Get_NumTipo(notaTransf_->Capa.Tipo);
+            // The homologation notes are sale-side notes: their rows are keyed by the sale header.
+            if (R::Get_FamiliaDocumento(nota.Operacao) == R::Venda) {
+                nota.Filial = capaVenda_->FG;
+                nota.Nota = capaVenda_->Nota;
+                nota.Serie = capaVenda_->Serie;
+            } else {
+                nota.Filial = notaTransf_->Capa.FG;
+                nota.Nota = notaTransf_->Numero;
+                nota.Serie = notaTransf_->Capa.Serie;
+                nota.TipoTransf = TClass_Transferencia::Get_NumTipo(notaTransf_->Capa.Tipo);
+            }
             nota.DataHora = estado_->DataHoraLancamento;
             return Entrega::Lancar_Entrega_Transportadora(transferencia_, nota, dados_.TipoEntrega,
                                                           dados_.Transportadora);

@@ -182,8 +182,9 @@ public:
     // committed (after the rollback); a failure after a commit of the run is LancadoEmParte.
     TResultadoLancamento Lancar(TEstadoLancamento& estado, const TDadosLancamento& dados);
 
-    // The delivery records of the note whose transfer-side header the controller holds, inside the
-    // caller's transaction (the run's step 9 alone); "" or the failure.
+    // The delivery records of the note whose header the controller holds (the sale header for the
+    // homologation notes, else the transfer header), inside the caller's transaction (the run's
+    // step 9 alone); "" or the failure.
     QString Lancar_Entrega(TEstadoLancamento& estado, const TDadosLancamento& dados);
 
     const TFalhaLancamento& Falha() const { return falha_; }

@@ -17,15 +17,28 @@ const QString kNoMsg = QStringLiteral("<.NO_MSG.>");
 
 }  // namespace
 
-int AmbienteTrabalho(int filial) {
+OperacoesTela::TConfigOferta Oferta_NFe(int filial) {
+    OperacoesTela::TConfigOferta oferta;
     TClass_NFeConfig config(kCanal);
-    if (!config.HasConfig_ByNum(filial)) return 0;
+    oferta.Existe = config.HasConfig_ByNum(filial);
+    if (!oferta.Existe) return oferta;
     QString status;
-    config.Consultar_ByNum(filial, false, false, status);
-    if (!status.isEmpty()) return 0;
+    try {
+        config.Consultar_ByNum(filial, false, false, status);
+    } catch (const std::exception&) {
+        status = Status::kErroDefault;
+    }
+    oferta.Falhou = !status.isEmpty();
+    if (oferta.Falhou) return oferta;
     TReg_PARNFE reg;
     config.Get_RegPARNFE(reg);
-    return reg.AmbienteTrabalho;
+    oferta.Ambiente = reg.AmbienteTrabalho;
+    return oferta;
+}
+
+int AmbienteTrabalho(int filial) {
+    const OperacoesTela::TConfigOferta config = Oferta_NFe(filial);
+    return config.Existe && !config.Falhou ? config.Ambiente : 0;
 }
 
 void Validar_ConfigCertificado(int filial, const QString& pasta, bool& falhou, QString& mensagem,

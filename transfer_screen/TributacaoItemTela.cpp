@@ -21,6 +21,8 @@ namespace {
 
 const QString kTela = QStringLiteral("TFMRQ415");
 const QString kAbortado = QStringLiteral("Processo completamente abortado");
+// What an item's computation answers when its product is gone from the catalogue.
+const QString kErroCalculoItem = QStringLiteral("Erro - Calulando ICMS Item (MRQ415)");
 const QString kNenhumCFOP = QStringLiteral("Nenhum CFOP Informado.");
 const QString kNenhumaIE = QStringLiteral("Nenhuma Inscriçao Estadual Informada.");
 const QString kInterestadual = QStringLiteral(
@@ -361,7 +363,7 @@ QString TTributacaoItemTela::Calcular_Impostos(TProdutos_Dig& item, const TNI_Ch
         p.ChaveNotaItemOriginalDev = origem;
         p.FreteTributado = Contexto.TributaFrete;
     }
-    if (Contexto.TipoNota == RegrasNotaTela::NFe && mesmoEstado(Contexto.UFDestino, Contexto.UFFilial)) {
+    if (NotaNFe() && mesmoEstado(Contexto.UFDestino, Contexto.UFFilial)) {
         p.DestacarFCP = Contexto.DestacarFCP ? 1 : 0;
         p.IsencaoParcial = Contexto.IsencaoParcial ? 1 : 0;
     }
@@ -380,6 +382,14 @@ QString TTributacaoItemTela::Calcular_Impostos(TProdutos_Dig& item, const TNI_Ch
         Reergue(FormaErro::Prefixo, QStringLiteral("CalculaImpostos "), e);
     }
     return QString();
+}
+
+bool TTributacaoItemTela::NotaNFe() const {
+    return RegrasNotaTela::isTipoNota_NFe(Contexto.TipoNota, Contexto.SerieHomologacaoNFe);
+}
+
+bool TTributacaoItemTela::NotaNFCe() const {
+    return RegrasNotaTela::isTipoNota_NFCe(Contexto.TipoNota, Contexto.Operacao);
 }
 
 QString TTributacaoItemTela::CalcularICMS_Item(TProdutos_Dig& item, bool skipPisCofins) {
@@ -410,9 +420,7 @@ QString TTributacaoItemTela::Calcular_Item(TProdutos_Dig& item, bool skipPisCofi
     if (!status.isEmpty()) return status;
     bool semPisCofins = false;
     if (!skipPisCofins) {
-        const bool nfe =
-            Contexto.TipoNota == RegrasNotaTela::NFe || Contexto.TipoNota == RegrasNotaTela::NFCe;
-        if (nfe && item.Produto.NCM.trimmed().isEmpty())
+        if ((NotaNFe() || NotaNFCe()) && item.Produto.NCM.trimmed().isEmpty())
             return QStringLiteral("Não foi localizado parametrização de PIS e COFINS para o produto\r") +
                    item.Produto.CodBarra + QStringLiteral(" - ") + item.Produto.Descricao +
                    QStringLiteral(
@@ -423,8 +431,14 @@ QString TTributacaoItemTela::Calcular_Item(TProdutos_Dig& item, bool skipPisCofi
             tributacao_->SetPisCofins(*item.NotaImposto->PisCofins, item.Produto, Contexto.SuframaCliente,
                                       tipoCFOP, cfop, Contexto.DataHoraLancamento.date());
     }
-    // The line carries the product record as the entry read it: its origin needs no second read.
-    item.Tributacao->OrigemMercadoria = item.Produto.OrigemProd;
+    // The origin of the goods as the catalogue holds it now, not as the entry read it.
+    TClass_Produto produto(2);
+    produto.Consultar(item.Produto.Codigo.trimmed(), false, 0, status);
+    if (status == Status::kEof) return kErroCalculoItem;
+    if (!status.isEmpty()) throw Exception(status);
+    TReg_ESTCAD lido;
+    produto.Get_Reg_ESTCAD(lido);
+    item.Tributacao->OrigemMercadoria = lido.OrigemProd;
     const auto tipo = [](int cst) {
         return static_cast<int>(Get_CSTPisCofins_ByCodigo(cst, TTipoCSTPisCofins{}));
     };

@@ -49,6 +49,9 @@ struct TContextoTributacaoItem {
     QString UFDestino;      // upper case; "" until a destination is known
     QString UFFilial;       // host parameter 22
     int TipoNota = 0;       // note type index: 0 M1, 1 D1, 2 NF-e, 3 NFC-e, 4 S@T
+    // An "M1" on a model-1 series marked for NF-e homologation: the note is issued, and taxed, as
+    // an NF-e.
+    bool SerieHomologacaoNFe = false;
     QString TextoOperacao;  // the selected entry of BoxOpcao, for the CST 10/30/70 message
     bool IcmsEfetivo = false;
     bool IcmsRetidoAntecipado = false;
@@ -174,6 +177,10 @@ private:
     QString Calcular_Item(TProdutos_Dig& item, bool skipPisCofins);
     QString Aplicar_RegraCFOP(TProdutos_Dig& item, std::uint8_t tipoCFOP);
     QString Calcular_Impostos(TProdutos_Dig& item, const TNI_ChaveItem* origem);
+    // The note is issued as NF-e, or as NFC-e: what decides the FCP highlight, the partial exemption
+    // and the NCM that PIS/COFINS need.
+    bool NotaNFe() const;
+    bool NotaNFCe() const;
     int CFOP_DaVendaRetornada() const;
     // The return's lines take their CFOPs from the returned sale's items.
     bool CFOP_DaVenda() const;

@@ -14,6 +14,7 @@
 #include "fiscal/uClass_NFe.h"
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
+#include "framework/UtilDLL_Texto.h"
 #include "platform/engines/nfe/Esquemas.h"
 #include "platform/host/dk_cmyf.h"
 #include "platform/services/central/ServidorCentralSeq.h"
@@ -23,6 +24,7 @@
 #include "transfer_screen/EstadoLancamento.h"
 #include "transfer_screen/LancamentoNota.h"
 #include "transfer_screen/OrigemVendaEletronica.h"
+#include "transfer_screen/RegrasEntregaTela.h"
 #include "transfer_screen/ResultadoModulo.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/tests/EntradaDemoTeste.h"
@@ -215,6 +217,27 @@ TEST_F(LancamentoNFeVenda, NotaDeHomologacaoAutorizada) {
     EXPECT_TRUE(r.lct_xml.contains("<vNF>35.00</vNF>"));
 }
 
+// A homologation NF-e delivered by a carrier: the carrier and cargo rows belong to the posted sale
+// note, so the NF-e names the carrier and the volumes.
+TEST_F(LancamentoNFeVenda, NotaDeHomologacaoPorTransportadora) {
+    mrqtest::clearTables({"transplct", "transplct1"});
+    entrada(9, "Homologação NF-e");
+    dados.TipoEntrega = RegrasEntregaTela::Transportadora;
+    TReg_DadosTransportadora& t = dados.Transportadora;
+    Init_DadosTransportadora(t);
+    t.CodTransportadora = 101;
+    t.Quantidade = 2;
+    t.Especie = "CAIXA";
+    t.ContaFrete = 0;
+    const TReg_NFELCT r = lancarAutorizada(9);
+    EXPECT_EQ(q("select concat_ws('|', lct_fg, lct_nota, lct_tipo, lct_serie, lct_base_oper, lct_cod_forn) "
+                "from transplct1"),
+              QStringLiteral("1|%1|%2|%3|0|101").arg(r.lct_nota).arg(r.lct_tipo).arg(r.lct_serie));
+    for (const char* trecho :
+         {"<modFrete>0</modFrete><transporta><CNPJ>33000167000101</CNPJ>", "<qVol>2</qVol><esp>CAIXA</esp>"})
+        EXPECT_TRUE(r.lct_xml.contains(trecho)) << trecho;
+}
+
 // A customer return enters the goods back as an NF-e of purpose "return", delivered to and picked
 // up at the branch, without payment.
 TEST_F(LancamentoNFeVenda, RetornoDeClienteAutorizado) {
@@ -314,6 +337,7 @@ TEST_F(LancamentoNFeVenda, NotasM1DeSerieEletronicaAutorizadas) {
         dados = TDadosLancamento();
         entrada(c.operacao, c.texto);
         dados.Entrada.TipoNota = tela.Contexto.TipoNota = 0;
+        tela.Contexto.SerieHomologacaoNFe = true;
         const TReg_NFELCT r = lancarAutorizada(c.operacao, 0);
         EXPECT_EQ(r.lct_tipo, TTiposNotaVenda::Get_NumTipo(c.tipo));
         for (const QString& t : c.trechos) EXPECT_TRUE(r.lct_xml.contains(t)) << t.toStdString();

@@ -63,7 +63,8 @@ protected:
 
 // The branch's configured SEFAZ environment and the kind of database decide the note types offered
 // on a transfer, and the NF-e type is chosen by default; without a certificate the user is told at
-// once that the processing button will not post.
+// once that the processing button will not post. A branch whose homologation configuration is not
+// live yet (a normal database) is offered its NF-e homologation among the operations.
 TEST_F(TelaNFe, ModoNFeDaConfiguracaoDaFilial) {
     const struct {
         const char* nome;
@@ -72,11 +73,12 @@ TEST_F(TelaNFe, ModoNFeDaConfiguracaoDaFilial) {
         int ambienteTrabalho;
         QStringList tipos;
         QString escolhido;
+        bool homologacaoOferecida;
     } casos[] = {
-        {"no configuration: paper", "", false, 0, {"M1", "D1"}, "D1"},
-        {"homologation on a normal database: paper", "1", false, 1, {"M1", "D1"}, "D1"},
-        {"homologation on a homologation database", "1", true, 2, {"D1", "NF-e"}, "NF-e"},
-        {"production on a normal database", "0", false, 2, {"D1", "NF-e"}, "NF-e"},
+        {"no configuration: paper", "", false, 0, {"M1", "D1"}, "D1", false},
+        {"homologation on a normal database: paper", "1", false, 1, {"M1", "D1"}, "D1", true},
+        {"homologation on a homologation database", "1", true, 2, {"D1", "NF-e"}, "NF-e", false},
+        {"production on a normal database", "0", false, 2, {"D1", "NF-e"}, "NF-e", false},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -106,6 +108,8 @@ TEST_F(TelaNFe, ModoNFeDaConfiguracaoDaFilial) {
         EXPECT_EQ(textos(), nfe ? QStringList{kSemCertificado + "\rO botão \"Processar\" será desabilitado"}
                                 : QStringList{});
         EXPECT_EQ(Resultado_Modulo().ProcessarHabilitado, nfe ? 0 : 1);
+        EXPECT_EQ(mrqtest::controle<QComboBox>(*f, "BoxOpcao")->findText("Homologação NF-e") >= 0,
+                  c.homologacaoOferecida);
         if (nfe && !c.baseHomologacao) salvar(f.get(), "mrq415_modo_nfe");
     }
     mrqtest::execSql("update parnfe set nfe_fg=1 where nfe_fg=99");

@@ -173,6 +173,47 @@ public:
     static inline const QString kTipoPerdasM1 =
         QString::number(TClass_Compra::Get_NumTipo(TOperacaoCompra::PerdasMod01));
 
+    // Branch 1 issues NF-e with the A1 of the NF-e program stored as its certificate, against the
+    // SEFAZ stand-in; `baseHomologacao` marks the database as a homologation database (without the
+    // mark the branch's homologation configuration is not live yet).
+    static programanfe::Programa& configurarNFe(bool baseHomologacao) {
+        programanfe::Programa& p = programanfe::Preparar("demo-a1");
+        p.sefaz->cenario(mrqservices::CenarioSefaz{});
+        const QDate hoje = QDate::currentDate();
+        execSql(
+            "delete from parnfe where nfe_fg=1; delete from parnfe1 where nfe_fg=1; delete from resptecnico; "
+            "delete from csrtuf; delete from certificadodigital; delete from nfelct; delete from "
+            "nfestatussefaz");
+        mrqtest::carregarDemo({"08_fiscal_nfe.sql"});
+        // The model the demo's NF-e series names (its id is the model's number).
+        execSql(
+            "insert ignore into parmodnf (mod_id, mod_tipo_documento, mod_descricao, mod_modelo_livro, "
+            "mod_especie_livro, "
+            "mod_modelo_sintegra, mod_modelo_sped) values (55, 1, 'NF-e 55', '55', 'NFE', '55', '55')");
+        execSql(QString("update parnfe set nfe_nserie_certificado='%1', nfe_emissao_certificado='%2', "
+                        "nfe_validade_certificado='%3', nfe_timeout=5000 where nfe_fg=1; "
+                        "insert into certificadodigital (cd_fg, cd_cnpj_base, cd_tipo_certificado, "
+                        "cd_nome_arquivo, cd_numero_serie, cd_senha, cd_dt_emissao, cd_dt_validade, "
+                        "cd_md5_certificado, cd_dados_certificado) select 0, '11222333', 0, 'cd_%1.pfx', "
+                        "'%1', nfe_senha_certificado, '%2', '%3', '%4', '' from parnfe where nfe_fg=1")
+                    .arg(p.serie, hoje.addDays(-2).toString(Qt::ISODate),
+                         hoje.addDays(365).toString(Qt::ISODate), GetMD5File(p.arquivoA1)));
+        if (baseHomologacao)
+            execSql(
+                "insert into parkey (key_fg, key_usuario, key_session, key_key) values (0, "
+                "'HOMOLOGACAOSEFAZNFE', 'HOMOLOGACAOSEFAZNFE', 'HOMOLOGACAOSEFAZNFE')");
+        return p;
+    }
+    // The branch back to paper when the test ends, whatever happened in it.
+    struct SemNFe {
+        ~SemNFe() {
+            ParametrosHost::Definir(P::SerieNaChave, "0");
+            execSql(
+                "delete from parkey where key_usuario='HOMOLOGACAOSEFAZNFE'; delete from parnfe where "
+                "nfe_fg=1");
+        }
+    };
+
 protected:
     static void f4(TFMRQ415& f) { QTest::keyClick(w<QLineEdit>(f, "ovtBarra"), Qt::Key_F4); }
     // F4 with the first statement that starts with `inicio` failing (two boxes answered); whether
@@ -1624,39 +1665,9 @@ TEST_F(TelaProcessar, MedicamentoControladoPerdidoComRegistro) {
 // with its wait window, then the NF-e authorised by the SEFAZ stand-in over HTTPS, its outcome told
 // after the run, the record with its key and situation 1, the note's number confirmed centrally.
 TEST_F(TelaProcessar, TransferenciaNFePorF4) {
-    programanfe::Programa& p = programanfe::Preparar("demo-a1");
-    p.sefaz->cenario(mrqservices::CenarioSefaz{});
-    const QString a1 = p.arquivoA1;
-    const QDate hoje = QDate::currentDate();
-    execSql(
-        "delete from parnfe where nfe_fg=1; delete from certificadodigital; delete from nfelct; "
-        "delete from nfestatussefaz");
-    mrqtest::carregarDemo({"08_fiscal_nfe.sql"});
-    // The model the demo's NF-e series names (its id is the model's number).
-    execSql(
-        "insert ignore into parmodnf (mod_id, mod_tipo_documento, mod_descricao, mod_modelo_livro, "
-        "mod_especie_livro, "
-        "mod_modelo_sintegra, mod_modelo_sped) values (55, 1, 'NF-e 55', '55', 'NFE', '55', '55')");
-    execSql(
-        QString("update parnfe set nfe_nserie_certificado='%1', nfe_emissao_certificado='%2', "
-                "nfe_validade_certificado='%3', nfe_timeout=5000 where nfe_fg=1; "
-                "insert into certificadodigital (cd_fg, cd_cnpj_base, cd_tipo_certificado, cd_nome_arquivo, "
-                "cd_numero_serie, cd_senha, cd_dt_emissao, cd_dt_validade, cd_md5_certificado, "
-                "cd_dados_certificado) select 0, '11222333', 0, 'cd_%1.pfx', '%1', nfe_senha_certificado, "
-                "'%2', '%3', '%4', '' from parnfe where nfe_fg=1; "
-                "insert into parkey (key_fg, key_usuario, key_session, key_key) values (0, "
-                "'HOMOLOGACAOSEFAZNFE', 'HOMOLOGACAOSEFAZNFE', 'HOMOLOGACAOSEFAZNFE')")
-            .arg(p.serie, hoje.addDays(-2).toString(Qt::ISODate), hoje.addDays(365).toString(Qt::ISODate),
-                 GetMD5File(a1)));
+    configurarNFe(true);
     // The branch goes back to paper whatever happens here.
-    struct Papel {
-        ~Papel() {
-            ParametrosHost::Definir(P::SerieNaChave, "0");
-            execSql(
-                "delete from parkey where key_usuario='HOMOLOGACAOSEFAZNFE'; delete from parnfe where "
-                "nfe_fg=1");
-        }
-    } papel;
+    SemNFe papel;
     // The series of the branch, as the NF-e is numbered under its own.
     ParametrosHost::Definir(P::SerieNaChave, "1");
     std::unique_ptr<TFMRQ415> f;
@@ -1721,6 +1732,131 @@ TEST_F(TelaProcessar, TransferenciaNFePorF4) {
           chave + "'");
     EXPECT_TRUE(QFile::exists(mrqtest::arquivoPrograma("DANFE/" + chaveSilo + ".pdf")))
         << "the DANFE printed";
+    EXPECT_FALSE(Em_Transacao());
+}
+
+// A branch configured for NF-e homologation on a normal database (its NF-e not live yet) is offered
+// "Homologação NF-e" and runs its test note from the screen: chosen by keys, the branch as its own
+// customer, one line, F4 with the amount paid in cash, and the NF-e authorised by the SEFAZ
+// stand-in, stored as the branch's homologation note.
+TEST_F(TelaProcessar, HomologacaoNFeOferecidaEAutorizada) {
+    configurarNFe(false);
+    SemNFe papel;
+    LimparTranscricao();
+    auto f = abrirTela();
+    ASSERT_TRUE(f->Pronta());
+    EXPECT_EQ(textos(), QStringList{});
+    auto* opcao = w<QComboBox>(*f, "BoxOpcao");
+    QStringList lista;
+    for (int i = 0; i < opcao->count(); ++i) lista << opcao->itemText(i);
+    EXPECT_EQ(lista,
+              (QStringList{"Transferência de Mercadorias", "Saídas Não Especificadas", "Saídas por Perdas",
+                           "Saídas (Sistema de Fidelidade)", "Transferência Imobilizado", "Retorno Cliente",
+                           "Saída (Uso e Consumo)", "Homologação NF-e", "Baixa Imobilizado"}));
+    const int indice = opcao->findText("Homologação NF-e");
+    ASSERT_GT(indice, 0);
+    opcao->setFocus();
+    opcao->showPopup();
+    salvarGaleria(opcao->view()->window(), "mrq415_homologacao_nfe_oferta");
+    opcao->hidePopup();
+    {
+        const QSignalBlocker quieto(opcao);
+        opcao->setCurrentIndex(indice - 1);
+    }
+    QTest::keyClick(opcao, Qt::Key_Down);
+    ASSERT_EQ(f->Estado().Operacao(), 9) << textos().join(" | ").toStdString();
+    ASSERT_EQ(f->Get_IndexTipoNota(), 2) << "NF-e";
+    EXPECT_EQ(Resultado_Modulo().ProcessarHabilitado, 1) << "the branch's certificate is there";
+    EXPECT_FALSE(f->ClienteAtual().Matricula.isEmpty()) << "the branch as its own customer";
+    vendedor(*f, "2");
+    naturezas(*f);
+    somar(*f);
+    bipar(*f, kAlcool);
+    ASSERT_EQ(f->Estado().QtdeItens(), 1) << textos().join(" | ").toStdString();
+    salvarGaleria(f.get(), "mrq415_homologacao_nfe");
+    LimparTranscricao();
+    const QString total = w<QLineEdit>(*f, "ovtLiquido")->text();
+    // The amount all in cash, each edit left with Enter; the last one closes the page on the sum.
+    mrqtest::conduzirModal<TfDesdobraAux>(
+        [&](TfDesdobraAux* d) {
+            for (const auto& [nome, valor] : {std::pair<const char*, QString>{"ovtValorDinheiroNFCe", total},
+                                              {"ovtValorChequeNFCe", "0"},
+                                              {"ovtValorAPrazoNFCe", "0"},
+                                              {"ovtValorOutros", "0"}}) {
+                auto* edit = d->findChild<QLineEdit*>(nome);
+                ASSERT_NE(edit, nullptr) << nome;
+                edit->setFocus();
+                edit->selectAll();
+                QTest::keyClicks(edit, valor);
+                QTest::keyClick(edit, Qt::Key_Return);
+            }
+        },
+        [&] {
+            Enfileirar(Resposta::Valor(""));
+            Enfileirar(Resposta::Valor(""));
+            f4(*f);
+        });
+    EXPECT_TRUE(f->ProcessamentoConcluido()) << textos().join(" | ").toStdString();
+    // Then the DANFE is printed and the XML mailed: the branch as a customer has no e-mail, which is
+    // told and changes nothing.
+    EXPECT_EQ(textos(), (QStringList{TEmissorNFe::Texto_Desfecho(1, 100, QString(), false),
+                                     Texto_FalhaEmailXML("O destinatário da NF-e não possui e-mail em seu "
+                                                         "cadastro. Favor acessar o cadastro do Cliente e "
+                                                         "informar o e-mail")}));
+    const QString tipo = QString::number(TClass_Venda::Get_NumTipo(TOperacaoVenda::HomologacaoNFe));
+    EXPECT_EQ(q("select concat_ws('|', count(*), min(lct_situacao), min(length(lct_chave_nfe)), "
+                "min(lct_last_status_cod)) from nfelct where lct_fg=1 and lct_base_oper=0 and lct_tipo=" +
+                tipo),
+              "1|1|44|100")
+        << textos().join(" | ").toStdString();
+    EXPECT_EQ(q("select count(*) from estlct1v where lct_fg=1 and lct_tipo=" + tipo), "1");
+    EXPECT_EQ(Resultado_Modulo().Lancado, 1);
+    EXPECT_EQ(f->Estado().Operacao(), 9) << "ready for the next note of the sequence";
+    EXPECT_EQ(f->Estado().QtdeItens(), 0) << "a new entry";
+    EXPECT_FALSE(Em_Transacao());
+}
+
+// An M1 transfer on a model-1 series of NF-e homologation is issued, and so taxed, as an NF-e: a line
+// whose product has no NCM is refused when the posting computes the taxes, before any transaction.
+TEST_F(TelaProcessar, M1DeSerieDeHomologacaoNFeExigeNCM) {
+    configurarNFe(false);
+    SemNFe papel;
+    struct SerieEProduto {
+        ~SerieEProduto() {
+            execSql(
+                "update scfseq3 set seq_nf_manuscrita='1', seq_homolog_nfe='0' where "
+                "seq_id_processo='FG_001_NFMODUN_S1'; delete from scfseq3 where "
+                "seq_id_processo='FG_001_NFMODUN_S2'; update estcad set cad_ncm='3307.90.00' where "
+                "cad_codigo=1007");
+        }
+    } restaura;
+    execSql(
+        "update scfseq3 set seq_nf_manuscrita='0', seq_homolog_nfe='1' where "
+        "seq_id_processo='FG_001_NFMODUN_S1'; update estcad set cad_ncm='' where cad_codigo=1007");
+    // The branch keeps a hand-written series of its own, so that its typed M1 notes need no print form.
+    execSql(
+        "insert into scfseq3 (seq_id_processo, seq_val_processo, seq_modelo, seq_situacao, "
+        "seq_nf_manuscrita, "
+        "seq_homolog_nfe, seq_operacoes_fiscais) values ('FG_001_NFMODUN_S2', 1, 1, '0', '1', '0', '0,2')");
+    ParametrosHost::Definir(P::NotaModelo1Padrao, "1");
+    ParametrosHost::Definir(P::SerieNaChave, "1");
+    auto f = abrirTransferencia();
+    ASSERT_EQ(f->Get_IndexTipoNota(), 0) << "M1";
+    ASSERT_EQ(w<QComboBox>(*f, "BoxSerie")->currentText(), "1");
+    ASSERT_TRUE(f->isTipoNota_NFe()) << "the series is one of NF-e homologation";
+    naturezas(*f);
+    somar(*f);
+    bipar(*f, kAlcool);
+    ASSERT_EQ(f->Estado().QtdeItens(), 1) << "the insertion does not ask for the NCM";
+    LimparTranscricao();
+    const QString notas = q("select count(*) from estlct1t");
+    mensagens(1);
+    f4(*f);
+    ASSERT_EQ(textos().size(), 1) << textos().join(" | ").toStdString();
+    EXPECT_TRUE(textos()[0].contains("devido a falta de informação do código NCM"))
+        << textos()[0].toStdString();
+    EXPECT_FALSE(f->ProcessamentoConcluido());
+    EXPECT_EQ(q("select count(*) from estlct1t"), notas);
     EXPECT_FALSE(Em_Transacao());
 }
 

@@ -474,6 +474,47 @@ TEST_F(TributacaoItemFixture, TotaisParamNoPrimeiroItemSemNCMEmNFe) {
     EXPECT_EQ(admitir(*b), QString());
 }
 
+// The NCM that PIS/COFINS need is asked of every note issued electronically: an NF-e, the NFC-e
+// of its homologation, and a model-1 note on a series of NF-e homologation, which is issued as an
+// NF-e; a paper note goes without.
+TEST_F(TributacaoItemFixture, NCMExigidoDasNotasEmitidasEletronicamente) {
+    const struct {
+        const char* nome;
+        int op, tipoNota;
+        bool serieHomologacaoNFe;
+        bool exigeNCM;
+    } casos[] = {
+        {"NF-e", 0, 2, false, true},
+        {"M1", 0, 0, false, false},
+        {"M1 on a series of NF-e homologation", 0, 0, true, true},
+        {"D1: only an M1 series counts", 0, 1, true, false},
+        {"NFC-e of the homologation", 11, 3, false, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        operacao(c.op, "SP", c.tipoNota);
+        tela.Contexto.SerieHomologacaoNFe = c.serieHomologacaoNFe;
+        auto amoxicilina = item("1002", 1, "12.40");
+        ASSERT_EQ(admitir(*amoxicilina), QString());
+        amoxicilina->Produto.NCM.clear();
+        QString status;
+        tela.CalcularICMS({amoxicilina.get()}, status);
+        EXPECT_EQ(status.contains("devido a falta de informação do código NCM"), c.exigeNCM)
+            << status.toStdString();
+    }
+}
+
+// The origin of the goods is the catalogue's when the taxes are computed, not the one the entry
+// read with the product.
+TEST_F(TributacaoItemFixture, OrigemDaMercadoriaLidaNoCalculo) {
+    operacao(0, "SP", 1);
+    auto dipirona = item("1001", 1, "3.10");
+    ASSERT_EQ(dipirona->Produto.OrigemProd, 0);
+    alterarDemo("update estcad set cad_origem_prod = 2 where cad_codigo = 1001");
+    ASSERT_EQ(admitir(*dipirona), QString());
+    EXPECT_EQ(dipirona->Tributacao->OrigemMercadoria, 2);
+}
+
 // ---- PIS/COFINS bases ----
 
 TEST_F(TributacaoItemFixture, BasesPISCOFINSPorTipoDeCST) {

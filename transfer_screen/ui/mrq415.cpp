@@ -58,6 +58,7 @@
 #include "transfer_screen/CadeiaItem.h"
 #include "transfer_screen/LancamentoNota.h"
 #include "transfer_screen/LotesItem.h"
+#include "transfer_screen/NFeTela.h"
 #include "transfer_screen/RegrasEntregaTela.h"
 #include "transfer_screen/ResultadoModulo.h"
 #include "transfer_screen/ServicosTela.h"
@@ -356,7 +357,7 @@ void TFMRQ415::Carregar_ListaOperacoes() {
     OperacoesTela::TOferta oferta;
     oferta.ModoConvenio = modo_.isModo_PrintNFConvenio();
     oferta.UsuarioSuporte = usuario(parametros_).compare(kUsuarioSuporte, Qt::CaseInsensitive) == 0;
-    // The branch's NF-e configuration is not read yet: its homologation is not offered.
+    oferta.NFe = NFeTela::Oferta_NFe(parametros_.filial);
     oferta.NFCe = Oferta_NFCe(parametros_.filial);
     oferta.SAT = Oferta_SAT(parametros_.filial);
     const QSignalBlocker bloqueio(BoxOpcao);

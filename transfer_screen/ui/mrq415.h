@@ -173,6 +173,7 @@ public:
     void Set_SerieSelecionada(const QString& serie);
     QString Get_SerieSelecionada() const;
     bool isTipoNota_NFe();
+    bool Serie_HomologacaoNFe() const;
     bool isTipoNota_NFCe() const;
     bool isTipoNota_SAT() const;
     void Get_TipoCFOP_ByFinalidade(const QString& uf, std::uint8_t& tipo, QString& status) const;
@@ -456,6 +457,7 @@ private:
     // The loader of an unattended mode and what its status asks; false stops the set-up.
     // The form's values that the tax rules read, refreshed before each of their calls.
     void Atualizar_ContextoTributacao();
+    void Atualizar_SerieHomologacaoNFe();
     void Garantir_DataTributacao();
     void Criar_RegrasTributacao();
     bool Rodar_Carregador();

@@ -490,8 +490,11 @@ QString TFMRQ415::Get_SerieSelecionada() const {
 
 bool TFMRQ415::isTipoNota_NFe() {
     const int tipo = Get_IndexTipoNota();
-    if (tipo == Nota::NFe) return true;
-    if (tipo != Nota::M1) return false;
+    return Nota::isTipoNota_NFe(tipo, tipo == Nota::M1 && Serie_HomologacaoNFe());
+}
+
+// Whether the selected model-1 series of the branch is marked for NF-e homologation.
+bool TFMRQ415::Serie_HomologacaoNFe() const {
     TClass_Filial filial(3);
     TReg_ChaveSEQ3 chave;
     chave.Filial = parametros_.filial;
@@ -504,7 +507,7 @@ bool TFMRQ415::isTipoNota_NFe() {
 }
 
 bool TFMRQ415::isTipoNota_NFCe() const {
-    return Get_IndexTipoNota() == Nota::NFCe && estado_.Operacao() == Op::HomologacaoNFCe;
+    return Nota::isTipoNota_NFCe(Get_IndexTipoNota(), estado_.Operacao());
 }
 
 bool TFMRQ415::isTipoNota_SAT() const {

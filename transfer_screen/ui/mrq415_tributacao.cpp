@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
+#include "documents/RegrasNotaTela.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "platform/host/Exception.h"
@@ -83,6 +84,13 @@ void TFMRQ415::Atualizar_ContextoTributacao() {
     c.RetornoSemVenda = estado_.RetornoSemVenda;
 }
 
+// Whether an M1 note is issued as NF-e by its series: read only where the taxes are computed, so
+// that choosing CFOPs or starting a new entry reads nothing for it.
+void TFMRQ415::Atualizar_SerieHomologacaoNFe() {
+    TContextoTributacaoItem& c = tributacaoItem_->Contexto;
+    c.SerieHomologacaoNFe = c.TipoNota == RegrasNotaTela::M1 && Serie_HomologacaoNFe();
+}
+
 // The entry's posting date-time, or the server's clock before the entry has one: read only where
 // a date is needed (the facade, PIS/COFINS), never per item entered.
 void TFMRQ415::Garantir_DataTributacao() {
@@ -152,17 +160,20 @@ QString TFMRQ415::Process_CFOP_Item(TProdutos_Dig& item, bool selecionar) {
 
 QString TFMRQ415::CalcularICMS_Item(TProdutos_Dig& item, bool skipPisCofins) {
     Atualizar_ContextoTributacao();
+    Atualizar_SerieHomologacaoNFe();
     if (!skipPisCofins) Garantir_DataTributacao();
     return tributacaoItem_->CalcularICMS_Item(item, skipPisCofins);
 }
 
 QString TFMRQ415::Admitir_TributacaoItem(TProdutos_Dig& item) {
     Atualizar_ContextoTributacao();
+    Atualizar_SerieHomologacaoNFe();
     return tributacaoItem_->Admitir_TributacaoItem(*caixaCFOPItem_, item);
 }
 
 void TFMRQ415::CalcularICMS(QString& status) {
     Atualizar_ContextoTributacao();
+    Atualizar_SerieHomologacaoNFe();
     Garantir_DataTributacao();
     tributacaoItem_->CalcularICMS(Linhas(estado_), status);
 }
