@@ -195,7 +195,7 @@ TEST_F(EnvioNFCe, StatusCodeDecidesTheQueue) {
         const char* mensagem;
         bool enfileirada;
     } casos[] = {{"100", "0", true}, {"100", "999", true}, {"104", "0", false}, {"539", "0", false}};
-    int numero = 50;
+    int numero = 150;  // keys no other case of this program authorises
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.status) + "/" + c.mensagem);
         configurar(original + QStringLiteral("envio.CNFe_CodigoStatus=%1\nenvio.CNFe_CodigoMensagem=%2\n")
