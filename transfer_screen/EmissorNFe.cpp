@@ -573,6 +573,10 @@ void TEmissorNFe::Imprimir_DANFE(bool siloPendente) {
         Mensagem(0, QStringLiteral("Houve erro ao realizar a impressão do Danfe: ") + status, 2, 0);
         return;
     }
+    QStringList resposta;
+    Split_RetornoComando(Driver().UltimaResposta(), resposta);
+    const QString arquivo = Get_ValorComando(QStringLiteral("CNFe_ArquivoDANFE"), resposta);
+    if (!arquivo.isEmpty() && VisualizarDANFE) VisualizarDANFE(arquivo);
     if (siloPendente) return;
     Driver().EnviarEMail(registro_, QString(), status);
     if (!status.isEmpty()) Mensagem(0, Texto_FalhaEmailXML(status), 1, 0);

@@ -85,6 +85,8 @@ public:
     std::function<QString(int filial, int numero, const QString& serie)> ConfirmarNumero;
     // A driver of the caller's (tests); by default one for the logged branch on first use.
     std::function<std::unique_ptr<TClass_NFe>(int filial)> CriarDriver;
+    // Shows the user the DANFE file that the engine wrote and printed nowhere.
+    std::function<void(const QString& arquivo)> VisualizarDANFE;
 
     const TReg_NFELCT& Registro() const { return registro_; }
     const TDesfechoNFe& Desfecho() const { return desfecho_; }

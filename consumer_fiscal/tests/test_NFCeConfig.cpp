@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 
 #include "consumer_fiscal/uClass_NFCeConfig.h"
+#include "consumer_fiscal/uClass_SATConfig.h"
+#include "documents/OperacoesTela.h"
 #include "framework/DateUtil.h"
 #include "framework/PoliticaCaixas.h"
 #include "framework/UtilCompactacao.h"
@@ -340,4 +342,36 @@ TEST(NFCeConfigVersao, LayoutVersionOfAVersionCode) {
     EXPECT_EQ(TClass_NFCeConfig::Get_VersaoLayout(1).toString(2), "3.10");
     EXPECT_EQ(TClass_NFCeConfig::Get_VersaoLayout(2).toString(2), "4.00");
     EXPECT_EQ(TClass_NFCeConfig::Get_VersaoLayout(3).toString(2), "4.00");
+}
+
+// The demo's homologation settings of branch 1 (db/demo/homologacao): on a database not marked for
+// homologation they offer the NFC-e and S@T homologation operations; on a marked one, where the
+// notes themselves are test notes, only the S@T one (its environment is its own).
+TEST_F(NFCeConfig, DemoHomologationOffersNFCeAndSAT) {
+    mrqtest::clearTables({"satpar", "nfceparuf"});
+    mrqtest::execSql(
+        "insert into scfemp (scf_fg, scf_razao, scf_estado, scf_cliente) values (1, 'MATRIZ', 'SP', 1)");
+    QFile demo(mrqtest::sourceDir() + "/db/demo/homologacao/09_consumer_fiscal_homologacao.sql");
+    ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+    mrqtest::execSql(QString::fromUtf8(demo.readAll()));
+    struct Caso {
+        bool marcado;
+        QList<int> homologacoes;
+    };
+    for (const Caso& c : {Caso{false, {11, 12}}, Caso{true, {12}}}) {
+        SCOPED_TRACE(c.marcado);
+        if (c.marcado)
+            mrqtest::execSql(
+                "insert into parkey (key_fg, key_usuario, key_session, key_key) values (0, "
+                "'HOMOLOGACAOSEFAZNFE', 'HOMOLOGACAOSEFAZNFE', 'HOMOLOGACAOSEFAZNFE')");
+        OperacoesTela::TOferta oferta;
+        oferta.NFCe = Oferta_NFCe(1);
+        oferta.SAT = Oferta_SAT(1);
+        EXPECT_FALSE(oferta.NFCe.Falhou);
+        EXPECT_FALSE(oferta.SAT.Falhou);
+        QList<int> homologacoes;
+        for (int op : OperacoesTela::Lista_Operacoes(oferta))
+            if (op >= 9 && op != 10) homologacoes << op;
+        EXPECT_EQ(homologacoes, c.homologacoes);
+    }
 }

@@ -310,11 +310,14 @@ Pares MotorNFe::ImprimirDANFE(const Comando& c) {
     const std::string erro = GerarDanfePdf(doc, chave, pdf);
     if (!erro.empty()) return {{"CNFe_Retorno_ShortString", erro}};
     const std::string impressora = Config("CNFe_ImpressoraRede_danfe");
-    if (Config("CNFe_Impressao_danfe") == "2" && !impressora.empty() &&
-        cupsPrintFile(impressora.c_str(), pdf.c_str(), ("DANFE " + chave).c_str(), 0, nullptr) == 0)
-        return {{"CNFe_Retorno_ShortString",
-                 "Falha ao imprimir o DANFE na impressora " + impressora + ": " + cupsLastErrorString()}};
-    return {{"CNFe_Retorno_ShortString", ""}};
+    if (Config("CNFe_Impressao_danfe") == "2" && !impressora.empty()) {
+        if (cupsPrintFile(impressora.c_str(), pdf.c_str(), ("DANFE " + chave).c_str(), 0, nullptr) == 0)
+            return {{"CNFe_Retorno_ShortString",
+                     "Falha ao imprimir o DANFE na impressora " + impressora + ": " + cupsLastErrorString()}};
+        return {{"CNFe_Retorno_ShortString", ""}};
+    }
+    // Printed nowhere: the caller is told which file holds the DANFE, for the user to see it.
+    return {{"CNFe_Retorno_ShortString", ""}, {"CNFe_ArquivoDANFE", pdf}};
 }
 
 Pares MotorNFe::EnviarEMail(const Comando& c) {

@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "controls/ui/UMsgProc.h"
@@ -22,6 +24,7 @@
 #include "payments/ui/uDesdobraAux.h"
 #include "payments/ui/uDesdobraAux_p.h"
 #include "platform/host/dk_cmyf.h"
+#include "platform/services/ServidorEmailTeste.h"
 #include "products/uClass_Psicotropico.h"
 #include "testing/DialogoModal.h"
 #include "testing/Percurso.h"
@@ -1677,16 +1680,9 @@ TEST_F(TelaProcessar, TransferenciaNFePorF4) {
     tresLinhas(*f);
     EXPECT_TRUE(w<QWidget>(*f, "lblHomologacao")->isVisible()) << "a homologation database says so";
     mrqtest::salvarGaleria(f.get(), "mrq415_nfe_antes_f4");
-    Enfileirar(Resposta::Valor(""));
-    Enfileirar(Resposta::Valor(""));
+    for (int i = 0; i < 3; ++i) Enfileirar(Resposta::Valor(""));
     f4(*f);
-    // Then the DANFE is printed and the XML mailed; the branch has no mail server, which is told and
-    // changes nothing.
-    EXPECT_EQ(textos(),
-              (QStringList{TEmissorNFe::Texto_Desfecho(1, 100, QString(), false),
-                           "Houve erro ao enviar o XML da NF-e via e-mail para o destinatário. "
-                           "Motivo:\r\rServidor de e-mail não configurado\r\rEste erro NÃO IMPEDE a "
-                           "emissão da NF-e. Continuarei normalmente..."}));
+    const QList<Registro> caixas = Transcricao();
     EXPECT_TRUE(f->ProcessamentoConcluido());
     // The note the result names, under the NF-e series' numbering.
     const QString tipo = QString::number(Resultado_Modulo().DocumentoLancado.mid(4, 2).toInt());
@@ -1701,12 +1697,49 @@ TEST_F(TelaProcessar, TransferenciaNFePorF4) {
     const QString chave =
         q("select lct_chave_nfe from nfelct where lct_fg=1 and lct_base_oper=2 and lct_tipo=" + tipo +
           " and lct_nota=" + nota);
-    EXPECT_TRUE(QFile::exists(mrqtest::arquivoPrograma("DANFE/" + chave + ".pdf"))) << "the DANFE printed";
+    const QString danfe = mrqtest::arquivoPrograma("DANFE/" + chave + ".pdf");
+    EXPECT_TRUE(QFile::exists(danfe)) << "the DANFE printed";
+    // Then the DANFE, which no printer took, is shown, and the XML mailed; the branch has no mail
+    // server, which is told and changes nothing.
+    ASSERT_EQ(caixas.size(), 3) << textos().join(" | ").toStdString();
+    EXPECT_EQ(caixas[0].caixa.texto, TEmissorNFe::Texto_Desfecho(1, 100, QString(), false));
+    EXPECT_EQ(caixas[1].caixa.tipo, Tipo::Visualizacao);
+    EXPECT_EQ(QFileInfo(caixas[1].caixa.texto), QFileInfo(danfe)) << "the DANFE's own file";
+    EXPECT_EQ(caixas[2].caixa.texto,
+              QString("Houve erro ao enviar o XML da NF-e via e-mail para o destinatário. "
+              "Motivo:\r\rServidor de e-mail não configurado\r\rEste erro NÃO IMPEDE a "
+              "emissão da NF-e. Continuarei normalmente..."));
     EXPECT_EQ(q("select nss_cod_status from nfestatussefaz where nss_fg=1"), "107") << "SEFAZ was asked";
     EXPECT_TRUE(logHost().contains("Processar - NF-e Gravar DB.3 - Situacao=1"));
     EXPECT_EQ(Resultado_Modulo().Lancado, 1);
     EXPECT_EQ(f->Estado().QtdeItens(), 0) << "a new entry";
     EXPECT_FALSE(Em_Transacao());
+
+    // With the demo's homologation mail settings and a mail server on loopback, the XML reaches the
+    // destination branch's address and nobody is told of a failure.
+    {
+        QTemporaryDir caixaPostal;
+        ServidorEmailTeste smtp(caixaPostal.filePath("caixa"));
+        ASSERT_TRUE(smtp.Iniciado());
+        QFile demo(mrqtest::sourceDir() + "/db/demo/homologacao/08_fiscal_nfe_email.sql");
+        ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+        execSql(QString("set @porta_smtp = %1; ").arg(smtp.Porta()) + QString::fromUtf8(demo.readAll()));
+        f = abrirTransferencia();
+        tresLinhas(*f);
+        for (int i = 0; i < 2; ++i) Enfileirar(Resposta::Valor(""));
+        f4(*f);
+        EXPECT_EQ(textos().size(), 2) << textos().join(" | ").toStdString();
+        const QString chaveMail =
+            q("select lct_chave_nfe from nfelct where lct_fg=1 and lct_base_oper=2 and lct_situacao=1 "
+              "and lct_chave_nfe<>'" +
+              chave + "'");
+        const QStringList mensagens = smtp.Parar();
+        ASSERT_EQ(mensagens.size(), 1);
+        EXPECT_TRUE(mensagens[0].contains("To: campinas@exemplo.com.br")) << mensagens[0].toStdString();
+        EXPECT_TRUE(mensagens[0].contains(chaveMail + "-nfe.xml")) << "the XML attached";
+        execSql("update parnfe set nfe_servidor_email='', nfe_porta_email=0 where nfe_fg=1");
+        execSql("delete from nfelct where lct_chave_nfe='" + chaveMail + "'");
+    }
 
     // A branch with the document silo: the screen prepares the silo's library with the branch's
     // login when it opens, and the authorised NF-e is left for the silo to send: the DANFE prints,
@@ -1722,9 +1755,11 @@ TEST_F(TelaProcessar, TransferenciaNFePorF4) {
     EXPECT_TRUE(silo[0].startsWith("Create ") && silo[0].endsWith("|silo1||http://silo.local/ws"))
         << silo[0].toStdString();
     tresLinhas(*f);
-    Enfileirar(Resposta::Valor(""));
+    for (int i = 0; i < 2; ++i) Enfileirar(Resposta::Valor(""));
     f4(*f);
-    EXPECT_EQ(textos(), QStringList{TEmissorNFe::Texto_Desfecho(1, 100, QString(), false)});
+    ASSERT_EQ(textos().size(), 2) << textos().join(" | ").toStdString();
+    EXPECT_EQ(textos()[0], TEmissorNFe::Texto_Desfecho(1, 100, QString(), false));
+    EXPECT_EQ(Transcricao()[1].caixa.tipo, Tipo::Visualizacao) << "the DANFE shown, nothing mailed";
     EXPECT_TRUE(f->ProcessamentoConcluido());
     const QString chaveSilo =
         q("select lct_chave_nfe from nfelct where lct_fg=1 and lct_base_oper=2 and lct_situacao=1 "

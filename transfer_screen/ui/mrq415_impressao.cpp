@@ -2,7 +2,9 @@
 // receipt of a D1 note on the note printer, the DANFE of an NF-e. The receipt's rules live in
 // TReciboTela.
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QLineEdit>
+#include <QUrl>
 
 #include "controls/ui/DKPrinter.h"
 #include "controls/ui/UMsgProc.h"
@@ -12,6 +14,7 @@
 #include "documents/RegrasNotaTela.h"
 #include "framework/GenericException.h"
 #include "framework/ParametrosHost.h"
+#include "framework/PoliticaCaixas.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "masterdata/uClass_Filial.h"
 #include "masterdata/uClass_Fornecedor.h"
@@ -28,6 +31,18 @@ namespace {
 
 using P = ParametroHost;
 namespace Nota = RegrasNotaTela;
+
+// The DANFE that no printer took: the desktop's PDF viewer opens it; without one the user is told
+// where the file is.
+void Visualizar_DANFE(const QString& arquivo) {
+    const PoliticaCaixas::Caixa caixa{PoliticaCaixas::Tipo::Visualizacao, QStringLiteral("DANFE"), arquivo,
+                                      QString()};
+    PoliticaCaixas::Responder(caixa, [&] {
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(arquivo)))
+            Mensagem(0, QStringLiteral("O DANFE foi gravado no arquivo:\r") + arquivo, 1, 0);
+        return QString();
+    });
+}
 
 // The spooler name of the note printer's jobs.
 const QString kImpressoraRecibo = QStringLiteral("quor_trn");
@@ -82,7 +97,10 @@ void TFMRQ415::Imprimir_Documento() {
         // An NF-e, an M1 of an NF-e series included: its document is the DANFE, never the paper form;
         // the XML is mailed unless the document silo is to send it.
         if (documentoFiscal_ == TTipoDocumentoFiscal::NFe) {
-            if (TEmissorNFe* nfe = lancamentoNota_->EmissorNFe()) nfe->Imprimir_DANFE(pendenciaSilo_ != 0);
+            if (TEmissorNFe* nfe = lancamentoNota_->EmissorNFe()) {
+                nfe->VisualizarDANFE = [](const QString& arquivo) { Visualizar_DANFE(arquivo); };
+                nfe->Imprimir_DANFE(pendenciaSilo_ != 0);
+            }
             return;
         }
         if (documentoFiscal_ == TTipoDocumentoFiscal::SAT) {
