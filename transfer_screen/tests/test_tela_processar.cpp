@@ -1827,17 +1827,20 @@ TEST_F(TelaProcessar, HomologacaoNFeOferecidaEAutorizada) {
             }
         },
         [&] {
-            Enfileirar(Resposta::Valor(""));
-            Enfileirar(Resposta::Valor(""));
+            for (int i = 0; i < 3; ++i) Enfileirar(Resposta::Valor(""));
             f4(*f);
         });
     EXPECT_TRUE(f->ProcessamentoConcluido()) << textos().join(" | ").toStdString();
-    // Then the DANFE is printed and the XML mailed: the branch as a customer has no e-mail, which is
-    // told and changes nothing.
-    EXPECT_EQ(textos(), (QStringList{TEmissorNFe::Texto_Desfecho(1, 100, QString(), false),
-                                     Texto_FalhaEmailXML("O destinatário da NF-e não possui e-mail em seu "
+    // Then the DANFE is printed and shown and the XML mailed: the branch as a customer has no
+    // e-mail, which is told and changes nothing.
+    const QList<Registro> caixas = Transcricao();
+    ASSERT_EQ(caixas.size(), 3) << textos().join(" | ").toStdString();
+    EXPECT_EQ(caixas[0].caixa.texto, TEmissorNFe::Texto_Desfecho(1, 100, QString(), false));
+    EXPECT_EQ(caixas[1].caixa.tipo, Tipo::Visualizacao);
+    EXPECT_TRUE(caixas[1].caixa.texto.endsWith(".pdf")) << caixas[1].caixa.texto.toStdString();
+    EXPECT_EQ(caixas[2].caixa.texto, Texto_FalhaEmailXML("O destinatário da NF-e não possui e-mail em seu "
                                                          "cadastro. Favor acessar o cadastro do Cliente e "
-                                                         "informar o e-mail")}));
+                                                         "informar o e-mail"));
     const QString tipo = QString::number(TClass_Venda::Get_NumTipo(TOperacaoVenda::HomologacaoNFe));
     EXPECT_EQ(q("select concat_ws('|', count(*), min(lct_situacao), min(length(lct_chave_nfe)), "
                 "min(lct_last_status_cod)) from nfelct where lct_fg=1 and lct_base_oper=0 and lct_tipo=" +
