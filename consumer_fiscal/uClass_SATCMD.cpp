@@ -76,7 +76,7 @@ void TClass_CMD::GetRetornoComando(std::int32_t id, TReg_SATCMD& comando, QStrin
         status = Status::kErroDefault;
         const int c = Canal();
         Envia_SQL(QStringLiteral("select * from satcmd where cmd_id=:id and cmd_status=3"));
-        Instr_SQLInteiro(c, 1, id);
+        MapaLinha::Valores(c).inteiro(id);
         Exec_SQL(c, EXEC_ABRIR);
         if (Exec_SQL(c, EXEC_EOF)) {
             status = Status::kEof;
@@ -90,7 +90,7 @@ void TClass_CMD::GetRetornoComando(std::int32_t id, TReg_SATCMD& comando, QStrin
         if (!comando.cmd_data_hora.isValid())
             throw Exception(QStringLiteral("'%1' não é uma data e hora válida").arg(dataHora));
         Envia_SQL(QStringLiteral("delete from satcmd where cmd_id=:id and cmd_status=3"));
-        Instr_SQLInteiro(c, 1, id);
+        MapaLinha::Valores(c).inteiro(id);
         Exec_SQL(c, EXEC_EXECUTAR);
         status.clear();
     });
@@ -100,7 +100,7 @@ void TClass_CMD::RemoverComando(std::int32_t id, QString& status) {
     Protege_Generico(kClasseCMD, "RemoverComando", [&] {
         status = Status::kErroDefault;
         Envia_SQL(QStringLiteral("delete from satcmd where cmd_id =:id"));
-        Instr_SQLInteiro(Canal(), 1, id);
+        MapaLinha::Valores(Canal()).inteiro(id);
         Exec_SQL(Canal(), EXEC_EXECUTAR);
         status.clear();
     });
@@ -149,7 +149,7 @@ TResultadoComandoSAT TClass_CMD::Esperar(std::int32_t id, int polls, TReg_SATCMD
     // taken rather than deleted unread.
     const int c = Canal();
     Envia_SQL(QStringLiteral("delete from satcmd where cmd_id=:id and cmd_status<>3"));
-    Instr_SQLInteiro(c, 1, id);
+    MapaLinha::Valores(c).inteiro(id);
     Exec_SQL(c, EXEC_EXECUTAR);
     if (Get_LastColunas_Afetadas(c) == 0) {
         QString st;

@@ -62,23 +62,14 @@ private:
     }
 };
 
-// Get/Set pair of a plain property.
-#define MRQ_PROPRIEDADE(Tipo, Nome, Padrao) \
-public:                                     \
-    Tipo Get##Nome() const {                \
-        return Nome##_;                     \
-    }                                       \
-    void Set##Nome(const Tipo& valor) {     \
-        Nome##_ = valor;                    \
-    }                                       \
-                                            \
-private:                                    \
-    Tipo Nome##_ = Padrao;
-
 class TKeyCliente {
-    MRQ_PROPRIEDADE(std::int64_t, Codigo, 0)
 public:
+    std::int64_t GetCodigo() const { return Codigo_; }
+    void SetCodigo(const std::int64_t& valor) { Codigo_ = valor; }
     std::unique_ptr<TKeyCliente> Clone() const;
+
+private:
+    std::int64_t Codigo_ = 0;
 };
 
 class TKeyClienteConvenio {
@@ -90,7 +81,13 @@ public:
 
 private:
     TPosse<TKeyCliente> Cliente_{std::make_unique<TKeyCliente>()};
-    MRQ_PROPRIEDADE(std::int32_t, Convenio, 0)
+
+public:
+    std::int32_t GetConvenio() const { return Convenio_; }
+    void SetConvenio(const std::int32_t& valor) { Convenio_ = valor; }
+
+private:
+    std::int32_t Convenio_ = 0;
 };
 
 class TKeyDependente {
@@ -102,18 +99,26 @@ public:
 
 private:
     TPosse<TKeyCliente> Cliente_{std::make_unique<TKeyCliente>()};
-    MRQ_PROPRIEDADE(std::int64_t, Codigo, 0)
+
+public:
+    std::int64_t GetCodigo() const { return Codigo_; }
+    void SetCodigo(const std::int64_t& valor) { Codigo_ = valor; }
+
+private:
+    std::int64_t Codigo_ = 0;
 };
 
 class TKeyDependenteConvenio {
-    MRQ_PROPRIEDADE(std::int32_t, Convenio, 0)
 public:
     TKeyDependenteConvenio() = default;
+    std::int32_t GetConvenio() const { return Convenio_; }
+    void SetConvenio(const std::int32_t& valor) { Convenio_ = valor; }
     TKeyDependente& GetDependente() const { return *Dependente_; }
     void SetDependente(std::unique_ptr<TKeyDependente> dependente);
     std::unique_ptr<TKeyDependenteConvenio> Clone() const;
 
 private:
+    std::int32_t Convenio_ = 0;
     TPosse<TKeyDependente> Dependente_{std::make_unique<TKeyDependente>()};
 };
 
@@ -154,10 +159,22 @@ public:
 
 private:
     TPosse<TKeyDependenteConvenio> Key_{std::make_unique<TKeyDependenteConvenio>()};
-    MRQ_PROPRIEDADE(QString, Cartao, QString())
-    MRQ_PROPRIEDADE(Currency, LimiteCredito, Currency())
-    MRQ_PROPRIEDADE(QString, Informacoes, QString())
-    MRQ_PROPRIEDADE(bool, Liberado, false)
+
+public:
+    QString GetCartao() const { return Cartao_; }
+    void SetCartao(const QString& valor) { Cartao_ = valor; }
+    Currency GetLimiteCredito() const { return LimiteCredito_; }
+    void SetLimiteCredito(const Currency& valor) { LimiteCredito_ = valor; }
+    QString GetInformacoes() const { return Informacoes_; }
+    void SetInformacoes(const QString& valor) { Informacoes_ = valor; }
+    bool GetLiberado() const { return Liberado_; }
+    void SetLiberado(const bool& valor) { Liberado_ = valor; }
+
+private:
+    QString Cartao_;
+    Currency LimiteCredito_;
+    QString Informacoes_;
+    bool Liberado_ = false;
 };
 
 // One dependent of a customer (cadclidep).
@@ -170,12 +187,28 @@ public:
 
 private:
     TPosse<TKeyDependente> Key_{std::make_unique<TKeyDependente>()};
-    MRQ_PROPRIEDADE(QString, Nome, QString())
-    MRQ_PROPRIEDADE(QString, Parentesco, QString())
-    MRQ_PROPRIEDADE(QString, Telefone, QString())
-    MRQ_PROPRIEDADE(QString, DataNascimento, QString())
-    MRQ_PROPRIEDADE(std::uint8_t, Situacao, 0)
-    MRQ_PROPRIEDADE(std::int32_t, Senha, 0)
+
+public:
+    QString GetNome() const { return Nome_; }
+    void SetNome(const QString& valor) { Nome_ = valor; }
+    QString GetParentesco() const { return Parentesco_; }
+    void SetParentesco(const QString& valor) { Parentesco_ = valor; }
+    QString GetTelefone() const { return Telefone_; }
+    void SetTelefone(const QString& valor) { Telefone_ = valor; }
+    QString GetDataNascimento() const { return DataNascimento_; }
+    void SetDataNascimento(const QString& valor) { DataNascimento_ = valor; }
+    std::uint8_t GetSituacao() const { return Situacao_; }
+    void SetSituacao(const std::uint8_t& valor) { Situacao_ = valor; }
+    std::int32_t GetSenha() const { return Senha_; }
+    void SetSenha(const std::int32_t& valor) { Senha_ = valor; }
+
+private:
+    QString Nome_;
+    QString Parentesco_;
+    QString Telefone_;
+    QString DataNascimento_;
+    std::uint8_t Situacao_ = 0;
+    std::int32_t Senha_ = 0;
 };
 
 // A customer's membership in one agreement (clicnv).
@@ -202,54 +235,154 @@ private:
     QString NomeConvenio_;
     QString CNPJ_;
     TListaObjetos<TDependenteConvenio> Dependentes_;
-    MRQ_PROPRIEDADE(QString, NumeroCartao, QString())
-    MRQ_PROPRIEDADE(QString, Matricula, QString())
-    MRQ_PROPRIEDADE(std::int32_t, Identificacao, 0)
-    MRQ_PROPRIEDADE(bool, CartaoEntregue, false)
-    MRQ_PROPRIEDADE(bool, BloqPBMAPrazo, false)
-    MRQ_PROPRIEDADE(std::int32_t, DiaVencimento, 0)
-    MRQ_PROPRIEDADE(std::int32_t, Prazo, 0)
-    MRQ_PROPRIEDADE(std::int32_t, Carencia, 0)
-    MRQ_PROPRIEDADE(bool, CobrarJuros, false)
-    MRQ_PROPRIEDADE(Currency, LimiteCredito, Currency())
-    MRQ_PROPRIEDADE(bool, JurosAtraso, false)
-    MRQ_PROPRIEDADE(Currency, DescAVista, Currency())
-    MRQ_PROPRIEDADE(Currency, DescAPrazo, Currency())
-    MRQ_PROPRIEDADE(Currency, DescCheque, Currency())
-    MRQ_PROPRIEDADE(Currency, DescCartao, Currency())
-    MRQ_PROPRIEDADE(std::uint8_t, Situacao, 0)
-    MRQ_PROPRIEDADE(QString, DataCadastro, QString())
-    MRQ_PROPRIEDADE(QString, DataAlteracaoSituacao, QString())
-    MRQ_PROPRIEDADE(QString, DataUltimaAlteracao, QString())
-    MRQ_PROPRIEDADE(QString, CurvaABC, QString())
-    MRQ_PROPRIEDADE(QString, DataUltimaCompra, QString())
-    MRQ_PROPRIEDADE(Currency, ValorMaiorCompra, Currency())
-    MRQ_PROPRIEDADE(std::int32_t, Banco, 0)
-    MRQ_PROPRIEDADE(QString, Agencia, QString())
-    MRQ_PROPRIEDADE(QString, ContaCorrente, QString())
-    MRQ_PROPRIEDADE(QString, OperacaoConta, QString())
-    MRQ_PROPRIEDADE(QString, EmpresaTrabalho, QString())
-    MRQ_PROPRIEDADE(QString, EnderecoTrabalho, QString())
-    MRQ_PROPRIEDADE(QString, NumeroTrabalho, QString())
-    MRQ_PROPRIEDADE(std::int32_t, BairroTrabalho, 0)
-    MRQ_PROPRIEDADE(QString, FoneTrabalho, QString())
-    MRQ_PROPRIEDADE(QString, FuncaoTrabalho, QString())
-    MRQ_PROPRIEDADE(QString, DataAdmissao, QString())
-    MRQ_PROPRIEDADE(QString, Mensagem, QString())
-    MRQ_PROPRIEDADE(QString, Observacao1, QString())
-    MRQ_PROPRIEDADE(QString, Observacao2, QString())
-    MRQ_PROPRIEDADE(bool, BloquearSistemaFidelidade, false)
-    MRQ_PROPRIEDADE(std::int32_t, CidadeTrabalho, 0)
-    MRQ_PROPRIEDADE(std::uint8_t, IntegracaoFidelidade, 0)
-    MRQ_PROPRIEDADE(std::int32_t, ColaboradorFidelizouMarka, 0)
-    MRQ_PROPRIEDADE(bool, CopiaEndereco, false)
-    MRQ_PROPRIEDADE(bool, CopiaCPF, false)
-    MRQ_PROPRIEDADE(bool, CopiaRG, false)
-    MRQ_PROPRIEDADE(bool, LiberarCobrancaTE, false)
-    MRQ_PROPRIEDADE(std::int32_t, FilialGravouCadastro, 0)
-    MRQ_PROPRIEDADE(QString, UsuarioGravouCadastro, QString())
-    MRQ_PROPRIEDADE(bool, ExigirVinculoCPFCNPJConvenio, true)
-    MRQ_PROPRIEDADE(std::uint8_t, PraticarMenorPreco, 2)
+
+public:
+    QString GetNumeroCartao() const { return NumeroCartao_; }
+    void SetNumeroCartao(const QString& valor) { NumeroCartao_ = valor; }
+    QString GetMatricula() const { return Matricula_; }
+    void SetMatricula(const QString& valor) { Matricula_ = valor; }
+    std::int32_t GetIdentificacao() const { return Identificacao_; }
+    void SetIdentificacao(const std::int32_t& valor) { Identificacao_ = valor; }
+    bool GetCartaoEntregue() const { return CartaoEntregue_; }
+    void SetCartaoEntregue(const bool& valor) { CartaoEntregue_ = valor; }
+    bool GetBloqPBMAPrazo() const { return BloqPBMAPrazo_; }
+    void SetBloqPBMAPrazo(const bool& valor) { BloqPBMAPrazo_ = valor; }
+    std::int32_t GetDiaVencimento() const { return DiaVencimento_; }
+    void SetDiaVencimento(const std::int32_t& valor) { DiaVencimento_ = valor; }
+    std::int32_t GetPrazo() const { return Prazo_; }
+    void SetPrazo(const std::int32_t& valor) { Prazo_ = valor; }
+    std::int32_t GetCarencia() const { return Carencia_; }
+    void SetCarencia(const std::int32_t& valor) { Carencia_ = valor; }
+    bool GetCobrarJuros() const { return CobrarJuros_; }
+    void SetCobrarJuros(const bool& valor) { CobrarJuros_ = valor; }
+    Currency GetLimiteCredito() const { return LimiteCredito_; }
+    void SetLimiteCredito(const Currency& valor) { LimiteCredito_ = valor; }
+    bool GetJurosAtraso() const { return JurosAtraso_; }
+    void SetJurosAtraso(const bool& valor) { JurosAtraso_ = valor; }
+    Currency GetDescAVista() const { return DescAVista_; }
+    void SetDescAVista(const Currency& valor) { DescAVista_ = valor; }
+    Currency GetDescAPrazo() const { return DescAPrazo_; }
+    void SetDescAPrazo(const Currency& valor) { DescAPrazo_ = valor; }
+    Currency GetDescCheque() const { return DescCheque_; }
+    void SetDescCheque(const Currency& valor) { DescCheque_ = valor; }
+    Currency GetDescCartao() const { return DescCartao_; }
+    void SetDescCartao(const Currency& valor) { DescCartao_ = valor; }
+    std::uint8_t GetSituacao() const { return Situacao_; }
+    void SetSituacao(const std::uint8_t& valor) { Situacao_ = valor; }
+    QString GetDataCadastro() const { return DataCadastro_; }
+    void SetDataCadastro(const QString& valor) { DataCadastro_ = valor; }
+    QString GetDataAlteracaoSituacao() const { return DataAlteracaoSituacao_; }
+    void SetDataAlteracaoSituacao(const QString& valor) { DataAlteracaoSituacao_ = valor; }
+    QString GetDataUltimaAlteracao() const { return DataUltimaAlteracao_; }
+    void SetDataUltimaAlteracao(const QString& valor) { DataUltimaAlteracao_ = valor; }
+    QString GetCurvaABC() const { return CurvaABC_; }
+    void SetCurvaABC(const QString& valor) { CurvaABC_ = valor; }
+    QString GetDataUltimaCompra() const { return DataUltimaCompra_; }
+    void SetDataUltimaCompra(const QString& valor) { DataUltimaCompra_ = valor; }
+    Currency GetValorMaiorCompra() const { return ValorMaiorCompra_; }
+    void SetValorMaiorCompra(const Currency& valor) { ValorMaiorCompra_ = valor; }
+    std::int32_t GetBanco() const { return Banco_; }
+    void SetBanco(const std::int32_t& valor) { Banco_ = valor; }
+    QString GetAgencia() const { return Agencia_; }
+    void SetAgencia(const QString& valor) { Agencia_ = valor; }
+    QString GetContaCorrente() const { return ContaCorrente_; }
+    void SetContaCorrente(const QString& valor) { ContaCorrente_ = valor; }
+    QString GetOperacaoConta() const { return OperacaoConta_; }
+    void SetOperacaoConta(const QString& valor) { OperacaoConta_ = valor; }
+    QString GetEmpresaTrabalho() const { return EmpresaTrabalho_; }
+    void SetEmpresaTrabalho(const QString& valor) { EmpresaTrabalho_ = valor; }
+    QString GetEnderecoTrabalho() const { return EnderecoTrabalho_; }
+    void SetEnderecoTrabalho(const QString& valor) { EnderecoTrabalho_ = valor; }
+    QString GetNumeroTrabalho() const { return NumeroTrabalho_; }
+    void SetNumeroTrabalho(const QString& valor) { NumeroTrabalho_ = valor; }
+    std::int32_t GetBairroTrabalho() const { return BairroTrabalho_; }
+    void SetBairroTrabalho(const std::int32_t& valor) { BairroTrabalho_ = valor; }
+    QString GetFoneTrabalho() const { return FoneTrabalho_; }
+    void SetFoneTrabalho(const QString& valor) { FoneTrabalho_ = valor; }
+    QString GetFuncaoTrabalho() const { return FuncaoTrabalho_; }
+    void SetFuncaoTrabalho(const QString& valor) { FuncaoTrabalho_ = valor; }
+    QString GetDataAdmissao() const { return DataAdmissao_; }
+    void SetDataAdmissao(const QString& valor) { DataAdmissao_ = valor; }
+    QString GetMensagem() const { return Mensagem_; }
+    void SetMensagem(const QString& valor) { Mensagem_ = valor; }
+    QString GetObservacao1() const { return Observacao1_; }
+    void SetObservacao1(const QString& valor) { Observacao1_ = valor; }
+    QString GetObservacao2() const { return Observacao2_; }
+    void SetObservacao2(const QString& valor) { Observacao2_ = valor; }
+    bool GetBloquearSistemaFidelidade() const { return BloquearSistemaFidelidade_; }
+    void SetBloquearSistemaFidelidade(const bool& valor) { BloquearSistemaFidelidade_ = valor; }
+    std::int32_t GetCidadeTrabalho() const { return CidadeTrabalho_; }
+    void SetCidadeTrabalho(const std::int32_t& valor) { CidadeTrabalho_ = valor; }
+    std::uint8_t GetIntegracaoFidelidade() const { return IntegracaoFidelidade_; }
+    void SetIntegracaoFidelidade(const std::uint8_t& valor) { IntegracaoFidelidade_ = valor; }
+    std::int32_t GetColaboradorFidelizouMarka() const { return ColaboradorFidelizouMarka_; }
+    void SetColaboradorFidelizouMarka(const std::int32_t& valor) { ColaboradorFidelizouMarka_ = valor; }
+    bool GetCopiaEndereco() const { return CopiaEndereco_; }
+    void SetCopiaEndereco(const bool& valor) { CopiaEndereco_ = valor; }
+    bool GetCopiaCPF() const { return CopiaCPF_; }
+    void SetCopiaCPF(const bool& valor) { CopiaCPF_ = valor; }
+    bool GetCopiaRG() const { return CopiaRG_; }
+    void SetCopiaRG(const bool& valor) { CopiaRG_ = valor; }
+    bool GetLiberarCobrancaTE() const { return LiberarCobrancaTE_; }
+    void SetLiberarCobrancaTE(const bool& valor) { LiberarCobrancaTE_ = valor; }
+    std::int32_t GetFilialGravouCadastro() const { return FilialGravouCadastro_; }
+    void SetFilialGravouCadastro(const std::int32_t& valor) { FilialGravouCadastro_ = valor; }
+    QString GetUsuarioGravouCadastro() const { return UsuarioGravouCadastro_; }
+    void SetUsuarioGravouCadastro(const QString& valor) { UsuarioGravouCadastro_ = valor; }
+    bool GetExigirVinculoCPFCNPJConvenio() const { return ExigirVinculoCPFCNPJConvenio_; }
+    void SetExigirVinculoCPFCNPJConvenio(const bool& valor) { ExigirVinculoCPFCNPJConvenio_ = valor; }
+    std::uint8_t GetPraticarMenorPreco() const { return PraticarMenorPreco_; }
+    void SetPraticarMenorPreco(const std::uint8_t& valor) { PraticarMenorPreco_ = valor; }
+
+private:
+    QString NumeroCartao_;
+    QString Matricula_;
+    std::int32_t Identificacao_ = 0;
+    bool CartaoEntregue_ = false;
+    bool BloqPBMAPrazo_ = false;
+    std::int32_t DiaVencimento_ = 0;
+    std::int32_t Prazo_ = 0;
+    std::int32_t Carencia_ = 0;
+    bool CobrarJuros_ = false;
+    Currency LimiteCredito_;
+    bool JurosAtraso_ = false;
+    Currency DescAVista_;
+    Currency DescAPrazo_;
+    Currency DescCheque_;
+    Currency DescCartao_;
+    std::uint8_t Situacao_ = 0;
+    QString DataCadastro_;
+    QString DataAlteracaoSituacao_;
+    QString DataUltimaAlteracao_;
+    QString CurvaABC_;
+    QString DataUltimaCompra_;
+    Currency ValorMaiorCompra_;
+    std::int32_t Banco_ = 0;
+    QString Agencia_;
+    QString ContaCorrente_;
+    QString OperacaoConta_;
+    QString EmpresaTrabalho_;
+    QString EnderecoTrabalho_;
+    QString NumeroTrabalho_;
+    std::int32_t BairroTrabalho_ = 0;
+    QString FoneTrabalho_;
+    QString FuncaoTrabalho_;
+    QString DataAdmissao_;
+    QString Mensagem_;
+    QString Observacao1_;
+    QString Observacao2_;
+    bool BloquearSistemaFidelidade_ = false;
+    std::int32_t CidadeTrabalho_ = 0;
+    std::uint8_t IntegracaoFidelidade_ = 0;
+    std::int32_t ColaboradorFidelizouMarka_ = 0;
+    bool CopiaEndereco_ = false;
+    bool CopiaCPF_ = false;
+    bool CopiaRG_ = false;
+    bool LiberarCobrancaTE_ = false;
+    std::int32_t FilialGravouCadastro_ = 0;
+    QString UsuarioGravouCadastro_;
+    bool ExigirVinculoCPFCNPJConvenio_ = true;
+    std::uint8_t PraticarMenorPreco_ = 2;
 };
 
 // One customer (cadcli with its references and flags).
@@ -276,55 +409,157 @@ private:
     TPosse<TKeyCliente> Key_{std::make_unique<TKeyCliente>()};
     TListaObjetos<TClienteConvenio> Convenios_;
     TListaObjetos<TDependente> Dependentes_;
-    MRQ_PROPRIEDADE(QString, Nome, QString())
-    MRQ_PROPRIEDADE(QString, Endereco, QString())
-    MRQ_PROPRIEDADE(QString, EnderecoNum, QString())
-    MRQ_PROPRIEDADE(std::int32_t, Cidade, 0)
-    MRQ_PROPRIEDADE(std::int32_t, Bairro, 0)
-    MRQ_PROPRIEDADE(QString, Complemento, QString())
-    MRQ_PROPRIEDADE(QString, Proximo, QString())
-    MRQ_PROPRIEDADE(QString, CEP, QString())
-    MRQ_PROPRIEDADE(QString, Telefone, QString())
-    MRQ_PROPRIEDADE(QString, Celular, QString())
-    MRQ_PROPRIEDADE(QString, Email1, QString())
-    MRQ_PROPRIEDADE(QString, Email2, QString())
-    MRQ_PROPRIEDADE(QString, Email3, QString())
-    MRQ_PROPRIEDADE(QString, Email4, QString())
-    MRQ_PROPRIEDADE(QString, Email5, QString())
-    MRQ_PROPRIEDADE(QString, DataNascimento, QString())
-    MRQ_PROPRIEDADE(QString, Naturalidade, QString())
-    MRQ_PROPRIEDADE(std::uint8_t, Sexo, 0)
-    MRQ_PROPRIEDADE(QString, CPFCNPJ, QString())
-    MRQ_PROPRIEDADE(QString, NumeroDoc, QString())
-    MRQ_PROPRIEDADE(std::int32_t, TipoDocumento, 1)
-    MRQ_PROPRIEDADE(QString, OrgaoExp, QString())
-    MRQ_PROPRIEDADE(QString, DocumentoUF, QString())
-    MRQ_PROPRIEDADE(QString, InscricaoEstadual, QString())
-    MRQ_PROPRIEDADE(std::uint8_t, TipoContribuinte, 1)
-    MRQ_PROPRIEDADE(QString, Suframa, QString())
-    MRQ_PROPRIEDADE(std::int32_t, Senha, 0)
-    MRQ_PROPRIEDADE(QString, NomePai, QString())
-    MRQ_PROPRIEDADE(QString, NomeMae, QString())
-    MRQ_PROPRIEDADE(std::uint8_t, EstadoCivil, 0)
-    MRQ_PROPRIEDADE(QString, Conjuge, QString())
-    MRQ_PROPRIEDADE(QString, DataNascConjuge, QString())
-    MRQ_PROPRIEDADE(Currency, RendaFamiliar, Currency())
-    MRQ_PROPRIEDADE(bool, CasaPropria, false)
-    MRQ_PROPRIEDADE(std::int32_t, TempoResidencia, 0)
-    MRQ_PROPRIEDADE(QString, Referencia1, QString())
-    MRQ_PROPRIEDADE(QString, Referencia2, QString())
-    MRQ_PROPRIEDADE(QString, Referencia3, QString())
-    MRQ_PROPRIEDADE(QString, Referencia4, QString())
-    MRQ_PROPRIEDADE(bool, SPC, false)
-    MRQ_PROPRIEDADE(bool, NaoLigarPosVenda, false)
-    MRQ_PROPRIEDADE(std::int32_t, ContaContabil, 0)
-    MRQ_PROPRIEDADE(std::int32_t, Pontuacao, 0)
-    MRQ_PROPRIEDADE(std::int32_t, Beneficio, 0)
-    MRQ_PROPRIEDADE(std::int32_t, Controle, 0)
-    MRQ_PROPRIEDADE(std::int32_t, Vendedor, 0)
-    MRQ_PROPRIEDADE(bool, ISSRetidoNFSe, false)
-    MRQ_PROPRIEDADE(bool, TermoAssinado, false)
-    MRQ_PROPRIEDADE(bool, Anonimizado, false)
+
+public:
+    QString GetNome() const { return Nome_; }
+    void SetNome(const QString& valor) { Nome_ = valor; }
+    QString GetEndereco() const { return Endereco_; }
+    void SetEndereco(const QString& valor) { Endereco_ = valor; }
+    QString GetEnderecoNum() const { return EnderecoNum_; }
+    void SetEnderecoNum(const QString& valor) { EnderecoNum_ = valor; }
+    std::int32_t GetCidade() const { return Cidade_; }
+    void SetCidade(const std::int32_t& valor) { Cidade_ = valor; }
+    std::int32_t GetBairro() const { return Bairro_; }
+    void SetBairro(const std::int32_t& valor) { Bairro_ = valor; }
+    QString GetComplemento() const { return Complemento_; }
+    void SetComplemento(const QString& valor) { Complemento_ = valor; }
+    QString GetProximo() const { return Proximo_; }
+    void SetProximo(const QString& valor) { Proximo_ = valor; }
+    QString GetCEP() const { return CEP_; }
+    void SetCEP(const QString& valor) { CEP_ = valor; }
+    QString GetTelefone() const { return Telefone_; }
+    void SetTelefone(const QString& valor) { Telefone_ = valor; }
+    QString GetCelular() const { return Celular_; }
+    void SetCelular(const QString& valor) { Celular_ = valor; }
+    QString GetEmail1() const { return Email1_; }
+    void SetEmail1(const QString& valor) { Email1_ = valor; }
+    QString GetEmail2() const { return Email2_; }
+    void SetEmail2(const QString& valor) { Email2_ = valor; }
+    QString GetEmail3() const { return Email3_; }
+    void SetEmail3(const QString& valor) { Email3_ = valor; }
+    QString GetEmail4() const { return Email4_; }
+    void SetEmail4(const QString& valor) { Email4_ = valor; }
+    QString GetEmail5() const { return Email5_; }
+    void SetEmail5(const QString& valor) { Email5_ = valor; }
+    QString GetDataNascimento() const { return DataNascimento_; }
+    void SetDataNascimento(const QString& valor) { DataNascimento_ = valor; }
+    QString GetNaturalidade() const { return Naturalidade_; }
+    void SetNaturalidade(const QString& valor) { Naturalidade_ = valor; }
+    std::uint8_t GetSexo() const { return Sexo_; }
+    void SetSexo(const std::uint8_t& valor) { Sexo_ = valor; }
+    QString GetCPFCNPJ() const { return CPFCNPJ_; }
+    void SetCPFCNPJ(const QString& valor) { CPFCNPJ_ = valor; }
+    QString GetNumeroDoc() const { return NumeroDoc_; }
+    void SetNumeroDoc(const QString& valor) { NumeroDoc_ = valor; }
+    std::int32_t GetTipoDocumento() const { return TipoDocumento_; }
+    void SetTipoDocumento(const std::int32_t& valor) { TipoDocumento_ = valor; }
+    QString GetOrgaoExp() const { return OrgaoExp_; }
+    void SetOrgaoExp(const QString& valor) { OrgaoExp_ = valor; }
+    QString GetDocumentoUF() const { return DocumentoUF_; }
+    void SetDocumentoUF(const QString& valor) { DocumentoUF_ = valor; }
+    QString GetInscricaoEstadual() const { return InscricaoEstadual_; }
+    void SetInscricaoEstadual(const QString& valor) { InscricaoEstadual_ = valor; }
+    std::uint8_t GetTipoContribuinte() const { return TipoContribuinte_; }
+    void SetTipoContribuinte(const std::uint8_t& valor) { TipoContribuinte_ = valor; }
+    QString GetSuframa() const { return Suframa_; }
+    void SetSuframa(const QString& valor) { Suframa_ = valor; }
+    std::int32_t GetSenha() const { return Senha_; }
+    void SetSenha(const std::int32_t& valor) { Senha_ = valor; }
+    QString GetNomePai() const { return NomePai_; }
+    void SetNomePai(const QString& valor) { NomePai_ = valor; }
+    QString GetNomeMae() const { return NomeMae_; }
+    void SetNomeMae(const QString& valor) { NomeMae_ = valor; }
+    std::uint8_t GetEstadoCivil() const { return EstadoCivil_; }
+    void SetEstadoCivil(const std::uint8_t& valor) { EstadoCivil_ = valor; }
+    QString GetConjuge() const { return Conjuge_; }
+    void SetConjuge(const QString& valor) { Conjuge_ = valor; }
+    QString GetDataNascConjuge() const { return DataNascConjuge_; }
+    void SetDataNascConjuge(const QString& valor) { DataNascConjuge_ = valor; }
+    Currency GetRendaFamiliar() const { return RendaFamiliar_; }
+    void SetRendaFamiliar(const Currency& valor) { RendaFamiliar_ = valor; }
+    bool GetCasaPropria() const { return CasaPropria_; }
+    void SetCasaPropria(const bool& valor) { CasaPropria_ = valor; }
+    std::int32_t GetTempoResidencia() const { return TempoResidencia_; }
+    void SetTempoResidencia(const std::int32_t& valor) { TempoResidencia_ = valor; }
+    QString GetReferencia1() const { return Referencia1_; }
+    void SetReferencia1(const QString& valor) { Referencia1_ = valor; }
+    QString GetReferencia2() const { return Referencia2_; }
+    void SetReferencia2(const QString& valor) { Referencia2_ = valor; }
+    QString GetReferencia3() const { return Referencia3_; }
+    void SetReferencia3(const QString& valor) { Referencia3_ = valor; }
+    QString GetReferencia4() const { return Referencia4_; }
+    void SetReferencia4(const QString& valor) { Referencia4_ = valor; }
+    bool GetSPC() const { return SPC_; }
+    void SetSPC(const bool& valor) { SPC_ = valor; }
+    bool GetNaoLigarPosVenda() const { return NaoLigarPosVenda_; }
+    void SetNaoLigarPosVenda(const bool& valor) { NaoLigarPosVenda_ = valor; }
+    std::int32_t GetContaContabil() const { return ContaContabil_; }
+    void SetContaContabil(const std::int32_t& valor) { ContaContabil_ = valor; }
+    std::int32_t GetPontuacao() const { return Pontuacao_; }
+    void SetPontuacao(const std::int32_t& valor) { Pontuacao_ = valor; }
+    std::int32_t GetBeneficio() const { return Beneficio_; }
+    void SetBeneficio(const std::int32_t& valor) { Beneficio_ = valor; }
+    std::int32_t GetControle() const { return Controle_; }
+    void SetControle(const std::int32_t& valor) { Controle_ = valor; }
+    std::int32_t GetVendedor() const { return Vendedor_; }
+    void SetVendedor(const std::int32_t& valor) { Vendedor_ = valor; }
+    bool GetISSRetidoNFSe() const { return ISSRetidoNFSe_; }
+    void SetISSRetidoNFSe(const bool& valor) { ISSRetidoNFSe_ = valor; }
+    bool GetTermoAssinado() const { return TermoAssinado_; }
+    void SetTermoAssinado(const bool& valor) { TermoAssinado_ = valor; }
+    bool GetAnonimizado() const { return Anonimizado_; }
+    void SetAnonimizado(const bool& valor) { Anonimizado_ = valor; }
+
+private:
+    QString Nome_;
+    QString Endereco_;
+    QString EnderecoNum_;
+    std::int32_t Cidade_ = 0;
+    std::int32_t Bairro_ = 0;
+    QString Complemento_;
+    QString Proximo_;
+    QString CEP_;
+    QString Telefone_;
+    QString Celular_;
+    QString Email1_;
+    QString Email2_;
+    QString Email3_;
+    QString Email4_;
+    QString Email5_;
+    QString DataNascimento_;
+    QString Naturalidade_;
+    std::uint8_t Sexo_ = 0;
+    QString CPFCNPJ_;
+    QString NumeroDoc_;
+    std::int32_t TipoDocumento_ = 1;
+    QString OrgaoExp_;
+    QString DocumentoUF_;
+    QString InscricaoEstadual_;
+    std::uint8_t TipoContribuinte_ = 1;
+    QString Suframa_;
+    std::int32_t Senha_ = 0;
+    QString NomePai_;
+    QString NomeMae_;
+    std::uint8_t EstadoCivil_ = 0;
+    QString Conjuge_;
+    QString DataNascConjuge_;
+    Currency RendaFamiliar_;
+    bool CasaPropria_ = false;
+    std::int32_t TempoResidencia_ = 0;
+    QString Referencia1_;
+    QString Referencia2_;
+    QString Referencia3_;
+    QString Referencia4_;
+    bool SPC_ = false;
+    bool NaoLigarPosVenda_ = false;
+    std::int32_t ContaContabil_ = 0;
+    std::int32_t Pontuacao_ = 0;
+    std::int32_t Beneficio_ = 0;
+    std::int32_t Controle_ = 0;
+    std::int32_t Vendedor_ = 0;
+    bool ISSRetidoNFSe_ = false;
+    bool TermoAssinado_ = false;
+    bool Anonimizado_ = false;
 };
 
 // One entry of the customer change log (cliupdlog).

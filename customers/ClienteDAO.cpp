@@ -429,7 +429,7 @@ std::unique_ptr<TCliente> TClienteDAO::TableCliente(bool lerDependentes) {
         MapaLinha::le(c, referencias(), *cli);
         cli->CidadeUF = LC::TextoLongo(c, QStringLiteral("cid_uf"));
         if (lerDependentes) {
-            const QString pacote = Ret_ParametroPChar(c, QStringLiteral("cadclidep")).trimmed();
+            const QString pacote = LC::TextoLongo(c, QStringLiteral("cadclidep")).trimmed();
             if (!pacote.isEmpty()) cli->SetDependentes(TableToDependentesCliente(cli->GetKey(), pacote));
         }
         return cli;
@@ -448,7 +448,7 @@ std::unique_ptr<TClienteConvenio> TClienteDAO::TableToClienteConvenio(bool lerDe
         MapaLinha::le(c, observacoes(), *cnv);
         if (lerEmpresa) MapaLinha::le(c, empresaConvenio(), *cnv);
         if (lerDependentes) {
-            const QString pacote = Ret_ParametroPChar(c, QStringLiteral("clicnvdep")).trimmed();
+            const QString pacote = LC::TextoLongo(c, QStringLiteral("clicnvdep")).trimmed();
             if (!pacote.isEmpty()) cnv->SetDependentes(TableToDependentesConvenio(cnv->GetKey(), pacote));
         }
         if (lerCliCnvBig && !LC::Texto(c, QStringLiteral("big_cartao")).trimmed().isEmpty())

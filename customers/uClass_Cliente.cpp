@@ -6,6 +6,7 @@
 
 #include "customers/ClienteUtil.h"
 #include "customers/uClass_Convenio.h"
+#include "framework/LeituraCampos.h"
 #include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_Mensagem.h"
@@ -21,7 +22,8 @@ using MapaLinha::SeVazio;
 
 void leEmails(int canal, const QString& coluna, TReg_CARCDC& r) {
     QString* destino[] = {&r.Email1, &r.Email2, &r.Email3, &r.Email4, &r.Email5};
-    Distribui_Emails(Ret_ParametroPChar(canal, coluna), [&](int i, const QString& e) { *destino[i] = e; });
+    Distribui_Emails(LeituraCampos::TextoLongo(canal, coluna),
+                     [&](int i, const QString& e) { *destino[i] = e; });
 }
 
 // The columns of v_carcdc with the rule each is read by, strict unless told; the key's come first.

@@ -322,6 +322,20 @@ private:
     void Montar_Emitente(TMontagemNFe& n, TReg_Emitente& em);
     void Montar_Destinatario(TNotaTransfNFe& n, TReg_Destinatario& de);
     bool Enviar_Cabecalho(TNotaTransfNFe& n, QString& status);
+    // What a builder's header differs by: whether an item carries a return CFOP, how many
+    // documents the note refers to, and how it builds its identification (at REG_ID), sends those
+    // documents and builds its recipient.
+    struct TCabecalhoNFe {
+        bool devolucao = false;
+        int referencias = 0;
+        std::function<void()> montarID;
+        std::function<bool()> enviarReferencias;
+        std::function<void(TReg_Destinatario&)> montarDestinatario;
+    };
+    // The header blocks of the transfer, purchase-side and complementary builders, in the engine's
+    // order: identification (its purpose checked against the documents referred to), those
+    // documents, issuer, recipient, and the readers allowed to download the XML.
+    bool Enviar_Cabecalho(TMontagemNFe& n, const TCabecalhoNFe& cabecalho, QString& status);
     void Preencher_ICMSItem(TMontagemNFe& n, const TNI_NotaImposto_Item& e, TReg_Item& it);
     void Aplicar_CST51(TMontagemNFe& n, const TNI_LctoCFOP& cfop, TReg_Item& it);
     void Preencher_FCPItem(TMontagemNFe& n, const TNI_NotaImposto_Item& e, TReg_Item& it);

@@ -252,25 +252,18 @@ struct TMontadorComplementarNFe : montagemnfe::TMontador<TNotaComplementarNFe> {
         return true;
     }
 
+    // A complementary note always names the notes it complements.
     bool Enviar_Cabecalho() {
-        QString st;
         QStringList chaves;
         if (!Ler_Referencias(chaves)) return false;
-        n.passo = QStringLiteral("REG_ID");
-        Montar_ID();
-        if (!montagemnfe::Conferir_Finalidade(n.id, true, static_cast<int>(chaves.size()), status)) return false;
-        nfe.SetNFe_IdNF(n.id, st);
-        if (!enviado(st) || !Enviar_Referencias(chaves)) return false;
-        n.passo = QStringLiteral("REG_EMITENTE");
-        TReg_Emitente em;
-        nfe.Montar_Emitente(n, em);
-        nfe.SetNFe_Emitente(em, st);
-        if (!enviado(st)) return false;
-        n.passo = QStringLiteral("REG_DESTINATARIO");
-        TReg_Destinatario de;
-        montagemnfe::Montar_Destinatario(n, n.parte, n.cidDest, n.paisDest, n.bai.Nome, n.fornecedor, de);
-        nfe.SetNFe_Destinatario(de, st);
-        return enviado(st) && nfe.Enviar_LeitoresXML(n, status);
+        return nfe.Enviar_Cabecalho(n,
+                                    {true, static_cast<int>(chaves.size()), [&] { Montar_ID(); },
+                                     [&] { return Enviar_Referencias(chaves); },
+                                     [&](TReg_Destinatario& de) {
+                                         montagemnfe::Montar_Destinatario(n, n.parte, n.cidDest, n.paisDest,
+                                                                          n.bai.Nome, n.fornecedor, de);
+                                     }},
+                                    status);
     }
 
     bool Enviar_Item(TNotaImpostoCTRL& ctrl, const TReg_Item_NFeComplementar& item,

@@ -425,27 +425,17 @@ struct TMontadorCompraNFe : montagemnfe::TMontador<TNotaCompraNFe> {
     }
 
     bool Enviar_Cabecalho() {
-        QString st;
-        n.passo = QStringLiteral("REG_ID");
-        Montar_ID();
         // A return to a supplier asks for the note it returns further on (Ler_Origem).
         const bool devolucaoFornecedor = compranfe::umDe(n.tipo(), {compranfe::kDevMod01, compranfe::kDevNFe});
         const int referencias = devolucaoFornecedor ? 1
                                 : n.versao >= montagemnfe::kLayout310 ? n.vinculos.Count_VinculoLcto()
                                                                        : 0;
-        if (!montagemnfe::Conferir_Finalidade(n.id, n.devolucao, referencias, status)) return false;
-        nfe.SetNFe_IdNF(n.id, st);
-        if (!enviado(st) || !Enviar_Referencias()) return false;
-        n.passo = QStringLiteral("REG_EMITENTE");
-        TReg_Emitente em;
-        nfe.Montar_Emitente(n, em);
-        nfe.SetNFe_Emitente(em, st);
-        if (!enviado(st)) return false;
-        n.passo = QStringLiteral("REG_DESTINATARIO");
-        TReg_Destinatario de;
-        Montar_Destinatario(de);
-        nfe.SetNFe_Destinatario(de, st);
-        return enviado(st) && nfe.Enviar_LeitoresXML(n, status) && Ler_Origem();
+        return nfe.Enviar_Cabecalho(
+                   n,
+                   {n.devolucao, referencias, [&] { Montar_ID(); }, [&] { return Enviar_Referencias(); },
+                    [&](TReg_Destinatario& de) { Montar_Destinatario(de); }},
+                   status) &&
+               Ler_Origem();
     }
 
     // The items of the note a return to a supplier returns.

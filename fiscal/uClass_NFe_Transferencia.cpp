@@ -639,13 +639,22 @@ void TClass_NFe::Montar_Destinatario(TNotaTransfNFe& n, TReg_Destinatario& de) {
 }
 
 bool TClass_NFe::Enviar_Cabecalho(TNotaTransfNFe& n, QString& status) {
+    return Enviar_Cabecalho(
+        n,
+        {n.devolucao, n.versao >= montagemnfe::kLayout310 ? n.vinculos.Count_VinculoLcto() : 0,
+         [&] { Montar_ID(n, n.id); }, [&] { return Enviar_Referencias(n, status); },
+         [&](TReg_Destinatario& de) { Montar_Destinatario(n, de); }},
+        status);
+}
+
+bool TClass_NFe::Enviar_Cabecalho(TMontagemNFe& n, const TCabecalhoNFe& cabecalho, QString& status) {
     QString st;
     n.passo = QStringLiteral("REG_ID");
-    Montar_ID(n, n.id);
-    const int referencias = n.versao >= montagemnfe::kLayout310 ? n.vinculos.Count_VinculoLcto() : 0;
-    if (!montagemnfe::Conferir_Finalidade(n.id, n.devolucao, referencias, status)) return false;
+    cabecalho.montarID();
+    if (!montagemnfe::Conferir_Finalidade(n.id, cabecalho.devolucao, cabecalho.referencias, status))
+        return false;
     SetNFe_IdNF(n.id, st);
-    if (!Enviar_Passo(n, st, status) || !Enviar_Referencias(n, status)) return false;
+    if (!Enviar_Passo(n, st, status) || !cabecalho.enviarReferencias()) return false;
     n.passo = QStringLiteral("REG_EMITENTE");
     TReg_Emitente em;
     Montar_Emitente(n, em);
@@ -653,7 +662,7 @@ bool TClass_NFe::Enviar_Cabecalho(TNotaTransfNFe& n, QString& status) {
     if (!Enviar_Passo(n, st, status)) return false;
     n.passo = QStringLiteral("REG_DESTINATARIO");
     TReg_Destinatario de;
-    Montar_Destinatario(n, de);
+    cabecalho.montarDestinatario(de);
     SetNFe_Destinatario(de, st);
     if (!Enviar_Passo(n, st, status)) return false;
     return Enviar_LeitoresXML(n, status);

@@ -66,7 +66,8 @@ decltype(auto) Protege_Em(FormaErro forma, const QString& lugar, F&& corpo) {
         forma, [&] { return lugar; }, std::forward<F>(corpo));
 }
 
-// The names the module used before the one re-raise, kept as thin forms of it.
+// The Generico form under the names the business classes call it by, with the class and the
+// method given apart: the class is one constant of the unit, the method a literal per call.
 [[noreturn]] MRQ_EXPORT void Raise_ErroGenerico(const QString& classe, const QString& metodo,
                                                 const std::exception& e);
 

@@ -58,6 +58,56 @@ const MapaLinha::Tabela<R> kCfop{
      {"cfo_calc_icms_ret_ant", "", Forma::Flag01, &R::Calc_ICMS_Ret_Ant},
      {"cfo_desconsiderar_credito_fcp_impnfe", "", Forma::Flag01, &R::Desconsiderar_Credito_FCP_ImpNFe}}};
 
+// The process of the notes of each CFOP type and their document kind, an operation of that
+// process: `padrao`, or the one the note's model names. A model marked `soPorModelo` counts only
+// when the type was found from the model; the complementary types answer only when the type was
+// given.
+struct DocumentoDoModelo {
+    const char* modelo = nullptr;
+    int tipo = 0;
+    bool soPorModelo = false;
+};
+
+struct ProcessoDoTipo {
+    TTiposCFOP tipos;
+    std::uint8_t processo;
+    int (*numTipo)(int operacao);  // the stored note type code of the operation
+    int padrao;
+    std::array<DocumentoDoModelo, 2> modelos{};
+    bool soPorTipo = false;
+};
+
+int numCompra(int operacao) {
+    return TTiposNotaCompra::Get_NumTipo(static_cast<TOperacaoCompra>(operacao));
+}
+int numTransferencia(int operacao) {
+    return TTiposNotaTransf::Get_NumTipo(static_cast<TipoOperacaoTransf>(operacao));
+}
+int numVenda(int operacao) {
+    return TTiposNotaVenda::Get_NumTipo(static_cast<TOperacaoVenda>(operacao));
+}
+int numComplementar(int operacao) {
+    return TTiposNotaNFeCompl::Get_NumTipo(operacao);
+}
+
+const ProcessoDoTipo kProcessos[] = {
+    {TiposCFOP({0, 1}), PROCESSO_COMPRA, numCompra, 0},
+    {TiposCFOP({7, 9}), PROCESSO_COMPRA, numCompra, 1},
+    {TiposCFOP({10, 11}), PROCESSO_COMPRA, numCompra, 5, {{{"01", 10}, {"55", 13}}}},
+    {TiposCFOP({14}), PROCESSO_COMPRA, numCompra, 3, {{{"01", 11}, {"55", 14}}}},
+    {TiposCFOP({17, 18}), PROCESSO_COMPRA, numCompra, 4},
+    {TiposCFOP({19, 20}), PROCESSO_COMPRA, numCompra, 12},
+    {TiposCFOP({6, 8}), PROCESSO_TRANSFERENCIA, numTransferencia, 0, {{{"01", 1}, {"55", 8}}}},
+    {TiposCFOP({15, 16}), PROCESSO_TRANSFERENCIA, numTransferencia, 5, {{{"01", 6}, {"55", 9}}}},
+    {TiposCFOP({24, 25}), PROCESSO_TRANSFERENCIA, numTransferencia, 3, {{{"01", 7}, {"55", 10}}}},
+    {TiposCFOP({2, 3}), PROCESSO_VENDA, numVenda, 1, {{{"65", 15}, {"59", 17}}}},
+    {TiposCFOP({4, 5, 12, 13}), PROCESSO_VENDA, numVenda, 0, {{{"55", 10}, {"NF", 19, true}}}},
+    {TiposCFOP({22, 23}), PROCESSO_VENDA, numVenda, 7, {{{"55", 12}}}},
+    {TiposCFOP({26, 27}), PROCESSO_VENDA, numVenda, 8, {{{"55", 11}}}},
+    {TiposCFOP({35}), PROCESSO_NFE_COMPL, numComplementar, 1, {}, true},
+    {TiposCFOP({36}), PROCESSO_NFE_COMPL, numComplementar, 2, {}, true},
+};
+
 QString listaTipos(const TTiposCFOP& tipos) {
     QString lista, status;
     TClass_CFOP::Monta_ListaTipos(tipos, lista, status);
@@ -374,87 +424,21 @@ TTipoCFOP TClass_CFOP::GetTipoCFOPByNF(const TReg_CapaVenda& capa, std::int32_t 
 void TClass_CFOP::Preenche_Processo(const TReg_SCFCFO& linha, const QString& modelo, bool porTipo,
                                     TReg_InfoCFOP& info) const {
     info.TipoCFOP = linha.Tipo;
-    auto compra = [&](int tipo) {
-        info.Processo = PROCESSO_COMPRA;
-        info.TipoDocumento = TTiposNotaCompra::Get_NumTipo(static_cast<TOperacaoCompra>(tipo));
-    };
-    auto transferencia = [&](int tipo) {
-        info.Processo = PROCESSO_TRANSFERENCIA;
-        info.TipoDocumento = TTiposNotaTransf::Get_NumTipo(static_cast<TipoOperacaoTransf>(tipo));
-    };
-    auto venda = [&](int tipo) {
-        info.Processo = PROCESSO_VENDA;
-        info.TipoDocumento = TTiposNotaVenda::Get_NumTipo(static_cast<TOperacaoVenda>(tipo));
-    };
-    auto porModelo = [&](int padrao, std::initializer_list<std::pair<const char*, int>> variantes) {
-        for (const auto& [m, tipo] : variantes)
-            if (modelo == QLatin1String(m)) return tipo;
-        return padrao;
-    };
-    switch (linha.Tipo) {
-        case 0:
-        case 1:
-            compra(0);
-            break;
-        case 7:
-        case 9:
-            compra(1);
-            break;
-        case 10:
-        case 11:
-            compra(porModelo(5, {{"01", 10}, {"55", 13}}));
-            break;
-        case 14:
-            compra(porModelo(3, {{"01", 11}, {"55", 14}}));
-            break;
-        case 17:
-        case 18:
-            compra(4);
-            break;
-        case 19:
-        case 20:
-            compra(12);
-            break;
-        case 6:
-        case 8:
-            transferencia(porModelo(0, {{"01", 1}, {"55", 8}}));
-            break;
-        case 15:
-        case 16:
-            transferencia(porModelo(5, {{"01", 6}, {"55", 9}}));
-            break;
-        case 24:
-        case 25:
-            transferencia(porModelo(3, {{"01", 7}, {"55", 10}}));
-            break;
-        case 2:
-        case 3:
-            venda(porModelo(1, {{"65", 15}, {"59", 17}}));
-            break;
-        case 4:
-        case 5:
-        case 12:
-        case 13:
-            venda(porTipo ? porModelo(0, {{"55", 10}}) : porModelo(0, {{"55", 10}, {"NF", 19}}));
-            break;
-        case 22:
-        case 23:
-            venda(porModelo(7, {{"55", 12}}));
-            break;
-        case 26:
-        case 27:
-            venda(porModelo(8, {{"55", 11}}));
-            break;
-        case 35:
-        case 36:
-            if (porTipo) {
-                info.Processo = PROCESSO_NFE_COMPL;
-                info.TipoDocumento = TTiposNotaNFeCompl::Get_NumTipo(linha.Tipo == 35 ? 1 : 2);
+    if (linha.Tipo > kUltimoTipoCFOP) return;
+    for (const ProcessoDoTipo& p : kProcessos) {
+        if (!p.tipos.test(linha.Tipo)) continue;
+        if (p.soPorTipo && !porTipo) return;
+        int tipo = p.padrao;
+        for (const DocumentoDoModelo& m : p.modelos)
+            if (m.modelo && (!m.soPorModelo || !porTipo) && modelo == QLatin1String(m.modelo)) {
+                tipo = m.tipo;
+                break;
             }
-            break;
-        default:
-            break;  // process and document type stay as the caller set them
+        info.Processo = p.processo;
+        info.TipoDocumento = p.numTipo(tipo);
+        return;
     }
+    // Any other type: process and document type stay as the caller set them.
 }
 
 void TClass_CFOP::Get_Operacao_ByCFOPModelo(std::int32_t cfop, QString modelo, int estorno,

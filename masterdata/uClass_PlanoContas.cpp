@@ -1,6 +1,7 @@
 #include "masterdata/uClass_PlanoContas.h"
 
 #include "framework/LeituraCampos.h"
+#include "framework/MapaLinha.h"
 #include "framework/UtilDLL.h"
 #include "platform/host/dk_cmyf.h"
 
@@ -76,11 +77,12 @@ bool TClass_PlanoContas::Le_Ligacao(TOperacaoCaixa operacao, std::int32_t filial
     // Whole literals: the host library finds a kept text's mould by its address.
     if (gerencial) {
         Envia_SQL(QStringLiteral("select opr_grupo, opr_conta from sccoper where opr_operacao=:oper"));
-        Instr_SQLInteiro(c, 1, operacao);
+        MapaLinha::Valores(c).inteiro(operacao);
     } else {
         Envia_SQL(QStringLiteral("select lig_grupo,lig_conta from scclig where lig_fg=:fg and lig_operacao=:oper"));
-        Instr_SQLInteiro(c, 1, filial);
-        Instr_SQLInteiro(c, 0, operacao);
+        MapaLinha::Valores v(c);
+        v.inteiro(filial);
+        v.inteiro(operacao);
     }
     Exec_SQL(c, EXEC_ABRIR);
     if (Exec_SQL(c, EXEC_EOF)) return false;

@@ -185,6 +185,14 @@ bool selecionaItem(int canal, QString& sql, const QString& texto, const K& k) {
     return abre(canal);
 }
 
+// The select of one item's row of a regular table.
+template <typename E, typename K>
+bool selecionaRegular(int canal, QString& sql, const TabelaLcto<E>& t, const K& k) {
+    return selecionaItem(
+        canal, sql, QStringLiteral("select * from ") + QString::fromLatin1(t.tabela.nome) + whereSelect(t),
+        k);
+}
+
 template <typename K>
 void colunasChave(Linha& l, const K& k, const char* participante) {
     MapaLinha::acrescenta(l, tabelaChave<K>(participante), k);
@@ -755,27 +763,69 @@ void apagaPartilha(Apagas& a, const TNI_ChaveItem& chave) {
 
 // ---- the rows each entry writes ---------------------------------------------------------------
 
-#define MRQ_LINHAS_REGULAR(Classe, descricao)                \
-    void linhas(MapaLinha::Lote& lote, const Classe& e) {    \
-        lote.insereOuAtualiza(linhaRegular(descricao(), e)); \
-    }
-MRQ_LINHAS_REGULAR(TNI_LctoTerceiros, tTerceiros)
-MRQ_LINHAS_REGULAR(TNI_LctoCFOP, tCFOP)
-MRQ_LINHAS_REGULAR(TNI_LctoICMS, tICMS)
-MRQ_LINHAS_REGULAR(TNI_LctoFCP, tFCP)
-MRQ_LINHAS_REGULAR(TNI_LctoICMSST, tICMSST)
-MRQ_LINHAS_REGULAR(TNI_LctoFCPST, tFCPST)
-MRQ_LINHAS_REGULAR(TNI_LctoICMSSTRet, tICMSSTRet)
-MRQ_LINHAS_REGULAR(TNI_LctoFCPSTRet, tFCPSTRet)
-MRQ_LINHAS_REGULAR(TNI_LctoDesoneracao, tDesoneracao)
-MRQ_LINHAS_REGULAR(TNI_LctoServicoISS, tISS)
-MRQ_LINHAS_REGULAR(TNI_LctoAjusteICMS, tAjusteICMS)
-MRQ_LINHAS_REGULAR(TNI_LctoCreditoICMSSN, tCreditoICMSSN)
-MRQ_LINHAS_REGULAR(TNI_LctoICMSEfetivo, tICMSEfetivo)
-MRQ_LINHAS_REGULAR(TNI_LctoICMSIsencao, tICMSIsencao)
-MRQ_LINHAS_REGULAR(TNI_LctoDesoneracaoST, tDesoneracaoST)
-MRQ_LINHAS_REGULAR(TNI_LctoFCPDiferimento, tFCPDiferimento)
-#undef MRQ_LINHAS_REGULAR
+void linhas(MapaLinha::Lote& lote, const TNI_LctoTerceiros& e) {
+    lote.insereOuAtualiza(linhaRegular(tTerceiros(), e));
+}
+
+void linhas(MapaLinha::Lote& lote, const TNI_LctoCFOP& e) {
+    lote.insereOuAtualiza(linhaRegular(tCFOP(), e));
+}
+
+void linhas(MapaLinha::Lote& lote, const TNI_LctoICMS& e) {
+    lote.insereOuAtualiza(linhaRegular(tICMS(), e));
+}
+
+void linhas(MapaLinha::Lote& lote, const TNI_LctoFCP& e) {
+    lote.insereOuAtualiza(linhaRegular(tFCP(), e));
+}
+
+void linhas(MapaLinha::Lote& lote, const TNI_LctoICMSST& e) {
+    lote.insereOuAtualiza(linhaRegular(tICMSST(), e));
+}
+
+void linhas(MapaLinha::Lote& lote, const TNI_LctoFCPST& e) {
+    lote.insereOuAtualiza(linhaRegular(tFCPST(), e));
+}
+
+void linhas(MapaLinha::Lote& lote, const TNI_LctoICMSSTRet& e) {
+    lote.insereOuAtualiza(linhaRegular(tICMSSTRet(), e));
+}
+
+void linhas(MapaLinha::Lote& lote, const TNI_LctoFCPSTRet& e) {
+    lote.insereOuAtualiza(linhaRegular(tFCPSTRet(), e));
+}
+
+void linhas(MapaLinha::Lote& lote, const TNI_LctoDesoneracao& e) {
+    lote.insereOuAtualiza(linhaRegular(tDesoneracao(), e));
+}
+
+void linhas(MapaLinha::Lote& lote, const TNI_LctoServicoISS& e) {
+    lote.insereOuAtualiza(linhaRegular(tISS(), e));
+}
+
+void linhas(MapaLinha::Lote& lote, const TNI_LctoAjusteICMS& e) {
+    lote.insereOuAtualiza(linhaRegular(tAjusteICMS(), e));
+}
+
+void linhas(MapaLinha::Lote& lote, const TNI_LctoCreditoICMSSN& e) {
+    lote.insereOuAtualiza(linhaRegular(tCreditoICMSSN(), e));
+}
+
+void linhas(MapaLinha::Lote& lote, const TNI_LctoICMSEfetivo& e) {
+    lote.insereOuAtualiza(linhaRegular(tICMSEfetivo(), e));
+}
+
+void linhas(MapaLinha::Lote& lote, const TNI_LctoICMSIsencao& e) {
+    lote.insereOuAtualiza(linhaRegular(tICMSIsencao(), e));
+}
+
+void linhas(MapaLinha::Lote& lote, const TNI_LctoDesoneracaoST& e) {
+    lote.insereOuAtualiza(linhaRegular(tDesoneracaoST(), e));
+}
+
+void linhas(MapaLinha::Lote& lote, const TNI_LctoFCPDiferimento& e) {
+    lote.insereOuAtualiza(linhaRegular(tFCPDiferimento(), e));
+}
 
 // lctpc, then the legal-basis code in the side's item information table.
 void linhas(MapaLinha::Lote& lote, const TNI_LctoPisCofins& lcto) {
@@ -1077,45 +1127,317 @@ TNI_ChaveItemAjuste TNotaImpostoDAO::CastChaveNotaToChaveNotaAjuste(const TNI_Ch
 
 // ---- the regular tables ----------------------------------------------------------------------
 
-#define MRQ_DAO_REGULAR(X, Classe, Chave, descricao)                                                    \
-    void TNotaImpostoDAO::Delete_Lcto##X(const Chave& chave) {                                          \
-        Protege_Generico(kClasse, "Delete_Lcto" #X,                                                     \
-                         [&] { apagaRegular(canal_, sql_, descricao(), chave); });                      \
-    }                                                                                                   \
-    std::shared_ptr<Classe> TNotaImpostoDAO::get_Lcto##X(const Chave& chave) {                          \
-        return Protege_Generico(kClasse, "get_Lcto" #X, [&]() -> std::shared_ptr<Classe> {              \
-            const auto& t = descricao();                                                                \
-            const QString s =                                                                           \
-                QStringLiteral("select * from ") + QString::fromLatin1(t.tabela.nome) + whereSelect(t); \
-            if (!selecionaItem(canal_, sql_, s, chave)) return nullptr;                                 \
-            return TableToObject_Lcto##X();                                                             \
-        });                                                                                             \
-    }                                                                                                   \
-    std::shared_ptr<Classe> TNotaImpostoDAO::TableToObject_Lcto##X() {                                  \
-        return Protege_Generico(kClasse, "TableToObject_Lcto" #X,                                       \
-                                [&] { return leRegular(canal_, descricao()); });                        \
-    }                                                                                                   \
-    void TNotaImpostoDAO::InsertUpdate_Lcto##X(const Classe& lcto) {                                    \
-        Protege_Generico(kClasse, "InsertUpdate_Lcto" #X,                                               \
-                         [&] { gravaRegular(canal_, sql_, descricao(), lcto); });                       \
-    }
+void TNotaImpostoDAO::Delete_LctoICMS(const TNI_ChaveItem& chave) {
+    Protege_Generico(kClasse, "Delete_LctoICMS", [&] { apagaRegular(canal_, sql_, tICMS(), chave); });
+}
 
-MRQ_DAO_REGULAR(ICMS, TNI_LctoICMS, TNI_ChaveItem, tICMS)
-MRQ_DAO_REGULAR(FCP, TNI_LctoFCP, TNI_ChaveItem, tFCP)
-MRQ_DAO_REGULAR(ICMSST, TNI_LctoICMSST, TNI_ChaveItem, tICMSST)
-MRQ_DAO_REGULAR(FCPST, TNI_LctoFCPST, TNI_ChaveItem, tFCPST)
-MRQ_DAO_REGULAR(ICMSSTRet, TNI_LctoICMSSTRet, TNI_ChaveItem, tICMSSTRet)
-MRQ_DAO_REGULAR(FCPSTRet, TNI_LctoFCPSTRet, TNI_ChaveItem, tFCPSTRet)
-MRQ_DAO_REGULAR(Desoneracao, TNI_LctoDesoneracao, TNI_ChaveItem, tDesoneracao)
-MRQ_DAO_REGULAR(DesoneracaoST, TNI_LctoDesoneracaoST, TNI_ChaveItem, tDesoneracaoST)
-MRQ_DAO_REGULAR(ISS, TNI_LctoServicoISS, TNI_ChaveItem, tISS)
-MRQ_DAO_REGULAR(AjusteICMS, TNI_LctoAjusteICMS, TNI_ChaveItemAjuste, tAjusteICMS)
-MRQ_DAO_REGULAR(CreditoICMSSN, TNI_LctoCreditoICMSSN, TNI_ChaveItem, tCreditoICMSSN)
-MRQ_DAO_REGULAR(ICMSEfetivo, TNI_LctoICMSEfetivo, TNI_ChaveItem, tICMSEfetivo)
-MRQ_DAO_REGULAR(ICMSIsencao, TNI_LctoICMSIsencao, TNI_ChaveItem, tICMSIsencao)
-MRQ_DAO_REGULAR(FCPDiferimento, TNI_LctoFCPDiferimento, TNI_ChaveItem, tFCPDiferimento)
-MRQ_DAO_REGULAR(Terceiros, TNI_LctoTerceiros, TNI_ChaveItem, tTerceiros)
-#undef MRQ_DAO_REGULAR
+std::shared_ptr<TNI_LctoICMS> TNotaImpostoDAO::get_LctoICMS(const TNI_ChaveItem& chave) {
+    return Protege_Generico(kClasse, "get_LctoICMS", [&]() -> std::shared_ptr<TNI_LctoICMS> {
+        return selecionaRegular(canal_, sql_, tICMS(), chave) ? TableToObject_LctoICMS() : nullptr;
+    });
+}
+
+std::shared_ptr<TNI_LctoICMS> TNotaImpostoDAO::TableToObject_LctoICMS() {
+    return Protege_Generico(kClasse, "TableToObject_LctoICMS", [&] { return leRegular(canal_, tICMS()); });
+}
+
+void TNotaImpostoDAO::InsertUpdate_LctoICMS(const TNI_LctoICMS& lcto) {
+    Protege_Generico(kClasse, "InsertUpdate_LctoICMS", [&] { gravaRegular(canal_, sql_, tICMS(), lcto); });
+}
+
+void TNotaImpostoDAO::Delete_LctoFCP(const TNI_ChaveItem& chave) {
+    Protege_Generico(kClasse, "Delete_LctoFCP", [&] { apagaRegular(canal_, sql_, tFCP(), chave); });
+}
+
+std::shared_ptr<TNI_LctoFCP> TNotaImpostoDAO::get_LctoFCP(const TNI_ChaveItem& chave) {
+    return Protege_Generico(kClasse, "get_LctoFCP", [&]() -> std::shared_ptr<TNI_LctoFCP> {
+        return selecionaRegular(canal_, sql_, tFCP(), chave) ? TableToObject_LctoFCP() : nullptr;
+    });
+}
+
+std::shared_ptr<TNI_LctoFCP> TNotaImpostoDAO::TableToObject_LctoFCP() {
+    return Protege_Generico(kClasse, "TableToObject_LctoFCP", [&] { return leRegular(canal_, tFCP()); });
+}
+
+void TNotaImpostoDAO::InsertUpdate_LctoFCP(const TNI_LctoFCP& lcto) {
+    Protege_Generico(kClasse, "InsertUpdate_LctoFCP", [&] { gravaRegular(canal_, sql_, tFCP(), lcto); });
+}
+
+void TNotaImpostoDAO::Delete_LctoICMSST(const TNI_ChaveItem& chave) {
+    Protege_Generico(kClasse, "Delete_LctoICMSST", [&] { apagaRegular(canal_, sql_, tICMSST(), chave); });
+}
+
+std::shared_ptr<TNI_LctoICMSST> TNotaImpostoDAO::get_LctoICMSST(const TNI_ChaveItem& chave) {
+    return Protege_Generico(kClasse, "get_LctoICMSST", [&]() -> std::shared_ptr<TNI_LctoICMSST> {
+        return selecionaRegular(canal_, sql_, tICMSST(), chave) ? TableToObject_LctoICMSST() : nullptr;
+    });
+}
+
+std::shared_ptr<TNI_LctoICMSST> TNotaImpostoDAO::TableToObject_LctoICMSST() {
+    return Protege_Generico(kClasse, "TableToObject_LctoICMSST",
+                            [&] { return leRegular(canal_, tICMSST()); });
+}
+
+void TNotaImpostoDAO::InsertUpdate_LctoICMSST(const TNI_LctoICMSST& lcto) {
+    Protege_Generico(kClasse, "InsertUpdate_LctoICMSST",
+                     [&] { gravaRegular(canal_, sql_, tICMSST(), lcto); });
+}
+
+void TNotaImpostoDAO::Delete_LctoFCPST(const TNI_ChaveItem& chave) {
+    Protege_Generico(kClasse, "Delete_LctoFCPST", [&] { apagaRegular(canal_, sql_, tFCPST(), chave); });
+}
+
+std::shared_ptr<TNI_LctoFCPST> TNotaImpostoDAO::get_LctoFCPST(const TNI_ChaveItem& chave) {
+    return Protege_Generico(kClasse, "get_LctoFCPST", [&]() -> std::shared_ptr<TNI_LctoFCPST> {
+        return selecionaRegular(canal_, sql_, tFCPST(), chave) ? TableToObject_LctoFCPST() : nullptr;
+    });
+}
+
+std::shared_ptr<TNI_LctoFCPST> TNotaImpostoDAO::TableToObject_LctoFCPST() {
+    return Protege_Generico(kClasse, "TableToObject_LctoFCPST", [&] { return leRegular(canal_, tFCPST()); });
+}
+
+void TNotaImpostoDAO::InsertUpdate_LctoFCPST(const TNI_LctoFCPST& lcto) {
+    Protege_Generico(kClasse, "InsertUpdate_LctoFCPST", [&] { gravaRegular(canal_, sql_, tFCPST(), lcto); });
+}
+
+void TNotaImpostoDAO::Delete_LctoICMSSTRet(const TNI_ChaveItem& chave) {
+    Protege_Generico(kClasse, "Delete_LctoICMSSTRet",
+                     [&] { apagaRegular(canal_, sql_, tICMSSTRet(), chave); });
+}
+
+std::shared_ptr<TNI_LctoICMSSTRet> TNotaImpostoDAO::get_LctoICMSSTRet(const TNI_ChaveItem& chave) {
+    return Protege_Generico(kClasse, "get_LctoICMSSTRet", [&]() -> std::shared_ptr<TNI_LctoICMSSTRet> {
+        return selecionaRegular(canal_, sql_, tICMSSTRet(), chave) ? TableToObject_LctoICMSSTRet() : nullptr;
+    });
+}
+
+std::shared_ptr<TNI_LctoICMSSTRet> TNotaImpostoDAO::TableToObject_LctoICMSSTRet() {
+    return Protege_Generico(kClasse, "TableToObject_LctoICMSSTRet",
+                            [&] { return leRegular(canal_, tICMSSTRet()); });
+}
+
+void TNotaImpostoDAO::InsertUpdate_LctoICMSSTRet(const TNI_LctoICMSSTRet& lcto) {
+    Protege_Generico(kClasse, "InsertUpdate_LctoICMSSTRet",
+                     [&] { gravaRegular(canal_, sql_, tICMSSTRet(), lcto); });
+}
+
+void TNotaImpostoDAO::Delete_LctoFCPSTRet(const TNI_ChaveItem& chave) {
+    Protege_Generico(kClasse, "Delete_LctoFCPSTRet", [&] { apagaRegular(canal_, sql_, tFCPSTRet(), chave); });
+}
+
+std::shared_ptr<TNI_LctoFCPSTRet> TNotaImpostoDAO::get_LctoFCPSTRet(const TNI_ChaveItem& chave) {
+    return Protege_Generico(kClasse, "get_LctoFCPSTRet", [&]() -> std::shared_ptr<TNI_LctoFCPSTRet> {
+        return selecionaRegular(canal_, sql_, tFCPSTRet(), chave) ? TableToObject_LctoFCPSTRet() : nullptr;
+    });
+}
+
+std::shared_ptr<TNI_LctoFCPSTRet> TNotaImpostoDAO::TableToObject_LctoFCPSTRet() {
+    return Protege_Generico(kClasse, "TableToObject_LctoFCPSTRet",
+                            [&] { return leRegular(canal_, tFCPSTRet()); });
+}
+
+void TNotaImpostoDAO::InsertUpdate_LctoFCPSTRet(const TNI_LctoFCPSTRet& lcto) {
+    Protege_Generico(kClasse, "InsertUpdate_LctoFCPSTRet",
+                     [&] { gravaRegular(canal_, sql_, tFCPSTRet(), lcto); });
+}
+
+void TNotaImpostoDAO::Delete_LctoDesoneracao(const TNI_ChaveItem& chave) {
+    Protege_Generico(kClasse, "Delete_LctoDesoneracao",
+                     [&] { apagaRegular(canal_, sql_, tDesoneracao(), chave); });
+}
+
+std::shared_ptr<TNI_LctoDesoneracao> TNotaImpostoDAO::get_LctoDesoneracao(const TNI_ChaveItem& chave) {
+    return Protege_Generico(kClasse, "get_LctoDesoneracao", [&]() -> std::shared_ptr<TNI_LctoDesoneracao> {
+        return selecionaRegular(canal_, sql_, tDesoneracao(), chave) ? TableToObject_LctoDesoneracao()
+                                                                     : nullptr;
+    });
+}
+
+std::shared_ptr<TNI_LctoDesoneracao> TNotaImpostoDAO::TableToObject_LctoDesoneracao() {
+    return Protege_Generico(kClasse, "TableToObject_LctoDesoneracao",
+                            [&] { return leRegular(canal_, tDesoneracao()); });
+}
+
+void TNotaImpostoDAO::InsertUpdate_LctoDesoneracao(const TNI_LctoDesoneracao& lcto) {
+    Protege_Generico(kClasse, "InsertUpdate_LctoDesoneracao",
+                     [&] { gravaRegular(canal_, sql_, tDesoneracao(), lcto); });
+}
+
+void TNotaImpostoDAO::Delete_LctoDesoneracaoST(const TNI_ChaveItem& chave) {
+    Protege_Generico(kClasse, "Delete_LctoDesoneracaoST",
+                     [&] { apagaRegular(canal_, sql_, tDesoneracaoST(), chave); });
+}
+
+std::shared_ptr<TNI_LctoDesoneracaoST> TNotaImpostoDAO::get_LctoDesoneracaoST(const TNI_ChaveItem& chave) {
+    return Protege_Generico(
+        kClasse, "get_LctoDesoneracaoST", [&]() -> std::shared_ptr<TNI_LctoDesoneracaoST> {
+            return selecionaRegular(canal_, sql_, tDesoneracaoST(), chave) ? TableToObject_LctoDesoneracaoST()
+                                                                           : nullptr;
+        });
+}
+
+std::shared_ptr<TNI_LctoDesoneracaoST> TNotaImpostoDAO::TableToObject_LctoDesoneracaoST() {
+    return Protege_Generico(kClasse, "TableToObject_LctoDesoneracaoST",
+                            [&] { return leRegular(canal_, tDesoneracaoST()); });
+}
+
+void TNotaImpostoDAO::InsertUpdate_LctoDesoneracaoST(const TNI_LctoDesoneracaoST& lcto) {
+    Protege_Generico(kClasse, "InsertUpdate_LctoDesoneracaoST",
+                     [&] { gravaRegular(canal_, sql_, tDesoneracaoST(), lcto); });
+}
+
+void TNotaImpostoDAO::Delete_LctoISS(const TNI_ChaveItem& chave) {
+    Protege_Generico(kClasse, "Delete_LctoISS", [&] { apagaRegular(canal_, sql_, tISS(), chave); });
+}
+
+std::shared_ptr<TNI_LctoServicoISS> TNotaImpostoDAO::get_LctoISS(const TNI_ChaveItem& chave) {
+    return Protege_Generico(kClasse, "get_LctoISS", [&]() -> std::shared_ptr<TNI_LctoServicoISS> {
+        return selecionaRegular(canal_, sql_, tISS(), chave) ? TableToObject_LctoISS() : nullptr;
+    });
+}
+
+std::shared_ptr<TNI_LctoServicoISS> TNotaImpostoDAO::TableToObject_LctoISS() {
+    return Protege_Generico(kClasse, "TableToObject_LctoISS", [&] { return leRegular(canal_, tISS()); });
+}
+
+void TNotaImpostoDAO::InsertUpdate_LctoISS(const TNI_LctoServicoISS& lcto) {
+    Protege_Generico(kClasse, "InsertUpdate_LctoISS", [&] { gravaRegular(canal_, sql_, tISS(), lcto); });
+}
+
+void TNotaImpostoDAO::Delete_LctoAjusteICMS(const TNI_ChaveItemAjuste& chave) {
+    Protege_Generico(kClasse, "Delete_LctoAjusteICMS",
+                     [&] { apagaRegular(canal_, sql_, tAjusteICMS(), chave); });
+}
+
+std::shared_ptr<TNI_LctoAjusteICMS> TNotaImpostoDAO::get_LctoAjusteICMS(const TNI_ChaveItemAjuste& chave) {
+    return Protege_Generico(kClasse, "get_LctoAjusteICMS", [&]() -> std::shared_ptr<TNI_LctoAjusteICMS> {
+        return selecionaRegular(canal_, sql_, tAjusteICMS(), chave) ? TableToObject_LctoAjusteICMS()
+                                                                    : nullptr;
+    });
+}
+
+std::shared_ptr<TNI_LctoAjusteICMS> TNotaImpostoDAO::TableToObject_LctoAjusteICMS() {
+    return Protege_Generico(kClasse, "TableToObject_LctoAjusteICMS",
+                            [&] { return leRegular(canal_, tAjusteICMS()); });
+}
+
+void TNotaImpostoDAO::InsertUpdate_LctoAjusteICMS(const TNI_LctoAjusteICMS& lcto) {
+    Protege_Generico(kClasse, "InsertUpdate_LctoAjusteICMS",
+                     [&] { gravaRegular(canal_, sql_, tAjusteICMS(), lcto); });
+}
+
+void TNotaImpostoDAO::Delete_LctoCreditoICMSSN(const TNI_ChaveItem& chave) {
+    Protege_Generico(kClasse, "Delete_LctoCreditoICMSSN",
+                     [&] { apagaRegular(canal_, sql_, tCreditoICMSSN(), chave); });
+}
+
+std::shared_ptr<TNI_LctoCreditoICMSSN> TNotaImpostoDAO::get_LctoCreditoICMSSN(const TNI_ChaveItem& chave) {
+    return Protege_Generico(
+        kClasse, "get_LctoCreditoICMSSN", [&]() -> std::shared_ptr<TNI_LctoCreditoICMSSN> {
+            return selecionaRegular(canal_, sql_, tCreditoICMSSN(), chave) ? TableToObject_LctoCreditoICMSSN()
+                                                                           : nullptr;
+        });
+}
+
+std::shared_ptr<TNI_LctoCreditoICMSSN> TNotaImpostoDAO::TableToObject_LctoCreditoICMSSN() {
+    return Protege_Generico(kClasse, "TableToObject_LctoCreditoICMSSN",
+                            [&] { return leRegular(canal_, tCreditoICMSSN()); });
+}
+
+void TNotaImpostoDAO::InsertUpdate_LctoCreditoICMSSN(const TNI_LctoCreditoICMSSN& lcto) {
+    Protege_Generico(kClasse, "InsertUpdate_LctoCreditoICMSSN",
+                     [&] { gravaRegular(canal_, sql_, tCreditoICMSSN(), lcto); });
+}
+
+void TNotaImpostoDAO::Delete_LctoICMSEfetivo(const TNI_ChaveItem& chave) {
+    Protege_Generico(kClasse, "Delete_LctoICMSEfetivo",
+                     [&] { apagaRegular(canal_, sql_, tICMSEfetivo(), chave); });
+}
+
+std::shared_ptr<TNI_LctoICMSEfetivo> TNotaImpostoDAO::get_LctoICMSEfetivo(const TNI_ChaveItem& chave) {
+    return Protege_Generico(kClasse, "get_LctoICMSEfetivo", [&]() -> std::shared_ptr<TNI_LctoICMSEfetivo> {
+        return selecionaRegular(canal_, sql_, tICMSEfetivo(), chave) ? TableToObject_LctoICMSEfetivo()
+                                                                     : nullptr;
+    });
+}
+
+std::shared_ptr<TNI_LctoICMSEfetivo> TNotaImpostoDAO::TableToObject_LctoICMSEfetivo() {
+    return Protege_Generico(kClasse, "TableToObject_LctoICMSEfetivo",
+                            [&] { return leRegular(canal_, tICMSEfetivo()); });
+}
+
+void TNotaImpostoDAO::InsertUpdate_LctoICMSEfetivo(const TNI_LctoICMSEfetivo& lcto) {
+    Protege_Generico(kClasse, "InsertUpdate_LctoICMSEfetivo",
+                     [&] { gravaRegular(canal_, sql_, tICMSEfetivo(), lcto); });
+}
+
+void TNotaImpostoDAO::Delete_LctoICMSIsencao(const TNI_ChaveItem& chave) {
+    Protege_Generico(kClasse, "Delete_LctoICMSIsencao",
+                     [&] { apagaRegular(canal_, sql_, tICMSIsencao(), chave); });
+}
+
+std::shared_ptr<TNI_LctoICMSIsencao> TNotaImpostoDAO::get_LctoICMSIsencao(const TNI_ChaveItem& chave) {
+    return Protege_Generico(kClasse, "get_LctoICMSIsencao", [&]() -> std::shared_ptr<TNI_LctoICMSIsencao> {
+        return selecionaRegular(canal_, sql_, tICMSIsencao(), chave) ? TableToObject_LctoICMSIsencao()
+                                                                     : nullptr;
+    });
+}
+
+std::shared_ptr<TNI_LctoICMSIsencao> TNotaImpostoDAO::TableToObject_LctoICMSIsencao() {
+    return Protege_Generico(kClasse, "TableToObject_LctoICMSIsencao",
+                            [&] { return leRegular(canal_, tICMSIsencao()); });
+}
+
+void TNotaImpostoDAO::InsertUpdate_LctoICMSIsencao(const TNI_LctoICMSIsencao& lcto) {
+    Protege_Generico(kClasse, "InsertUpdate_LctoICMSIsencao",
+                     [&] { gravaRegular(canal_, sql_, tICMSIsencao(), lcto); });
+}
+
+void TNotaImpostoDAO::Delete_LctoFCPDiferimento(const TNI_ChaveItem& chave) {
+    Protege_Generico(kClasse, "Delete_LctoFCPDiferimento",
+                     [&] { apagaRegular(canal_, sql_, tFCPDiferimento(), chave); });
+}
+
+std::shared_ptr<TNI_LctoFCPDiferimento> TNotaImpostoDAO::get_LctoFCPDiferimento(const TNI_ChaveItem& chave) {
+    return Protege_Generico(kClasse, "get_LctoFCPDiferimento",
+                            [&]() -> std::shared_ptr<TNI_LctoFCPDiferimento> {
+                                return selecionaRegular(canal_, sql_, tFCPDiferimento(), chave)
+                                           ? TableToObject_LctoFCPDiferimento()
+                                           : nullptr;
+                            });
+}
+
+std::shared_ptr<TNI_LctoFCPDiferimento> TNotaImpostoDAO::TableToObject_LctoFCPDiferimento() {
+    return Protege_Generico(kClasse, "TableToObject_LctoFCPDiferimento",
+                            [&] { return leRegular(canal_, tFCPDiferimento()); });
+}
+
+void TNotaImpostoDAO::InsertUpdate_LctoFCPDiferimento(const TNI_LctoFCPDiferimento& lcto) {
+    Protege_Generico(kClasse, "InsertUpdate_LctoFCPDiferimento",
+                     [&] { gravaRegular(canal_, sql_, tFCPDiferimento(), lcto); });
+}
+
+void TNotaImpostoDAO::Delete_LctoTerceiros(const TNI_ChaveItem& chave) {
+    Protege_Generico(kClasse, "Delete_LctoTerceiros",
+                     [&] { apagaRegular(canal_, sql_, tTerceiros(), chave); });
+}
+
+std::shared_ptr<TNI_LctoTerceiros> TNotaImpostoDAO::get_LctoTerceiros(const TNI_ChaveItem& chave) {
+    return Protege_Generico(kClasse, "get_LctoTerceiros", [&]() -> std::shared_ptr<TNI_LctoTerceiros> {
+        return selecionaRegular(canal_, sql_, tTerceiros(), chave) ? TableToObject_LctoTerceiros() : nullptr;
+    });
+}
+
+std::shared_ptr<TNI_LctoTerceiros> TNotaImpostoDAO::TableToObject_LctoTerceiros() {
+    return Protege_Generico(kClasse, "TableToObject_LctoTerceiros",
+                            [&] { return leRegular(canal_, tTerceiros()); });
+}
+
+void TNotaImpostoDAO::InsertUpdate_LctoTerceiros(const TNI_LctoTerceiros& lcto) {
+    Protege_Generico(kClasse, "InsertUpdate_LctoTerceiros",
+                     [&] { gravaRegular(canal_, sql_, tTerceiros(), lcto); });
+}
 
 // ---- CFOP: read with its derived taxation kind ------------------------------------------------
 

@@ -25,32 +25,100 @@ public:
     // Adjustment key of the same item with operator 0 (every operator, in a delete).
     TNI_ChaveItemAjuste CastChaveNotaToChaveNotaAjuste(const TNI_ChaveItem& chave) const;
 
-#define MRQ_DAO_LCTO(X, Classe, Chave)                       \
-    void Delete_Lcto##X(const Chave& chave);                 \
-    std::shared_ptr<Classe> get_Lcto##X(const Chave& chave); \
-    std::shared_ptr<Classe> TableToObject_Lcto##X();         \
-    void InsertUpdate_Lcto##X(const Classe& lcto);
+    void Delete_LctoCFOP(const TNI_ChaveItem& chave);
+    std::shared_ptr<TNI_LctoCFOP> get_LctoCFOP(const TNI_ChaveItem& chave);
+    std::shared_ptr<TNI_LctoCFOP> TableToObject_LctoCFOP();
+    void InsertUpdate_LctoCFOP(const TNI_LctoCFOP& lcto);
 
-    MRQ_DAO_LCTO(CFOP, TNI_LctoCFOP, TNI_ChaveItem)
-    MRQ_DAO_LCTO(PisCofins, TNI_LctoPisCofins, TNI_ChaveItem)
-    MRQ_DAO_LCTO(ICMS, TNI_LctoICMS, TNI_ChaveItem)
-    MRQ_DAO_LCTO(FCP, TNI_LctoFCP, TNI_ChaveItem)
-    MRQ_DAO_LCTO(ICMSST, TNI_LctoICMSST, TNI_ChaveItem)
-    MRQ_DAO_LCTO(FCPST, TNI_LctoFCPST, TNI_ChaveItem)
-    MRQ_DAO_LCTO(ICMSSTRet, TNI_LctoICMSSTRet, TNI_ChaveItem)
-    MRQ_DAO_LCTO(FCPSTRet, TNI_LctoFCPSTRet, TNI_ChaveItem)
-    MRQ_DAO_LCTO(Desoneracao, TNI_LctoDesoneracao, TNI_ChaveItem)
-    MRQ_DAO_LCTO(DesoneracaoST, TNI_LctoDesoneracaoST, TNI_ChaveItem)
-    MRQ_DAO_LCTO(ISS, TNI_LctoServicoISS, TNI_ChaveItem)
-    MRQ_DAO_LCTO(AjusteICMS, TNI_LctoAjusteICMS, TNI_ChaveItemAjuste)
-    MRQ_DAO_LCTO(CreditoICMSSN, TNI_LctoCreditoICMSSN, TNI_ChaveItem)
-    MRQ_DAO_LCTO(ICMSEfetivo, TNI_LctoICMSEfetivo, TNI_ChaveItem)
-    MRQ_DAO_LCTO(ICMSIsencao, TNI_LctoICMSIsencao, TNI_ChaveItem)
-    MRQ_DAO_LCTO(FCPDiferimento, TNI_LctoFCPDiferimento, TNI_ChaveItem)
-    MRQ_DAO_LCTO(Extras, TNI_LctoExtras, TNI_ChaveItem)
-    MRQ_DAO_LCTO(PartilhaICMS, TNI_LctoPartilhaICMS, TNI_ChaveItem)
-    MRQ_DAO_LCTO(Terceiros, TNI_LctoTerceiros, TNI_ChaveItem)
-#undef MRQ_DAO_LCTO
+    void Delete_LctoPisCofins(const TNI_ChaveItem& chave);
+    std::shared_ptr<TNI_LctoPisCofins> get_LctoPisCofins(const TNI_ChaveItem& chave);
+    std::shared_ptr<TNI_LctoPisCofins> TableToObject_LctoPisCofins();
+    void InsertUpdate_LctoPisCofins(const TNI_LctoPisCofins& lcto);
+
+    void Delete_LctoICMS(const TNI_ChaveItem& chave);
+    std::shared_ptr<TNI_LctoICMS> get_LctoICMS(const TNI_ChaveItem& chave);
+    std::shared_ptr<TNI_LctoICMS> TableToObject_LctoICMS();
+    void InsertUpdate_LctoICMS(const TNI_LctoICMS& lcto);
+
+    void Delete_LctoFCP(const TNI_ChaveItem& chave);
+    std::shared_ptr<TNI_LctoFCP> get_LctoFCP(const TNI_ChaveItem& chave);
+    std::shared_ptr<TNI_LctoFCP> TableToObject_LctoFCP();
+    void InsertUpdate_LctoFCP(const TNI_LctoFCP& lcto);
+
+    void Delete_LctoICMSST(const TNI_ChaveItem& chave);
+    std::shared_ptr<TNI_LctoICMSST> get_LctoICMSST(const TNI_ChaveItem& chave);
+    std::shared_ptr<TNI_LctoICMSST> TableToObject_LctoICMSST();
+    void InsertUpdate_LctoICMSST(const TNI_LctoICMSST& lcto);
+
+    void Delete_LctoFCPST(const TNI_ChaveItem& chave);
+    std::shared_ptr<TNI_LctoFCPST> get_LctoFCPST(const TNI_ChaveItem& chave);
+    std::shared_ptr<TNI_LctoFCPST> TableToObject_LctoFCPST();
+    void InsertUpdate_LctoFCPST(const TNI_LctoFCPST& lcto);
+
+    void Delete_LctoICMSSTRet(const TNI_ChaveItem& chave);
+    std::shared_ptr<TNI_LctoICMSSTRet> get_LctoICMSSTRet(const TNI_ChaveItem& chave);
+    std::shared_ptr<TNI_LctoICMSSTRet> TableToObject_LctoICMSSTRet();
+    void InsertUpdate_LctoICMSSTRet(const TNI_LctoICMSSTRet& lcto);
+
+    void Delete_LctoFCPSTRet(const TNI_ChaveItem& chave);
+    std::shared_ptr<TNI_LctoFCPSTRet> get_LctoFCPSTRet(const TNI_ChaveItem& chave);
+    std::shared_ptr<TNI_LctoFCPSTRet> TableToObject_LctoFCPSTRet();
+    void InsertUpdate_LctoFCPSTRet(const TNI_LctoFCPSTRet& lcto);
+
+    void Delete_LctoDesoneracao(const TNI_ChaveItem& chave);
+    std::shared_ptr<TNI_LctoDesoneracao> get_LctoDesoneracao(const TNI_ChaveItem& chave);
+    std::shared_ptr<TNI_LctoDesoneracao> TableToObject_LctoDesoneracao();
+    void InsertUpdate_LctoDesoneracao(const TNI_LctoDesoneracao& lcto);
+
+    void Delete_LctoDesoneracaoST(const TNI_ChaveItem& chave);
+    std::shared_ptr<TNI_LctoDesoneracaoST> get_LctoDesoneracaoST(const TNI_ChaveItem& chave);
+    std::shared_ptr<TNI_LctoDesoneracaoST> TableToObject_LctoDesoneracaoST();
+    void InsertUpdate_LctoDesoneracaoST(const TNI_LctoDesoneracaoST& lcto);
+
+    void Delete_LctoISS(const TNI_ChaveItem& chave);
+    std::shared_ptr<TNI_LctoServicoISS> get_LctoISS(const TNI_ChaveItem& chave);
+    std::shared_ptr<TNI_LctoServicoISS> TableToObject_LctoISS();
+    void InsertUpdate_LctoISS(const TNI_LctoServicoISS& lcto);
+
+    void Delete_LctoAjusteICMS(const TNI_ChaveItemAjuste& chave);
+    std::shared_ptr<TNI_LctoAjusteICMS> get_LctoAjusteICMS(const TNI_ChaveItemAjuste& chave);
+    std::shared_ptr<TNI_LctoAjusteICMS> TableToObject_LctoAjusteICMS();
+    void InsertUpdate_LctoAjusteICMS(const TNI_LctoAjusteICMS& lcto);
+
+    void Delete_LctoCreditoICMSSN(const TNI_ChaveItem& chave);
+    std::shared_ptr<TNI_LctoCreditoICMSSN> get_LctoCreditoICMSSN(const TNI_ChaveItem& chave);
+    std::shared_ptr<TNI_LctoCreditoICMSSN> TableToObject_LctoCreditoICMSSN();
+    void InsertUpdate_LctoCreditoICMSSN(const TNI_LctoCreditoICMSSN& lcto);
+
+    void Delete_LctoICMSEfetivo(const TNI_ChaveItem& chave);
+    std::shared_ptr<TNI_LctoICMSEfetivo> get_LctoICMSEfetivo(const TNI_ChaveItem& chave);
+    std::shared_ptr<TNI_LctoICMSEfetivo> TableToObject_LctoICMSEfetivo();
+    void InsertUpdate_LctoICMSEfetivo(const TNI_LctoICMSEfetivo& lcto);
+
+    void Delete_LctoICMSIsencao(const TNI_ChaveItem& chave);
+    std::shared_ptr<TNI_LctoICMSIsencao> get_LctoICMSIsencao(const TNI_ChaveItem& chave);
+    std::shared_ptr<TNI_LctoICMSIsencao> TableToObject_LctoICMSIsencao();
+    void InsertUpdate_LctoICMSIsencao(const TNI_LctoICMSIsencao& lcto);
+
+    void Delete_LctoFCPDiferimento(const TNI_ChaveItem& chave);
+    std::shared_ptr<TNI_LctoFCPDiferimento> get_LctoFCPDiferimento(const TNI_ChaveItem& chave);
+    std::shared_ptr<TNI_LctoFCPDiferimento> TableToObject_LctoFCPDiferimento();
+    void InsertUpdate_LctoFCPDiferimento(const TNI_LctoFCPDiferimento& lcto);
+
+    void Delete_LctoExtras(const TNI_ChaveItem& chave);
+    std::shared_ptr<TNI_LctoExtras> get_LctoExtras(const TNI_ChaveItem& chave);
+    std::shared_ptr<TNI_LctoExtras> TableToObject_LctoExtras();
+    void InsertUpdate_LctoExtras(const TNI_LctoExtras& lcto);
+
+    void Delete_LctoPartilhaICMS(const TNI_ChaveItem& chave);
+    std::shared_ptr<TNI_LctoPartilhaICMS> get_LctoPartilhaICMS(const TNI_ChaveItem& chave);
+    std::shared_ptr<TNI_LctoPartilhaICMS> TableToObject_LctoPartilhaICMS();
+    void InsertUpdate_LctoPartilhaICMS(const TNI_LctoPartilhaICMS& lcto);
+
+    void Delete_LctoTerceiros(const TNI_ChaveItem& chave);
+    std::shared_ptr<TNI_LctoTerceiros> get_LctoTerceiros(const TNI_ChaveItem& chave);
+    std::shared_ptr<TNI_LctoTerceiros> TableToObject_LctoTerceiros();
+    void InsertUpdate_LctoTerceiros(const TNI_LctoTerceiros& lcto);
 
     // ---- a whole item ----
     // Fills the nineteen slots with the item's entries by one query; a slot without a row is null.

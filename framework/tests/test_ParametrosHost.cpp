@@ -127,8 +127,10 @@ QStringList violacoesNaArvore(const Regra& regra) {
 
 // ---- rows by the mapper, failures by the one re-raise ----
 
-// A column bound or read by hand; a failure raised again as a new Exception inside a catch block.
-const QRegularExpression kLinhaAMao(QStringLiteral(R"(\b(Instr_SQL|Ret_Parametro|Envia_Parametro)\s*\()"));
+// A column bound or read by hand, by any of the host library's entries (the plain ones and their
+// siblings for numbers, long texts and bytes); a failure raised again as a new Exception inside a
+// catch block.
+const QRegularExpression kLinhaAMao(QStringLiteral(R"(\b(Instr_SQL|Ret_Parametro|Envia_Parametro)\w*\s*\()"));
 const QRegularExpression kCatch(QStringLiteral(R"(\bcatch\s*\()"));
 const QRegularExpression kReergueAMao(QStringLiteral(R"(\bthrow\s+(Exception|EMyErro_DataBase)\s*\()"));
 
@@ -198,9 +200,14 @@ TEST(RegrasDoFonte, TheRowRuleCatchesWhatItForbids) {
         lanca + "(\"depois\");",                                         // 11
         "} catch (...) { " + lanca + "(\"na linha\"); }",                // 12
         QStringLiteral("Instr_SQLite x; // Ret_Parametro sem chamada"),  // 13
+        liga + "Inteiro(c, 1, id);",                                     // 14
+        liga + "Decimal(c, 0, v.raw(), 2);",                             // 15
+        liga + "PChar (c, 0, texto);",                                   // 16
+        "const QString t = " + le + "PChar(c, \"col\");",                // 17
+        "const QByteArray b = " + le + "Bytes(c, \"col\");",             // 18
     };
     QStringList esperadas;
-    for (int i : {1, 2, 3, 7, 12})
+    for (int i : {1, 2, 3, 7, 12, 14, 15, 16, 17, 18})
         esperadas << QString::number(i) + QStringLiteral(": ") + linhas[i - 1].trimmed();
     EXPECT_EQ(violacoesLinhas(linhas.join(u'\n')).join(u'|').toStdString(),
               esperadas.join(u'|').toStdString());
