@@ -173,7 +173,43 @@ void TfDesdobraAux::FormCreate() {
     }
 }
 
-TfDesdobraAux::~TfDesdobraAux() = default;
+TfDesdobraAux::~TfDesdobraAux() {
+    // The controls go before their pages, and their last events reach neither.
+    destruindo_ = true;
+    delete book_;
+    book_ = nullptr;
+}
+
+namespace {
+// The page classes in book order (the names are the framework's list); none for a page the frame
+// still builds itself.
+const DesdobraAux::FabricaPagina kFabricas[kQtdePaginasDesdobraAux] = {};
+}  // namespace
+
+TPaginaDesdobraAux* TfDesdobraAux::PaginaAtual() const {
+    const int i = book_ ? book_->currentIndex() : -1;
+    return i >= 0 && i < static_cast<int>(paginas_.size()) ? paginas_[i].get() : nullptr;
+}
+
+QWidget* TPaginaDesdobraAux::Criar() {
+    pagina_ = Montar();
+    return pagina_;
+}
+QDialog& TPaginaDesdobraAux::Form() {
+    return form_;
+}
+void TPaginaDesdobraAux::PedeFechamento() {
+    form_.PedeFechamento();
+}
+void TPaginaDesdobraAux::EscNaPagina(QWidget* w, bool primeiro) {
+    form_.EscNaPagina(w, primeiro);
+}
+void TPaginaDesdobraAux::ProximoControle(QWidget* w, bool avancar) {
+    form_.ProximoControle(w, avancar);
+}
+void TPaginaDesdobraAux::ConsultaF2(QLineEdit* edit, quint8 tipo, const QString& filtro) {
+    form_.ConsultaF2(edit, tipo, filtro);
+}
 
 void TfDesdobraAux::MontaPaginas() {
     book_ = new QStackedWidget(this);
@@ -206,7 +242,10 @@ void TfDesdobraAux::MontaPaginas() {
                                           "TabDestinatario"};
     for (int i = 0; i < 26; ++i) {
         QWidget* pagina = nullptr;
-        if (i == 0)
+        paginas_.push_back(kFabricas[i] ? kFabricas[i](*this) : nullptr);
+        if (paginas_.back())
+            pagina = paginas_.back()->Criar();
+        else if (i == 0)
             pagina = MontaTeleEntrega();
         else if (i == 1)
             pagina = MontaLimiteCredito();
@@ -349,10 +388,14 @@ void TfDesdobraAux::FormShow() {
         U.dispensarLotesAntigos = false;
         const QString modo = ModoChamador();
         U.moduloTransferencia = modo == QLatin1String("FROM_MRQ410") || modo == QLatin1String("FROM_MRQ415");
-        Habilita_Controle(ovtTransp_Placa_, true, -1, QStringLiteral("NOCHANGE"));
-        Habilita_Controle(lblTransp_Placa_, true, -1, QStringLiteral("NOCHANGE"));
-        Habilita_Controle(ovtTransp_UFPlaca_, true, -1, QStringLiteral("NOCHANGE"));
-        Habilita_Controle(lblTransp_UFPlaca_, true, -1, QStringLiteral("NOCHANGE"));
+        if (ovtTransp_Placa_) {
+            Habilita_Controle(ovtTransp_Placa_, true, -1, QStringLiteral("NOCHANGE"));
+            Habilita_Controle(lblTransp_Placa_, true, -1, QStringLiteral("NOCHANGE"));
+            Habilita_Controle(ovtTransp_UFPlaca_, true, -1, QStringLiteral("NOCHANGE"));
+            Habilita_Controle(lblTransp_UFPlaca_, true, -1, QStringLiteral("NOCHANGE"));
+        }
+        for (const auto& pagina : paginas_)
+            if (pagina) pagina->AoExibir();
         Bloqueia_Entrada(false);
         // The form previews every key of its controls and colours the entry controls.
         for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
@@ -361,11 +404,11 @@ void TfDesdobraAux::FormShow() {
         const int opcao = U.entrada.Opcao;
         if (opcao == 10 || opcao == 16) U.dispensarLotesAntigos = dispensar;
         // Option 0 and options above 31 stay on the first page.
-        const QString nomePagina = Get_PaginaDesdobraAux(U.entrada.Opcao);
-        if (!nomePagina.isEmpty())
-            if (QWidget* pagina = book_->findChild<QWidget*>(nomePagina, Qt::FindDirectChildrenOnly))
-                book_->setCurrentWidget(pagina);
-        switch (opcao) {
+        const int indicePagina = Get_IndicePaginaDesdobraAux(U.entrada.Opcao);
+        if (indicePagina >= 0) book_->setCurrentIndex(indicePagina);
+        if (TPaginaDesdobraAux* pagina = PaginaAtual())
+            pagina->Atualizar(opcao);
+        else switch (opcao) {
             case 10:
                 Update_InfoLote();
                 break;
@@ -514,7 +557,9 @@ void TfDesdobraAux::closeEvent(QCloseEvent* ev) {
 bool TfDesdobraAux::FormCloseQuery() {
     if (U.resposta.Confirmado == 0) return true;
     QString status;
-    switch (U.entrada.Opcao) {
+    if (TPaginaDesdobraAux* pagina = PaginaAtual())
+        status = pagina->Validar(U.entrada.Opcao);
+    else switch (U.entrada.Opcao) {
         case 2:
             try {
                 status = Valida_ChequePre();
@@ -570,7 +615,8 @@ bool TfDesdobraAux::FormCloseQuery() {
 
 bool TfDesdobraAux::eventFilter(QObject* obj, QEvent* ev) {
     auto* w = qobject_cast<QWidget*>(obj);
-    if (!w || w == this || !isAncestorOf(w)) return QDialog::eventFilter(obj, ev);
+    if (destruindo_ || !w || w == this || !isAncestorOf(w)) return QDialog::eventFilter(obj, ev);
+    if (TPaginaDesdobraAux* pagina = PaginaAtual()) return EventoDaPagina(*pagina, w, ev);
     switch (ev->type()) {
         case QEvent::FocusIn:
             ControleEnter(w);
@@ -639,6 +685,38 @@ bool TfDesdobraAux::eventFilter(QObject* obj, QEvent* ev) {
     return QDialog::eventFilter(obj, ev);
 }
 
+bool TfDesdobraAux::EventoDaPagina(TPaginaDesdobraAux& pagina, QWidget* w, QEvent* ev) {
+    switch (ev->type()) {
+        case QEvent::FocusIn:
+            ControleEnter(w);
+            pagina.Foco(w, true);
+            break;
+        case QEvent::FocusOut:
+            ControleExit(w);
+            pagina.Foco(w, false);
+            break;
+        case QEvent::KeyPress: {
+            auto* k = static_cast<QKeyEvent*>(ev);
+            if (FormKeyDown(k) || FormKeyPress(k)) return true;
+            if (k->key() == Qt::Key_F2 && k->modifiers() == Qt::NoModifier && ovtCRMpsiKeyDown(w))
+                return true;
+            if (pagina.Tecla(w, k)) return true;
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Escape)
+                return true;
+            break;
+        }
+        case QEvent::KeyRelease:
+            if (FormKeyUp(static_cast<QKeyEvent*>(ev))) return true;
+            break;
+        case QEvent::MouseButtonDblClick:
+            if (pagina.DuploClique(w)) return true;
+            break;
+        default:
+            break;
+    }
+    return QDialog::eventFilter(w, ev);
+}
+
 void TfDesdobraAux::keyPressEvent(QKeyEvent* ev) {
     // A page whose controls are all locked leaves the keys to the form.
     if (FormKeyDown(ev) || FormKeyPress(ev)) return;
@@ -651,7 +729,9 @@ void TfDesdobraAux::keyPressEvent(QKeyEvent* ev) {
 }
 
 bool TfDesdobraAux::FormKeyDown(QKeyEvent* ev) {
-    if (ev->key() == Qt::Key_F12 && ev->modifiers() == Qt::NoModifier &&
+    TPaginaDesdobraAux* pagina = PaginaAtual();
+    if (pagina && ev->key() == Qt::Key_F12 && ev->modifiers() == Qt::NoModifier && pagina->TeclaF12()) return true;
+    if (!pagina && ev->key() == Qt::Key_F12 && ev->modifiers() == Qt::NoModifier &&
         (U.entrada.Opcao == 12 || U.entrada.Opcao == 13 || U.entrada.Opcao == 24)) {
         QPushButton* recusa = U.entrada.Opcao == 12   ? ovbInfoCPFCNPJ_NaoInfo_
                               : U.entrada.Opcao == 24 ? ovbInfoCPFCNPJ_Ender_NaoInfo_
@@ -661,7 +741,11 @@ bool TfDesdobraAux::FormKeyDown(QKeyEvent* ev) {
     }
     if (ev->key() != Qt::Key_F4 || ev->modifiers() != Qt::NoModifier) return false;
     QString status;
-    switch (U.entrada.Opcao) {
+    if (pagina) {
+        const std::optional<QString> s = pagina->ValidarF4(U.entrada.Opcao);
+        if (!s) return true;
+        status = *s;
+    } else switch (U.entrada.Opcao) {
         case 16:
             status = Valida_MultiplosLotes();
             break;
@@ -711,7 +795,10 @@ bool TfDesdobraAux::FormKeyPress(QKeyEvent* ev) {
 bool TfDesdobraAux::FormKeyUp(QKeyEvent* ev) {
     // Alt alone held: the dialog takes the key whatever it means on the page.
     if (ev->modifiers() != Qt::AltModifier || ev->key() == Qt::Key_Alt) return false;
-    if (ev->key() == Qt::Key_V && (U.entrada.Opcao == 1 || U.entrada.Opcao == 2)) ovbVerLimiteClick();
+    if (TPaginaDesdobraAux* pagina = PaginaAtual())
+        pagina->TeclaAlt(ev->key());
+    else if (ev->key() == Qt::Key_V && (U.entrada.Opcao == 1 || U.entrada.Opcao == 2))
+        ovbVerLimiteClick();
     // Alt+O, Alt+F and Alt+J reach the buttons and boxes through their own accelerators.
     return true;
 }
@@ -761,6 +848,7 @@ void TfDesdobraAux::ProximoControle(QWidget* w, bool avancar) {
 }
 
 bool TfDesdobraAux::ovtCRMpsiKeyDown(QWidget* w) {
+    if (TPaginaDesdobraAux* pagina = PaginaAtual()) return pagina->TeclaF2(w);
     if (w == ovtCidade_ || w == ovtTransp_Transp_Cidade_ || w == ovtDestinatarioCodCidade_) {
         ConsultaF2(static_cast<QLineEdit*>(w), TipoConsulta::kCidades, QString());
         return true;

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "framework/Currency.h"
 #include "framework/TReg_DesdobraAux.h"
@@ -44,6 +45,7 @@ class TCurrencyEdit;
 class QKeyEvent;
 class QPlainTextEdit;
 class TClass_ContaBancaria;
+class TPaginaDesdobraAux;
 
 class TfDesdobraAux : public QDialog {
     Q_OBJECT
@@ -87,8 +89,13 @@ protected:
     bool eventFilter(QObject* obj, QEvent* ev) override;
 
 private:
+    friend class TPaginaDesdobraAux;
     void FormCreate();
     void MontaPaginas();
+    // The page the book shows (none while the page is still kept by the frame).
+    TPaginaDesdobraAux* PaginaAtual() const;
+    // The events of a page's controls: the form's own handling, then the page's.
+    bool EventoDaPagina(TPaginaDesdobraAux& pagina, QWidget* w, QEvent* ev);
     QWidget* MontaTeleEntrega();
     QWidget* MontaTransportadora();
     QWidget* MontaInfoLote();
@@ -282,7 +289,9 @@ private:
 
     bool ocupado_ = false;
     bool fechando_ = false;
+    bool destruindo_ = false;  // the pages are gone: events of the controls are no longer theirs
     QStackedWidget* book_ = nullptr;
+    std::vector<std::unique_ptr<TPaginaDesdobraAux>> paginas_;  // in book order
     QLabel* oviImageMsg_ = nullptr;
     QPlainTextEdit* ovmMsg_ = nullptr;
     QLabel *oviImageJuroVda_ = nullptr, *lblSomaTitulos_ = nullptr;
