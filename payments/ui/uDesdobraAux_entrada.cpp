@@ -47,7 +47,46 @@ void Ajusta(TCurrencyEdit* e, bool livre, bool zerar, bool visivel) {
 
 }  // namespace
 
-QWidget* TfDesdobraAux::MontaEntradaVenda() {
+namespace {
+// Option 7: the down payment in cash, cheque and card, the operation value and the change.
+class TPaginaEntradaVenda : public TPaginaDesdobraAux {
+public:
+    using TPaginaDesdobraAux::TPaginaDesdobraAux;
+    void Atualizar(int) override { Update_EntradaVenda(); }
+    QString Validar(int) override { return Valida_EntradaVenda(); }
+    bool Tecla(QWidget* w, QKeyEvent* ev) override { return EntradaVendaKeyPress(w, ev); }
+    void Foco(QWidget* w, bool entrou) override {
+        if (!entrou && EntradaVendaCampo(w)) EntersCampo(w) = 0;
+    }
+
+private:
+    QWidget* Montar() override { return MontaEntradaVenda(); }
+    QWidget* MontaEntradaVenda();
+    bool EntradaVendaCampo(const QWidget* w) const;
+    void Update_EntradaVenda();
+    void EscondeTrocoPara();
+    void MarcaUltimoEntrada();
+    void ReiniciaEntradas();
+    Currency TrocoEntrada(Currency entrada) const;
+    bool Processa_EntradaVenda(QWidget* e);
+    bool EntradaVendaKeyPress(QWidget* w, QKeyEvent* ev);
+    QString Valida_EntradaVenda();
+    // Enters counted on an amount edit since it was entered or changed.
+    int& EntersCampo(QWidget* w) { return entersCampo_[w]; }
+
+    QLabel *oviEntradaVenda_ = nullptr, *lblEntSoma_ = nullptr, *lblValorChequeOperacao_ = nullptr,
+           *lblEntChe_ = nullptr, *lblEntCar_ = nullptr, *lblEntdin_ = nullptr, *lblEntTrocoPara_ = nullptr,
+           *lblTrocoDescricao_ = nullptr, *lblTroco_ = nullptr;
+    TCurrencyEdit *ovtSomaVendaEnt_ = nullptr, *ovtValorChequeOperacao_ = nullptr,
+                  *ovtValorEntradaChe_ = nullptr, *ovtValorEntradaCart_ = nullptr,
+                  *ovtValorEntradaDin_ = nullptr, *ovtValorEntradaTrocoPara_ = nullptr;
+    QWidget *pnEntradaVenda_ = nullptr, *bvLinha_ = nullptr, *ultimoEntrada_ = nullptr;
+    QHash<QWidget*, int> entersCampo_;
+};
+}  // namespace
+
+
+QWidget* TPaginaEntradaVenda::MontaEntradaVenda() {
     using DesdobraAux::Moeda;
     using DesdobraAux::Rotulo;
     auto* p = new QWidget;
@@ -87,22 +126,22 @@ QWidget* TfDesdobraAux::MontaEntradaVenda() {
         e->SetMaxValue(e == ovtValorEntradaTrocoPara_ ? Currency::parse(u"9999.99").value_or(Currency())
                                                       : maximo);
         e->SetDisplayFormat(QStringLiteral("0.00;0.00"));
-        connect(e, &QLineEdit::textEdited, this, [this, e] { EntersCampo(e) = 0; });
+        QObject::connect(e, &QLineEdit::textEdited, &form_, [this, e] { EntersCampo(e) = 0; });
     }
     DesdobraAux::OrdemTab({ovtValorChequeOperacao_, ovtValorEntradaChe_, ovtValorEntradaCart_,
                            ovtValorEntradaDin_, ovtValorEntradaTrocoPara_});
     return p;
 }
 
-bool TfDesdobraAux::EntradaVendaCampo(const QWidget* w) const {
+bool TPaginaEntradaVenda::EntradaVendaCampo(const QWidget* w) const {
     return w && (w == ovtValorChequeOperacao_ || w == ovtValorEntradaChe_ || w == ovtValorEntradaCart_ ||
                  w == ovtValorEntradaDin_ || w == ovtValorEntradaTrocoPara_);
 }
 
-void TfDesdobraAux::Update_EntradaVenda() {
+void TPaginaEntradaVenda::Update_EntradaVenda() {
     using DesdobraAux::Valor;
     const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
-    Carrega_Fundo_Form(this, oviEntradaVenda_, 1, true);
+    Carrega_Fundo_Form(&Form(), oviEntradaVenda_, 1, true);
     oviEntradaVenda_->lower();
     ovtValorEntradaTrocoPara_->setToolTip(QStringLiteral(
         "Nesse campo deve ser preenchido o valor \rque o cliente está te repassando em dinheiro, \rpara "
@@ -110,7 +149,7 @@ void TfDesdobraAux::Update_EntradaVenda() {
     ovtValorChequeOperacao_->setToolTip(QStringLiteral(
         "Nesse campo deve  ser  preenchido o valor \rque o  cliente está   lhe  repassando  em \rCHEQUE."));
     const QString tag = Etiqueta();
-    setWindowTitle(tag == kBej420          ? QStringLiteral("Desdobramento do recebimento")
+    Form().setWindowTitle(tag == kBej420          ? QStringLiteral("Desdobramento do recebimento")
                    : tag == kLinkPagamento ? QStringLiteral("Entrada na venda a prazo")
                                            : QStringLiteral("Desdobramento com entrada"));
     if (tag == kBej420) {
@@ -191,7 +230,7 @@ void TfDesdobraAux::Update_EntradaVenda() {
         ovtValorEntradaCart_->setFocus();
 }
 
-void TfDesdobraAux::EscondeTrocoPara() {
+void TPaginaEntradaVenda::EscondeTrocoPara() {
     Ajusta(ovtValorEntradaTrocoPara_, false, true, false);
     lblEntTrocoPara_->hide();
     const int topoCartao = ovtValorEntradaCart_->y();
@@ -203,7 +242,7 @@ void TfDesdobraAux::EscondeTrocoPara() {
     ovtValorEntradaDin_->move(ovtValorEntradaDin_->x(), topoCartao + 32);
 }
 
-void TfDesdobraAux::MarcaUltimoEntrada() {
+void TPaginaEntradaVenda::MarcaUltimoEntrada() {
     ultimoEntrada_ = ovtValorChequeOperacao_;
     for (TCurrencyEdit* ed :
          {ovtValorEntradaTrocoPara_, ovtValorEntradaDin_, ovtValorEntradaCart_, ovtValorEntradaChe_}) {
@@ -214,27 +253,27 @@ void TfDesdobraAux::MarcaUltimoEntrada() {
     }
 }
 
-void TfDesdobraAux::ReiniciaEntradas() {
+void TPaginaEntradaVenda::ReiniciaEntradas() {
     for (TCurrencyEdit* ed : {ovtValorEntradaDin_, ovtValorEntradaChe_, ovtValorEntradaCart_})
         ed->SetValue(Currency());
     lblTrocoDescricao_->hide();
     lblTroco_->hide();
     ovtValorEntradaDin_->setFocus();
     const int tipo = DesdobraAuxEstado::Entrada().TipoValorOperacao;
-    if ((tipo == 1 || tipo == 3) && ovtValorChequeOperacao_->isVisibleTo(this) &&
+    if ((tipo == 1 || tipo == 3) && ovtValorChequeOperacao_->isVisibleTo(&form_) &&
         ovtValorChequeOperacao_->isReadOnly())
         ovtValorChequeOperacao_->SetValue(DesdobraAuxEstado::Entrada().Valor);
 }
 
 // The change: from the cash handed over when it is asked, else what was entered beyond the total.
-Currency TfDesdobraAux::TrocoEntrada(Currency entrada) const {
+Currency TPaginaEntradaVenda::TrocoEntrada(Currency entrada) const {
     const Currency total = DesdobraAuxEstado::Entrada().Valor;
-    if (!ovtValorEntradaTrocoPara_->isVisibleTo(this)) return entrada - total;
+    if (!ovtValorEntradaTrocoPara_->isVisibleTo(&form_)) return entrada - total;
     return ovtValorEntradaTrocoPara_->Value() -
            (ovtValorEntradaDin_->isReadOnly() ? total : ovtValorEntradaDin_->Value());
 }
 
-bool TfDesdobraAux::Processa_EntradaVenda(QWidget* e) {
+bool TPaginaEntradaVenda::Processa_EntradaVenda(QWidget* e) {
     const TReg_DesdobraAux& in = DesdobraAuxEstado::Entrada();
     const Currency total = in.Valor;
     lblTrocoDescricao_->hide();
@@ -243,8 +282,8 @@ bool TfDesdobraAux::Processa_EntradaVenda(QWidget* e) {
         const Currency operacao = ovtValorChequeOperacao_->Value();
         if (operacao >= total) {
             ovtValorEntradaTrocoPara_->SetValue(operacao);
-            Ajusta(ovtValorEntradaDin_, false, true, ovtValorEntradaDin_->isVisibleTo(this));
-            Ajusta(ovtValorEntradaCart_, false, true, ovtValorEntradaCart_->isVisibleTo(this));
+            Ajusta(ovtValorEntradaDin_, false, true, ovtValorEntradaDin_->isVisibleTo(&form_));
+            Ajusta(ovtValorEntradaCart_, false, true, ovtValorEntradaCart_->isVisibleTo(&form_));
             Habilita_Controle(ovtValorEntradaTrocoPara_, true);
         } else if (in.ChequeParcial) {
             if (!NaoOferecido(in.Texto)) Habilita_Controle(ovtValorEntradaDin_, false);
@@ -264,7 +303,7 @@ bool TfDesdobraAux::Processa_EntradaVenda(QWidget* e) {
         ovtValorEntradaDin_->Value() + ovtValorEntradaChe_->Value() + ovtValorEntradaCart_->Value();
     const Currency troco = TrocoEntrada(entrada);
     const int tipo = in.TipoValorOperacao;
-    if ((tipo == 1 || tipo == 3) && ovtValorChequeOperacao_->isVisibleTo(this) &&
+    if ((tipo == 1 || tipo == 3) && ovtValorChequeOperacao_->isVisibleTo(&form_) &&
         ovtValorChequeOperacao_->isReadOnly())
         ovtValorChequeOperacao_->SetValue(std::max(Currency(), total - entrada));
     lblTroco_->setText(troco > Currency() ? troco.toString(2) : QStringLiteral("0.00"));
@@ -293,11 +332,11 @@ bool TfDesdobraAux::Processa_EntradaVenda(QWidget* e) {
     return false;
 }
 
-bool TfDesdobraAux::EntradaVendaKeyPress(QWidget* w, QKeyEvent* ev) {
+bool TPaginaEntradaVenda::EntradaVendaKeyPress(QWidget* w, QKeyEvent* ev) {
     if (!EntradaVendaCampo(w)) return false;
     if (ev->key() == Qt::Key_Return || ev->key() == Qt::Key_Enter) {
         bool avanca = false;
-        DesdobraAux::Guarda(this, "Processa_EntradaVenda", [&] { avanca = Processa_EntradaVenda(w); });
+        DesdobraAux::Guarda(&Form(), "Processa_EntradaVenda", [&] { avanca = Processa_EntradaVenda(w); });
         if (avanca) ProximoControle(w, true);
         return true;
     }
@@ -312,7 +351,7 @@ bool TfDesdobraAux::EntradaVendaKeyPress(QWidget* w, QKeyEvent* ev) {
     return true;
 }
 
-QString TfDesdobraAux::Valida_EntradaVenda() {
+QString TPaginaEntradaVenda::Valida_EntradaVenda() {
     const TReg_DesdobraAux& in = DesdobraAuxEstado::Entrada();
     const Currency zero, total = in.Valor;
     auto recusa = [](QWidget* campo, const QString& texto) {
@@ -406,9 +445,13 @@ QString TfDesdobraAux::Valida_EntradaVenda() {
     r.Campos[0] = Texto_DecimalCurto(che);
     r.Campos[1] = Texto_DecimalCurto(car);
     const bool comTroco =
-        in.ModoTroco < 3 && ovtValorEntradaTrocoPara_->isVisibleTo(this) && trocoPara > zero;
+        in.ModoTroco < 3 && ovtValorEntradaTrocoPara_->isVisibleTo(&form_) && trocoPara > zero;
     const Currency troco = trocoPara - (ovtValorEntradaDin_->isReadOnly() ? total : din);
     r.Campos[3] = comTroco ? Texto_DecimalCurto(trocoPara) : QStringLiteral("0");
     r.Campos[4] = comTroco ? Texto_DecimalCurto(troco) : QStringLiteral("0");
     return QString();
+}
+
+std::unique_ptr<TPaginaDesdobraAux> DesdobraAux::Nova_PaginaEntradaVenda(TfDesdobraAux& form) {
+    return std::make_unique<TPaginaEntradaVenda>(form);
 }

@@ -28,6 +28,7 @@ QDateTime DataHoraServidor();
 #include "platform/host/dk_cmyf.h"
 
 class QLabel;
+class QStackedWidget;
 class QLineEdit;
 class QWidget;
 class TCurrencyEdit;
@@ -107,10 +108,13 @@ public:
 protected:
     virtual QWidget* Montar() = 0;
     QDialog& Form();
+    bool& Ocupado();
+    QStackedWidget* Livro();  // the book of pages, sized to the form  // the form's busy flag: a long step of a page runs once at a time
     void PedeFechamento();
     void EscNaPagina(QWidget* w, bool primeiro);
     void ProximoControle(QWidget* w, bool avancar);
     void ConsultaF2(QLineEdit* edit, quint8 tipo, const QString& filtro);
+    void ConsultaBairroF2(QLineEdit* bairro, QLineEdit* codCidade);
 
     TfDesdobraAux& form_;
     QWidget* pagina_ = nullptr;  // the page's widget in the book
@@ -118,4 +122,31 @@ protected:
 
 namespace DesdobraAux {
 using FabricaPagina = std::unique_ptr<TPaginaDesdobraAux> (*)(TfDesdobraAux&);
+// The pages, one class each, in their files beside the frame.
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaTeleEntrega(TfDesdobraAux& form);
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaLimiteCredito(TfDesdobraAux& form);
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaChequePre(TfDesdobraAux& form);
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaMensagem(TfDesdobraAux& form);
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaContinuo(TfDesdobraAux& form);
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaDependentes(TfDesdobraAux& form);
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaEntradaVenda(TfDesdobraAux& form);
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaJuroVenda(TfDesdobraAux& form);
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaInfoLote(TfDesdobraAux& form);
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaFGCentralTE(TfDesdobraAux& form);
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaCPF_CNPJ_Cliente(TfDesdobraAux& form);
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaEnderecoCliente(TfDesdobraAux& form);
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaChequeCPA(TfDesdobraAux& form);
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaTransportadora(TfDesdobraAux& form);
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaMultiplosLotes(TfDesdobraAux& form);
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaNFVinculada(TfDesdobraAux& form);
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaDesdobraValorVendaPBM(TfDesdobraAux& form);
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaGetCliente(TfDesdobraAux& form);
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaMotivoPerda(TfDesdobraAux& form);
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaVendaComSubsidio(TfDesdobraAux& form);
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaCPF_CNPJ_Endereco_Cliente(TfDesdobraAux& form);
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaNFCeModoEmissao(TfDesdobraAux& form);
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaNFCeDesdobraValor(TfDesdobraAux& form);
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaNFCeDisponibilidade(TfDesdobraAux& form);
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaEmailLinkPagamento(TfDesdobraAux& form);
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaDestinatario(TfDesdobraAux& form);
 }  // namespace DesdobraAux
