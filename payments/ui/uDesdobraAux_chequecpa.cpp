@@ -28,8 +28,10 @@ namespace {
 // Option 14: a cheque posted to one of the branch's bank accounts.
 class TPaginaChequeCPA : public TPaginaDesdobraAux {
 public:
-    explicit TPaginaChequeCPA(TfDesdobraAux& form) : TPaginaDesdobraAux(form), banco_(std::make_unique<TClass_Banco>(3)) {
-        if (DesdobraAuxEstado::Entrada().Opcao == 14) contaBancaria_ = std::make_unique<TClass_ContaBancaria>(3);
+    explicit TPaginaChequeCPA(TfDesdobraAux& form)
+        : TPaginaDesdobraAux(form), banco_(std::make_unique<TClass_Banco>(3)) {
+        if (DesdobraAuxEstado::Entrada().Opcao == 14)
+            contaBancaria_ = std::make_unique<TClass_ContaBancaria>(3);
     }
     void Atualizar(int) override { Update_ChequeCPA(); }
     QString Validar(int) override { return Valida_ChequeCPA(); }
@@ -54,7 +56,6 @@ private:
     std::unique_ptr<TClass_ContaBancaria> contaBancaria_;
 };
 }  // namespace
-
 
 QWidget* TPaginaChequeCPA::MontaChequeCPA() {
     using DesdobraAux::Edit;

@@ -63,7 +63,9 @@ class TPaginaFGCentralTE : public TPaginaDesdobraAux {
 public:
     using TPaginaDesdobraAux::TPaginaDesdobraAux;
     void Atualizar(int) override { Update_FGCentralTE(); }
-    bool Tecla(QWidget* w, QKeyEvent* ev) override { return w == BoxFGCentralizadora_ && BoxFGCentralizadoraKeyPress(ev); }
+    bool Tecla(QWidget* w, QKeyEvent* ev) override {
+        return w == BoxFGCentralizadora_ && BoxFGCentralizadoraKeyPress(ev);
+    }
 
 private:
     QWidget* Montar() override { return MontaFGCentralTE(); }
@@ -156,7 +158,6 @@ private:
 };
 }  // namespace
 
-
 QWidget* TPaginaFGCentralTE::MontaFGCentralTE() {
     auto* p = new QWidget;
     oviImageFGCentral_ = DesdobraAux::Fundo(p, "oviImageFGCentral");
@@ -220,7 +221,8 @@ QWidget* TPaginaEnderecoCliente::MontaEnderecoCliente() {
     ovbInfoENDCLI_NaoInfo_->setObjectName(QStringLiteral("ovbInfoENDCLI_NaoInfo"));
     ovbInfoENDCLI_NaoInfo_->setFocusPolicy(Qt::NoFocus);
     ovbInfoENDCLI_NaoInfo_->setGeometry(150, 160, 150, 28);
-    QObject::connect(ovbInfoENDCLI_NaoInfo_, &QPushButton::clicked, &form_, [this] { ovbInfoENDCLI_NaoInfoClic(); });
+    QObject::connect(ovbInfoENDCLI_NaoInfo_, &QPushButton::clicked, &form_,
+                     [this] { ovbInfoENDCLI_NaoInfoClic(); });
     QWidget::setTabOrder(ovtEndCli_Logradouro_, ovtEndCli_Numero_);
     QWidget::setTabOrder(ovtEndCli_Numero_, ovtEndCli_Complemento_);
     return p;
@@ -306,7 +308,8 @@ QWidget* TPaginaCPF_CNPJ_Cliente::MontaCPF_CNPJ_Cliente() {
     ovbInfoCPFCNPJ_NaoInfo_->setGeometry(150, 180, 150, 28);
     for (QPushButton* b : {ovbInfoCPFCNPJ_OK_, ovbInfoCPFCNPJ_NaoInfo_}) b->setFocusPolicy(Qt::NoFocus);
     QObject::connect(ovbInfoCPFCNPJ_OK_, &QPushButton::clicked, &form_, [this] { ovbInfoCPFCNPJ_OKClick(); });
-    QObject::connect(ovbInfoCPFCNPJ_NaoInfo_, &QPushButton::clicked, &form_, [this] { ovbInfoCPFCNPJ_NaoInfoClick(); });
+    QObject::connect(ovbInfoCPFCNPJ_NaoInfo_, &QPushButton::clicked, &form_,
+                     [this] { ovbInfoCPFCNPJ_NaoInfoClick(); });
     return p;
 }
 
@@ -438,9 +441,9 @@ QWidget* TPaginaCPF_CNPJ_Endereco_Cliente::MontaCPF_CNPJ_Endereco_Cliente() {
     for (QPushButton* b : {ovbInfo_CPF_CNPJ_Ender_Consumidor_OK_, ovbInfoCPFCNPJ_Ender_NaoInfo_})
         b->setFocusPolicy(Qt::NoFocus);
     QObject::connect(ovbInfo_CPF_CNPJ_Ender_Consumidor_OK_, &QPushButton::clicked, &form_,
-            [this] { ovbInfo_CPF_CNPJ_Ender_Consumidor_OKClick(); });
+                     [this] { ovbInfo_CPF_CNPJ_Ender_Consumidor_OKClick(); });
     QObject::connect(ovbInfoCPFCNPJ_Ender_NaoInfo_, &QPushButton::clicked, &form_,
-            [this] { ovbInfoCPFCNPJ_Ender_NaoInfoClick(); });
+                     [this] { ovbInfoCPFCNPJ_Ender_NaoInfoClick(); });
     DesdobraAux::OrdemTab({ovtCPF_CNPJ_Consumidor_, ovtLogradouro_Consumidor_, ovtNumero_Consumidor_,
                            ovtComplemento_Consumidor_});
     return p;

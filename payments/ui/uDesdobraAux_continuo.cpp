@@ -55,10 +55,13 @@ namespace {
 // Option 5: the daily dose and the date the packs run out.
 class TPaginaContinuo : public TPaginaDesdobraAux {
 public:
-    explicit TPaginaContinuo(TfDesdobraAux& form) : TPaginaDesdobraAux(form), banco_(std::make_unique<TClass_Banco>(3)) {}
+    explicit TPaginaContinuo(TfDesdobraAux& form)
+        : TPaginaDesdobraAux(form), banco_(std::make_unique<TClass_Banco>(3)) {}
     void Atualizar(int) override { Update_UsoContinuo(); }
     QString Validar(int) override { return Valida_UsoContinuo(); }
-    bool Tecla(QWidget* w, QKeyEvent* ev) override { return pagina_->isAncestorOf(w) && ContinuoKeyPress(w, ev); }
+    bool Tecla(QWidget* w, QKeyEvent* ev) override {
+        return pagina_->isAncestorOf(w) && ContinuoKeyPress(w, ev);
+    }
 
 private:
     QWidget* Montar() override { return MontaContinuo(); }
@@ -94,7 +97,6 @@ private:
     QButtonGroup* grupoDependentes_ = nullptr;
 };
 }  // namespace
-
 
 QWidget* TPaginaContinuo::MontaContinuo() {
     auto* p = new QWidget;

@@ -12,12 +12,12 @@
 #include "controls/ui/UtilDLL_Janelas.h"
 #include "customers/uClass_Convenio.h"
 #include "framework/ParametrosHost.h"
+#include "framework/UtilConsulta.h"
 #include "framework/UtilDLL_CriarDLL.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "framework/uClass_Autorizacao.h"
 #include "masterdata/uClass_Banco.h"
 #include "masterdata/uClass_Vendedor.h"
-#include "framework/UtilConsulta.h"
 #include "payments/ui/uDesdobraAux.h"
 #include "payments/ui/uDesdobraAux_p.h"
 #include "platform/codec/Win1252.h"
@@ -87,13 +87,15 @@ namespace {
 // Option 2: one post-dated cheque; a second Enter on the value confirms it.
 class TPaginaChequePre : public TPaginaDesdobraAux {
 public:
-    explicit TPaginaChequePre(TfDesdobraAux& form) : TPaginaDesdobraAux(form), banco_(std::make_unique<TClass_Banco>(3)) {}
+    explicit TPaginaChequePre(TfDesdobraAux& form)
+        : TPaginaDesdobraAux(form), banco_(std::make_unique<TClass_Banco>(3)) {}
     void Atualizar(int) override { Update_ChequePre(); }
     QString Validar(int) override {
         try {
             return Valida_ChequePre();
         } catch (const std::exception& e) {
-            Mostra_Erro(form_.objectName(), QString::fromUtf8(e.what()), QStringLiteral("Valida_ChequePre"), e);
+            Mostra_Erro(form_.objectName(), QString::fromUtf8(e.what()), QStringLiteral("Valida_ChequePre"),
+                        e);
             return QStringLiteral("--ERRO DEFAULT");
         }
     }
@@ -105,7 +107,9 @@ public:
         ConsultaF2(ovtBanco_, TipoConsulta::kBancos, QString());
         return true;
     }
-    bool Tecla(QWidget* w, QKeyEvent* ev) override { return pagina_->isAncestorOf(w) && ChequePreKeyPress(w, ev); }
+    bool Tecla(QWidget* w, QKeyEvent* ev) override {
+        return pagina_->isAncestorOf(w) && ChequePreKeyPress(w, ev);
+    }
     void Foco(QWidget* w, bool entrou) override {
         if (entrou && w == ovtValor_) enterValor_ = 0;
         if (!entrou && w == ovtDiasBom_) DiasBomParaData();
@@ -138,7 +142,6 @@ private:
     std::unique_ptr<TClass_Banco> banco_;
 };
 }  // namespace
-
 
 QWidget* TPaginaLimiteCredito::MontaLimiteCredito() {
     auto* p = new QWidget;
@@ -205,7 +208,6 @@ bool ConvenioDecideLimite(const QString& chaveCliente, QWidget* botao) {
     return true;
 }
 }  // namespace
-
 
 // ---- option 2: one post-dated cheque --------------------------------------------------------
 

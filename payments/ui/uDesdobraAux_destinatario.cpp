@@ -9,13 +9,13 @@
 
 #include "controls/ui/UtilDLL_Janelas.h"
 #include "controls/ui/UtilForm.h"
+#include "framework/UtilConsulta.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "framework/UtilDLL_Texto.h"
 #include "masterdata/uClass_Bairro.h"
 #include "masterdata/uClass_CNPJ_CPF.h"
 #include "masterdata/uClass_Cidade.h"
 #include "payments/uTeleEntrega.h"
-#include "framework/UtilConsulta.h"
 #include "payments/ui/uDesdobraAux.h"
 #include "payments/ui/uDesdobraAux_p.h"
 
@@ -79,7 +79,6 @@ private:
 };
 }  // namespace
 
-
 QWidget* TPaginaDestinatario::MontaDestinatario() {
     using DesdobraAux::Edit;
     using DesdobraAux::Rotulo;
@@ -127,7 +126,7 @@ QWidget* TPaginaDestinatario::MontaDestinatario() {
         {ovtDestinatarioCidade_, ovtDestinatarioUF_, ovtDestinatarioCodIBGE_, ovtDestinatarioBairro_});
     Rotulo(p, "lblDestinatarioF4", QStringLiteral("[ F4 - Finaliza ]"), 20, 320);
     QObject::connect(ovtDestinatarioNumero_, &QLineEdit::textChanged, &form_,
-            [] { DesdobraAuxEstado::Resposta().AlterouEntrega = 1; });
+                     [] { DesdobraAuxEstado::Resposta().AlterouEntrega = 1; });
     DesdobraAux::OrdemTab({chDestinatarioPFisica_, chDestinatarioPJuridica_, ovtDestinatarioCNPJCPF_,
                            ovtDestinatarioNome_, ovtDestinatarioTelefone_, ovtDestinatarioEndereco_,
                            ovtDestinatarioNumero_, ovtDestinatarioCodCidade_, ovtDestinatarioCodBairro_});

@@ -85,7 +85,6 @@ private:
 };
 }  // namespace
 
-
 QWidget* TPaginaEntradaVenda::MontaEntradaVenda() {
     using DesdobraAux::Moeda;
     using DesdobraAux::Rotulo;
@@ -150,8 +149,8 @@ void TPaginaEntradaVenda::Update_EntradaVenda() {
         "Nesse campo deve  ser  preenchido o valor \rque o  cliente está   lhe  repassando  em \rCHEQUE."));
     const QString tag = Etiqueta();
     Form().setWindowTitle(tag == kBej420          ? QStringLiteral("Desdobramento do recebimento")
-                   : tag == kLinkPagamento ? QStringLiteral("Entrada na venda a prazo")
-                                           : QStringLiteral("Desdobramento com entrada"));
+                          : tag == kLinkPagamento ? QStringLiteral("Entrada na venda a prazo")
+                                                  : QStringLiteral("Desdobramento com entrada"));
     if (tag == kBej420) {
         lblEntSoma_->setText(QStringLiteral("Soma Total Recebimento"));
         lblEntdin_->setText(QStringLiteral("Valor em Dinheiro"));

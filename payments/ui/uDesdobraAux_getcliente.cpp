@@ -51,7 +51,6 @@ private:
 };
 }  // namespace
 
-
 QWidget* TPaginaGetCliente::MontaGetCliente() {
     using DesdobraAux::Edit;
     using DesdobraAux::Rotulo;

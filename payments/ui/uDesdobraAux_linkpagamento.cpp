@@ -37,7 +37,6 @@ private:
 };
 }  // namespace
 
-
 QWidget* TPaginaEmailLinkPagamento::MontaEmailLinkPagamento() {
     auto* p = new QWidget;
     oviEmailLP_ = DesdobraAux::Fundo(p, "oviEmailLP");

@@ -118,7 +118,9 @@ public:
     using TPaginaLotes::TPaginaLotes;
     void Atualizar(int) override { Update_MultiplosLotes(); }
     std::optional<QString> ValidarF4(int) override { return Valida_MultiplosLotes(); }
-    bool Tecla(QWidget* w, QKeyEvent* ev) override { return w == viewMultLote_Lotes_ && viewMultLote_LotesKeyPress(ev); }
+    bool Tecla(QWidget* w, QKeyEvent* ev) override {
+        return w == viewMultLote_Lotes_ && viewMultLote_LotesKeyPress(ev);
+    }
 
 private:
     QWidget* Montar() override { return MontaMultiplosLotes(); }
@@ -132,7 +134,6 @@ private:
            *lblMultLote_F4_ = nullptr;
 };
 }  // namespace
-
 
 QWidget* TPaginaInfoLote::MontaInfoLote() {
     using DesdobraAux::Rotulo;
@@ -482,7 +483,8 @@ QString TPaginaLotes::Valida_Lotes_MaisAntigos(const QString& vencimento) {
         }
         return QString();
     } catch (const std::exception& e) {
-        Mostra_Erro(form_.objectName(), QString::fromUtf8(e.what()), QStringLiteral("Valida_Lotes_MaisAntigos"), e);
+        Mostra_Erro(form_.objectName(), QString::fromUtf8(e.what()),
+                    QStringLiteral("Valida_Lotes_MaisAntigos"), e);
         return Status::kErroDefault;
     }
 }

@@ -61,7 +61,6 @@ private:
 };
 }  // namespace
 
-
 QWidget* TPaginaMensagem::MontaMensagem() {
     auto* p = new QWidget;
     auto* g = new QGridLayout(p);
@@ -85,9 +84,9 @@ QWidget* TPaginaMensagem::MontaMensagem() {
 void TPaginaMensagem::Update_Mensagem() {
     const int op = DesdobraAuxEstado::Entrada().Opcao;
     Form().setWindowTitle(op == 3   ? QStringLiteral("Mensagem para o Cliente")
-                   : op == 4 ? QStringLiteral("Mensagem para o Convênio")
-                   : op == 8 ? QStringLiteral("Mensagem para o Item")
-                             : QStringLiteral("Informação Complementar - NF-e"));
+                          : op == 4 ? QStringLiteral("Mensagem para o Convênio")
+                          : op == 8 ? QStringLiteral("Mensagem para o Item")
+                                    : QStringLiteral("Informação Complementar - NF-e"));
     QString texto = DesdobraAuxEstado::Entrada().Texto;
     texto.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     ovmMsg_->setPlainText(texto.trimmed());

@@ -57,7 +57,9 @@ class TPaginaMotivoPerda : public TPaginaDesdobraAux {
 public:
     using TPaginaDesdobraAux::TPaginaDesdobraAux;
     void Atualizar(int) override { Update_MotivoPerda(); }
-    bool Tecla(QWidget* w, QKeyEvent* ev) override { return w == boxMotivoPerda_ && boxMotivoPerdaKeyPress(ev); }
+    bool Tecla(QWidget* w, QKeyEvent* ev) override {
+        return w == boxMotivoPerda_ && boxMotivoPerdaKeyPress(ev);
+    }
 
 private:
     QWidget* Montar() override { return MontaMotivoPerda(); }
@@ -71,7 +73,6 @@ private:
     QComboBox* boxMotivoPerda_ = nullptr;
 };
 }  // namespace
-
 
 QWidget* TPaginaMotivoPerda::MontaMotivoPerda() {
     using DesdobraAux::Rotulo;

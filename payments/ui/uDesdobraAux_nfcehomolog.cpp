@@ -105,7 +105,6 @@ private:
 };
 }  // namespace
 
-
 QWidget* TPaginaNFCeModoEmissao::MontaNFCeModoEmissao() {
     auto* p = new QWidget;
     oviFundoNFCeEmissao_ = fundoNFCeHomolog(p, "oviFundoNFCeEmissao");
@@ -162,11 +161,11 @@ QWidget* TPaginaNFCeDisponibilidade::MontaNFCeDisponibilidade() {
                                                   QStringLiteral("Impressão Resumida"),
                                                   QStringLiteral("E-mail")});
     QObject::connect(boxNFCeHomologacaoDisponibilidade_, &QComboBox::currentIndexChanged, &form_,
-            [this] { boxNFCeHomologacaoDisponibilidadeChange(); });
+                     [this] { boxNFCeHomologacaoDisponibilidadeChange(); });
     lblEmailNFCe_ = DesdobraAux::Rotulo(p, "lblEmail", QStringLiteral("E-mail:"), 20, 76);
     ovtEmailNFCe_ = DesdobraAux::Edit(p, "ovtEmail", 20, 94, 400, 350);
     QObject::connect(ovtEmailNFCe_, &QLineEdit::textEdited, ovtEmailNFCe_,
-            [e = ovtEmailNFCe_](const QString& t) { e->setText(t.toLower()); });
+                     [e = ovtEmailNFCe_](const QString& t) { e->setText(t.toLower()); });
     return p;
 }
 

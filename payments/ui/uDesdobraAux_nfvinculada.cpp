@@ -94,7 +94,6 @@ private:
 };
 }  // namespace
 
-
 QWidget* TPaginaNFVinculada::MontaNFVinculada() {
     using DesdobraAux::Edit;
     using DesdobraAux::Rotulo;

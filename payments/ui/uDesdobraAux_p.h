@@ -109,7 +109,8 @@ protected:
     virtual QWidget* Montar() = 0;
     QDialog& Form();
     bool& Ocupado();
-    QStackedWidget* Livro();  // the book of pages, sized to the form  // the form's busy flag: a long step of a page runs once at a time
+    QStackedWidget* Livro();  // the book of pages, sized to the form  // the form's busy flag: a long step of
+                              // a page runs once at a time
     void PedeFechamento();
     void EscNaPagina(QWidget* w, bool primeiro);
     void ProximoControle(QWidget* w, bool avancar);

@@ -96,7 +96,8 @@ public:
     QString Validar(int) override { return Valida_VendaComSubsidio(); }
     bool Tecla(QWidget* w, QKeyEvent* ev) override { return VendaComSubsidioKeyPress(w, ev); }
     void Foco(QWidget* w, bool entrou) override {
-        if (!entrou && (w == ovtSubsDinheiro_ || w == ovtSubsCheque_ || w == ovtSubsCartao_)) EntersCampo(w) = 0;
+        if (!entrou && (w == ovtSubsDinheiro_ || w == ovtSubsCheque_ || w == ovtSubsCartao_))
+            EntersCampo(w) = 0;
     }
 
 private:
@@ -115,7 +116,6 @@ private:
     QHash<QWidget*, int> entersCampo_;
 };
 }  // namespace
-
 
 QWidget* TPaginaDesdobraValorVendaPBM::MontaDesdobraValorVendaPBM() {
     using DesdobraAux::Rotulo;

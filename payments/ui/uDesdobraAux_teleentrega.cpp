@@ -17,6 +17,7 @@
 #include "controls/ui/UtilForm.h"
 #include "customers/uClass_Cliente.h"
 #include "framework/ParametrosHost.h"
+#include "framework/UtilConsulta.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_CriarDLL.h"
 #include "framework/UtilDLL_Mensagem.h"
@@ -25,7 +26,6 @@
 #include "masterdata/uClass_Bairro.h"
 #include "masterdata/uClass_Cidade.h"
 #include "masterdata/uClass_Parametros.h"
-#include "framework/UtilConsulta.h"
 #include "payments/ui/uDesdobraAux.h"
 #include "payments/ui/uDesdobraAux_p.h"
 #include "platform/codec/Win1252.h"
@@ -159,7 +159,6 @@ private:
 };
 }  // namespace
 
-
 QWidget* TPaginaTeleEntrega::MontaTeleEntrega() {
     auto* p = new QWidget;
     const auto rotulo = std::bind_front(DesdobraAux::Rotulo, p);
@@ -239,7 +238,8 @@ QWidget* TPaginaTeleEntrega::MontaTeleEntrega() {
          {ovtTelefone_, ovtEndereco_, ovtEnderecoNum_, ovtBairro_, ovtcomplemento_, ovtProximo_})
         QObject::connect(e, &QLineEdit::textChanged, &form_, [this, e] { MarcaAlteracaoTE(e); });
     QObject::connect(ovtFilialTE_, &QLineEdit::textChanged, &form_, [this] { marcaFilial_ = 1; });
-    QObject::connect(BoxOpcaoEntrega_, &QComboBox::activated, &form_, [this](int indice) { BoxOpcaoEntregaChange(indice); });
+    QObject::connect(BoxOpcaoEntrega_, &QComboBox::activated, &form_,
+                     [this](int indice) { BoxOpcaoEntregaChange(indice); });
     StatusCEP(0, QStringLiteral("Informe o Cep para consultar"));
     return p;
 }

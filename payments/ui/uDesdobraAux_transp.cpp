@@ -10,6 +10,7 @@
 #include "controls/ui/CurrencyEdit.h"
 #include "controls/ui/UtilForm.h"
 #include "framework/ParametrosHost.h"
+#include "framework/UtilConsulta.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_CriarDLL.h"
 #include "framework/UtilDLL_Mensagem.h"
@@ -17,7 +18,6 @@
 #include "masterdata/uClass_CNPJ_CPF.h"
 #include "masterdata/uClass_Cidade.h"
 #include "masterdata/uClass_Fornecedor.h"
-#include "framework/UtilConsulta.h"
 #include "payments/ui/uDesdobraAux.h"
 #include "payments/ui/uDesdobraAux_p.h"
 #include "platform/host/dk_cmyf.h"
@@ -96,7 +96,6 @@ private:
     std::unique_ptr<TClass_Fornecedor> fornecedor_;
 };
 }  // namespace
-
 
 QWidget* TPaginaTransportadora::MontaTransportadora() {
     auto* p = new QWidget;
