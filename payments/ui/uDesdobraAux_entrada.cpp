@@ -33,6 +33,12 @@ Currency ValorOuZero(const QString& texto) {
     return Currency::parse(texto.trimmed()).value_or(Currency());
 }
 
+// A refused field takes the focus; the refusal is the answer.
+QString Recusa(QWidget* campo, const QString& texto) {
+    campo->setFocus();
+    return texto;
+}
+
 bool Editavel(const QLineEdit* e) {
     return e->isVisibleTo(e->window()) && !e->isReadOnly();
 }
@@ -64,6 +70,9 @@ private:
     QWidget* MontaEntradaVenda();
     bool EntradaVendaCampo(const QWidget* w) const;
     void Update_EntradaVenda();
+    void Rotulos_EntradaVenda();
+    void Ajusta_ValorOperacao();
+    QString Valida_TrocoEntrada(Currency entrada, Currency din, bool operacaoLivre);
     void EscondeTrocoPara();
     void MarcaUltimoEntrada();
     void ReiniciaEntradas();
@@ -142,6 +151,43 @@ void TPaginaEntradaVenda::Update_EntradaVenda() {
     const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
     Carrega_Fundo_Form(&Form(), oviEntradaVenda_, 1, true);
     oviEntradaVenda_->lower();
+    Rotulos_EntradaVenda();
+    for (QWidget* w :
+         {static_cast<QWidget*>(ovtValorChequeOperacao_), static_cast<QWidget*>(ovtValorEntradaChe_),
+          static_cast<QWidget*>(ovtValorEntradaCart_), static_cast<QWidget*>(ovtValorEntradaDin_),
+          static_cast<QWidget*>(ovtValorEntradaTrocoPara_)})
+        EntersCampo(w) = 0;
+    ovtSomaVendaEnt_->SetValue(e.Valor);
+    const struct {
+        TCurrencyEdit* edit;
+        const QString& texto;
+    } oferta[] = {{ovtValorEntradaDin_, e.Texto},
+                  {ovtValorEntradaChe_, e.Campos[0]},
+                  {ovtValorEntradaCart_, e.Campos[1]}};
+    for (const auto& o : oferta) {
+        if (NaoOferecido(o.texto))
+            Ajusta(o.edit, false, true, true);
+        else
+            o.edit->SetValue(Valor(o.texto));
+    }
+    Ajusta_ValorOperacao();
+    MarcaUltimoEntrada();
+    for (TCurrencyEdit* ed :
+         {ovtValorChequeOperacao_, ovtValorEntradaChe_, ovtValorEntradaCart_, ovtValorEntradaDin_}) {
+        if (Editavel(ed)) {
+            ed->setFocus();
+            return;
+        }
+    }
+    if (ovtValorEntradaTrocoPara_->Value() > Currency()) Processa_EntradaVenda(ovtValorEntradaTrocoPara_);
+    if (Editavel(ovtValorEntradaTrocoPara_))
+        ovtValorEntradaTrocoPara_->setFocus();
+    else if (Editavel(ovtValorEntradaCart_))
+        ovtValorEntradaCart_->setFocus();
+}
+
+// The captions and title of the page by who calls it.
+void TPaginaEntradaVenda::Rotulos_EntradaVenda() {
     ovtValorEntradaTrocoPara_->setToolTip(QStringLiteral(
         "Nesse campo deve ser preenchido o valor \rque o cliente está te repassando em dinheiro, \rpara "
         "que seja possível calcular o troco a ser devolvido."));
@@ -163,24 +209,12 @@ void TPaginaEntradaVenda::Update_EntradaVenda() {
         lblEntCar_->setText(QStringLiteral("V. de Entrada Link de Pagamento"));
     }
     lblEntSoma_->adjustSize();
-    for (QWidget* w :
-         {static_cast<QWidget*>(ovtValorChequeOperacao_), static_cast<QWidget*>(ovtValorEntradaChe_),
-          static_cast<QWidget*>(ovtValorEntradaCart_), static_cast<QWidget*>(ovtValorEntradaDin_),
-          static_cast<QWidget*>(ovtValorEntradaTrocoPara_)})
-        EntersCampo(w) = 0;
-    ovtSomaVendaEnt_->SetValue(e.Valor);
-    const struct {
-        TCurrencyEdit* edit;
-        const QString& texto;
-    } oferta[] = {{ovtValorEntradaDin_, e.Texto},
-                  {ovtValorEntradaChe_, e.Campos[0]},
-                  {ovtValorEntradaCart_, e.Campos[1]}};
-    for (const auto& o : oferta) {
-        if (NaoOferecido(o.texto))
-            Ajusta(o.edit, false, true, true);
-        else
-            o.edit->SetValue(Valor(o.texto));
-    }
+}
+
+// The operation value (credit remainder, typed cheque, card remainder) and the change field, by
+// the caller's change mode.
+void TPaginaEntradaVenda::Ajusta_ValorOperacao() {
+    const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
     const int tipo = e.TipoValorOperacao;
     if (e.ModoTroco < 3) {
         if (tipo == 0) {
@@ -214,19 +248,6 @@ void TPaginaEntradaVenda::Update_EntradaVenda() {
         lblValorChequeOperacao_->hide();
         EscondeTrocoPara();
     }
-    MarcaUltimoEntrada();
-    for (TCurrencyEdit* ed :
-         {ovtValorChequeOperacao_, ovtValorEntradaChe_, ovtValorEntradaCart_, ovtValorEntradaDin_}) {
-        if (Editavel(ed)) {
-            ed->setFocus();
-            return;
-        }
-    }
-    if (ovtValorEntradaTrocoPara_->Value() > Currency()) Processa_EntradaVenda(ovtValorEntradaTrocoPara_);
-    if (Editavel(ovtValorEntradaTrocoPara_))
-        ovtValorEntradaTrocoPara_->setFocus();
-    else if (Editavel(ovtValorEntradaCart_))
-        ovtValorEntradaCart_->setFocus();
 }
 
 void TPaginaEntradaVenda::EscondeTrocoPara() {
@@ -353,10 +374,7 @@ bool TPaginaEntradaVenda::EntradaVendaKeyPress(QWidget* w, QKeyEvent* ev) {
 QString TPaginaEntradaVenda::Valida_EntradaVenda() {
     const TReg_DesdobraAux& in = DesdobraAuxEstado::Entrada();
     const Currency zero, total = in.Valor;
-    auto recusa = [](QWidget* campo, const QString& texto) {
-        campo->setFocus();
-        return texto;
-    };
+    const auto recusa = Recusa;
     const bool operacaoLivre = Editavel(ovtValorChequeOperacao_);
     if (operacaoLivre && ovtValorChequeOperacao_->Value() < zero) {
         ovtValorChequeOperacao_->SetValue(zero);
@@ -396,48 +414,8 @@ QString TPaginaEntradaVenda::Valida_EntradaVenda() {
     }
     const Currency trocoPara = ovtValorEntradaTrocoPara_->Value();
     if (in.ModoTroco < 3) {
-        if (operacaoLivre) {
-            const Currency operacao = ovtValorChequeOperacao_->Value();
-            const bool parcial =
-                in.ChequeParcial && (Editavel(ovtValorEntradaDin_) || Editavel(ovtValorEntradaChe_) ||
-                                     Editavel(ovtValorEntradaCart_));
-            if (parcial && operacao + entrada != total)
-                return recusa(
-                    ovtValorChequeOperacao_,
-                    QStringLiteral("A soma dos valores informado deve ser igual a soma total da venda."));
-            if (!parcial && operacao < total)
-                return recusa(
-                    ovtValorChequeOperacao_,
-                    QStringLiteral("O valor do cheque deve ser igual ou maior que a soma total da venda."));
-        }
-        if (Editavel(ovtValorEntradaTrocoPara_)) {
-            const QString menor =
-                QStringLiteral("Valor do \"Troco para\" não pode ser menor que o valor a pagar em dinheiro");
-            if (trocoPara < zero) {
-                ovtValorEntradaTrocoPara_->SetValue(zero);
-                return recusa(ovtValorEntradaTrocoPara_,
-                              QStringLiteral("Valor do \"Troco para\" não pode ser menor que zero"));
-            }
-            if (trocoPara > zero && !ovtValorEntradaDin_->isReadOnly()) {
-                if (din == zero) {
-                    lblTrocoDescricao_->hide();
-                    lblTroco_->hide();
-                    ovtValorEntradaTrocoPara_->SetValue(zero);
-                    return recusa(
-                        ovtValorEntradaDin_,
-                        QStringLiteral("Esta venda não movimentou dinheiro portanto não pode haver valor "
-                                       "de troco."));
-                }
-                if (trocoPara < din) return recusa(ovtValorEntradaTrocoPara_, menor);
-            } else if (trocoPara > zero && trocoPara < total) {
-                return recusa(ovtValorEntradaTrocoPara_, menor);
-            }
-            if (operacaoLivre && din == zero && trocoPara > total)
-                return recusa(
-                    ovtValorEntradaTrocoPara_,
-                    QStringLiteral("Valor do \"Troco para\" não pode ser maior que a soma total da venda "
-                                   "quando não há valor de entrada em dinheiro."));
-        }
+        const QString status = Valida_TrocoEntrada(entrada, din, operacaoLivre);
+        if (!status.isEmpty()) return status;
     }
     TReg_DesdobraAux& r = DesdobraAuxEstado::Resposta();
     r.Texto = Texto_DecimalCurto(din);
@@ -448,6 +426,58 @@ QString TPaginaEntradaVenda::Valida_EntradaVenda() {
     const Currency troco = trocoPara - (ovtValorEntradaDin_->isReadOnly() ? total : din);
     r.Campos[3] = comTroco ? Texto_DecimalCurto(trocoPara) : QStringLiteral("0");
     r.Campos[4] = comTroco ? Texto_DecimalCurto(troco) : QStringLiteral("0");
+    return QString();
+}
+
+// The operation value and the "change for" amount against the total, when the page offers the
+// change.
+QString TPaginaEntradaVenda::Valida_TrocoEntrada(Currency entrada, Currency din, bool operacaoLivre) {
+    const TReg_DesdobraAux& in = DesdobraAuxEstado::Entrada();
+    const Currency zero, total = in.Valor;
+    const auto recusa = Recusa;
+    const Currency trocoPara = ovtValorEntradaTrocoPara_->Value();
+    if (operacaoLivre) {
+        const Currency operacao = ovtValorChequeOperacao_->Value();
+        const bool parcial =
+            in.ChequeParcial && (Editavel(ovtValorEntradaDin_) || Editavel(ovtValorEntradaChe_) ||
+                                 Editavel(ovtValorEntradaCart_));
+        if (parcial && operacao + entrada != total)
+            return recusa(
+                ovtValorChequeOperacao_,
+                QStringLiteral("A soma dos valores informado deve ser igual a soma total da venda."));
+        if (!parcial && operacao < total)
+            return recusa(
+                ovtValorChequeOperacao_,
+                QStringLiteral("O valor do cheque deve ser igual ou maior que a soma total da venda."));
+    }
+    if (Editavel(ovtValorEntradaTrocoPara_)) {
+        const QString menor =
+            QStringLiteral("Valor do \"Troco para\" não pode ser menor que o valor a pagar em dinheiro");
+        if (trocoPara < zero) {
+            ovtValorEntradaTrocoPara_->SetValue(zero);
+            return recusa(ovtValorEntradaTrocoPara_,
+                          QStringLiteral("Valor do \"Troco para\" não pode ser menor que zero"));
+        }
+        if (trocoPara > zero && !ovtValorEntradaDin_->isReadOnly()) {
+            if (din == zero) {
+                lblTrocoDescricao_->hide();
+                lblTroco_->hide();
+                ovtValorEntradaTrocoPara_->SetValue(zero);
+                return recusa(
+                    ovtValorEntradaDin_,
+                    QStringLiteral("Esta venda não movimentou dinheiro portanto não pode haver valor "
+                                   "de troco."));
+            }
+            if (trocoPara < din) return recusa(ovtValorEntradaTrocoPara_, menor);
+        } else if (trocoPara > zero && trocoPara < total) {
+            return recusa(ovtValorEntradaTrocoPara_, menor);
+        }
+        if (operacaoLivre && din == zero && trocoPara > total)
+            return recusa(
+                ovtValorEntradaTrocoPara_,
+                QStringLiteral("Valor do \"Troco para\" não pode ser maior que a soma total da venda "
+                               "quando não há valor de entrada em dinheiro."));
+    }
     return QString();
 }
 

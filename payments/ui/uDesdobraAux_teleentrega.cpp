@@ -110,6 +110,7 @@ public:
 
 private:
     QWidget* Montar() override { return MontaTeleEntrega(); }
+    void LigaTeleEntrega();
     // The confirmation check (F4 and a confirmed close) and the Enter routine of its city,
     // neighbourhood, hour, branch and fee fields.
     QWidget* MontaTeleEntrega();
@@ -229,6 +230,13 @@ QWidget* TPaginaTeleEntrega::MontaTeleEntrega() {
     rotulo("lblTeleEntrega_F4", QStringLiteral("[ F4 - Finaliza ]"), 10, 366);
     rotulo("lblTeleEntrega_Troco",
            QStringLiteral("\"Troco para\"  será  informado  na tela de desdobramento."), 150, 366);
+    LigaTeleEntrega();
+    StatusCEP(0, QStringLiteral("Informe o Cep para consultar"));
+    return p;
+}
+
+// The tab order of the page's fields and the handlers that mark them edited.
+void TPaginaTeleEntrega::LigaTeleEntrega() {
     QWidget* ordem[] = {
         BoxOpcaoEntrega_,  ovtTelefone_,      ovtCEP_,         ovtEndereco_,   ovtEnderecoNum_, ovtCidade_,
         ovtBairro_,        ovtDUF_,           ovtcomplemento_, ovtProximo_,    ovtObs1_,        ovtObs2_,
@@ -240,8 +248,6 @@ QWidget* TPaginaTeleEntrega::MontaTeleEntrega() {
     QObject::connect(ovtFilialTE_, &QLineEdit::textChanged, &form_, [this] { marcaFilial_ = 1; });
     QObject::connect(BoxOpcaoEntrega_, &QComboBox::activated, &form_,
                      [this](int indice) { BoxOpcaoEntregaChange(indice); });
-    StatusCEP(0, QStringLiteral("Informe o Cep para consultar"));
-    return p;
 }
 
 void TPaginaTeleEntrega::MarcaAlteracaoTE(QWidget* origem) {
