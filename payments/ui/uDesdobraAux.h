@@ -2,7 +2,8 @@
 // The complementary-information dialog "Informações Complementares": one modal dialog whose page is
 // chosen by the option of the exchange record; the caller reads the answers back from a record of
 // the same type. The frame (entries, keys, colouring, confirm-and-close protocol) is here; each page
-// (options 1 to 31) has its file beside this one.
+// (options 1 to 31) is a class of its own (TPaginaDesdobraAux, uDesdobraAux_p.h) in a file beside
+// this one, and the list of pages is the framework's (Get_NomePaginaDesdobraAux).
 
 #include <QDate>
 #include <QDialog>
