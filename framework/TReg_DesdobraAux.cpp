@@ -26,42 +26,54 @@ TReg_DesdobraAux Inicia_RespostaDesdobraAux(const TReg_DesdobraAux& entrada) {
     return saida;
 }
 
+namespace {
+// The dialog's pages in the order of its book (the first one also shows for option 0 and options
+// above 31), and the page each option opens.
+constexpr const char* kPaginas[] = {
+    "TabTeleEntrega",
+    "TabLimiteCredito",
+    "TabChequePre",
+    "TabMsg",
+    "TabContinuo",
+    "TabDependentes",
+    "TabEntradaVenda",
+    "TabMsgJuroVenda",
+    "TabInfoLote",
+    "TabFGCentralTE",
+    "TabCPF_CNPJ_Cliente",
+    "TabEndereco_Cliente",
+    "TabChequeCPA",
+    "TabTransportadora",
+    "TabMultiplosLotes",
+    "TabNFVinculada",
+    "TabDesdobraValorVendaPBM",
+    "TabGetCliente",
+    "TabMotivoPerda",
+    "TabVendaComSubsidio",
+    "TabCPF_CNPJ_Endereco_Cliente",
+    "tabNFCeHomologacaoModoEmissao",
+    "tabNFCeHomologacaoDesdobravalor",
+    "TabNFCeHomologacaoProdutos",
+    "tabEMailLinkPagamento",
+    "TabDestinatario",
+};
+static_assert(std::size(kPaginas) == kQtdePaginasDesdobraAux);
+// Options 1 to 31, by position in kPaginas.
+constexpr int kPaginaDaOpcao[] = {
+    -1, 1, 2, 3, 3, 4, 5, 6, 3, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 0, 19, 3, 20, 19, 21, 22, 23, 3, 24, 25,
+};
+}  // namespace
+
+int Get_IndicePaginaDesdobraAux(std::uint8_t opcao) {
+    return opcao < std::size(kPaginaDaOpcao) ? kPaginaDaOpcao[opcao] : -1;
+}
+
+QString Get_NomePaginaDesdobraAux(int indice) {
+    return indice >= 0 && indice < kQtdePaginasDesdobraAux ? QString::fromLatin1(kPaginas[indice]) : QString();
+}
+
 QString Get_PaginaDesdobraAux(std::uint8_t opcao) {
-    static const char* const kPaginas[] = {
-        "",
-        "TabLimiteCredito",
-        "TabChequePre",
-        "TabMsg",
-        "TabMsg",
-        "TabContinuo",
-        "TabDependentes",
-        "TabEntradaVenda",
-        "TabMsg",
-        "TabMsgJuroVenda",
-        "TabInfoLote",
-        "TabFGCentralTE",
-        "TabCPF_CNPJ_Cliente",
-        "TabEndereco_Cliente",
-        "TabChequeCPA",
-        "TabTransportadora",
-        "TabMultiplosLotes",
-        "TabNFVinculada",
-        "TabDesdobraValorVendaPBM",
-        "TabGetCliente",
-        "TabMotivoPerda",
-        "TabTeleEntrega",
-        "TabVendaComSubsidio",
-        "TabMsg",
-        "TabCPF_CNPJ_Endereco_Cliente",
-        "TabVendaComSubsidio",
-        "tabNFCeHomologacaoModoEmissao",
-        "tabNFCeHomologacaoDesdobravalor",
-        "TabNFCeHomologacaoProdutos",
-        "TabMsg",
-        "tabEMailLinkPagamento",
-        "TabDestinatario",
-    };
-    return opcao < std::size(kPaginas) ? QString::fromLatin1(kPaginas[opcao]) : QString();
+    return Get_NomePaginaDesdobraAux(Get_IndicePaginaDesdobraAux(opcao));
 }
 
 void Posiciona_DesdobraAuxSobreLista(TReg_DesdobraAux& reg, int esquerdaForm, int esquerdaLista,

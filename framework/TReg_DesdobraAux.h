@@ -57,6 +57,12 @@ void Init_Reg_DesdobraAux(TReg_DesdobraAux& reg);
 // LiberaLotesAntigos 1.
 TReg_DesdobraAux Inicia_RespostaDesdobraAux(const TReg_DesdobraAux& entrada);
 
+// The dialog's pages, kept in one list in the order of its book. The page an option opens, by its
+// position in that list (-1 for an option outside 1 to 31, which stays on the first page), and a
+// page's name by its position ("" outside the list).
+constexpr int kQtdePaginasDesdobraAux = 26;
+int Get_IndicePaginaDesdobraAux(std::uint8_t opcao);
+QString Get_NomePaginaDesdobraAux(int indice);
 // Name of the dialog page an option opens ("TabTransportadora" for 15); empty for an option outside
 // 1 to 31.
 QString Get_PaginaDesdobraAux(std::uint8_t opcao);

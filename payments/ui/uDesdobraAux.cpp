@@ -61,7 +61,6 @@ struct Unidade {
 Unidade U;
 
 bool liberouLoteAntigo = false;
-QString mensagemItem;  // option 23
 
 const QString kAtencao = QStringLiteral("Atenção");
 const QColor kAmareloClaro(0xFF, 0xFF, 0xB0);  // B0FFFF in blue-green-red order
@@ -119,9 +118,6 @@ Currency ValorTextoLongo() {
 QString TextoLongo() {
     return U.textoLongo;
 }
-void SetMensagemItem(const QString& texto) {
-    mensagemItem = texto;
-}
 bool LiberouLoteAntigo() {
     return liberouLoteAntigo;
 }
@@ -136,205 +132,93 @@ TfDesdobraAux::TfDesdobraAux(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("fDesdobraAux"));
     setWindowTitle(QStringLiteral("Informações Complementares"));
     setModal(true);
-    FormCreate();
     MontaPaginas();
 }
 
-void TfDesdobraAux::FormCreate() {
-    banco_ = std::make_unique<TClass_Banco>(3);
-    switch (U.entrada.Opcao) {
-        case 0:
-        case 15:
-        case 21:
-            cidade_ = std::make_unique<TClass_Cidade>(2);
-            bairro_ = std::make_unique<TClass_Bairro>(3);
-            fornecedor_ = std::make_unique<TClass_Fornecedor>(4);
-            faixaTE_ = std::make_unique<TClass_FaixaTE>(4);
-            regiao_ = std::make_unique<TClass_Regiao>(4);
-            viacep_ = std::make_unique<TAPIViacep>();
-            break;
-        case 17:
-            fornecedor_ = std::make_unique<TClass_Fornecedor>(3);
-            break;
-        case 19:
-            viewClientes_ = std::make_unique<TClass_View_Clientes>(U.parametros);
-            cliente_ = std::make_unique<TClass_Cliente>(4);
-            convenio_ = std::make_unique<TClass_Convenio>(4);
-            break;
-        case 14:
-            contaBancaria_ = std::make_unique<TClass_ContaBancaria>(3);
-            break;
-        case 31:
-            cidade_ = std::make_unique<TClass_Cidade>(2);
-            bairro_ = std::make_unique<TClass_Bairro>(3);
-            break;
-        default:
-            break;
-    }
+TfDesdobraAux::~TfDesdobraAux() {
+    // The controls go before their pages, and their last events reach neither.
+    destruindo_ = true;
+    delete book_;
+    book_ = nullptr;
 }
 
-TfDesdobraAux::~TfDesdobraAux() = default;
+namespace {
+// The page classes in book order (the names are the framework's list).
+const DesdobraAux::FabricaPagina kFabricas[kQtdePaginasDesdobraAux] = {
+    DesdobraAux::Nova_PaginaTeleEntrega,
+    DesdobraAux::Nova_PaginaLimiteCredito,
+    DesdobraAux::Nova_PaginaChequePre,
+    DesdobraAux::Nova_PaginaMensagem,
+    DesdobraAux::Nova_PaginaContinuo,
+    DesdobraAux::Nova_PaginaDependentes,
+    DesdobraAux::Nova_PaginaEntradaVenda,
+    DesdobraAux::Nova_PaginaJuroVenda,
+    DesdobraAux::Nova_PaginaInfoLote,
+    DesdobraAux::Nova_PaginaFGCentralTE,
+    DesdobraAux::Nova_PaginaCPF_CNPJ_Cliente,
+    DesdobraAux::Nova_PaginaEnderecoCliente,
+    DesdobraAux::Nova_PaginaChequeCPA,
+    DesdobraAux::Nova_PaginaTransportadora,
+    DesdobraAux::Nova_PaginaMultiplosLotes,
+    DesdobraAux::Nova_PaginaNFVinculada,
+    DesdobraAux::Nova_PaginaDesdobraValorVendaPBM,
+    DesdobraAux::Nova_PaginaGetCliente,
+    DesdobraAux::Nova_PaginaMotivoPerda,
+    DesdobraAux::Nova_PaginaVendaComSubsidio,
+    DesdobraAux::Nova_PaginaCPF_CNPJ_Endereco_Cliente,
+    DesdobraAux::Nova_PaginaNFCeModoEmissao,
+    DesdobraAux::Nova_PaginaNFCeDesdobraValor,
+    DesdobraAux::Nova_PaginaNFCeDisponibilidade,
+    DesdobraAux::Nova_PaginaEmailLinkPagamento,
+    DesdobraAux::Nova_PaginaDestinatario,
+};
+}  // namespace
+
+TPaginaDesdobraAux* TfDesdobraAux::PaginaAtual() const {
+    return paginas_[book_->currentIndex()].get();
+}
+
+QWidget* TPaginaDesdobraAux::Criar() {
+    pagina_ = Montar();
+    return pagina_;
+}
+QDialog& TPaginaDesdobraAux::Form() {
+    return form_;
+}
+QStackedWidget* TPaginaDesdobraAux::Livro() {
+    return form_.book_;
+}
+bool& TPaginaDesdobraAux::Ocupado() {
+    return form_.ocupado_;
+}
+void TPaginaDesdobraAux::PedeFechamento() {
+    form_.PedeFechamento();
+}
+void TPaginaDesdobraAux::EscNaPagina(QWidget* w, bool primeiro) {
+    form_.EscNaPagina(w, primeiro);
+}
+void TPaginaDesdobraAux::ProximoControle(QWidget* w, bool avancar) {
+    form_.ProximoControle(w, avancar);
+}
+void TPaginaDesdobraAux::ConsultaF2(QLineEdit* edit, quint8 tipo, const QString& filtro) {
+    form_.ConsultaF2(edit, tipo, filtro);
+}
+void TPaginaDesdobraAux::ConsultaBairroF2(QLineEdit* bairro, QLineEdit* codCidade) {
+    form_.ConsultaBairroF2(bairro, codCidade);
+}
 
 void TfDesdobraAux::MontaPaginas() {
     book_ = new QStackedWidget(this);
     book_->setObjectName(QStringLiteral("BookDesdobraAux"));
-    static const char* const nomes[26] = {"TabTeleEntrega",
-                                          "TabLimiteCredito",
-                                          "TabChequePre",
-                                          "TabMsg",
-                                          "TabContinuo",
-                                          "TabDependentes",
-                                          "TabEntradaVenda",
-                                          "TabMsgJuroVenda",
-                                          "TabInfoLote",
-                                          "TabFGCentralTE",
-                                          "TabCPF_CNPJ_Cliente",
-                                          "TabEndereco_Cliente",
-                                          "TabChequeCPA",
-                                          "TabTransportadora",
-                                          "TabMultiplosLotes",
-                                          "TabNFVinculada",
-                                          "TabDesdobraValorVendaPBM",
-                                          "TabGetCliente",
-                                          "TabMotivoPerda",
-                                          "TabVendaComSubsidio",
-                                          "TabCPF_CNPJ_Endereco_Cliente",
-                                          "tabNFCeHomologacaoModoEmissao",
-                                          "tabNFCeHomologacaoDesdobravalor",
-                                          "TabNFCeHomologacaoProdutos",
-                                          "tabEMailLinkPagamento",
-                                          "TabDestinatario"};
-    for (int i = 0; i < 26; ++i) {
-        QWidget* pagina = nullptr;
-        if (i == 0)
-            pagina = MontaTeleEntrega();
-        else if (i == 1)
-            pagina = MontaLimiteCredito();
-        else if (i == 2)
-            pagina = MontaChequePre();
-        else if (i == 4)
-            pagina = MontaContinuo();
-        else if (i == 9)
-            pagina = MontaFGCentralTE();
-        else if (i == 10)
-            pagina = MontaCPF_CNPJ_Cliente();
-        else if (i == 11)
-            pagina = MontaEnderecoCliente();
-        else if (i == 5)
-            pagina = MontaDependentes();
-        else if (i == 3)
-            pagina = MontaMensagem();
-        else if (i == 7)
-            pagina = MontaJuroVenda();
-        else if (i == 8)
-            pagina = MontaInfoLote();
-        else if (i == 13)
-            pagina = MontaTransportadora();
-        else if (i == 14)
-            pagina = MontaMultiplosLotes();
-        else if (i == 15)
-            pagina = MontaNFVinculada();
-        else if (i == 18)
-            pagina = MontaMotivoPerda();
-        else if (i == 12)
-            pagina = MontaChequeCPA();
-        else if (i == 6)
-            pagina = MontaEntradaVenda();
-        else if (i == 16)
-            pagina = MontaDesdobraValorVendaPBM();
-        else if (i == 17)
-            pagina = MontaGetCliente();
-        else if (i == 19)
-            pagina = MontaVendaComSubsidio();
-        else if (i == 20)
-            pagina = MontaCPF_CNPJ_Endereco_Cliente();
-        else if (i == 24)
-            pagina = MontaEmailLinkPagamento();
-        else if (i == 25)
-            pagina = MontaDestinatario();
-        else if (i == 21)
-            pagina = MontaNFCeModoEmissao();
-        else if (i == 22)
-            pagina = MontaNFCeDesdobraValor();
-        else if (i == 23)
-            pagina = MontaNFCeDisponibilidade();
-        else
-            pagina = new QWidget;
-        pagina->setObjectName(QString::fromLatin1(nomes[i]));
+    for (int i = 0; i < kQtdePaginasDesdobraAux; ++i) {
+        paginas_.push_back(kFabricas[i](*this));
+        QWidget* pagina = paginas_.back()->Criar();
+        pagina->setObjectName(Get_NomePaginaDesdobraAux(i));
         book_->addWidget(pagina);
     }
     book_->setCurrentIndex(0);
     resize(640, 430);
     book_->setGeometry(rect());
-}
-
-QWidget* TfDesdobraAux::MontaMensagem() {
-    auto* p = new QWidget;
-    auto* g = new QGridLayout(p);
-    g->setContentsMargins(0, 0, 0, 0);
-    oviImageMsg_ = new QLabel(p);
-    oviImageMsg_->setObjectName(QStringLiteral("oviImageMsg"));
-    oviImageMsg_->setScaledContents(true);
-    ovmMsg_ = new QPlainTextEdit(p);
-    ovmMsg_->setObjectName(QStringLiteral("ovmMsg"));
-    ovmMsg_->setReadOnly(true);
-    ovmMsg_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    ovmMsg_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    QPalette pal = ovmMsg_->palette();
-    pal.setColor(QPalette::Base, pal.color(QPalette::Button));
-    ovmMsg_->setPalette(pal);
-    g->addWidget(oviImageMsg_, 0, 0);
-    g->addWidget(ovmMsg_, 0, 0);
-    return p;
-}
-
-void TfDesdobraAux::Update_Mensagem() {
-    const int op = U.entrada.Opcao;
-    setWindowTitle(op == 3   ? QStringLiteral("Mensagem para o Cliente")
-                   : op == 4 ? QStringLiteral("Mensagem para o Convênio")
-                   : op == 8 ? QStringLiteral("Mensagem para o Item")
-                             : QStringLiteral("Informação Complementar - NF-e"));
-    QString texto = U.entrada.Texto;
-    texto.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    ovmMsg_->setPlainText(texto.trimmed());
-    Carrega_Fundo_Form(this, oviImageMsg_, 1, true);
-}
-
-void TfDesdobraAux::Update_MensagemItem() {
-    setWindowTitle(QStringLiteral("Mensagem para o Item"));
-    QStringList pecas;
-    QString status;
-    Explode_String(mensagemItem, QStringLiteral("@@_@@"), pecas, status);
-    ovmMsg_->setPlainText(pecas.join(QLatin1Char('\n')));
-    Carrega_Fundo_Form(this, oviImageMsg_, 1, true);
-}
-
-QWidget* TfDesdobraAux::MontaJuroVenda() {
-    auto* p = new QWidget;
-    oviImageJuroVda_ = DesdobraAux::Fundo(p, "oviImageJuroVda");
-    ViewParcelas_ = new QTreeWidget(p);
-    ViewParcelas_->setObjectName(QStringLiteral("ViewParcelas"));
-    ViewParcelas_->setRootIsDecorated(false);
-    ViewParcelas_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ViewParcelas_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ViewParcelas_->setHeaderLabels(
-        {QStringLiteral("Parcela"), QStringLiteral("Valor"), QStringLiteral("Valor c/ Juros")});
-    for (int c = 0; c < 3; ++c) {
-        ViewParcelas_->setColumnWidth(c, 100);
-        if (c > 0) ViewParcelas_->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-    }
-    ViewParcelas_->setGeometry(20, 20, 320, 300);
-    DesdobraAux::Rotulo(p, "lblSomaPagar", QStringLiteral("Soma a Pagar"), 20, 336);
-    lblSomaTitulos_ = DesdobraAux::Rotulo(p, "lblSomaTitulos", QStringLiteral("0.00"), 240, 336);
-    lblSomaTitulos_->setFixedWidth(100);
-    lblSomaTitulos_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return p;
-}
-
-void TfDesdobraAux::Update_JuroVenda() {
-    setWindowTitle(QStringLiteral("Desdobramento do[s] titulo[s]"));
-    Carrega_Fundo_Form(this, oviImageJuroVda_, 1, true);
-    oviImageJuroVda_->lower();
 }
 
 void TfDesdobraAux::showEvent(QShowEvent* ev) {
@@ -349,10 +233,7 @@ void TfDesdobraAux::FormShow() {
         U.dispensarLotesAntigos = false;
         const QString modo = ModoChamador();
         U.moduloTransferencia = modo == QLatin1String("FROM_MRQ410") || modo == QLatin1String("FROM_MRQ415");
-        Habilita_Controle(ovtTransp_Placa_, true, -1, QStringLiteral("NOCHANGE"));
-        Habilita_Controle(lblTransp_Placa_, true, -1, QStringLiteral("NOCHANGE"));
-        Habilita_Controle(ovtTransp_UFPlaca_, true, -1, QStringLiteral("NOCHANGE"));
-        Habilita_Controle(lblTransp_UFPlaca_, true, -1, QStringLiteral("NOCHANGE"));
+        for (const auto& pagina : paginas_) pagina->AoExibir();
         Bloqueia_Entrada(false);
         // The form previews every key of its controls and colours the entry controls.
         for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
@@ -361,101 +242,9 @@ void TfDesdobraAux::FormShow() {
         const int opcao = U.entrada.Opcao;
         if (opcao == 10 || opcao == 16) U.dispensarLotesAntigos = dispensar;
         // Option 0 and options above 31 stay on the first page.
-        const QString nomePagina = Get_PaginaDesdobraAux(U.entrada.Opcao);
-        if (!nomePagina.isEmpty())
-            if (QWidget* pagina = book_->findChild<QWidget*>(nomePagina, Qt::FindDirectChildrenOnly))
-                book_->setCurrentWidget(pagina);
-        switch (opcao) {
-            case 10:
-                Update_InfoLote();
-                break;
-            case 15:
-                Update_Transportadora();
-                break;
-            case 3:
-            case 4:
-            case 8:
-            case 29:
-                Update_Mensagem();
-                break;
-            case 1:
-                Update_LimiteCredito();
-                break;
-            case 2:
-                Update_ChequePre();
-                break;
-            case 5:
-                Update_UsoContinuo();
-                break;
-            case 11:
-                Update_FGCentralTE();
-                break;
-            case 12:
-                Update_CPF_CNPJ_Cliente();
-                break;
-            case 13:
-                Update_Endereco_Cliente();
-                break;
-            case 6:
-                Update_Dependente();
-                break;
-            case 23:
-                Update_MensagemItem();
-                break;
-            case 9:
-                Update_JuroVenda();
-                break;
-            case 16:
-                Update_MultiplosLotes();
-                break;
-            case 17:
-                Update_NFVinculada();
-                Update_SerieECF();
-                Preparar_NFVinculada();
-                break;
-            case 21:
-                Update_InputTeleEntega_NEW();
-                break;
-            case 20:
-                Update_MotivoPerda();
-                break;
-            case 26:
-                Update_NFCe_Homologacao_Emissao();
-                break;
-            case 27:
-                Update_NFCe_Homologacao_Desdobramento();
-                break;
-            case 28:
-                Update_NFCe_Homologacao_Disponibilidade();
-                break;
-            case 7:
-                Update_EntradaVenda();
-                break;
-            case 14:
-                Update_ChequeCPA();
-                break;
-            case 18:
-                Update_DesdobraValorVendaPBM();
-                break;
-            case 19:
-                Update_GetCliente();
-                break;
-            case 22:
-            case 25:
-                Update_VendaComSubsidio();
-                break;
-            case 24:
-                Update_CPF_CNPJ_Endereco_Cliente();
-                break;
-            case 30:
-                Update_Email_LinkPagamento();
-                break;
-            case 31:
-                Update_Destinatario();
-                break;
-            default:
-                break;  // option 0 and options above 31: no page to set up
-        }
+        const int indicePagina = Get_IndicePaginaDesdobraAux(U.entrada.Opcao);
+        if (indicePagina >= 0) book_->setCurrentIndex(indicePagina);
+        PaginaAtual()->Atualizar(opcao);
         U.resposta.AlterouEntrega = 0;
     } catch (const std::exception& e) {
         Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("onshow"), e);
@@ -513,53 +302,7 @@ void TfDesdobraAux::closeEvent(QCloseEvent* ev) {
 
 bool TfDesdobraAux::FormCloseQuery() {
     if (U.resposta.Confirmado == 0) return true;
-    QString status;
-    switch (U.entrada.Opcao) {
-        case 2:
-            try {
-                status = Valida_ChequePre();
-            } catch (const std::exception& e) {
-                Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("Valida_ChequePre"), e);
-                status = QStringLiteral("--ERRO DEFAULT");
-            }
-            break;
-        case 5:
-            status = Valida_UsoContinuo();
-            break;
-        case 6:
-            status = Valida_Dependente();
-            break;
-        case 15:
-            status = Valida_Transportadora();
-            break;
-        case 21:
-            status = Valida_TeleEntrega();
-            break;
-        case 17:
-            status = Validate_NFVinculada();
-            break;
-        case 7:
-            status = Valida_EntradaVenda();
-            break;
-        case 14:
-            status = Valida_ChequeCPA();
-            break;
-        case 18:
-            status = Valida_DesdobraValorVendaPBM();
-            break;
-        case 19:
-            status = Valida_GetCliente();
-            break;
-        case 22:
-        case 25:
-            status = Valida_VendaComSubsidio();
-            break;
-        case 31:
-            status = Valida_Destinatario();
-            break;
-        default:
-            return true;
-    }
+    const QString status = PaginaAtual()->Validar(U.entrada.Opcao);
     if (status.isEmpty()) return true;
     // A refused confirmation of these pages does not stand: a later close answers nothing.
     const int op = U.entrada.Opcao;
@@ -570,56 +313,26 @@ bool TfDesdobraAux::FormCloseQuery() {
 
 bool TfDesdobraAux::eventFilter(QObject* obj, QEvent* ev) {
     auto* w = qobject_cast<QWidget*>(obj);
-    if (!w || w == this || !isAncestorOf(w)) return QDialog::eventFilter(obj, ev);
+    if (destruindo_ || !w || w == this || !isAncestorOf(w)) return QDialog::eventFilter(obj, ev);
+    return EventoDaPagina(*PaginaAtual(), w, ev);
+}
+
+bool TfDesdobraAux::EventoDaPagina(TPaginaDesdobraAux& pagina, QWidget* w, QEvent* ev) {
     switch (ev->type()) {
         case QEvent::FocusIn:
             ControleEnter(w);
-            if (w == ovtValor_) enterValor_ = 0;
-            if (w == ovtCEP_) ovtCEPEnter();
+            pagina.Foco(w, true);
             break;
         case QEvent::FocusOut:
             ControleExit(w);
-            if (U.entrada.Opcao == 2 && w == ovtDiasBom_) DiasBomParaData();
-            if (U.entrada.Opcao == 2 && w == ovtDataBom_) DataBomParaDias();
-            if (w == ovtSubsDinheiro_ || w == ovtSubsCheque_ || w == ovtSubsCartao_ || EntradaVendaCampo(w))
-                EntersCampo(w) = 0;
+            pagina.Foco(w, false);
             break;
         case QEvent::KeyPress: {
             auto* k = static_cast<QKeyEvent*>(ev);
             if (FormKeyDown(k) || FormKeyPress(k)) return true;
             if (k->key() == Qt::Key_F2 && k->modifiers() == Qt::NoModifier && ovtCRMpsiKeyDown(w))
                 return true;
-            const int op = U.entrada.Opcao;
-            if (book_->currentIndex() == 0 && (op == 0 || op == 21) &&
-                book_->currentWidget()->isAncestorOf(w) && ovtTelefoneKeyPress(w, k))
-                return true;
-            if (op == 15 && book_->currentIndex() == 13 && Transportadora_KeyPress(w, k)) return true;
-            if (op == 2 && book_->currentIndex() == 2 && book_->currentWidget()->isAncestorOf(w) &&
-                ChequePreKeyPress(w, k))
-                return true;
-            if (op == 5 && book_->currentIndex() == 4 && book_->currentWidget()->isAncestorOf(w) &&
-                ContinuoKeyPress(w, k))
-                return true;
-            if (op == 6 && DependentesKeyPress(k)) return true;
-            if (op == 11 && w == BoxFGCentralizadora_ && BoxFGCentralizadoraKeyPress(k)) return true;
-            if (op == 13 && ovtEndCli_LogradouroKeyPress(w, k)) return true;
-            if (op == 12 && w == ovtCPF_CNPJ_ && ovtCPF_CNPJKeyPress(k)) return true;
-            if (op == 10 && book_->currentIndex() == 8 && viewLote_LotesKeyPress(w, k)) return true;
-            if (op == 20 && w == boxMotivoPerda_ && boxMotivoPerdaKeyPress(k)) return true;
-            if (op == 17 && book_->currentIndex() == 15 && ovtFornecedorKeyPress(w, k)) return true;
-            if ((op == 26 || op == 28) && boxNFCeHomologacaoKeyPress(w, k)) return true;
-            if (op == 27 && ovtValorDinheiroNFCeKeyPress(w, k)) return true;
-            if (op == 19 && ovtClienteKeyPress(w, k)) return true;
-            if (op == 7 && EntradaVendaKeyPress(w, k)) return true;
-            if (op == 18 && DesdVlrPBMKeyPress(w, k)) return true;
-            if ((op == 22 || op == 25) && VendaComSubsidioKeyPress(w, k)) return true;
-            if (op == 24 && ovtCPF_CNPJ_ConsumidorKeyPress(w, k)) return true;
-            if (op == 14 && ChequeCPA_KeyPress(w, k)) return true;
-            if (op == 31 && DestinatarioKeyPress(w, k)) return true;
-            if (op == 30 && ovtEmailLPKeyPress(w, k)) return true;
-            if (op == 16 && book_->currentIndex() == 14 && w == viewMultLote_Lotes_ &&
-                viewMultLote_LotesKeyPress(k))
-                return true;
+            if (pagina.Tecla(w, k)) return true;
             if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Escape)
                 return true;
             break;
@@ -628,15 +341,12 @@ bool TfDesdobraAux::eventFilter(QObject* obj, QEvent* ev) {
             if (FormKeyUp(static_cast<QKeyEvent*>(ev))) return true;
             break;
         case QEvent::MouseButtonDblClick:
-            if (w->parentWidget() == viewLote_Lotes_ && U.entrada.Opcao == 10) {
-                viewLote_LotesDblClick();
-                return true;
-            }
+            if (pagina.DuploClique(w)) return true;
             break;
         default:
             break;
     }
-    return QDialog::eventFilter(obj, ev);
+    return QDialog::eventFilter(w, ev);
 }
 
 void TfDesdobraAux::keyPressEvent(QKeyEvent* ev) {
@@ -651,34 +361,13 @@ void TfDesdobraAux::keyPressEvent(QKeyEvent* ev) {
 }
 
 bool TfDesdobraAux::FormKeyDown(QKeyEvent* ev) {
-    if (ev->key() == Qt::Key_F12 && ev->modifiers() == Qt::NoModifier &&
-        (U.entrada.Opcao == 12 || U.entrada.Opcao == 13 || U.entrada.Opcao == 24)) {
-        QPushButton* recusa = U.entrada.Opcao == 12   ? ovbInfoCPFCNPJ_NaoInfo_
-                              : U.entrada.Opcao == 24 ? ovbInfoCPFCNPJ_Ender_NaoInfo_
-                                                      : ovbInfoENDCLI_NaoInfo_;
-        if (recusa->isEnabled()) recusa->click();
-        return true;
-    }
+    TPaginaDesdobraAux* pagina = PaginaAtual();
+    if (ev->key() == Qt::Key_F12 && ev->modifiers() == Qt::NoModifier && pagina->TeclaF12()) return true;
     if (ev->key() != Qt::Key_F4 || ev->modifiers() != Qt::NoModifier) return false;
-    QString status;
-    switch (U.entrada.Opcao) {
-        case 16:
-            status = Valida_MultiplosLotes();
-            break;
-        case 15:
-            status = Valida_Transportadora();
-            break;
-        case 21:
-            status = Valida_TeleEntrega();
-            break;
-        case 31:
-            status = Valida_Destinatario();
-            break;
-        default:
-            return true;
-    }
-    if (!status.isEmpty())
-        Aviso(status);
+    const std::optional<QString> status = pagina->ValidarF4(U.entrada.Opcao);
+    if (!status) return true;
+    if (!status->isEmpty())
+        Aviso(*status);
     else
         PedeFechamento();
     return true;
@@ -711,7 +400,7 @@ bool TfDesdobraAux::FormKeyPress(QKeyEvent* ev) {
 bool TfDesdobraAux::FormKeyUp(QKeyEvent* ev) {
     // Alt alone held: the dialog takes the key whatever it means on the page.
     if (ev->modifiers() != Qt::AltModifier || ev->key() == Qt::Key_Alt) return false;
-    if (ev->key() == Qt::Key_V && (U.entrada.Opcao == 1 || U.entrada.Opcao == 2)) ovbVerLimiteClick();
+    PaginaAtual()->TeclaAlt(ev->key());
     // Alt+O, Alt+F and Alt+J reach the buttons and boxes through their own accelerators.
     return true;
 }
@@ -761,25 +450,10 @@ void TfDesdobraAux::ProximoControle(QWidget* w, bool avancar) {
 }
 
 bool TfDesdobraAux::ovtCRMpsiKeyDown(QWidget* w) {
-    if (w == ovtCidade_ || w == ovtTransp_Transp_Cidade_ || w == ovtDestinatarioCodCidade_) {
-        ConsultaF2(static_cast<QLineEdit*>(w), TipoConsulta::kCidades, QString());
-        return true;
-    }
-    if (U.entrada.Opcao == 17) return ovtFornecedorKeyDown(w);
-    if (U.entrada.Opcao == 19) return ovtClienteKeyDown(w);
-    if (U.entrada.Opcao == 14) return ChequeCPA_KeyDown(w);
+    return PaginaAtual()->TeclaF2(w);
+}
 
-    if (w == ovtBanco_) {
-        ConsultaF2(ovtBanco_, TipoConsulta::kBancos, QString());
-        return true;
-    }
-    if (w == ovtTransp_Transp_Codigo_) {
-        ConsultaF2(ovtTransp_Transp_Codigo_, TipoConsulta::kFornecedores, QString());
-        return true;
-    }
-    if (w != ovtBairro_ && w != ovtDestinatarioCodBairro_) return false;
-    QLineEdit* bairro = static_cast<QLineEdit*>(w);
-    QLineEdit* codCidade = w == ovtBairro_ ? ovtCidade_ : ovtDestinatarioCodCidade_;
+void TfDesdobraAux::ConsultaBairroF2(QLineEdit* bairro, QLineEdit* codCidade) {
     // The page shows code 0 for a record without a city: that is no city either.
     const QString cidade = codCidade->text().trimmed();
     if (cidade.toInt() > 0)
@@ -787,7 +461,6 @@ bool TfDesdobraAux::ovtCRMpsiKeyDown(QWidget* w) {
     else if (Pergunta(QStringLiteral("Selecione uma cidade. Deseja seleciona-la agora?"),
                       QStringLiteral("Falta cidade"), true) == 'S')
         ConsultaF2(codCidade, TipoConsulta::kCidades, QString());
-    return true;
 }
 
 void TfDesdobraAux::ConsultaF2(QLineEdit* edit, quint8 tipo, const QString& filtro) {

@@ -24,7 +24,40 @@ QDate Data(const QString& texto) {
 }
 }  // namespace
 
-QWidget* TfDesdobraAux::MontaChequeCPA() {
+namespace {
+// Option 14: a cheque posted to one of the branch's bank accounts.
+class TPaginaChequeCPA : public TPaginaDesdobraAux {
+public:
+    explicit TPaginaChequeCPA(TfDesdobraAux& form)
+        : TPaginaDesdobraAux(form), banco_(std::make_unique<TClass_Banco>(3)) {
+        if (DesdobraAuxEstado::Entrada().Opcao == 14)
+            contaBancaria_ = std::make_unique<TClass_ContaBancaria>(3);
+    }
+    void Atualizar(int) override { Update_ChequeCPA(); }
+    QString Validar(int) override { return Valida_ChequeCPA(); }
+    bool TeclaF2(QWidget* w) override { return ChequeCPA_KeyDown(w); }
+    bool Tecla(QWidget* w, QKeyEvent* ev) override { return ChequeCPA_KeyPress(w, ev); }
+
+private:
+    QWidget* Montar() override { return MontaChequeCPA(); }
+    QWidget* MontaChequeCPA();
+    void Update_ChequeCPA();
+    QString Busca_ContaCPA();
+    bool ChequeCPA_KeyPress(QWidget* w, QKeyEvent* ev);
+    bool ChequeCPA_KeyDown(QWidget* w);
+    QString Valida_ChequeCPA();
+
+    QLabel *oviChequeCPA_ = nullptr, *lblCPA_VlrInformado_ = nullptr, *lblCPA_VlrFalta_ = nullptr;
+    QLineEdit *ovtCPA_Conta_ = nullptr, *ovtCPA_DConta_ = nullptr, *ovtCPA_Banco_ = nullptr,
+              *ovtCPA_DBanco_ = nullptr, *ovtCPA_Documento_ = nullptr;
+    TDateEdit* ovtCPA_BomPara_ = nullptr;
+    TCurrencyEdit* ovtCPA_Valor_ = nullptr;
+    std::unique_ptr<TClass_Banco> banco_;
+    std::unique_ptr<TClass_ContaBancaria> contaBancaria_;
+};
+}  // namespace
+
+QWidget* TPaginaChequeCPA::MontaChequeCPA() {
     using DesdobraAux::Edit;
     using DesdobraAux::Rotulo;
     auto* p = new QWidget;
@@ -57,9 +90,9 @@ QWidget* TfDesdobraAux::MontaChequeCPA() {
     return p;
 }
 
-void TfDesdobraAux::Update_ChequeCPA() {
+void TPaginaChequeCPA::Update_ChequeCPA() {
     const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
-    Carrega_Fundo_Form(this, oviChequeCPA_, 1, true);
+    Carrega_Fundo_Form(&Form(), oviChequeCPA_, 1, true);
     oviChequeCPA_->lower();
     ovtCPA_Conta_->setText(e.Campos[0]);
     ovtCPA_Banco_->setText(e.Campos[1]);
@@ -72,7 +105,7 @@ void TfDesdobraAux::Update_ChequeCPA() {
     ovtCPA_Conta_->setFocus();
 }
 
-QString TfDesdobraAux::Busca_ContaCPA() {
+QString TPaginaChequeCPA::Busca_ContaCPA() {
     ovtCPA_DConta_->clear();
     ovtCPA_DBanco_->clear();
     const QString conta = ovtCPA_Conta_->text().trimmed(), banco = ovtCPA_Banco_->text().trimmed();
@@ -94,15 +127,15 @@ QString TfDesdobraAux::Busca_ContaCPA() {
     return QString();
 }
 
-bool TfDesdobraAux::ChequeCPA_KeyPress(QWidget* w, QKeyEvent* ev) {
-    if (!book_->currentWidget()->isAncestorOf(w)) return false;
+bool TPaginaChequeCPA::ChequeCPA_KeyPress(QWidget* w, QKeyEvent* ev) {
+    if (!pagina_->isAncestorOf(w)) return false;
     if (ev->key() == Qt::Key_Return || ev->key() == Qt::Key_Enter) {
         if (w == ovtCPA_Valor_) {
             DesdobraAuxEstado::Resposta().Confirmado = 1;
             PedeFechamento();
         } else if (w == ovtCPA_Banco_) {
             QString status;
-            DesdobraAux::Guarda(this, "Busca_ContaCPA", [&] { status = Busca_ContaCPA(); });
+            DesdobraAux::Guarda(&Form(), "Busca_ContaCPA", [&] { status = Busca_ContaCPA(); });
             if (status.isEmpty())
                 ProximoControle(w, true);
             else if (status != QLatin1String("--"))
@@ -121,7 +154,7 @@ bool TfDesdobraAux::ChequeCPA_KeyPress(QWidget* w, QKeyEvent* ev) {
                                      ev->text().at(0));
 }
 
-bool TfDesdobraAux::ChequeCPA_KeyDown(QWidget* w) {
+bool TPaginaChequeCPA::ChequeCPA_KeyDown(QWidget* w) {
     if (w != ovtCPA_Conta_) return false;
     TReg_EntradaConsultaPadrao entrada;
     Init_RetornoConsultaPadrao(entrada);
@@ -133,12 +166,12 @@ bool TfDesdobraAux::ChequeCPA_KeyDown(QWidget* w) {
     if (conta.isEmpty()) return true;
     ovtCPA_Conta_->setText(conta);
     ovtCPA_Banco_->setText(DescricaoConsulta(retorno).trimmed());
-    DesdobraAux::Guarda(this, "Busca_ContaCPA", [&] { Busca_ContaCPA(); });
+    DesdobraAux::Guarda(&Form(), "Busca_ContaCPA", [&] { Busca_ContaCPA(); });
     ovtCPA_Documento_->setFocus();
     return true;
 }
 
-QString TfDesdobraAux::Valida_ChequeCPA() {
+QString TPaginaChequeCPA::Valida_ChequeCPA() {
     auto recusa = [](QWidget* campo, const QString& texto) {
         campo->setFocus();
         return texto;
@@ -173,4 +206,8 @@ QString TfDesdobraAux::Valida_ChequeCPA() {
     r.Campos[3] = vazia ? QString() : bomPara;
     r.Valor = ovtCPA_Valor_->Value();
     return QString();
+}
+
+std::unique_ptr<TPaginaDesdobraAux> DesdobraAux::Nova_PaginaChequeCPA(TfDesdobraAux& form) {
+    return std::make_unique<TPaginaChequeCPA>(form);
 }

@@ -57,7 +57,108 @@ void DesdobraAux::SetConsumidor(bool exigeDocumento, bool farmaciaPopular) {
 
 // ---- option 11 -----------------------------------------------------------------------------
 
-QWidget* TfDesdobraAux::MontaFGCentralTE() {
+namespace {
+// Option 11: the branch a home delivery goes to.
+class TPaginaFGCentralTE : public TPaginaDesdobraAux {
+public:
+    using TPaginaDesdobraAux::TPaginaDesdobraAux;
+    void Atualizar(int) override { Update_FGCentralTE(); }
+    bool Tecla(QWidget* w, QKeyEvent* ev) override {
+        return w == BoxFGCentralizadora_ && BoxFGCentralizadoraKeyPress(ev);
+    }
+
+private:
+    QWidget* Montar() override { return MontaFGCentralTE(); }
+    QWidget* MontaFGCentralTE();
+    void Update_FGCentralTE();
+    bool BoxFGCentralizadoraKeyPress(QKeyEvent* ev);
+
+    QLabel* oviImageFGCentral_ = nullptr;
+    QComboBox* BoxFGCentralizadora_ = nullptr;
+};
+
+// Option 13: the consumer's address.
+class TPaginaEnderecoCliente : public TPaginaDesdobraAux {
+public:
+    using TPaginaDesdobraAux::TPaginaDesdobraAux;
+    void Atualizar(int) override { Update_Endereco_Cliente(); }
+    bool Tecla(QWidget* w, QKeyEvent* ev) override { return ovtEndCli_LogradouroKeyPress(w, ev); }
+    bool TeclaF12() override {
+        if (ovbInfoENDCLI_NaoInfo_->isEnabled()) ovbInfoENDCLI_NaoInfo_->click();
+        return true;
+    }
+
+private:
+    QWidget* Montar() override { return MontaEnderecoCliente(); }
+    QWidget* MontaEnderecoCliente();
+    void Update_Endereco_Cliente();
+    bool ovtEndCli_LogradouroKeyPress(QWidget* w, QKeyEvent* ev);
+    void ovbEndCli_OKClick();
+    void ovbInfoENDCLI_NaoInfoClic();
+
+    QLabel* oviImageEndCli_ = nullptr;
+    QLineEdit *ovtEndCli_Logradouro_ = nullptr, *ovtEndCli_Numero_ = nullptr,
+              *ovtEndCli_Complemento_ = nullptr;
+    QPushButton *ovbEndCli_OK_ = nullptr, *ovbInfoENDCLI_NaoInfo_ = nullptr;
+};
+
+// Option 12: the consumer's CPF or CNPJ.
+class TPaginaCPF_CNPJ_Cliente : public TPaginaDesdobraAux {
+public:
+    using TPaginaDesdobraAux::TPaginaDesdobraAux;
+    void Atualizar(int) override { Update_CPF_CNPJ_Cliente(); }
+    bool Tecla(QWidget* w, QKeyEvent* ev) override { return w == ovtCPF_CNPJ_ && ovtCPF_CNPJKeyPress(ev); }
+    bool TeclaF12() override {
+        if (ovbInfoCPFCNPJ_NaoInfo_->isEnabled()) ovbInfoCPFCNPJ_NaoInfo_->click();
+        return true;
+    }
+
+private:
+    QWidget* Montar() override { return MontaCPF_CNPJ_Cliente(); }
+    QWidget* MontaCPF_CNPJ_Cliente();
+    void Update_CPF_CNPJ_Cliente();
+    void Atualiza_MascaraCPF_CNPJ();
+    bool ovtCPF_CNPJKeyPress(QKeyEvent* ev);
+    void ovbInfoCPFCNPJ_OKClick();
+    void ovbInfoCPFCNPJ_NaoInfoClick();
+
+    QLabel *oviImageCPFCNPJ_ = nullptr, *lblInfoCPFCNPJ_Texto_ = nullptr;
+    QCheckBox *chInformar_CPF_ = nullptr, *chInformar_CNPJ_ = nullptr;
+    QLineEdit* ovtCPF_CNPJ_ = nullptr;
+    QPushButton *ovbInfoCPFCNPJ_OK_ = nullptr, *ovbInfoCPFCNPJ_NaoInfo_ = nullptr;
+};
+
+// Option 24: the consumer's document and address on one page.
+class TPaginaCPF_CNPJ_Endereco_Cliente : public TPaginaDesdobraAux {
+public:
+    using TPaginaDesdobraAux::TPaginaDesdobraAux;
+    void Atualizar(int) override { Update_CPF_CNPJ_Endereco_Cliente(); }
+    bool Tecla(QWidget* w, QKeyEvent* ev) override { return ovtCPF_CNPJ_ConsumidorKeyPress(w, ev); }
+    bool TeclaF12() override {
+        if (ovbInfoCPFCNPJ_Ender_NaoInfo_->isEnabled()) ovbInfoCPFCNPJ_Ender_NaoInfo_->click();
+        return true;
+    }
+
+private:
+    QWidget* Montar() override { return MontaCPF_CNPJ_Endereco_Cliente(); }
+    QWidget* MontaCPF_CNPJ_Endereco_Cliente();
+    void Update_CPF_CNPJ_Endereco_Cliente();
+    void Ajusta_ModoConsumidor();
+    void Atualiza_MascaraConsumidor();
+    bool ovtCPF_CNPJ_ConsumidorKeyPress(QWidget* w, QKeyEvent* ev);
+    void ovbInfo_CPF_CNPJ_Ender_Consumidor_OKClick();
+    void ovbInfoCPFCNPJ_Ender_NaoInfoClick();
+
+    QLabel *oviCPFCNPJ_Ender_ = nullptr, *lblEnderecoCupom_ = nullptr, *lblNumero_Consumidor_ = nullptr,
+           *lblComplemento_Consumidor_ = nullptr;
+    QCheckBox *chPessoaFisica_ = nullptr, *chPessoaJuridica_ = nullptr;
+    QLineEdit *ovtCPF_CNPJ_Consumidor_ = nullptr, *ovtLogradouro_Consumidor_ = nullptr,
+              *ovtNumero_Consumidor_ = nullptr, *ovtComplemento_Consumidor_ = nullptr;
+    QPushButton *ovbInfo_CPF_CNPJ_Ender_Consumidor_OK_ = nullptr, *ovbInfoCPFCNPJ_Ender_NaoInfo_ = nullptr;
+};
+}  // namespace
+
+QWidget* TPaginaFGCentralTE::MontaFGCentralTE() {
     auto* p = new QWidget;
     oviImageFGCentral_ = DesdobraAux::Fundo(p, "oviImageFGCentral");
     auto* grupo = new QGroupBox(QStringLiteral(" Tele-entrega "), p);
@@ -70,15 +171,15 @@ QWidget* TfDesdobraAux::MontaFGCentralTE() {
     return p;
 }
 
-void TfDesdobraAux::Update_FGCentralTE() {
-    Carrega_Fundo_Form(this, oviImageFGCentral_, 1, true);
+void TPaginaFGCentralTE::Update_FGCentralTE() {
+    Carrega_Fundo_Form(&Form(), oviImageFGCentral_, 1, true);
     oviImageFGCentral_->lower();
     BoxFGCentralizadora_->clear();
     const QStringList linhas =
         ParametrosHost::TextoLongo(ParametroHost::ListaFiliais).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString& l : linhas) BoxFGCentralizadora_->addItem(QString(l).remove(QLatin1Char('\r')));
     BoxFGCentralizadora_->setCurrentIndex(0);
-    setWindowTitle(QStringLiteral("Filial de destino tele-entrega"));
+    Form().setWindowTitle(QStringLiteral("Filial de destino tele-entrega"));
     const QString preselecao = DesdobraAuxEstado::Entrada().Texto;
     for (int i = 0; i < BoxFGCentralizadora_->count(); ++i) {
         if (Decode_ItemLista(1, BoxFGCentralizadora_->itemText(i)) == preselecao) {
@@ -89,7 +190,7 @@ void TfDesdobraAux::Update_FGCentralTE() {
     BoxFGCentralizadora_->setFocus();
 }
 
-bool TfDesdobraAux::BoxFGCentralizadoraKeyPress(QKeyEvent* ev) {
+bool TPaginaFGCentralTE::BoxFGCentralizadoraKeyPress(QKeyEvent* ev) {
     const bool enter = ev->key() == Qt::Key_Return || ev->key() == Qt::Key_Enter;
     if (!enter && ev->key() != Qt::Key_Escape) return false;
     TReg_DesdobraAux& r = DesdobraAuxEstado::Resposta();
@@ -101,7 +202,7 @@ bool TfDesdobraAux::BoxFGCentralizadoraKeyPress(QKeyEvent* ev) {
 
 // ---- option 13 -----------------------------------------------------------------------------
 
-QWidget* TfDesdobraAux::MontaEnderecoCliente() {
+QWidget* TPaginaEnderecoCliente::MontaEnderecoCliente() {
     auto* p = new QWidget;
     oviImageEndCli_ = DesdobraAux::Fundo(p, "oviImageEndCli");
     DesdobraAux::Titulo(p, "lblEndCli_Titulo", QStringLiteral("Informe o Endereço do consumidor"));
@@ -115,19 +216,20 @@ QWidget* TfDesdobraAux::MontaEnderecoCliente() {
     ovbEndCli_OK_->setObjectName(QStringLiteral("ovbEndCli_OK"));
     ovbEndCli_OK_->setFocusPolicy(Qt::NoFocus);
     ovbEndCli_OK_->setGeometry(20, 160, 120, 28);
-    connect(ovbEndCli_OK_, &QPushButton::clicked, this, [this] { ovbEndCli_OKClick(); });
+    QObject::connect(ovbEndCli_OK_, &QPushButton::clicked, &form_, [this] { ovbEndCli_OKClick(); });
     ovbInfoENDCLI_NaoInfo_ = new QPushButton(QStringLiteral("Não informar (F12)"), p);
     ovbInfoENDCLI_NaoInfo_->setObjectName(QStringLiteral("ovbInfoENDCLI_NaoInfo"));
     ovbInfoENDCLI_NaoInfo_->setFocusPolicy(Qt::NoFocus);
     ovbInfoENDCLI_NaoInfo_->setGeometry(150, 160, 150, 28);
-    connect(ovbInfoENDCLI_NaoInfo_, &QPushButton::clicked, this, [this] { ovbInfoENDCLI_NaoInfoClic(); });
+    QObject::connect(ovbInfoENDCLI_NaoInfo_, &QPushButton::clicked, &form_,
+                     [this] { ovbInfoENDCLI_NaoInfoClic(); });
     QWidget::setTabOrder(ovtEndCli_Logradouro_, ovtEndCli_Numero_);
     QWidget::setTabOrder(ovtEndCli_Numero_, ovtEndCli_Complemento_);
     return p;
 }
 
-void TfDesdobraAux::Update_Endereco_Cliente() {
-    Carrega_Fundo_Form(this, oviImageEndCli_, 1, true);
+void TPaginaEnderecoCliente::Update_Endereco_Cliente() {
+    Carrega_Fundo_Form(&Form(), oviImageEndCli_, 1, true);
     oviImageEndCli_->lower();
     ovbInfoENDCLI_NaoInfo_->setEnabled(exigeDocumentoConsumidor);
     const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
@@ -137,7 +239,7 @@ void TfDesdobraAux::Update_Endereco_Cliente() {
     ovtEndCli_Logradouro_->setFocus();
 }
 
-bool TfDesdobraAux::ovtEndCli_LogradouroKeyPress(QWidget* w, QKeyEvent* ev) {
+bool TPaginaEnderecoCliente::ovtEndCli_LogradouroKeyPress(QWidget* w, QKeyEvent* ev) {
     if (w != ovtEndCli_Logradouro_ && w != ovtEndCli_Numero_ && w != ovtEndCli_Complemento_) return false;
     if (ev->key() == Qt::Key_Return || ev->key() == Qt::Key_Enter) {
         if (w == ovtEndCli_Complemento_)
@@ -153,7 +255,7 @@ bool TfDesdobraAux::ovtEndCli_LogradouroKeyPress(QWidget* w, QKeyEvent* ev) {
     return false;
 }
 
-void TfDesdobraAux::ovbEndCli_OKClick() {
+void TPaginaEnderecoCliente::ovbEndCli_OKClick() {
     if (ovtEndCli_Logradouro_->text().trimmed().isEmpty() || ovtEndCli_Numero_->text().trimmed().isEmpty()) {
         Mensagem(0, MensagemEndereco(), 1, 0);
         return;
@@ -166,7 +268,7 @@ void TfDesdobraAux::ovbEndCli_OKClick() {
     PedeFechamento();
 }
 
-void TfDesdobraAux::ovbInfoENDCLI_NaoInfoClic() {
+void TPaginaEnderecoCliente::ovbInfoENDCLI_NaoInfoClic() {
     TReg_DesdobraAux& r = DesdobraAuxEstado::Resposta();
     for (int i = 0; i < 3; ++i) r.Campos[i].clear();
     r.Confirmado = 1;
@@ -175,7 +277,7 @@ void TfDesdobraAux::ovbInfoENDCLI_NaoInfoClic() {
 
 // ---- option 12 -----------------------------------------------------------------------------
 
-QWidget* TfDesdobraAux::MontaCPF_CNPJ_Cliente() {
+QWidget* TPaginaCPF_CNPJ_Cliente::MontaCPF_CNPJ_Cliente() {
     auto* p = new QWidget;
     oviImageCPFCNPJ_ = DesdobraAux::Fundo(p, "oviImageCPFCNPJ");
     DesdobraAux::Titulo(p, "lblInfoCPFCNPJ_Titulo", QStringLiteral("Informe o CPF ou CNPJ do consumidor"));
@@ -186,11 +288,11 @@ QWidget* TfDesdobraAux::MontaCPF_CNPJ_Cliente() {
     chInformar_CNPJ_->setObjectName(QStringLiteral("chInformar_CNPJ"));
     chInformar_CNPJ_->setGeometry(230, 44, 220, 22);
     for (QCheckBox* c : {chInformar_CPF_, chInformar_CNPJ_}) c->setFocusPolicy(Qt::NoFocus);
-    connect(chInformar_CPF_, &QCheckBox::clicked, this, [this] {
+    QObject::connect(chInformar_CPF_, &QCheckBox::clicked, &form_, [this] {
         chInformar_CNPJ_->setChecked(!chInformar_CPF_->isChecked());
         Atualiza_MascaraCPF_CNPJ();
     });
-    connect(chInformar_CNPJ_, &QCheckBox::clicked, this, [this] {
+    QObject::connect(chInformar_CNPJ_, &QCheckBox::clicked, &form_, [this] {
         chInformar_CPF_->setChecked(!chInformar_CNPJ_->isChecked());
         Atualiza_MascaraCPF_CNPJ();
     });
@@ -205,14 +307,15 @@ QWidget* TfDesdobraAux::MontaCPF_CNPJ_Cliente() {
     ovbInfoCPFCNPJ_OK_->setGeometry(20, 180, 120, 28);
     ovbInfoCPFCNPJ_NaoInfo_->setGeometry(150, 180, 150, 28);
     for (QPushButton* b : {ovbInfoCPFCNPJ_OK_, ovbInfoCPFCNPJ_NaoInfo_}) b->setFocusPolicy(Qt::NoFocus);
-    connect(ovbInfoCPFCNPJ_OK_, &QPushButton::clicked, this, [this] { ovbInfoCPFCNPJ_OKClick(); });
-    connect(ovbInfoCPFCNPJ_NaoInfo_, &QPushButton::clicked, this, [this] { ovbInfoCPFCNPJ_NaoInfoClick(); });
+    QObject::connect(ovbInfoCPFCNPJ_OK_, &QPushButton::clicked, &form_, [this] { ovbInfoCPFCNPJ_OKClick(); });
+    QObject::connect(ovbInfoCPFCNPJ_NaoInfo_, &QPushButton::clicked, &form_,
+                     [this] { ovbInfoCPFCNPJ_NaoInfoClick(); });
     return p;
 }
 
-void TfDesdobraAux::Update_CPF_CNPJ_Cliente() {
+void TPaginaCPF_CNPJ_Cliente::Update_CPF_CNPJ_Cliente() {
     const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
-    Carrega_Fundo_Form(this, oviImageCPFCNPJ_, 1, true);
+    Carrega_Fundo_Form(&Form(), oviImageCPFCNPJ_, 1, true);
     oviImageCPFCNPJ_->lower();
     ovbInfoCPFCNPJ_NaoInfo_->setEnabled(exigeDocumentoConsumidor);
     const bool cnpj = TClass_CNPJ_CPF::Valida_CNPJ(e.Campos[1]);
@@ -224,22 +327,22 @@ void TfDesdobraAux::Update_CPF_CNPJ_Cliente() {
         Habilita_Controle(ovtCPF_CNPJ_, true, -1, QStringLiteral("NOCHANGE"));
     }
     Atualiza_MascaraCPF_CNPJ();
-    if (!e.Campos[0].isEmpty()) setWindowTitle(e.Campos[0]);
+    if (!e.Campos[0].isEmpty()) Form().setWindowTitle(e.Campos[0]);
     lblInfoCPFCNPJ_Texto_->setText(e.Texto);
     ovtCPF_CNPJ_->setText(e.Campos[1]);
 }
 
-void TfDesdobraAux::Atualiza_MascaraCPF_CNPJ() {
-    if (!ocupado_) ovtCPF_CNPJ_->clear();
+void TPaginaCPF_CNPJ_Cliente::Atualiza_MascaraCPF_CNPJ() {
+    if (!Ocupado()) ovtCPF_CNPJ_->clear();
     ovtCPF_CNPJ_->setInputMask(chInformar_CPF_->isChecked() ? kMascaraCPF : kMascaraCNPJ);
-    if (!ocupado_) ovtCPF_CNPJ_->clear();
+    if (!Ocupado()) ovtCPF_CNPJ_->clear();
     if (ovtCPF_CNPJ_->isEnabled() && !ovtCPF_CNPJ_->isReadOnly()) {
         ovtCPF_CNPJ_->setCursorPosition(0);
         ovtCPF_CNPJ_->setFocus();
     }
 }
 
-bool TfDesdobraAux::ovtCPF_CNPJKeyPress(QKeyEvent* ev) {
+bool TPaginaCPF_CNPJ_Cliente::ovtCPF_CNPJKeyPress(QKeyEvent* ev) {
     if (ev->key() == Qt::Key_Return || ev->key() == Qt::Key_Enter) {
         ovbInfoCPFCNPJ_OKClick();
         return true;
@@ -253,7 +356,7 @@ bool TfDesdobraAux::ovtCPF_CNPJKeyPress(QKeyEvent* ev) {
     return false;
 }
 
-void TfDesdobraAux::ovbInfoCPFCNPJ_OKClick() {
+void TPaginaCPF_CNPJ_Cliente::ovbInfoCPFCNPJ_OKClick() {
     const bool cpf = chInformar_CPF_->isChecked();
     const QString texto = ovtCPF_CNPJ_->text();
     const int digitos = Digitos(texto);
@@ -273,7 +376,7 @@ void TfDesdobraAux::ovbInfoCPFCNPJ_OKClick() {
     PedeFechamento();
 }
 
-void TfDesdobraAux::ovbInfoCPFCNPJ_NaoInfoClick() {
+void TPaginaCPF_CNPJ_Cliente::ovbInfoCPFCNPJ_NaoInfoClick() {
     if (chInformar_CNPJ_->isChecked() || !ovbInfoCPFCNPJ_NaoInfo_->isEnabled()) {
         Mensagem(0,
                  QStringLiteral(
@@ -291,7 +394,7 @@ void TfDesdobraAux::ovbInfoCPFCNPJ_NaoInfoClick() {
 
 // ---- option 24 -----------------------------------------------------------------------------
 
-QWidget* TfDesdobraAux::MontaCPF_CNPJ_Endereco_Cliente() {
+QWidget* TPaginaCPF_CNPJ_Endereco_Cliente::MontaCPF_CNPJ_Endereco_Cliente() {
     using DesdobraAux::Edit;
     using DesdobraAux::Rotulo;
     auto* p = new QWidget;
@@ -307,7 +410,7 @@ QWidget* TfDesdobraAux::MontaCPF_CNPJ_Endereco_Cliente() {
     for (QCheckBox* c : {chPessoaFisica_, chPessoaJuridica_}) {
         c->setFocusPolicy(Qt::NoFocus);
         QCheckBox* outro = c == chPessoaFisica_ ? chPessoaJuridica_ : chPessoaFisica_;
-        connect(c, &QCheckBox::clicked, this, [this, c, outro] {
+        QObject::connect(c, &QCheckBox::clicked, &form_, [this, c, outro] {
             outro->setChecked(!c->isChecked());
             Atualiza_MascaraConsumidor();
         });
@@ -337,18 +440,18 @@ QWidget* TfDesdobraAux::MontaCPF_CNPJ_Endereco_Cliente() {
     ovbInfoCPFCNPJ_Ender_NaoInfo_->setGeometry(150, 270, 150, 28);
     for (QPushButton* b : {ovbInfo_CPF_CNPJ_Ender_Consumidor_OK_, ovbInfoCPFCNPJ_Ender_NaoInfo_})
         b->setFocusPolicy(Qt::NoFocus);
-    connect(ovbInfo_CPF_CNPJ_Ender_Consumidor_OK_, &QPushButton::clicked, this,
-            [this] { ovbInfo_CPF_CNPJ_Ender_Consumidor_OKClick(); });
-    connect(ovbInfoCPFCNPJ_Ender_NaoInfo_, &QPushButton::clicked, this,
-            [this] { ovbInfoCPFCNPJ_Ender_NaoInfoClick(); });
+    QObject::connect(ovbInfo_CPF_CNPJ_Ender_Consumidor_OK_, &QPushButton::clicked, &form_,
+                     [this] { ovbInfo_CPF_CNPJ_Ender_Consumidor_OKClick(); });
+    QObject::connect(ovbInfoCPFCNPJ_Ender_NaoInfo_, &QPushButton::clicked, &form_,
+                     [this] { ovbInfoCPFCNPJ_Ender_NaoInfoClick(); });
     DesdobraAux::OrdemTab({ovtCPF_CNPJ_Consumidor_, ovtLogradouro_Consumidor_, ovtNumero_Consumidor_,
                            ovtComplemento_Consumidor_});
     return p;
 }
 
-void TfDesdobraAux::Update_CPF_CNPJ_Endereco_Cliente() {
+void TPaginaCPF_CNPJ_Endereco_Cliente::Update_CPF_CNPJ_Endereco_Cliente() {
     const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
-    Carrega_Fundo_Form(this, oviCPFCNPJ_Ender_, 1, true);
+    Carrega_Fundo_Form(&Form(), oviCPFCNPJ_Ender_, 1, true);
     oviCPFCNPJ_Ender_->lower();
     ovbInfoCPFCNPJ_Ender_NaoInfo_->setEnabled(exigeDocumentoConsumidor);
     if (modoInfoConsumidor == 0 || modoInfoConsumidor == 1) {
@@ -363,7 +466,7 @@ void TfDesdobraAux::Update_CPF_CNPJ_Endereco_Cliente() {
         Atualiza_MascaraConsumidor();
         if (!chPessoaFisica_->isEnabled() && ovtLogradouro_Consumidor_->isEnabled())
             ovtLogradouro_Consumidor_->setFocus();
-        if (!e.Campos[0].isEmpty()) setWindowTitle(e.Campos[0]);
+        if (!e.Campos[0].isEmpty()) Form().setWindowTitle(e.Campos[0]);
         ovtCPF_CNPJ_Consumidor_->setText(e.Campos[1]);
     }
     if (modoInfoConsumidor == 0 || modoInfoConsumidor == 2) {
@@ -375,7 +478,7 @@ void TfDesdobraAux::Update_CPF_CNPJ_Endereco_Cliente() {
     if (modoInfoConsumidor == 2) ovtLogradouro_Consumidor_->setFocus();
 }
 
-void TfDesdobraAux::Ajusta_ModoConsumidor() {
+void TPaginaCPF_CNPJ_Endereco_Cliente::Ajusta_ModoConsumidor() {
     if (modoInfoConsumidor == 1) {
         for (QLineEdit* ed : {ovtLogradouro_Consumidor_, ovtNumero_Consumidor_, ovtComplemento_Consumidor_})
             Habilita_Controle(ed, true, -1, QStringLiteral("NOCHANGE"));
@@ -389,17 +492,17 @@ void TfDesdobraAux::Ajusta_ModoConsumidor() {
     lblEnderecoCupom_->setVisible(!ovtLogradouro_Consumidor_->isReadOnly());
 }
 
-void TfDesdobraAux::Atualiza_MascaraConsumidor() {
-    if (!ocupado_) ovtCPF_CNPJ_Consumidor_->clear();
+void TPaginaCPF_CNPJ_Endereco_Cliente::Atualiza_MascaraConsumidor() {
+    if (!Ocupado()) ovtCPF_CNPJ_Consumidor_->clear();
     ovtCPF_CNPJ_Consumidor_->setInputMask(chPessoaFisica_->isChecked() ? kMascaraCPF : kMascaraCNPJ);
-    if (!ocupado_) ovtCPF_CNPJ_Consumidor_->clear();
+    if (!Ocupado()) ovtCPF_CNPJ_Consumidor_->clear();
     if (ovtCPF_CNPJ_Consumidor_->isEnabled() && !ovtCPF_CNPJ_Consumidor_->isReadOnly()) {
         ovtCPF_CNPJ_Consumidor_->setCursorPosition(0);
         ovtCPF_CNPJ_Consumidor_->setFocus();
     }
 }
 
-bool TfDesdobraAux::ovtCPF_CNPJ_ConsumidorKeyPress(QWidget* w, QKeyEvent* ev) {
+bool TPaginaCPF_CNPJ_Endereco_Cliente::ovtCPF_CNPJ_ConsumidorKeyPress(QWidget* w, QKeyEvent* ev) {
     if (w != ovtCPF_CNPJ_Consumidor_ && w != ovtLogradouro_Consumidor_ && w != ovtNumero_Consumidor_ &&
         w != ovtComplemento_Consumidor_)
         return false;
@@ -427,7 +530,7 @@ bool TfDesdobraAux::ovtCPF_CNPJ_ConsumidorKeyPress(QWidget* w, QKeyEvent* ev) {
 }
 
 // Every check passes before anything is answered: a refused confirmation leaves no answer behind.
-void TfDesdobraAux::ovbInfo_CPF_CNPJ_Ender_Consumidor_OKClick() {
+void TPaginaCPF_CNPJ_Endereco_Cliente::ovbInfo_CPF_CNPJ_Ender_Consumidor_OKClick() {
     const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
     const bool documento = modoInfoConsumidor == 0 || modoInfoConsumidor == 1;
     const bool endereco = modoInfoConsumidor == 0 || modoInfoConsumidor == 2;
@@ -472,7 +575,7 @@ void TfDesdobraAux::ovbInfo_CPF_CNPJ_Ender_Consumidor_OKClick() {
     PedeFechamento();
 }
 
-void TfDesdobraAux::ovbInfoCPFCNPJ_Ender_NaoInfoClick() {
+void TPaginaCPF_CNPJ_Endereco_Cliente::ovbInfoCPFCNPJ_Ender_NaoInfoClick() {
     const QString frete = QStringLiteral(
         "Para informar frete na venda se faz necessário informar o CPF ou CNPJ do cliente (rejeição 787).");
     const bool habilitado = ovbInfoCPFCNPJ_Ender_NaoInfo_->isEnabled();
@@ -496,4 +599,20 @@ void TfDesdobraAux::ovbInfoCPFCNPJ_Ender_NaoInfoClick() {
         for (int i = 3; i <= 5; ++i) r.Campos[i].clear();
     r.Confirmado = 1;
     PedeFechamento();
+}
+
+std::unique_ptr<TPaginaDesdobraAux> DesdobraAux::Nova_PaginaFGCentralTE(TfDesdobraAux& form) {
+    return std::make_unique<TPaginaFGCentralTE>(form);
+}
+
+std::unique_ptr<TPaginaDesdobraAux> DesdobraAux::Nova_PaginaEnderecoCliente(TfDesdobraAux& form) {
+    return std::make_unique<TPaginaEnderecoCliente>(form);
+}
+
+std::unique_ptr<TPaginaDesdobraAux> DesdobraAux::Nova_PaginaCPF_CNPJ_Cliente(TfDesdobraAux& form) {
+    return std::make_unique<TPaginaCPF_CNPJ_Cliente>(form);
+}
+
+std::unique_ptr<TPaginaDesdobraAux> DesdobraAux::Nova_PaginaCPF_CNPJ_Endereco_Cliente(TfDesdobraAux& form) {
+    return std::make_unique<TPaginaCPF_CNPJ_Endereco_Cliente>(form);
 }

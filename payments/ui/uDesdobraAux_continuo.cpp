@@ -51,7 +51,54 @@ std::int64_t DesdobraAux::DiasCobertos(Currency embalagens, Currency porEmbalage
 
 // ---- option 5 ------------------------------------------------------------------------------
 
-QWidget* TfDesdobraAux::MontaContinuo() {
+namespace {
+// Option 5: the daily dose and the date the packs run out.
+class TPaginaContinuo : public TPaginaDesdobraAux {
+public:
+    explicit TPaginaContinuo(TfDesdobraAux& form)
+        : TPaginaDesdobraAux(form), banco_(std::make_unique<TClass_Banco>(3)) {}
+    void Atualizar(int) override { Update_UsoContinuo(); }
+    QString Validar(int) override { return Valida_UsoContinuo(); }
+    bool Tecla(QWidget* w, QKeyEvent* ev) override {
+        return pagina_->isAncestorOf(w) && ContinuoKeyPress(w, ev);
+    }
+
+private:
+    QWidget* Montar() override { return MontaContinuo(); }
+    QWidget* MontaContinuo();
+    void Update_UsoContinuo();
+    void ovtQtdeDiariaEnter();
+    bool ContinuoKeyPress(QWidget* w, QKeyEvent* ev);
+    QString Valida_UsoContinuo();
+
+    QLabel *oviImageContinuo_ = nullptr, *lblProd_ = nullptr, *lblLancarPosVenda_ = nullptr;
+    TCurrencyEdit *ovtQtdeEmbalagem_ = nullptr, *ovtQtdeDiaria_ = nullptr;
+    TDateEdit* ovtdtTermino_ = nullptr;
+    std::unique_ptr<TClass_Banco> banco_;
+};
+
+// Option 6: the dependent buying.
+class TPaginaDependentes : public TPaginaDesdobraAux {
+public:
+    using TPaginaDesdobraAux::TPaginaDesdobraAux;
+    void Atualizar(int) override { Update_Dependente(); }
+    QString Validar(int) override { return Valida_Dependente(); }
+    bool Tecla(QWidget*, QKeyEvent* ev) override { return DependentesKeyPress(ev); }
+
+private:
+    QWidget* Montar() override { return MontaDependentes(); }
+    QWidget* MontaDependentes();
+    void Update_Dependente();
+    bool DependentesKeyPress(QKeyEvent* ev);
+    QString Valida_Dependente();
+
+    QLabel* oviImageDependentes_ = nullptr;
+    QGroupBox* rgDependentes_ = nullptr;
+    QButtonGroup* grupoDependentes_ = nullptr;
+};
+}  // namespace
+
+QWidget* TPaginaContinuo::MontaContinuo() {
     auto* p = new QWidget;
     oviImageContinuo_ = DesdobraAux::Fundo(p, "oviImageContinuo");
     DesdobraAux::Titulo(p, "lblTituloContinuo", QStringLiteral("Medicamento de uso Continuo"));
@@ -77,20 +124,20 @@ QWidget* TfDesdobraAux::MontaContinuo() {
     return p;
 }
 
-void TfDesdobraAux::Update_UsoContinuo() {
+void TPaginaContinuo::Update_UsoContinuo() {
     const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
-    setWindowTitle(QStringLiteral("Medicamento de uso Continuo"));
+    Form().setWindowTitle(QStringLiteral("Medicamento de uso Continuo"));
     ovtQtdeEmbalagem_->SetValue(Quantidade(e.Campos[0]));
     ovtQtdeDiaria_->SetValue(Quantidade(e.Campos[1]));
     ovtdtTermino_->setText(e.Campos[2]);
     lblProd_->setText(e.Campos[4]);
     lblLancarPosVenda_->setVisible(e.Campos[5] == QLatin1String("0"));
-    Carrega_Fundo_Form(this, oviImageContinuo_, 1, true);
+    Carrega_Fundo_Form(&Form(), oviImageContinuo_, 1, true);
     oviImageContinuo_->lower();
     ovtQtdeDiaria_->setFocus();
 }
 
-void TfDesdobraAux::ovtQtdeDiariaEnter() {
+void TPaginaContinuo::ovtQtdeDiariaEnter() {
     const Currency dose = ovtQtdeDiaria_->Value();
     // Half a tablet a day is a dose like any other: only no dose at all leaves the date as it is.
     if (dose <= Currency()) return;
@@ -104,10 +151,10 @@ void TfDesdobraAux::ovtQtdeDiariaEnter() {
     ProximoControle(ovtQtdeDiaria_, true);
 }
 
-bool TfDesdobraAux::ContinuoKeyPress(QWidget* w, QKeyEvent* ev) {
+bool TPaginaContinuo::ContinuoKeyPress(QWidget* w, QKeyEvent* ev) {
     const bool enter = ev->key() == Qt::Key_Return || ev->key() == Qt::Key_Enter;
     if (enter) {
-        DesdobraAux::Guarda(this, "TelefoneKeyPress_*4*", [&] {
+        DesdobraAux::Guarda(&Form(), "TelefoneKeyPress_*4*", [&] {
             if (w == ovtQtdeDiaria_) {
                 ovtQtdeDiariaEnter();
             } else if (w == ovtdtTermino_) {
@@ -126,7 +173,7 @@ bool TfDesdobraAux::ContinuoKeyPress(QWidget* w, QKeyEvent* ev) {
     return false;
 }
 
-QString TfDesdobraAux::Valida_UsoContinuo() {
+QString TPaginaContinuo::Valida_UsoContinuo() {
     try {
         const QString falta = QStringLiteral("Falta informar %1");
         const Currency dose = ovtQtdeDiaria_->Value();
@@ -159,7 +206,7 @@ QString TfDesdobraAux::Valida_UsoContinuo() {
 
 // ---- option 6 ------------------------------------------------------------------------------
 
-QWidget* TfDesdobraAux::MontaDependentes() {
+QWidget* TPaginaDependentes::MontaDependentes() {
     auto* p = new QWidget;
     oviImageDependentes_ = DesdobraAux::Fundo(p, "oviImageDependentes");
     rgDependentes_ = new QGroupBox(QStringLiteral("Qual autorizado(a) esta comprando p/ este cliente?"), p);
@@ -167,15 +214,15 @@ QWidget* TfDesdobraAux::MontaDependentes() {
     rgDependentes_->setGeometry(20, 20, 420, 340);
     rgDependentes_->setFocusPolicy(Qt::StrongFocus);
     new QVBoxLayout(rgDependentes_);
-    grupoDependentes_ = new QButtonGroup(this);
+    grupoDependentes_ = new QButtonGroup(&form_);
     DesdobraAux::Rotulo(p, "lblSemDependente",
                         QStringLiteral("* (asterisco) = Sem Dependente (venda ao titular)"), 20, 370);
     return p;
 }
 
-void TfDesdobraAux::Update_Dependente() {
-    DesdobraAux::Guarda(this, "Update_Dependente", [&] {
-        setWindowTitle(QStringLiteral("Dependentes/Autorizadas"));
+void TPaginaDependentes::Update_Dependente() {
+    DesdobraAux::Guarda(&Form(), "Update_Dependente", [&] {
+        Form().setWindowTitle(QStringLiteral("Dependentes/Autorizadas"));
         for (QAbstractButton* b : grupoDependentes_->buttons()) {
             grupoDependentes_->removeButton(b);
             delete b;
@@ -194,13 +241,13 @@ void TfDesdobraAux::Update_Dependente() {
             rgDependentes_->layout()->addWidget(b);
         }
         grupoDependentes_->button(escolhido)->setChecked(true);
-        Carrega_Fundo_Form(this, oviImageDependentes_, 1, true);
+        Carrega_Fundo_Form(&Form(), oviImageDependentes_, 1, true);
         oviImageDependentes_->lower();
         rgDependentes_->setFocus();
     });
 }
 
-bool TfDesdobraAux::DependentesKeyPress(QKeyEvent* ev) {
+bool TPaginaDependentes::DependentesKeyPress(QKeyEvent* ev) {
     const QString t = ev->text();
     if (t.size() != 1) return false;
     int n = -1;
@@ -213,7 +260,7 @@ bool TfDesdobraAux::DependentesKeyPress(QKeyEvent* ev) {
     return true;
 }
 
-QString TfDesdobraAux::Valida_Dependente() {
+QString TPaginaDependentes::Valida_Dependente() {
     QAbstractButton* b = grupoDependentes_->checkedButton();
     if (!b) return QString();
     const QString texto = b->text().remove(QLatin1Char('&')).trimmed();
@@ -227,4 +274,12 @@ QString TfDesdobraAux::Valida_Dependente() {
     r.Texto = QString::number(grupoDependentes_->id(b));
     r.Campos[0] = texto.mid(texto.indexOf(QLatin1Char('-')) + 1).trimmed();
     return QString();
+}
+
+std::unique_ptr<TPaginaDesdobraAux> DesdobraAux::Nova_PaginaContinuo(TfDesdobraAux& form) {
+    return std::make_unique<TPaginaContinuo>(form);
+}
+
+std::unique_ptr<TPaginaDesdobraAux> DesdobraAux::Nova_PaginaDependentes(TfDesdobraAux& form) {
+    return std::make_unique<TPaginaDependentes>(form);
 }

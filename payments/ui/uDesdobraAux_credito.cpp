@@ -12,6 +12,7 @@
 #include "controls/ui/UtilDLL_Janelas.h"
 #include "customers/uClass_Convenio.h"
 #include "framework/ParametrosHost.h"
+#include "framework/UtilConsulta.h"
 #include "framework/UtilDLL_CriarDLL.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "framework/uClass_Autorizacao.h"
@@ -35,9 +36,114 @@ QLabel* ValorLimite(QWidget* pagina, const char* nome, int y) {
     return l;
 }
 
+// The customer's agreement decides whether the button that opens the customer's purchase limit
+// shows (false: agreement not found).
+bool ConvenioDecideLimite(const QString& chaveCliente, QWidget* botao);
+
+// The customer's purchase limit, opened by the button of either credit page; `campo` of the
+// caller's record holds the customer.
+void VerLimite(QWidget& form, QWidget* botao, int campo, bool& rodando) {
+    if (rodando || !botao->isEnabled()) return;
+    rodando = true;
+    struct Fim {
+        bool& marca;
+        ~Fim() { marca = false; }
+    } fim{rodando};
+    TReg_ParametrosModulo copia = DesdobraAuxEstado::Parametros();
+    copia.reservado1 = form.y();
+    copia.reservado2 = form.x();
+    copia.modo.set(Win1252::encode(DesdobraAuxEstado::Entrada().Campos[campo]));
+    TReg_RetornoModulo retorno{};
+    CriarDLL(retorno, copia, QStringLiteral("mrq405p3"), 1, true, 2);
+}
+
 }  // namespace
 
-QWidget* TfDesdobraAux::MontaLimiteCredito() {
+namespace {
+// Option 1: the credit limit the sale exceeds.
+class TPaginaLimiteCredito : public TPaginaDesdobraAux {
+public:
+    using TPaginaDesdobraAux::TPaginaDesdobraAux;
+    void Atualizar(int) override { Update_LimiteCredito(); }
+    void TeclaAlt(int tecla) override {
+        if (tecla == Qt::Key_V) ovbVerLimiteClick();
+    }
+
+private:
+    QWidget* Montar() override { return MontaLimiteCredito(); }
+    QWidget* MontaLimiteCredito();
+    void Update_LimiteCredito();
+    void ovbVerLimiteClick() { VerLimite(form_, ovbVerLimite1_, 4, verLimiteRodando_); }
+
+    QLabel *oviImageLimite_ = nullptr, *lblVlrLimite_ = nullptr, *lblVlrCompraCAR_ = nullptr,
+           *lblVlrCompraCHE_ = nullptr, *lblSaldoDevedor_ = nullptr, *lblValorNovaParcela_ = nullptr,
+           *lblVlrExcedido_ = nullptr;
+    QPushButton* ovbVerLimite1_ = nullptr;
+    bool verLimiteRodando_ = false;
+};
+}  // namespace
+
+namespace {
+// Option 2: one post-dated cheque; a second Enter on the value confirms it.
+class TPaginaChequePre : public TPaginaDesdobraAux {
+public:
+    explicit TPaginaChequePre(TfDesdobraAux& form)
+        : TPaginaDesdobraAux(form), banco_(std::make_unique<TClass_Banco>(3)) {}
+    void Atualizar(int) override { Update_ChequePre(); }
+    QString Validar(int) override {
+        try {
+            return Valida_ChequePre();
+        } catch (const std::exception& e) {
+            Mostra_Erro(form_.objectName(), QString::fromUtf8(e.what()), QStringLiteral("Valida_ChequePre"),
+                        e);
+            return QStringLiteral("--ERRO DEFAULT");
+        }
+    }
+    void TeclaAlt(int tecla) override {
+        if (tecla == Qt::Key_V) ovbVerLimiteClick();
+    }
+    bool TeclaF2(QWidget* w) override {
+        if (w != ovtBanco_) return false;
+        ConsultaF2(ovtBanco_, TipoConsulta::kBancos, QString());
+        return true;
+    }
+    bool Tecla(QWidget* w, QKeyEvent* ev) override {
+        return pagina_->isAncestorOf(w) && ChequePreKeyPress(w, ev);
+    }
+    void Foco(QWidget* w, bool entrou) override {
+        if (entrou && w == ovtValor_) enterValor_ = 0;
+        if (!entrou && w == ovtDiasBom_) DiasBomParaData();
+        if (!entrou && w == ovtDataBom_) DataBomParaDias();
+    }
+
+private:
+    QWidget* Montar() override { return MontaChequePre(); }
+    QWidget* MontaChequePre();
+    void Update_ChequePre();
+    void TotaisCheque();
+    void DiasBomParaData();
+    void DataBomParaDias();
+    bool ChequePreKeyPress(QWidget* w, QKeyEvent* ev);
+    void ovtBancoEnter();
+    void ovtValorEnter();
+    QString Valida_ChequePre();
+    void ovbVerLimiteClick() { VerLimite(form_, ovbVerLimite_, 3, verLimiteRodando_); }
+
+    QLabel *oviImageCheque_ = nullptr, *lblSomaCheque_ = nullptr, *lblFaltaInfoCheque_ = nullptr,
+           *lblFaltaCheque_ = nullptr, *lblCheque_InfoNota_ = nullptr;
+    QLineEdit *ovtBanco_ = nullptr, *ovtDBanco_ = nullptr, *ovtCheque_ = nullptr, *ovtFone_ = nullptr,
+              *ovtDiasBom_ = nullptr;
+    TDateEdit* ovtDataBom_ = nullptr;
+    TCurrencyEdit* ovtValor_ = nullptr;
+    QWidget* pnlCheque_InfoNota_ = nullptr;
+    QPushButton* ovbVerLimite_ = nullptr;
+    bool verLimiteRodando_ = false;
+    int enterValor_ = 0;  // Enters on the value since it was entered or changed
+    std::unique_ptr<TClass_Banco> banco_;
+};
+}  // namespace
+
+QWidget* TPaginaLimiteCredito::MontaLimiteCredito() {
     auto* p = new QWidget;
     // Nothing on the page takes the keyboard: the page itself does, so that Enter and Esc reach the form.
     p->setFocusPolicy(Qt::StrongFocus);
@@ -68,13 +174,13 @@ QWidget* TfDesdobraAux::MontaLimiteCredito() {
         QStringLiteral("Clique aqui para visualizar o limite para compras do cliente"));
     ovbVerLimite1_->setFocusPolicy(Qt::NoFocus);
     ovbVerLimite1_->setGeometry(40, y + 20, 180, 28);
-    connect(ovbVerLimite1_, &QPushButton::clicked, this, [this] { ovbVerLimiteClick(); });
+    QObject::connect(ovbVerLimite1_, &QPushButton::clicked, &form_, [this] { ovbVerLimiteClick(); });
     DesdobraAux::Rotulo(p, "lblLimiteTeclas", QStringLiteral("<ENTER> Continua a venda    <ESC> Desiste"), 40,
                         y + 70);
     return p;
 }
 
-void TfDesdobraAux::Update_LimiteCredito() {
+void TPaginaLimiteCredito::Update_LimiteCredito() {
     const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
     lblVlrLimite_->setText(e.Texto);
     lblVlrCompraCAR_->setText(e.Campos[0]);
@@ -84,12 +190,13 @@ void TfDesdobraAux::Update_LimiteCredito() {
     lblValorNovaParcela_->setText(e.Campos[2]);
     lblVlrExcedido_->setText(e.Campos[3]);
     if (!e.Campos[4].isEmpty()) ConvenioDecideLimite(e.Campos[4], ovbVerLimite1_);
-    Carrega_Fundo_Form(this, oviImageLimite_, 1, true);
+    Carrega_Fundo_Form(&Form(), oviImageLimite_, 1, true);
     oviImageLimite_->lower();
-    book_->currentWidget()->setFocus();
+    pagina_->setFocus();
 }
 
-bool TfDesdobraAux::ConvenioDecideLimite(const QString& chaveCliente, QWidget* botao) {
+namespace {
+bool ConvenioDecideLimite(const QString& chaveCliente, QWidget* botao) {
     const QString convenio = Decodifica_Cliente(chaveCliente).first;
     TClass_Convenio convenios(2);
     QString status;
@@ -100,23 +207,7 @@ bool TfDesdobraAux::ConvenioDecideLimite(const QString& chaveCliente, QWidget* b
     botao->setEnabled(mostra);
     return true;
 }
-
-void TfDesdobraAux::ovbVerLimiteClick() {
-    const int opcao = DesdobraAuxEstado::Entrada().Opcao;
-    QWidget* botao = opcao == 1 ? ovbVerLimite1_ : opcao == 2 ? ovbVerLimite_ : nullptr;
-    if (verLimiteRodando_ || !botao || !botao->isEnabled()) return;
-    verLimiteRodando_ = true;
-    struct Fim {
-        bool& marca;
-        ~Fim() { marca = false; }
-    } fim{verLimiteRodando_};
-    TReg_ParametrosModulo copia = DesdobraAuxEstado::Parametros();
-    copia.reservado1 = y();
-    copia.reservado2 = x();
-    copia.modo.set(Win1252::encode(DesdobraAuxEstado::Entrada().Campos[opcao == 1 ? 4 : 3]));
-    TReg_RetornoModulo retorno{};
-    CriarDLL(retorno, copia, QStringLiteral("mrq405p3"), 1, true, 2);
-}
+}  // namespace
 
 // ---- option 2: one post-dated cheque --------------------------------------------------------
 
@@ -130,7 +221,7 @@ void Cor(QLabel* l, const QColor& cor) {
 
 }  // namespace
 
-QWidget* TfDesdobraAux::MontaChequePre() {
+QWidget* TPaginaChequePre::MontaChequePre() {
     auto* p = new QWidget;
     oviImageCheque_ = DesdobraAux::Fundo(p, "oviImageCheque");
     DesdobraAux::Titulo(p, "lblTituloCheque", QStringLiteral("Cheque pré-datado"));
@@ -152,7 +243,7 @@ QWidget* TfDesdobraAux::MontaChequePre() {
     ovtDataBom_ = DesdobraAux::EditData(p, "ovtDataBom", 120, 162, 120);
     Rotulo(p, "lblValor", QStringLiteral("Valor"), 260, 144);
     ovtValor_ = DesdobraAux::Moeda(p, "ovtValor", 260, 162, 116, 2);
-    connect(ovtValor_, &QLineEdit::textChanged, this, [this] { enterValor_ = 0; });
+    QObject::connect(ovtValor_, &QLineEdit::textChanged, &form_, [this] { enterValor_ = 0; });
     Rotulo(p, "lblCapSomaCheque", QStringLiteral("Valor Lançar:"), 20, 206);
     lblSomaCheque_ = Rotulo(p, "lblSomaCheque", QString(), 120, 206);
     lblFaltaInfoCheque_ = Rotulo(p, "lblFaltaInfoCheque", QStringLiteral("Falta:"), 20, 230);
@@ -166,7 +257,7 @@ QWidget* TfDesdobraAux::MontaChequePre() {
     ovbVerLimite_->setToolTip(QStringLiteral("Clique aqui para visualizar o limite para compras do cliente"));
     ovbVerLimite_->setFocusPolicy(Qt::NoFocus);
     ovbVerLimite_->setGeometry(260, 206, 160, 28);
-    connect(ovbVerLimite_, &QPushButton::clicked, this, [this] { ovbVerLimiteClick(); });
+    QObject::connect(ovbVerLimite_, &QPushButton::clicked, &form_, [this] { ovbVerLimiteClick(); });
     pnlCheque_InfoNota_ = new QWidget(p);
     pnlCheque_InfoNota_->setObjectName(QStringLiteral("pnlCheque_InfoNota"));
     pnlCheque_InfoNota_->setGeometry(20, 270, 560, 22);
@@ -183,7 +274,7 @@ QWidget* TfDesdobraAux::MontaChequePre() {
     return p;
 }
 
-void TfDesdobraAux::Update_ChequePre() {
+void TPaginaChequePre::Update_ChequePre() {
     const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
     TotaisCheque();
     ovtFone_->setText(e.Texto);
@@ -208,12 +299,12 @@ void TfDesdobraAux::Update_ChequePre() {
         lblCheque_InfoNota_->setText(info);
         pnlCheque_InfoNota_->show();
     }
-    Carrega_Fundo_Form(this, oviImageCheque_, 1, true);
+    Carrega_Fundo_Form(&Form(), oviImageCheque_, 1, true);
     oviImageCheque_->lower();
     ovtBanco_->setFocus();
 }
 
-void TfDesdobraAux::TotaisCheque() {
+void TPaginaChequePre::TotaisCheque() {
     const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
     const Currency outros = Valor(e.Campos[4]);
     const Currency soma = outros + Valor(e.Campos[1]);
@@ -226,14 +317,14 @@ void TfDesdobraAux::TotaisCheque() {
     for (QLabel* l : {lblSomaCheque_, lblFaltaCheque_}) Cor(l, sobra ? Qt::blue : Qt::red);
 }
 
-void TfDesdobraAux::DiasBomParaData() {
+void TPaginaChequePre::DiasBomParaData() {
     bool ok = false;
     const int dias = ovtDiasBom_->text().trimmed().toInt(&ok);
     const QDateTime agora = H_D_S(1, ParametrosHost::FilialLogada(), 0);
     ovtDataBom_->SetDate(agora.date().addDays(ok ? dias : 0));
 }
 
-void TfDesdobraAux::DataBomParaDias() {
+void TPaginaChequePre::DataBomParaDias() {
     const QDate data = QDate::fromString(ovtDataBom_->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
     qint64 dias = 0;
     if (data.isValid()) {
@@ -244,7 +335,7 @@ void TfDesdobraAux::DataBomParaDias() {
     ovtDiasBom_->setText(QString::number(dias));
 }
 
-bool TfDesdobraAux::ChequePreKeyPress(QWidget* w, QKeyEvent* ev) {
+bool TPaginaChequePre::ChequePreKeyPress(QWidget* w, QKeyEvent* ev) {
     const bool enter = ev->key() == Qt::Key_Return || ev->key() == Qt::Key_Enter;
     if (enter) {
         if (w == ovtBanco_)
@@ -268,7 +359,7 @@ bool TfDesdobraAux::ChequePreKeyPress(QWidget* w, QKeyEvent* ev) {
     return !TeleEntrega::TeclaAceita(filtro, e ? e->text() : QString(), ev->text().at(0));
 }
 
-void TfDesdobraAux::ovtBancoEnter() {
+void TPaginaChequePre::ovtBancoEnter() {
     const QString codigo = ovtBanco_->text().trimmed();
     if (codigo.isEmpty()) return;
     // The question, the bank register it may open and any other refusal come from the bank master.
@@ -279,7 +370,7 @@ void TfDesdobraAux::ovtBancoEnter() {
     ProximoControle(ovtBanco_, true);
 }
 
-void TfDesdobraAux::ovtValorEnter() {
+void TPaginaChequePre::ovtValorEnter() {
     if (!banco_->bancoAtivo(DesdobraAuxEstado::Parametros(), ovtBanco_->text().trimmed(), false)) {
         Mensagem(0, QStringLiteral("Selecione um Banco"), 0, 0);
         ovtBanco_->setFocus();
@@ -291,7 +382,7 @@ void TfDesdobraAux::ovtValorEnter() {
     PedeFechamento();
 }
 
-QString TfDesdobraAux::Valida_ChequePre() {
+QString TPaginaChequePre::Valida_ChequePre() {
     const QString falta = QStringLiteral("Falta informar %1");
     auto recusa = [](QWidget* campo, const QString& texto) {
         if (campo) campo->setFocus();
@@ -330,4 +421,12 @@ QString TfDesdobraAux::Valida_ChequePre() {
     r.Campos[2].clear();
     r.Campos[4].clear();
     return QString();
+}
+
+std::unique_ptr<TPaginaDesdobraAux> DesdobraAux::Nova_PaginaLimiteCredito(TfDesdobraAux& form) {
+    return std::make_unique<TPaginaLimiteCredito>(form);
+}
+
+std::unique_ptr<TPaginaDesdobraAux> DesdobraAux::Nova_PaginaChequePre(TfDesdobraAux& form) {
+    return std::make_unique<TPaginaChequePre>(form);
 }

@@ -9,6 +9,7 @@
 
 #include "controls/ui/UtilDLL_Janelas.h"
 #include "controls/ui/UtilForm.h"
+#include "framework/UtilConsulta.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "framework/UtilDLL_Texto.h"
 #include "masterdata/uClass_Bairro.h"
@@ -30,7 +31,55 @@ int Numero(const QLineEdit* e) {
 
 }  // namespace
 
-QWidget* TfDesdobraAux::MontaDestinatario() {
+namespace {
+// Option 31: the recipient of a note, its fields editable by the caller's bit mask.
+class TPaginaDestinatario : public TPaginaDesdobraAux {
+public:
+    explicit TPaginaDestinatario(TfDesdobraAux& form) : TPaginaDesdobraAux(form) {
+        if (DesdobraAuxEstado::Entrada().Opcao != 31) return;
+        cidade_ = std::make_unique<TClass_Cidade>(2);
+        bairro_ = std::make_unique<TClass_Bairro>(3);
+    }
+    void Atualizar(int) override { Update_Destinatario(); }
+    QString Validar(int) override { return Valida_Destinatario(); }
+    std::optional<QString> ValidarF4(int) override { return Valida_Destinatario(); }
+    bool Tecla(QWidget* w, QKeyEvent* ev) override { return DestinatarioKeyPress(w, ev); }
+    bool TeclaF2(QWidget* w) override {
+        if (w == ovtDestinatarioCodCidade_)
+            ConsultaF2(ovtDestinatarioCodCidade_, TipoConsulta::kCidades, QString());
+        else if (w == ovtDestinatarioCodBairro_)
+            ConsultaBairroF2(ovtDestinatarioCodBairro_, ovtDestinatarioCodCidade_);
+        else
+            return false;
+        return true;
+    }
+
+private:
+    QWidget* Montar() override { return MontaDestinatario(); }
+    QWidget* MontaDestinatario();
+    void Update_Destinatario();
+    void Mostra_CidadeBairroDestinatario();
+    void Atualiza_MascaraDestinatario();
+    bool Valida_CamposDestinatario(QWidget* sender);
+    bool DestinatarioKeyPress(QWidget* w, QKeyEvent* ev);
+    QString Valida_Destinatario();
+
+    // its first field (none when every field is locked)
+    QLabel* oviDestinatario_ = nullptr;
+    QCheckBox *chDestinatarioPFisica_ = nullptr, *chDestinatarioPJuridica_ = nullptr;
+    QLineEdit *ovtDestinatarioCNPJCPF_ = nullptr, *ovtDestinatarioNome_ = nullptr,
+              *ovtDestinatarioTelefone_ = nullptr, *ovtDestinatarioEndereco_ = nullptr,
+              *ovtDestinatarioNumero_ = nullptr, *ovtDestinatarioCodCidade_ = nullptr,
+              *ovtDestinatarioCidade_ = nullptr, *ovtDestinatarioUF_ = nullptr,
+              *ovtDestinatarioCodIBGE_ = nullptr, *ovtDestinatarioCodBairro_ = nullptr,
+              *ovtDestinatarioBairro_ = nullptr;
+    QWidget* primeiroDestinatario_ = nullptr;
+    std::unique_ptr<TClass_Cidade> cidade_;
+    std::unique_ptr<TClass_Bairro> bairro_;
+};
+}  // namespace
+
+QWidget* TPaginaDestinatario::MontaDestinatario() {
     using DesdobraAux::Edit;
     using DesdobraAux::Rotulo;
     auto* p = new QWidget;
@@ -44,7 +93,7 @@ QWidget* TfDesdobraAux::MontaDestinatario() {
     chDestinatarioPJuridica_->setGeometry(230, 36, 220, 22);
     for (QCheckBox* c : {chDestinatarioPFisica_, chDestinatarioPJuridica_}) {
         QCheckBox* outro = c == chDestinatarioPFisica_ ? chDestinatarioPJuridica_ : chDestinatarioPFisica_;
-        connect(c, &QCheckBox::clicked, this, [this, c, outro] {
+        QObject::connect(c, &QCheckBox::clicked, &form_, [this, c, outro] {
             if (!c->isEnabled()) return;
             outro->setChecked(!c->isChecked());
             Atualiza_MascaraDestinatario();
@@ -76,20 +125,20 @@ QWidget* TfDesdobraAux::MontaDestinatario() {
     DesdobraAux::SoExibe(
         {ovtDestinatarioCidade_, ovtDestinatarioUF_, ovtDestinatarioCodIBGE_, ovtDestinatarioBairro_});
     Rotulo(p, "lblDestinatarioF4", QStringLiteral("[ F4 - Finaliza ]"), 20, 320);
-    connect(ovtDestinatarioNumero_, &QLineEdit::textChanged, this,
-            [] { DesdobraAuxEstado::Resposta().AlterouEntrega = 1; });
+    QObject::connect(ovtDestinatarioNumero_, &QLineEdit::textChanged, &form_,
+                     [] { DesdobraAuxEstado::Resposta().AlterouEntrega = 1; });
     DesdobraAux::OrdemTab({chDestinatarioPFisica_, chDestinatarioPJuridica_, ovtDestinatarioCNPJCPF_,
                            ovtDestinatarioNome_, ovtDestinatarioTelefone_, ovtDestinatarioEndereco_,
                            ovtDestinatarioNumero_, ovtDestinatarioCodCidade_, ovtDestinatarioCodBairro_});
     return p;
 }
 
-void TfDesdobraAux::Update_Destinatario() {
+void TPaginaDestinatario::Update_Destinatario() {
     const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
     QString passo = QStringLiteral("1");
     try {
-        setWindowTitle(QStringLiteral("Informações Sobre Tele-Entrega"));
-        Carrega_Fundo_Form(this, oviDestinatario_, 1, true);
+        Form().setWindowTitle(QStringLiteral("Informações Sobre Tele-Entrega"));
+        Carrega_Fundo_Form(&Form(), oviDestinatario_, 1, true);
         oviDestinatario_->lower();
         primeiroDestinatario_ = nullptr;
         passo = QStringLiteral("2");
@@ -133,13 +182,13 @@ void TfDesdobraAux::Update_Destinatario() {
         passo = QStringLiteral("10");
         Mostra_CidadeBairroDestinatario();
     } catch (const std::exception& ex) {
-        Mostra_Erro(objectName(), QStringLiteral("<#%1>: %2").arg(passo, QString::fromUtf8(ex.what())),
+        Mostra_Erro(form_.objectName(), QStringLiteral("<#%1>: %2").arg(passo, QString::fromUtf8(ex.what())),
                     QStringLiteral("Update_Destinatario"), ex);
     }
     if (primeiroDestinatario_) Foca_Controle(primeiroDestinatario_);
 }
 
-void TfDesdobraAux::Mostra_CidadeBairroDestinatario() {
+void TPaginaDestinatario::Mostra_CidadeBairroDestinatario() {
     for (QLineEdit* ed :
          {ovtDestinatarioCidade_, ovtDestinatarioUF_, ovtDestinatarioCodIBGE_, ovtDestinatarioBairro_})
         ed->clear();
@@ -160,19 +209,19 @@ void TfDesdobraAux::Mostra_CidadeBairroDestinatario() {
     }
 }
 
-void TfDesdobraAux::Atualiza_MascaraDestinatario() {
-    if (!ocupado_) ovtDestinatarioCNPJCPF_->clear();
+void TPaginaDestinatario::Atualiza_MascaraDestinatario() {
+    if (!Ocupado()) ovtDestinatarioCNPJCPF_->clear();
     ovtDestinatarioCNPJCPF_->setInputMask(chDestinatarioPFisica_->isChecked()
                                               ? QStringLiteral("999.999.999-99;_")
                                               : QStringLiteral("99.999.999/9999-99;_"));
-    if (!ocupado_) ovtDestinatarioCNPJCPF_->clear();
-    if (ovtDestinatarioCNPJCPF_->isEnabled() && !ovtDestinatarioCNPJCPF_->isReadOnly() && !ocupado_) {
+    if (!Ocupado()) ovtDestinatarioCNPJCPF_->clear();
+    if (ovtDestinatarioCNPJCPF_->isEnabled() && !ovtDestinatarioCNPJCPF_->isReadOnly() && !Ocupado()) {
         ovtDestinatarioCNPJCPF_->setCursorPosition(0);
         ovtDestinatarioCNPJCPF_->setFocus();
     }
 }
 
-bool TfDesdobraAux::Valida_CamposDestinatario(QWidget* sender) {
+bool TPaginaDestinatario::Valida_CamposDestinatario(QWidget* sender) {
     auto* ed = qobject_cast<QLineEdit*>(sender);
     if (!ed || ed->isReadOnly()) return true;
     if (ed == ovtDestinatarioCNPJCPF_) {
@@ -233,11 +282,11 @@ bool TfDesdobraAux::Valida_CamposDestinatario(QWidget* sender) {
     return true;
 }
 
-bool TfDesdobraAux::DestinatarioKeyPress(QWidget* w, QKeyEvent* ev) {
-    if (!book_->currentWidget()->isAncestorOf(w)) return false;
+bool TPaginaDestinatario::DestinatarioKeyPress(QWidget* w, QKeyEvent* ev) {
+    if (!pagina_->isAncestorOf(w)) return false;
     if (ev->key() == Qt::Key_Return || ev->key() == Qt::Key_Enter) {
         bool avanca = true;
-        DesdobraAux::Guarda(this, "Valida_CamposDestinatario",
+        DesdobraAux::Guarda(&Form(), "Valida_CamposDestinatario",
                             [&] { avanca = Valida_CamposDestinatario(w); });
         if (avanca) ProximoControle(w, true);
         return true;
@@ -256,7 +305,7 @@ bool TfDesdobraAux::DestinatarioKeyPress(QWidget* w, QKeyEvent* ev) {
     return e && !TeleEntrega::TeclaAceita(filtro, e->text(), ev->text().at(0));
 }
 
-QString TfDesdobraAux::Valida_Destinatario() {
+QString TPaginaDestinatario::Valida_Destinatario() {
     TReg_DesdobraAux& r = DesdobraAuxEstado::Resposta();
     r.Campos[1] = Apenas_Numeros(ovtDestinatarioCNPJCPF_->text());
     const QLineEdit* campos[] = {ovtDestinatarioNome_,   ovtDestinatarioTelefone_,  ovtDestinatarioEndereco_,
@@ -266,4 +315,8 @@ QString TfDesdobraAux::Valida_Destinatario() {
     for (int i = 0; i < 10; ++i) r.Campos[2 + i] = campos[i]->text().trimmed();
     r.Confirmado = 1;
     return QString();
+}
+
+std::unique_ptr<TPaginaDesdobraAux> DesdobraAux::Nova_PaginaDestinatario(TfDesdobraAux& form) {
+    return std::make_unique<TPaginaDestinatario>(form);
 }

@@ -33,6 +33,12 @@ Currency ValorOuZero(const QString& texto) {
     return Currency::parse(texto.trimmed()).value_or(Currency());
 }
 
+// A refused field takes the focus; the refusal is the answer.
+QString Recusa(QWidget* campo, const QString& texto) {
+    campo->setFocus();
+    return texto;
+}
+
 bool Editavel(const QLineEdit* e) {
     return e->isVisibleTo(e->window()) && !e->isReadOnly();
 }
@@ -47,7 +53,48 @@ void Ajusta(TCurrencyEdit* e, bool livre, bool zerar, bool visivel) {
 
 }  // namespace
 
-QWidget* TfDesdobraAux::MontaEntradaVenda() {
+namespace {
+// Option 7: the down payment in cash, cheque and card, the operation value and the change.
+class TPaginaEntradaVenda : public TPaginaDesdobraAux {
+public:
+    using TPaginaDesdobraAux::TPaginaDesdobraAux;
+    void Atualizar(int) override { Update_EntradaVenda(); }
+    QString Validar(int) override { return Valida_EntradaVenda(); }
+    bool Tecla(QWidget* w, QKeyEvent* ev) override { return EntradaVendaKeyPress(w, ev); }
+    void Foco(QWidget* w, bool entrou) override {
+        if (!entrou && EntradaVendaCampo(w)) EntersCampo(w) = 0;
+    }
+
+private:
+    QWidget* Montar() override { return MontaEntradaVenda(); }
+    QWidget* MontaEntradaVenda();
+    bool EntradaVendaCampo(const QWidget* w) const;
+    void Update_EntradaVenda();
+    void Rotulos_EntradaVenda();
+    void Ajusta_ValorOperacao();
+    QString Valida_TrocoEntrada(Currency entrada, Currency din, bool operacaoLivre);
+    void EscondeTrocoPara();
+    void MarcaUltimoEntrada();
+    void ReiniciaEntradas();
+    Currency TrocoEntrada(Currency entrada) const;
+    bool Processa_EntradaVenda(QWidget* e);
+    bool EntradaVendaKeyPress(QWidget* w, QKeyEvent* ev);
+    QString Valida_EntradaVenda();
+    // Enters counted on an amount edit since it was entered or changed.
+    int& EntersCampo(QWidget* w) { return entersCampo_[w]; }
+
+    QLabel *oviEntradaVenda_ = nullptr, *lblEntSoma_ = nullptr, *lblValorChequeOperacao_ = nullptr,
+           *lblEntChe_ = nullptr, *lblEntCar_ = nullptr, *lblEntdin_ = nullptr, *lblEntTrocoPara_ = nullptr,
+           *lblTrocoDescricao_ = nullptr, *lblTroco_ = nullptr;
+    TCurrencyEdit *ovtSomaVendaEnt_ = nullptr, *ovtValorChequeOperacao_ = nullptr,
+                  *ovtValorEntradaChe_ = nullptr, *ovtValorEntradaCart_ = nullptr,
+                  *ovtValorEntradaDin_ = nullptr, *ovtValorEntradaTrocoPara_ = nullptr;
+    QWidget *pnEntradaVenda_ = nullptr, *bvLinha_ = nullptr, *ultimoEntrada_ = nullptr;
+    QHash<QWidget*, int> entersCampo_;
+};
+}  // namespace
+
+QWidget* TPaginaEntradaVenda::MontaEntradaVenda() {
     using DesdobraAux::Moeda;
     using DesdobraAux::Rotulo;
     auto* p = new QWidget;
@@ -87,44 +134,24 @@ QWidget* TfDesdobraAux::MontaEntradaVenda() {
         e->SetMaxValue(e == ovtValorEntradaTrocoPara_ ? Currency::parse(u"9999.99").value_or(Currency())
                                                       : maximo);
         e->SetDisplayFormat(QStringLiteral("0.00;0.00"));
-        connect(e, &QLineEdit::textEdited, this, [this, e] { EntersCampo(e) = 0; });
+        QObject::connect(e, &QLineEdit::textEdited, &form_, [this, e] { EntersCampo(e) = 0; });
     }
     DesdobraAux::OrdemTab({ovtValorChequeOperacao_, ovtValorEntradaChe_, ovtValorEntradaCart_,
                            ovtValorEntradaDin_, ovtValorEntradaTrocoPara_});
     return p;
 }
 
-bool TfDesdobraAux::EntradaVendaCampo(const QWidget* w) const {
+bool TPaginaEntradaVenda::EntradaVendaCampo(const QWidget* w) const {
     return w && (w == ovtValorChequeOperacao_ || w == ovtValorEntradaChe_ || w == ovtValorEntradaCart_ ||
                  w == ovtValorEntradaDin_ || w == ovtValorEntradaTrocoPara_);
 }
 
-void TfDesdobraAux::Update_EntradaVenda() {
+void TPaginaEntradaVenda::Update_EntradaVenda() {
     using DesdobraAux::Valor;
     const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
-    Carrega_Fundo_Form(this, oviEntradaVenda_, 1, true);
+    Carrega_Fundo_Form(&Form(), oviEntradaVenda_, 1, true);
     oviEntradaVenda_->lower();
-    ovtValorEntradaTrocoPara_->setToolTip(QStringLiteral(
-        "Nesse campo deve ser preenchido o valor \rque o cliente está te repassando em dinheiro, \rpara "
-        "que seja possível calcular o troco a ser devolvido."));
-    ovtValorChequeOperacao_->setToolTip(QStringLiteral(
-        "Nesse campo deve  ser  preenchido o valor \rque o  cliente está   lhe  repassando  em \rCHEQUE."));
-    const QString tag = Etiqueta();
-    setWindowTitle(tag == kBej420          ? QStringLiteral("Desdobramento do recebimento")
-                   : tag == kLinkPagamento ? QStringLiteral("Entrada na venda a prazo")
-                                           : QStringLiteral("Desdobramento com entrada"));
-    if (tag == kBej420) {
-        lblEntSoma_->setText(QStringLiteral("Soma Total Recebimento"));
-        lblEntdin_->setText(QStringLiteral("Valor em Dinheiro"));
-        lblEntChe_->setText(QStringLiteral("Valor em Cheque"));
-        lblEntCar_->setText(QStringLiteral("Valor em Cartão"));
-    } else if (tag == kLinkPagamento) {
-        lblEntSoma_->setText(QStringLiteral("Soma Total da Venda"));
-        lblEntdin_->setText(QStringLiteral("Valor de Entrada Dinheiro"));
-        lblEntChe_->setText(QStringLiteral("Valor de Entrada Cheque"));
-        lblEntCar_->setText(QStringLiteral("V. de Entrada Link de Pagamento"));
-    }
-    lblEntSoma_->adjustSize();
+    Rotulos_EntradaVenda();
     for (QWidget* w :
          {static_cast<QWidget*>(ovtValorChequeOperacao_), static_cast<QWidget*>(ovtValorEntradaChe_),
           static_cast<QWidget*>(ovtValorEntradaCart_), static_cast<QWidget*>(ovtValorEntradaDin_),
@@ -143,6 +170,51 @@ void TfDesdobraAux::Update_EntradaVenda() {
         else
             o.edit->SetValue(Valor(o.texto));
     }
+    Ajusta_ValorOperacao();
+    MarcaUltimoEntrada();
+    for (TCurrencyEdit* ed :
+         {ovtValorChequeOperacao_, ovtValorEntradaChe_, ovtValorEntradaCart_, ovtValorEntradaDin_}) {
+        if (Editavel(ed)) {
+            ed->setFocus();
+            return;
+        }
+    }
+    if (ovtValorEntradaTrocoPara_->Value() > Currency()) Processa_EntradaVenda(ovtValorEntradaTrocoPara_);
+    if (Editavel(ovtValorEntradaTrocoPara_))
+        ovtValorEntradaTrocoPara_->setFocus();
+    else if (Editavel(ovtValorEntradaCart_))
+        ovtValorEntradaCart_->setFocus();
+}
+
+// The captions and title of the page by who calls it.
+void TPaginaEntradaVenda::Rotulos_EntradaVenda() {
+    ovtValorEntradaTrocoPara_->setToolTip(QStringLiteral(
+        "Nesse campo deve ser preenchido o valor \rque o cliente está te repassando em dinheiro, \rpara "
+        "que seja possível calcular o troco a ser devolvido."));
+    ovtValorChequeOperacao_->setToolTip(QStringLiteral(
+        "Nesse campo deve  ser  preenchido o valor \rque o  cliente está   lhe  repassando  em \rCHEQUE."));
+    const QString tag = Etiqueta();
+    Form().setWindowTitle(tag == kBej420          ? QStringLiteral("Desdobramento do recebimento")
+                          : tag == kLinkPagamento ? QStringLiteral("Entrada na venda a prazo")
+                                                  : QStringLiteral("Desdobramento com entrada"));
+    if (tag == kBej420) {
+        lblEntSoma_->setText(QStringLiteral("Soma Total Recebimento"));
+        lblEntdin_->setText(QStringLiteral("Valor em Dinheiro"));
+        lblEntChe_->setText(QStringLiteral("Valor em Cheque"));
+        lblEntCar_->setText(QStringLiteral("Valor em Cartão"));
+    } else if (tag == kLinkPagamento) {
+        lblEntSoma_->setText(QStringLiteral("Soma Total da Venda"));
+        lblEntdin_->setText(QStringLiteral("Valor de Entrada Dinheiro"));
+        lblEntChe_->setText(QStringLiteral("Valor de Entrada Cheque"));
+        lblEntCar_->setText(QStringLiteral("V. de Entrada Link de Pagamento"));
+    }
+    lblEntSoma_->adjustSize();
+}
+
+// The operation value (credit remainder, typed cheque, card remainder) and the change field, by
+// the caller's change mode.
+void TPaginaEntradaVenda::Ajusta_ValorOperacao() {
+    const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
     const int tipo = e.TipoValorOperacao;
     if (e.ModoTroco < 3) {
         if (tipo == 0) {
@@ -176,22 +248,9 @@ void TfDesdobraAux::Update_EntradaVenda() {
         lblValorChequeOperacao_->hide();
         EscondeTrocoPara();
     }
-    MarcaUltimoEntrada();
-    for (TCurrencyEdit* ed :
-         {ovtValorChequeOperacao_, ovtValorEntradaChe_, ovtValorEntradaCart_, ovtValorEntradaDin_}) {
-        if (Editavel(ed)) {
-            ed->setFocus();
-            return;
-        }
-    }
-    if (ovtValorEntradaTrocoPara_->Value() > Currency()) Processa_EntradaVenda(ovtValorEntradaTrocoPara_);
-    if (Editavel(ovtValorEntradaTrocoPara_))
-        ovtValorEntradaTrocoPara_->setFocus();
-    else if (Editavel(ovtValorEntradaCart_))
-        ovtValorEntradaCart_->setFocus();
 }
 
-void TfDesdobraAux::EscondeTrocoPara() {
+void TPaginaEntradaVenda::EscondeTrocoPara() {
     Ajusta(ovtValorEntradaTrocoPara_, false, true, false);
     lblEntTrocoPara_->hide();
     const int topoCartao = ovtValorEntradaCart_->y();
@@ -203,7 +262,7 @@ void TfDesdobraAux::EscondeTrocoPara() {
     ovtValorEntradaDin_->move(ovtValorEntradaDin_->x(), topoCartao + 32);
 }
 
-void TfDesdobraAux::MarcaUltimoEntrada() {
+void TPaginaEntradaVenda::MarcaUltimoEntrada() {
     ultimoEntrada_ = ovtValorChequeOperacao_;
     for (TCurrencyEdit* ed :
          {ovtValorEntradaTrocoPara_, ovtValorEntradaDin_, ovtValorEntradaCart_, ovtValorEntradaChe_}) {
@@ -214,27 +273,27 @@ void TfDesdobraAux::MarcaUltimoEntrada() {
     }
 }
 
-void TfDesdobraAux::ReiniciaEntradas() {
+void TPaginaEntradaVenda::ReiniciaEntradas() {
     for (TCurrencyEdit* ed : {ovtValorEntradaDin_, ovtValorEntradaChe_, ovtValorEntradaCart_})
         ed->SetValue(Currency());
     lblTrocoDescricao_->hide();
     lblTroco_->hide();
     ovtValorEntradaDin_->setFocus();
     const int tipo = DesdobraAuxEstado::Entrada().TipoValorOperacao;
-    if ((tipo == 1 || tipo == 3) && ovtValorChequeOperacao_->isVisibleTo(this) &&
+    if ((tipo == 1 || tipo == 3) && ovtValorChequeOperacao_->isVisibleTo(&form_) &&
         ovtValorChequeOperacao_->isReadOnly())
         ovtValorChequeOperacao_->SetValue(DesdobraAuxEstado::Entrada().Valor);
 }
 
 // The change: from the cash handed over when it is asked, else what was entered beyond the total.
-Currency TfDesdobraAux::TrocoEntrada(Currency entrada) const {
+Currency TPaginaEntradaVenda::TrocoEntrada(Currency entrada) const {
     const Currency total = DesdobraAuxEstado::Entrada().Valor;
-    if (!ovtValorEntradaTrocoPara_->isVisibleTo(this)) return entrada - total;
+    if (!ovtValorEntradaTrocoPara_->isVisibleTo(&form_)) return entrada - total;
     return ovtValorEntradaTrocoPara_->Value() -
            (ovtValorEntradaDin_->isReadOnly() ? total : ovtValorEntradaDin_->Value());
 }
 
-bool TfDesdobraAux::Processa_EntradaVenda(QWidget* e) {
+bool TPaginaEntradaVenda::Processa_EntradaVenda(QWidget* e) {
     const TReg_DesdobraAux& in = DesdobraAuxEstado::Entrada();
     const Currency total = in.Valor;
     lblTrocoDescricao_->hide();
@@ -243,8 +302,8 @@ bool TfDesdobraAux::Processa_EntradaVenda(QWidget* e) {
         const Currency operacao = ovtValorChequeOperacao_->Value();
         if (operacao >= total) {
             ovtValorEntradaTrocoPara_->SetValue(operacao);
-            Ajusta(ovtValorEntradaDin_, false, true, ovtValorEntradaDin_->isVisibleTo(this));
-            Ajusta(ovtValorEntradaCart_, false, true, ovtValorEntradaCart_->isVisibleTo(this));
+            Ajusta(ovtValorEntradaDin_, false, true, ovtValorEntradaDin_->isVisibleTo(&form_));
+            Ajusta(ovtValorEntradaCart_, false, true, ovtValorEntradaCart_->isVisibleTo(&form_));
             Habilita_Controle(ovtValorEntradaTrocoPara_, true);
         } else if (in.ChequeParcial) {
             if (!NaoOferecido(in.Texto)) Habilita_Controle(ovtValorEntradaDin_, false);
@@ -264,7 +323,7 @@ bool TfDesdobraAux::Processa_EntradaVenda(QWidget* e) {
         ovtValorEntradaDin_->Value() + ovtValorEntradaChe_->Value() + ovtValorEntradaCart_->Value();
     const Currency troco = TrocoEntrada(entrada);
     const int tipo = in.TipoValorOperacao;
-    if ((tipo == 1 || tipo == 3) && ovtValorChequeOperacao_->isVisibleTo(this) &&
+    if ((tipo == 1 || tipo == 3) && ovtValorChequeOperacao_->isVisibleTo(&form_) &&
         ovtValorChequeOperacao_->isReadOnly())
         ovtValorChequeOperacao_->SetValue(std::max(Currency(), total - entrada));
     lblTroco_->setText(troco > Currency() ? troco.toString(2) : QStringLiteral("0.00"));
@@ -293,11 +352,11 @@ bool TfDesdobraAux::Processa_EntradaVenda(QWidget* e) {
     return false;
 }
 
-bool TfDesdobraAux::EntradaVendaKeyPress(QWidget* w, QKeyEvent* ev) {
+bool TPaginaEntradaVenda::EntradaVendaKeyPress(QWidget* w, QKeyEvent* ev) {
     if (!EntradaVendaCampo(w)) return false;
     if (ev->key() == Qt::Key_Return || ev->key() == Qt::Key_Enter) {
         bool avanca = false;
-        DesdobraAux::Guarda(this, "Processa_EntradaVenda", [&] { avanca = Processa_EntradaVenda(w); });
+        DesdobraAux::Guarda(&Form(), "Processa_EntradaVenda", [&] { avanca = Processa_EntradaVenda(w); });
         if (avanca) ProximoControle(w, true);
         return true;
     }
@@ -312,13 +371,10 @@ bool TfDesdobraAux::EntradaVendaKeyPress(QWidget* w, QKeyEvent* ev) {
     return true;
 }
 
-QString TfDesdobraAux::Valida_EntradaVenda() {
+QString TPaginaEntradaVenda::Valida_EntradaVenda() {
     const TReg_DesdobraAux& in = DesdobraAuxEstado::Entrada();
     const Currency zero, total = in.Valor;
-    auto recusa = [](QWidget* campo, const QString& texto) {
-        campo->setFocus();
-        return texto;
-    };
+    const auto recusa = Recusa;
     const bool operacaoLivre = Editavel(ovtValorChequeOperacao_);
     if (operacaoLivre && ovtValorChequeOperacao_->Value() < zero) {
         ovtValorChequeOperacao_->SetValue(zero);
@@ -358,57 +414,73 @@ QString TfDesdobraAux::Valida_EntradaVenda() {
     }
     const Currency trocoPara = ovtValorEntradaTrocoPara_->Value();
     if (in.ModoTroco < 3) {
-        if (operacaoLivre) {
-            const Currency operacao = ovtValorChequeOperacao_->Value();
-            const bool parcial =
-                in.ChequeParcial && (Editavel(ovtValorEntradaDin_) || Editavel(ovtValorEntradaChe_) ||
-                                     Editavel(ovtValorEntradaCart_));
-            if (parcial && operacao + entrada != total)
-                return recusa(
-                    ovtValorChequeOperacao_,
-                    QStringLiteral("A soma dos valores informado deve ser igual a soma total da venda."));
-            if (!parcial && operacao < total)
-                return recusa(
-                    ovtValorChequeOperacao_,
-                    QStringLiteral("O valor do cheque deve ser igual ou maior que a soma total da venda."));
-        }
-        if (Editavel(ovtValorEntradaTrocoPara_)) {
-            const QString menor =
-                QStringLiteral("Valor do \"Troco para\" não pode ser menor que o valor a pagar em dinheiro");
-            if (trocoPara < zero) {
-                ovtValorEntradaTrocoPara_->SetValue(zero);
-                return recusa(ovtValorEntradaTrocoPara_,
-                              QStringLiteral("Valor do \"Troco para\" não pode ser menor que zero"));
-            }
-            if (trocoPara > zero && !ovtValorEntradaDin_->isReadOnly()) {
-                if (din == zero) {
-                    lblTrocoDescricao_->hide();
-                    lblTroco_->hide();
-                    ovtValorEntradaTrocoPara_->SetValue(zero);
-                    return recusa(
-                        ovtValorEntradaDin_,
-                        QStringLiteral("Esta venda não movimentou dinheiro portanto não pode haver valor "
-                                       "de troco."));
-                }
-                if (trocoPara < din) return recusa(ovtValorEntradaTrocoPara_, menor);
-            } else if (trocoPara > zero && trocoPara < total) {
-                return recusa(ovtValorEntradaTrocoPara_, menor);
-            }
-            if (operacaoLivre && din == zero && trocoPara > total)
-                return recusa(
-                    ovtValorEntradaTrocoPara_,
-                    QStringLiteral("Valor do \"Troco para\" não pode ser maior que a soma total da venda "
-                                   "quando não há valor de entrada em dinheiro."));
-        }
+        const QString status = Valida_TrocoEntrada(entrada, din, operacaoLivre);
+        if (!status.isEmpty()) return status;
     }
     TReg_DesdobraAux& r = DesdobraAuxEstado::Resposta();
     r.Texto = Texto_DecimalCurto(din);
     r.Campos[0] = Texto_DecimalCurto(che);
     r.Campos[1] = Texto_DecimalCurto(car);
     const bool comTroco =
-        in.ModoTroco < 3 && ovtValorEntradaTrocoPara_->isVisibleTo(this) && trocoPara > zero;
+        in.ModoTroco < 3 && ovtValorEntradaTrocoPara_->isVisibleTo(&form_) && trocoPara > zero;
     const Currency troco = trocoPara - (ovtValorEntradaDin_->isReadOnly() ? total : din);
     r.Campos[3] = comTroco ? Texto_DecimalCurto(trocoPara) : QStringLiteral("0");
     r.Campos[4] = comTroco ? Texto_DecimalCurto(troco) : QStringLiteral("0");
     return QString();
+}
+
+// The operation value and the "change for" amount against the total, when the page offers the
+// change.
+QString TPaginaEntradaVenda::Valida_TrocoEntrada(Currency entrada, Currency din, bool operacaoLivre) {
+    const TReg_DesdobraAux& in = DesdobraAuxEstado::Entrada();
+    const Currency zero, total = in.Valor;
+    const auto recusa = Recusa;
+    const Currency trocoPara = ovtValorEntradaTrocoPara_->Value();
+    if (operacaoLivre) {
+        const Currency operacao = ovtValorChequeOperacao_->Value();
+        const bool parcial =
+            in.ChequeParcial && (Editavel(ovtValorEntradaDin_) || Editavel(ovtValorEntradaChe_) ||
+                                 Editavel(ovtValorEntradaCart_));
+        if (parcial && operacao + entrada != total)
+            return recusa(
+                ovtValorChequeOperacao_,
+                QStringLiteral("A soma dos valores informado deve ser igual a soma total da venda."));
+        if (!parcial && operacao < total)
+            return recusa(
+                ovtValorChequeOperacao_,
+                QStringLiteral("O valor do cheque deve ser igual ou maior que a soma total da venda."));
+    }
+    if (Editavel(ovtValorEntradaTrocoPara_)) {
+        const QString menor =
+            QStringLiteral("Valor do \"Troco para\" não pode ser menor que o valor a pagar em dinheiro");
+        if (trocoPara < zero) {
+            ovtValorEntradaTrocoPara_->SetValue(zero);
+            return recusa(ovtValorEntradaTrocoPara_,
+                          QStringLiteral("Valor do \"Troco para\" não pode ser menor que zero"));
+        }
+        if (trocoPara > zero && !ovtValorEntradaDin_->isReadOnly()) {
+            if (din == zero) {
+                lblTrocoDescricao_->hide();
+                lblTroco_->hide();
+                ovtValorEntradaTrocoPara_->SetValue(zero);
+                return recusa(
+                    ovtValorEntradaDin_,
+                    QStringLiteral("Esta venda não movimentou dinheiro portanto não pode haver valor "
+                                   "de troco."));
+            }
+            if (trocoPara < din) return recusa(ovtValorEntradaTrocoPara_, menor);
+        } else if (trocoPara > zero && trocoPara < total) {
+            return recusa(ovtValorEntradaTrocoPara_, menor);
+        }
+        if (operacaoLivre && din == zero && trocoPara > total)
+            return recusa(
+                ovtValorEntradaTrocoPara_,
+                QStringLiteral("Valor do \"Troco para\" não pode ser maior que a soma total da venda "
+                               "quando não há valor de entrada em dinheiro."));
+    }
+    return QString();
+}
+
+std::unique_ptr<TPaginaDesdobraAux> DesdobraAux::Nova_PaginaEntradaVenda(TfDesdobraAux& form) {
+    return std::make_unique<TPaginaEntradaVenda>(form);
 }

@@ -17,7 +17,41 @@
 #include "payments/ui/uDesdobraAux_p.h"
 #include "platform/codec/Win1252.h"
 
-QWidget* TfDesdobraAux::MontaGetCliente() {
+namespace {
+// Option 19: an agreement member by its customer code.
+class TPaginaGetCliente : public TPaginaDesdobraAux {
+public:
+    explicit TPaginaGetCliente(TfDesdobraAux& form) : TPaginaDesdobraAux(form) {
+        if (DesdobraAuxEstado::Entrada().Opcao != 19) return;
+        viewClientes_ = std::make_unique<TClass_View_Clientes>(DesdobraAuxEstado::Parametros());
+        cliente_ = std::make_unique<TClass_Cliente>(4);
+        convenio_ = std::make_unique<TClass_Convenio>(4);
+    }
+    void Atualizar(int) override { Update_GetCliente(); }
+    QString Validar(int) override { return Valida_GetCliente(); }
+    bool TeclaF2(QWidget* w) override { return ovtClienteKeyDown(w); }
+    bool Tecla(QWidget* w, QKeyEvent* ev) override { return ovtClienteKeyPress(w, ev); }
+
+private:
+    QWidget* Montar() override { return MontaGetCliente(); }
+    QWidget* MontaGetCliente();
+    void Update_GetCliente();
+    QString Busca_Cliente();
+    bool ovtClienteKeyPress(QWidget* w, QKeyEvent* ev);
+    bool ovtClienteKeyDown(QWidget* w);
+    QString Valida_GetCliente();
+
+    // the looked-up mark and the member key of the last lookup
+    QLabel* oviGetCliente_ = nullptr;
+    QLineEdit *ovtCliente_ = nullptr, *ovtDCli_ = nullptr, *ovtConvenio_ = nullptr, *ovtDConvenio_ = nullptr;
+    bool clientePesquisado_ = false;
+    std::unique_ptr<TClass_View_Clientes> viewClientes_;
+    std::unique_ptr<TClass_Cliente> cliente_;
+    std::unique_ptr<TClass_Convenio> convenio_;
+};
+}  // namespace
+
+QWidget* TPaginaGetCliente::MontaGetCliente() {
     using DesdobraAux::Edit;
     using DesdobraAux::Rotulo;
     auto* p = new QWidget;
@@ -33,19 +67,19 @@ QWidget* TfDesdobraAux::MontaGetCliente() {
     Rotulo(p, "lblGetCliente_Ajuda", QStringLiteral("<F2> pesquisa     <ENTER> confirma     <ESC> cancela"),
            20, 150);
     // A typed code is another member: the lookup shown no longer stands for it.
-    connect(ovtCliente_, &QLineEdit::textEdited, this, [this] { clientePesquisado_ = false; });
+    QObject::connect(ovtCliente_, &QLineEdit::textEdited, &form_, [this] { clientePesquisado_ = false; });
     return p;
 }
 
-void TfDesdobraAux::Update_GetCliente() {
-    setWindowTitle(QStringLiteral("Busca informações Clientes"));
-    Carrega_Fundo_Form(this, oviGetCliente_, 1, true);
+void TPaginaGetCliente::Update_GetCliente() {
+    Form().setWindowTitle(QStringLiteral("Busca informações Clientes"));
+    Carrega_Fundo_Form(&Form(), oviGetCliente_, 1, true);
     oviGetCliente_->lower();
     clientePesquisado_ = false;
     ovtCliente_->setFocus();
 }
 
-QString TfDesdobraAux::Busca_Cliente() {
+QString TPaginaGetCliente::Busca_Cliente() {
     ovtConvenio_->clear();
     ovtDCli_->clear();
     ovtDConvenio_->clear();
@@ -62,7 +96,7 @@ QString TfDesdobraAux::Busca_Cliente() {
     return QString();
 }
 
-bool TfDesdobraAux::ovtClienteKeyPress(QWidget* w, QKeyEvent* ev) {
+bool TPaginaGetCliente::ovtClienteKeyPress(QWidget* w, QKeyEvent* ev) {
     if (w != ovtCliente_) return false;
     if (ev->key() == Qt::Key_Return || ev->key() == Qt::Key_Enter) {
         if (clientePesquisado_) {
@@ -71,7 +105,7 @@ bool TfDesdobraAux::ovtClienteKeyPress(QWidget* w, QKeyEvent* ev) {
             return true;
         }
         QString status;
-        DesdobraAux::Guarda(this, "Busca_Cliente", [&] { status = Busca_Cliente(); });
+        DesdobraAux::Guarda(&Form(), "Busca_Cliente", [&] { status = Busca_Cliente(); });
         if (status == Status::kEof)
             Mensagem(0, QStringLiteral("Cliente não localizado"), 0, 0);
         else if (!status.isEmpty())
@@ -91,7 +125,7 @@ bool TfDesdobraAux::ovtClienteKeyPress(QWidget* w, QKeyEvent* ev) {
     return !t.isEmpty() && !t.at(0).isDigit() && t.at(0) != QChar(8) && t.at(0).isPrint();
 }
 
-bool TfDesdobraAux::ovtClienteKeyDown(QWidget* w) {
+bool TPaginaGetCliente::ovtClienteKeyDown(QWidget* w) {
     if (w != ovtCliente_ || ovtCliente_->isReadOnly()) return false;
     TReg_PesquisaClientes pesquisa;
     pesquisa.Modo = 2;
@@ -99,7 +133,7 @@ bool TfDesdobraAux::ovtClienteKeyDown(QWidget* w) {
     Abrir_TelaPesquisaClientes(pesquisa, DesdobraAuxEstado::Parametros(), resultado);
     const QString convenio = Win1252::decode(resultado.Convenio.bytes()).trimmed();
     if (convenio.isEmpty()) return true;
-    DesdobraAux::Guarda(this, "ovtClienteKeyDown", [&] {
+    DesdobraAux::Guarda(&Form(), "ovtClienteKeyDown", [&] {
         ovtCliente_->setText(
             Codifica_Cliente(convenio, Win1252::decode(resultado.Cliente.bytes()).trimmed()));
         clientePesquisado_ = false;
@@ -109,7 +143,7 @@ bool TfDesdobraAux::ovtClienteKeyDown(QWidget* w) {
     return true;
 }
 
-QString TfDesdobraAux::Valida_GetCliente() {
+QString TPaginaGetCliente::Valida_GetCliente() {
     if (ovtCliente_->text().trimmed().isEmpty() || !clientePesquisado_) {
         clientePesquisado_ = false;
         ovtCliente_->setFocus();
@@ -122,4 +156,8 @@ QString TfDesdobraAux::Valida_GetCliente() {
     r.Campos[1] = membro.cdc_razao;
     r.Campos[2] = convenio_->Get_Registro().emp_razao;
     return QString();
+}
+
+std::unique_ptr<TPaginaDesdobraAux> DesdobraAux::Nova_PaginaGetCliente(TfDesdobraAux& form) {
+    return std::make_unique<TPaginaGetCliente>(form);
 }

@@ -13,7 +13,31 @@
 #include "payments/ui/uDesdobraAux.h"
 #include "payments/ui/uDesdobraAux_p.h"
 
-QWidget* TfDesdobraAux::MontaEmailLinkPagamento() {
+namespace {
+// Option 30: the e-mail a payment link is sent to.
+class TPaginaEmailLinkPagamento : public TPaginaDesdobraAux {
+public:
+    using TPaginaDesdobraAux::TPaginaDesdobraAux;
+    void Atualizar(int) override { Update_Email_LinkPagamento(); }
+    bool Tecla(QWidget* w, QKeyEvent* ev) override { return ovtEmailLPKeyPress(w, ev); }
+
+private:
+    QWidget* Montar() override { return MontaEmailLinkPagamento(); }
+    QWidget* MontaEmailLinkPagamento();
+    void Update_Email_LinkPagamento();
+    void RespondeEmailLP();
+    void ovbOkEmailLPClick();
+    void ovbCancelarLPClick();
+    bool ovtEmailLPKeyPress(QWidget* w, QKeyEvent* ev);
+
+    QLabel* oviEmailLP_ = nullptr;
+    QLineEdit* ovtEmailLP_ = nullptr;
+    QCheckBox* chkAtualizarEmailCliente_ = nullptr;
+    QPushButton *ovbOkEmailLP_ = nullptr, *ovbCancelarLP_ = nullptr;
+};
+}  // namespace
+
+QWidget* TPaginaEmailLinkPagamento::MontaEmailLinkPagamento() {
     auto* p = new QWidget;
     oviEmailLP_ = DesdobraAux::Fundo(p, "oviEmailLP");
     QLabel* nota = DesdobraAux::Titulo(
@@ -27,7 +51,7 @@ QWidget* TfDesdobraAux::MontaEmailLinkPagamento() {
     ovtEmailLP_ = DesdobraAux::Edit(p, "ovtEmailLP", 20, 84, 540, 350);
     ovtEmailLP_->setToolTip(QStringLiteral("Clique duas vezes para abrir o gerenciador de e-mails"));
     // Letters are taken in lower case as they are typed.
-    connect(ovtEmailLP_, &QLineEdit::textEdited, this, [this](const QString& t) {
+    QObject::connect(ovtEmailLP_, &QLineEdit::textEdited, &form_, [this](const QString& t) {
         if (t == t.toLower()) return;
         const int cursor = ovtEmailLP_->cursorPosition();
         ovtEmailLP_->setText(t.toLower());
@@ -43,16 +67,16 @@ QWidget* TfDesdobraAux::MontaEmailLinkPagamento() {
     ovbCancelarLP_->setObjectName(QStringLiteral("ovbCancelarLP"));
     ovbCancelarLP_->setGeometry(150, 160, 120, 28);
     for (QPushButton* b : {ovbOkEmailLP_, ovbCancelarLP_}) b->setFocusPolicy(Qt::NoFocus);
-    connect(ovbOkEmailLP_, &QPushButton::clicked, this, [this] { ovbOkEmailLPClick(); });
-    connect(ovbCancelarLP_, &QPushButton::clicked, this, [this] { ovbCancelarLPClick(); });
+    QObject::connect(ovbOkEmailLP_, &QPushButton::clicked, &form_, [this] { ovbOkEmailLPClick(); });
+    QObject::connect(ovbCancelarLP_, &QPushButton::clicked, &form_, [this] { ovbCancelarLPClick(); });
     QWidget::setTabOrder(ovtEmailLP_, chkAtualizarEmailCliente_);
     return p;
 }
 
-void TfDesdobraAux::Update_Email_LinkPagamento() {
-    DesdobraAux::Guarda(this, "Update_Email_LinkPagamento", [&] {
-        setWindowTitle(QStringLiteral("Email para envio Link Pagamento"));
-        Carrega_Fundo_Form(this, oviEmailLP_, 1, true);
+void TPaginaEmailLinkPagamento::Update_Email_LinkPagamento() {
+    DesdobraAux::Guarda(&Form(), "Update_Email_LinkPagamento", [&] {
+        Form().setWindowTitle(QStringLiteral("Email para envio Link Pagamento"));
+        Carrega_Fundo_Form(&Form(), oviEmailLP_, 1, true);
         oviEmailLP_->lower();
         chkAtualizarEmailCliente_->setChecked(false);
         ovtEmailLP_->setText(DesdobraAux::TextoLongo());
@@ -60,7 +84,7 @@ void TfDesdobraAux::Update_Email_LinkPagamento() {
     });
 }
 
-void TfDesdobraAux::RespondeEmailLP() {
+void TPaginaEmailLinkPagamento::RespondeEmailLP() {
     TReg_DesdobraAux& r = DesdobraAuxEstado::Resposta();
     r.Confirmado = 1;
     r.Texto = ovtEmailLP_->text().trimmed();
@@ -68,7 +92,7 @@ void TfDesdobraAux::RespondeEmailLP() {
     PedeFechamento();
 }
 
-void TfDesdobraAux::ovbOkEmailLPClick() {
+void TPaginaEmailLinkPagamento::ovbOkEmailLPClick() {
     const QString email = ovtEmailLP_->text().trimmed();
     if (email.isEmpty() || !Valida_Email(email)) {
         Mensagem(0,
@@ -81,7 +105,7 @@ void TfDesdobraAux::ovbOkEmailLPClick() {
     RespondeEmailLP();
 }
 
-void TfDesdobraAux::ovbCancelarLPClick() {
+void TPaginaEmailLinkPagamento::ovbCancelarLPClick() {
     TReg_DesdobraAux& r = DesdobraAuxEstado::Resposta();
     r.Confirmado = 0;
     r.Texto.clear();
@@ -89,7 +113,7 @@ void TfDesdobraAux::ovbCancelarLPClick() {
     PedeFechamento();
 }
 
-bool TfDesdobraAux::ovtEmailLPKeyPress(QWidget* w, QKeyEvent* ev) {
+bool TPaginaEmailLinkPagamento::ovtEmailLPKeyPress(QWidget* w, QKeyEvent* ev) {
     if (w != ovtEmailLP_) return false;
     if (ev->key() == Qt::Key_Escape) {
         ovbCancelarLPClick();
@@ -103,4 +127,8 @@ bool TfDesdobraAux::ovtEmailLPKeyPress(QWidget* w, QKeyEvent* ev) {
         ovtEmailLP_->setFocus();
     }
     return true;
+}
+
+std::unique_ptr<TPaginaDesdobraAux> DesdobraAux::Nova_PaginaEmailLinkPagamento(TfDesdobraAux& form) {
+    return std::make_unique<TPaginaEmailLinkPagamento>(form);
 }

@@ -71,7 +71,71 @@ void AlinhaDireita(QTreeWidgetItem* it, const QList<int>& colunas) {
 
 }  // namespace
 
-QWidget* TfDesdobraAux::MontaInfoLote() {
+namespace {
+// What both lot pages share: the older-lot step.
+class TPaginaLotes : public TPaginaDesdobraAux {
+public:
+    using TPaginaDesdobraAux::TPaginaDesdobraAux;
+
+protected:
+    // The older-lot step shared by both lot pages; false keeps the dialog open.
+    bool PassoLotesAntigos(const QString& vencimento);
+    // Given the chosen lot's expiry as the first day of its month (dd/mm/yyyy).
+    QString Valida_Lotes_MaisAntigos(const QString& vencimento);
+
+    QTreeWidget* viewMultLote_Lotes_ = nullptr;  // the lots of option 16, none on the other page
+};
+
+// Option 10: one lot of the product, chosen in the list.
+class TPaginaInfoLote : public TPaginaLotes {
+public:
+    using TPaginaLotes::TPaginaLotes;
+    void Atualizar(int) override { Update_InfoLote(); }
+    bool Tecla(QWidget* w, QKeyEvent* ev) override { return viewLote_LotesKeyPress(w, ev); }
+    bool DuploClique(QWidget* w) override {
+        if (w->parentWidget() != viewLote_Lotes_) return false;
+        viewLote_LotesDblClick();
+        return true;
+    }
+
+private:
+    QWidget* Montar() override { return MontaInfoLote(); }
+    QWidget* MontaInfoLote();
+    void Update_InfoLote();
+    bool viewLote_LotesKeyPress(QWidget* origem, QKeyEvent* ev);
+    void viewLote_LotesDblClick();
+
+    QLabel *lblInfoLote_Titulo_ = nullptr, *lblInfoLote_Produto_ = nullptr,
+           *lblInfoLote_QtdeCaption_ = nullptr, *lblInfoLote_Qtde_ = nullptr,
+           *lblInfoLote_Selecione_ = nullptr, *lblLote_Numero_ = nullptr, *lblLote_Vcto_ = nullptr;
+    QLineEdit *ovtLote_Numero_ = nullptr, *ovtLote_Vcto_ = nullptr;
+    QTreeWidget* viewLote_Lotes_ = nullptr;
+};
+
+// Option 16: the quantities taken from several lots of the product.
+class TPaginaMultiplosLotes : public TPaginaLotes {
+public:
+    using TPaginaLotes::TPaginaLotes;
+    void Atualizar(int) override { Update_MultiplosLotes(); }
+    std::optional<QString> ValidarF4(int) override { return Valida_MultiplosLotes(); }
+    bool Tecla(QWidget* w, QKeyEvent* ev) override {
+        return w == viewMultLote_Lotes_ && viewMultLote_LotesKeyPress(ev);
+    }
+
+private:
+    QWidget* Montar() override { return MontaMultiplosLotes(); }
+    QWidget* MontaMultiplosLotes();
+    void Update_MultiplosLotes();
+    bool viewMultLote_LotesKeyPress(QKeyEvent* ev);
+    QString Valida_MultiplosLotes();
+
+    QLabel *lblMultLote_Titulo_ = nullptr, *lblMultLote_Produto_ = nullptr,
+           *lblMultLote_QtdeCaption_ = nullptr, *lblMultLote_Qtde_ = nullptr, *lblMultLote_Saldo_ = nullptr,
+           *lblMultLote_F4_ = nullptr;
+};
+}  // namespace
+
+QWidget* TPaginaInfoLote::MontaInfoLote() {
     using DesdobraAux::Rotulo;
     auto* p = new QWidget;
     lblInfoLote_Titulo_ = DesdobraAux::Titulo(p, "lblInfoLote_Titulo", QString());
@@ -100,7 +164,7 @@ QWidget* TfDesdobraAux::MontaInfoLote() {
     return p;
 }
 
-QWidget* TfDesdobraAux::MontaMultiplosLotes() {
+QWidget* TPaginaMultiplosLotes::MontaMultiplosLotes() {
     using DesdobraAux::Rotulo;
     auto* p = new QWidget;
     lblMultLote_Titulo_ = DesdobraAux::Titulo(p, "lblMultLote_Titulo", QString());
@@ -122,9 +186,9 @@ QWidget* TfDesdobraAux::MontaMultiplosLotes() {
     return p;
 }
 
-void TfDesdobraAux::Update_InfoLote() {
+void TPaginaInfoLote::Update_InfoLote() {
     const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
-    if (!e.Texto.isEmpty()) setWindowTitle(e.Texto);
+    if (!e.Texto.isEmpty()) Form().setWindowTitle(e.Texto);
     lblInfoLote_Titulo_->setText(e.Texto);
     lblInfoLote_Titulo_->adjustSize();
     lblInfoLote_Produto_->setText(e.Campos[1]);
@@ -157,15 +221,15 @@ void TfDesdobraAux::Update_InfoLote() {
         w->setEnabled(false);
     }
     viewLote_Lotes_->setGeometry(viewLote_Lotes_->x(), viewLote_Lotes_->y(), viewLote_Lotes_->width(),
-                                 book_->height() - 18 - viewLote_Lotes_->y());
+                                 Livro()->height() - 18 - viewLote_Lotes_->y());
     viewLote_Lotes_->clear();
     QTreeWidgetItem* escolhido = nullptr;
-    const int n = TClass_Lote::Get_QtdeLotesString(produtoLotes);
+    const int n = TClass_Lote::Get_QtdeLotesString(form_.produtoLotes);
     for (int i = 0; i < n; ++i) {
         QString lote, registro;
         QDate fabricacao, validade;
         std::int32_t qtde = 0;
-        TClass_Lote::Get_LoteString(produtoLotes, i, lote, fabricacao, validade, qtde, registro);
+        TClass_Lote::Get_LoteString(form_.produtoLotes, i, lote, fabricacao, validade, qtde, registro);
         if (qtde <= 0) continue;
         auto* it = new QTreeWidgetItem(viewLote_Lotes_,
                                        {lote, MesAno(validade), QString::number(qtde), MesAno(fabricacao)});
@@ -177,7 +241,7 @@ void TfDesdobraAux::Update_InfoLote() {
     viewLote_Lotes_->setFocus();
 }
 
-bool TfDesdobraAux::PassoLotesAntigos(const QString& vencimento) {
+bool TPaginaLotes::PassoLotesAntigos(const QString& vencimento) {
     TReg_DesdobraAux& r = DesdobraAuxEstado::Resposta();
     r.Campos[4].clear();
     if (DesdobraAuxEstado::DispensarLotesAntigos()) {
@@ -194,7 +258,7 @@ bool TfDesdobraAux::PassoLotesAntigos(const QString& vencimento) {
     return true;
 }
 
-bool TfDesdobraAux::viewLote_LotesKeyPress(QWidget* origem, QKeyEvent* ev) {
+bool TPaginaInfoLote::viewLote_LotesKeyPress(QWidget* origem, QKeyEvent* ev) {
     TReg_DesdobraAux& r = DesdobraAuxEstado::Resposta();
     const bool enter = ev->key() == Qt::Key_Return || ev->key() == Qt::Key_Enter;
     if (ev->key() == Qt::Key_Escape) {
@@ -251,7 +315,7 @@ bool TfDesdobraAux::viewLote_LotesKeyPress(QWidget* origem, QKeyEvent* ev) {
     return false;
 }
 
-void TfDesdobraAux::viewLote_LotesDblClick() {
+void TPaginaInfoLote::viewLote_LotesDblClick() {
     QTreeWidgetItem* it = viewLote_Lotes_->currentItem();
     if (!it) return;
     TReg_DesdobraAux& r = DesdobraAuxEstado::Resposta();
@@ -273,10 +337,10 @@ void TfDesdobraAux::viewLote_LotesDblClick() {
     PedeFechamento();
 }
 
-void TfDesdobraAux::Update_MultiplosLotes() {
+void TPaginaMultiplosLotes::Update_MultiplosLotes() {
     const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
     // The window says what it asks for, not the name of the dialog that serves many pages.
-    if (!e.Texto.isEmpty()) setWindowTitle(e.Texto);
+    if (!e.Texto.isEmpty()) Form().setWindowTitle(e.Texto);
     lblMultLote_Titulo_->setText(e.Texto);
     lblMultLote_Titulo_->adjustSize();
     lblMultLote_Produto_->setText(e.Campos[1]);
@@ -287,17 +351,17 @@ void TfDesdobraAux::Update_MultiplosLotes() {
     lblMultLote_Qtde_->adjustSize();
     lblMultLote_Qtde_->move(lblMultLote_QtdeCaption_->geometry().right() + 4, lblMultLote_QtdeCaption_->y());
     DesdobraAuxEstado::Resposta().Texto.clear();
-    const int base = book_->height();
+    const int base = Livro()->height();
     lblMultLote_F4_->move(10, base - 20 - lblMultLote_F4_->sizeHint().height());
     lblMultLote_Saldo_->move(10, lblMultLote_F4_->y() - 28);
-    viewMultLote_Lotes_->setGeometry(10, 80, book_->width() - 20, lblMultLote_Saldo_->y() - 5 - 80);
+    viewMultLote_Lotes_->setGeometry(10, 80, Livro()->width() - 20, lblMultLote_Saldo_->y() - 5 - 80);
     viewMultLote_Lotes_->clear();
-    const int n = TClass_Lote::Get_QtdeLotesString(produtoLotes);
+    const int n = TClass_Lote::Get_QtdeLotesString(form_.produtoLotes);
     for (int i = 0; i < n; ++i) {
         QString lote, registro;
         QDate fabricacao, validade;
         std::int32_t qtde = 0;
-        TClass_Lote::Get_LoteString(produtoLotes, i, lote, fabricacao, validade, qtde, registro);
+        TClass_Lote::Get_LoteString(form_.produtoLotes, i, lote, fabricacao, validade, qtde, registro);
         if (qtde <= 0) continue;
         auto* it =
             new QTreeWidgetItem(viewMultLote_Lotes_, {lote, MesAno(validade), QString::number(qtde),
@@ -310,7 +374,7 @@ void TfDesdobraAux::Update_MultiplosLotes() {
     Valida_MultiplosLotes();
 }
 
-bool TfDesdobraAux::viewMultLote_LotesKeyPress(QKeyEvent* ev) {
+bool TPaginaMultiplosLotes::viewMultLote_LotesKeyPress(QKeyEvent* ev) {
     TReg_DesdobraAux& r = DesdobraAuxEstado::Resposta();
     if (ev->key() == Qt::Key_Escape) {
         r.Texto.clear();
@@ -347,7 +411,7 @@ bool TfDesdobraAux::viewMultLote_LotesKeyPress(QKeyEvent* ev) {
     return true;
 }
 
-QString TfDesdobraAux::Valida_MultiplosLotes() {
+QString TPaginaMultiplosLotes::Valida_MultiplosLotes() {
     TReg_DesdobraAux& r = DesdobraAuxEstado::Resposta();
     QString status = QStringLiteral(
         "A soma de quantidades informadas para cada lote difere da quantidade total a desdobrar");
@@ -383,16 +447,16 @@ QString TfDesdobraAux::Valida_MultiplosLotes() {
     return status;
 }
 
-QString TfDesdobraAux::Valida_Lotes_MaisAntigos(const QString& vencimento) {
+QString TPaginaLotes::Valida_Lotes_MaisAntigos(const QString& vencimento) {
     try {
         if (!DesdobraAuxEstado::DispensarLotesAntigos()) return QString();
         const QDate escolhido = DateUtil::dataDeTexto(vencimento);
-        const int n = TClass_Lote::Get_QtdeLotesString(produtoLotes);
+        const int n = TClass_Lote::Get_QtdeLotesString(form_.produtoLotes);
         for (int i = 0; i < n; ++i) {
             QString lote, registro;
             QDate fabricacao, validade;
             std::int32_t qtde = 0;
-            TClass_Lote::Get_LoteString(produtoLotes, i, lote, fabricacao, validade, qtde, registro);
+            TClass_Lote::Get_LoteString(form_.produtoLotes, i, lote, fabricacao, validade, qtde, registro);
             if (qtde <= 0) continue;
             bool esgotado = false;
             if (DesdobraAuxEstado::Entrada().Opcao == 16) {
@@ -419,7 +483,16 @@ QString TfDesdobraAux::Valida_Lotes_MaisAntigos(const QString& vencimento) {
         }
         return QString();
     } catch (const std::exception& e) {
-        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("Valida_Lotes_MaisAntigos"), e);
+        Mostra_Erro(form_.objectName(), QString::fromUtf8(e.what()),
+                    QStringLiteral("Valida_Lotes_MaisAntigos"), e);
         return Status::kErroDefault;
     }
+}
+
+std::unique_ptr<TPaginaDesdobraAux> DesdobraAux::Nova_PaginaInfoLote(TfDesdobraAux& form) {
+    return std::make_unique<TPaginaInfoLote>(form);
+}
+
+std::unique_ptr<TPaginaDesdobraAux> DesdobraAux::Nova_PaginaMultiplosLotes(TfDesdobraAux& form) {
+    return std::make_unique<TPaginaMultiplosLotes>(form);
 }

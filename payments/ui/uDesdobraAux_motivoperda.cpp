@@ -51,7 +51,30 @@ int Posicao_MotivoPerda(const QString& nome) {
 
 }  // namespace DesdobraAux
 
-QWidget* TfDesdobraAux::MontaMotivoPerda() {
+namespace {
+// Option 20: the reason of a loss, chosen in a list.
+class TPaginaMotivoPerda : public TPaginaDesdobraAux {
+public:
+    using TPaginaDesdobraAux::TPaginaDesdobraAux;
+    void Atualizar(int) override { Update_MotivoPerda(); }
+    bool Tecla(QWidget* w, QKeyEvent* ev) override {
+        return w == boxMotivoPerda_ && boxMotivoPerdaKeyPress(ev);
+    }
+
+private:
+    QWidget* Montar() override { return MontaMotivoPerda(); }
+    QWidget* MontaMotivoPerda();
+    void Update_MotivoPerda();
+    bool boxMotivoPerdaKeyPress(QKeyEvent* ev);
+
+    QLabel *oviFundoMotivoPerda_ = nullptr, *lblMotivoPerda_Barra_ = nullptr,
+           *lblMotivoPerda_Produto_ = nullptr;
+    QLineEdit* ovtMotivoPerda_Qtde_ = nullptr;
+    QComboBox* boxMotivoPerda_ = nullptr;
+};
+}  // namespace
+
+QWidget* TPaginaMotivoPerda::MontaMotivoPerda() {
     using DesdobraAux::Rotulo;
     auto* p = new QWidget;
     oviFundoMotivoPerda_ = new QLabel(p);
@@ -78,22 +101,22 @@ QWidget* TfDesdobraAux::MontaMotivoPerda() {
     return p;
 }
 
-void TfDesdobraAux::Update_MotivoPerda() {
+void TPaginaMotivoPerda::Update_MotivoPerda() {
     const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
-    setWindowTitle(QStringLiteral("Lançamento de Perdas"));
+    Form().setWindowTitle(QStringLiteral("Lançamento de Perdas"));
     lblMotivoPerda_Barra_->setText(e.Texto);
     lblMotivoPerda_Barra_->adjustSize();
     lblMotivoPerda_Produto_->setText(e.Campos[0]);
     lblMotivoPerda_Produto_->adjustSize();
     ovtMotivoPerda_Qtde_->setText(e.Campos[1]);
-    Carrega_Fundo_Form(this, oviFundoMotivoPerda_, 1, true);
+    Carrega_Fundo_Form(&Form(), oviFundoMotivoPerda_, 1, true);
     boxMotivoPerda_->clear();
     boxMotivoPerda_->addItems(DesdobraAux::MotivosPerda(e.Campos[2] == QLatin1String("Sim")));
     boxMotivoPerda_->setCurrentIndex(2);
     boxMotivoPerda_->setFocus();
 }
 
-bool TfDesdobraAux::boxMotivoPerdaKeyPress(QKeyEvent* ev) {
+bool TPaginaMotivoPerda::boxMotivoPerdaKeyPress(QKeyEvent* ev) {
     TReg_DesdobraAux& r = DesdobraAuxEstado::Resposta();
     if (ev->key() == Qt::Key_Return || ev->key() == Qt::Key_Enter) {
         const int posicao = DesdobraAux::Posicao_MotivoPerda(boxMotivoPerda_->currentText());
@@ -106,4 +129,8 @@ bool TfDesdobraAux::boxMotivoPerdaKeyPress(QKeyEvent* ev) {
     }
     PedeFechamento();
     return true;
+}
+
+std::unique_ptr<TPaginaDesdobraAux> DesdobraAux::Nova_PaginaMotivoPerda(TfDesdobraAux& form) {
+    return std::make_unique<TPaginaMotivoPerda>(form);
 }

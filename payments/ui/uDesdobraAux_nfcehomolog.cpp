@@ -41,7 +41,71 @@ bool Soma_NFCeConfere(Currency total, Currency dinheiro, Currency cheque, Curren
 
 }  // namespace DesdobraAux
 
-QWidget* TfDesdobraAux::MontaNFCeModoEmissao() {
+namespace {
+// The list pages of the NFC-e test environment: Enter answers the list's choice.
+class TPaginaNFCeHomologacao : public TPaginaDesdobraAux {
+public:
+    using TPaginaDesdobraAux::TPaginaDesdobraAux;
+    bool Tecla(QWidget* w, QKeyEvent* ev) override { return boxNFCeHomologacaoKeyPress(w, ev); }
+
+protected:
+    bool boxNFCeHomologacaoKeyPress(QWidget* w, QKeyEvent* ev);
+
+    // Each page has its own list; the other stays none.
+    QComboBox *boxNFCeHomologacao_ = nullptr, *boxNFCeHomologacaoDisponibilidade_ = nullptr;
+    QLineEdit* ovtEmailNFCe_ = nullptr;
+};
+
+// Option 26: how the NFC-e is issued.
+class TPaginaNFCeModoEmissao : public TPaginaNFCeHomologacao {
+public:
+    using TPaginaNFCeHomologacao::TPaginaNFCeHomologacao;
+    void Atualizar(int) override { Update_NFCe_Homologacao_Emissao(); }
+
+private:
+    QWidget* Montar() override { return MontaNFCeModoEmissao(); }
+    QWidget* MontaNFCeModoEmissao();
+    void Update_NFCe_Homologacao_Emissao();
+
+    QLabel* oviFundoNFCeEmissao_ = nullptr;
+};
+
+// Option 27: the sale's amount split over the means of payment.
+class TPaginaNFCeDesdobraValor : public TPaginaDesdobraAux {
+public:
+    using TPaginaDesdobraAux::TPaginaDesdobraAux;
+    void Atualizar(int) override { Update_NFCe_Homologacao_Desdobramento(); }
+    bool Tecla(QWidget* w, QKeyEvent* ev) override { return ovtValorDinheiroNFCeKeyPress(w, ev); }
+
+private:
+    QWidget* Montar() override { return MontaNFCeDesdobraValor(); }
+    QWidget* MontaNFCeDesdobraValor();
+    void Update_NFCe_Homologacao_Desdobramento();
+    void Calcula_ResultadoNFCe();
+    bool ovtValorDinheiroNFCeKeyPress(QWidget* w, QKeyEvent* ev);
+
+    QLabel *oviFundoNFCeDesdobra_ = nullptr, *lblValorInformadoNFCe_ = nullptr, *lblValorFaltaNFCe_ = nullptr;
+    TCurrencyEdit *ovtValorTotalVendaNFCe_ = nullptr, *ovtValorDinheiroNFCe_ = nullptr,
+                  *ovtValorChequeNFCe_ = nullptr, *ovtValorAPrazoNFCe_ = nullptr, *ovtValorOutros_ = nullptr;
+};
+
+// Option 28: whether the products are available, and the e-mail.
+class TPaginaNFCeDisponibilidade : public TPaginaNFCeHomologacao {
+public:
+    using TPaginaNFCeHomologacao::TPaginaNFCeHomologacao;
+    void Atualizar(int) override { Update_NFCe_Homologacao_Disponibilidade(); }
+
+private:
+    QWidget* Montar() override { return MontaNFCeDisponibilidade(); }
+    QWidget* MontaNFCeDisponibilidade();
+    void Update_NFCe_Homologacao_Disponibilidade();
+    void boxNFCeHomologacaoDisponibilidadeChange();
+
+    QLabel *oviFundoNFCeDisponibilidade_ = nullptr, *lblEmailNFCe_ = nullptr;
+};
+}  // namespace
+
+QWidget* TPaginaNFCeModoEmissao::MontaNFCeModoEmissao() {
     auto* p = new QWidget;
     oviFundoNFCeEmissao_ = fundoNFCeHomolog(p, "oviFundoNFCeEmissao");
     DesdobraAux::Rotulo(p, "lblNFCeHomologacao", QStringLiteral("Forma da Emissão de NFC-e Homologação"), 20,
@@ -53,7 +117,7 @@ QWidget* TfDesdobraAux::MontaNFCeModoEmissao() {
     return p;
 }
 
-QWidget* TfDesdobraAux::MontaNFCeDesdobraValor() {
+QWidget* TPaginaNFCeDesdobraValor::MontaNFCeDesdobraValor() {
     using DesdobraAux::Rotulo;
     auto* p = new QWidget;
     oviFundoNFCeDesdobra_ = fundoNFCeHomolog(p, "oviFundoNFCeDesdobra");
@@ -85,7 +149,7 @@ QWidget* TfDesdobraAux::MontaNFCeDesdobraValor() {
     return p;
 }
 
-QWidget* TfDesdobraAux::MontaNFCeDisponibilidade() {
+QWidget* TPaginaNFCeDisponibilidade::MontaNFCeDisponibilidade() {
     auto* p = new QWidget;
     oviFundoNFCeDisponibilidade_ = fundoNFCeHomolog(p, "oviFundoNFCeDisponibilidade");
     DesdobraAux::Rotulo(p, "lblNFCeHomologacaoDisponibilidade",
@@ -96,28 +160,28 @@ QWidget* TfDesdobraAux::MontaNFCeDisponibilidade() {
     boxNFCeHomologacaoDisponibilidade_->addItems({QStringLiteral("Impressão Completa"),
                                                   QStringLiteral("Impressão Resumida"),
                                                   QStringLiteral("E-mail")});
-    connect(boxNFCeHomologacaoDisponibilidade_, &QComboBox::currentIndexChanged, this,
-            [this] { boxNFCeHomologacaoDisponibilidadeChange(); });
+    QObject::connect(boxNFCeHomologacaoDisponibilidade_, &QComboBox::currentIndexChanged, &form_,
+                     [this] { boxNFCeHomologacaoDisponibilidadeChange(); });
     lblEmailNFCe_ = DesdobraAux::Rotulo(p, "lblEmail", QStringLiteral("E-mail:"), 20, 76);
     ovtEmailNFCe_ = DesdobraAux::Edit(p, "ovtEmail", 20, 94, 400, 350);
-    connect(ovtEmailNFCe_, &QLineEdit::textEdited, ovtEmailNFCe_,
-            [e = ovtEmailNFCe_](const QString& t) { e->setText(t.toLower()); });
+    QObject::connect(ovtEmailNFCe_, &QLineEdit::textEdited, ovtEmailNFCe_,
+                     [e = ovtEmailNFCe_](const QString& t) { e->setText(t.toLower()); });
     return p;
 }
 
-void TfDesdobraAux::Update_NFCe_Homologacao_Emissao() {
-    DesdobraAux::Guarda(this, "Update_NFCe_Homologacao_Emissao", [this] {
-        setWindowTitle(QStringLiteral("Emissão NFC-e Homologação"));
-        Carrega_Fundo_Form(this, oviFundoNFCeEmissao_, 1, true);
+void TPaginaNFCeModoEmissao::Update_NFCe_Homologacao_Emissao() {
+    DesdobraAux::Guarda(&Form(), "Update_NFCe_Homologacao_Emissao", [this] {
+        Form().setWindowTitle(QStringLiteral("Emissão NFC-e Homologação"));
+        Carrega_Fundo_Form(&Form(), oviFundoNFCeEmissao_, 1, true);
         boxNFCeHomologacao_->setCurrentIndex(0);
         boxNFCeHomologacao_->setFocus();
     });
 }
 
-void TfDesdobraAux::Update_NFCe_Homologacao_Desdobramento() {
-    DesdobraAux::Guarda(this, "Update_NFCe_Homologacao_Desdobramento", [this] {
-        setWindowTitle(QStringLiteral("Desdobramento de valores NFC-e Homologação"));
-        Carrega_Fundo_Form(this, oviFundoNFCeDesdobra_, 1, true);
+void TPaginaNFCeDesdobraValor::Update_NFCe_Homologacao_Desdobramento() {
+    DesdobraAux::Guarda(&Form(), "Update_NFCe_Homologacao_Desdobramento", [this] {
+        Form().setWindowTitle(QStringLiteral("Desdobramento de valores NFC-e Homologação"));
+        Carrega_Fundo_Form(&Form(), oviFundoNFCeDesdobra_, 1, true);
         for (TCurrencyEdit* e : {ovtValorDinheiroNFCe_, ovtValorChequeNFCe_, ovtValorAPrazoNFCe_,
                                  ovtValorOutros_, ovtValorTotalVendaNFCe_})
             e->SetValue(Currency());
@@ -128,10 +192,10 @@ void TfDesdobraAux::Update_NFCe_Homologacao_Desdobramento() {
     });
 }
 
-void TfDesdobraAux::Update_NFCe_Homologacao_Disponibilidade() {
-    DesdobraAux::Guarda(this, "Update_NFCe_Homologacao_Disponibilidade", [this] {
-        setWindowTitle(QStringLiteral("Disponibilidade NFC-e Homologação"));
-        Carrega_Fundo_Form(this, oviFundoNFCeDisponibilidade_, 1, true);
+void TPaginaNFCeDisponibilidade::Update_NFCe_Homologacao_Disponibilidade() {
+    DesdobraAux::Guarda(&Form(), "Update_NFCe_Homologacao_Disponibilidade", [this] {
+        Form().setWindowTitle(QStringLiteral("Disponibilidade NFC-e Homologação"));
+        Carrega_Fundo_Form(&Form(), oviFundoNFCeDisponibilidade_, 1, true);
         boxNFCeHomologacaoDisponibilidade_->setCurrentIndex(0);
         ovtEmailNFCe_->setText(DesdobraAux::TextoLongo());
         lblEmailNFCe_->hide();
@@ -140,12 +204,12 @@ void TfDesdobraAux::Update_NFCe_Homologacao_Disponibilidade() {
     });
 }
 
-void TfDesdobraAux::boxNFCeHomologacaoDisponibilidadeChange() {
+void TPaginaNFCeDisponibilidade::boxNFCeHomologacaoDisponibilidadeChange() {
     lblEmailNFCe_->hide();
     ovtEmailNFCe_->hide();
 }
 
-void TfDesdobraAux::Calcula_ResultadoNFCe() {
+void TPaginaNFCeDesdobraValor::Calcula_ResultadoNFCe() {
     const Currency informado = ovtValorDinheiroNFCe_->Value() + ovtValorChequeNFCe_->Value() +
                                ovtValorAPrazoNFCe_->Value() + ovtValorOutros_->Value();
     lblValorInformadoNFCe_->setText(informado.toString(2));
@@ -156,7 +220,7 @@ void TfDesdobraAux::Calcula_ResultadoNFCe() {
 
 // Enter answers the list's choice and closes; Esc closes unanswered. Esc in the e-mail goes back to
 // the list.
-bool TfDesdobraAux::boxNFCeHomologacaoKeyPress(QWidget* w, QKeyEvent* ev) {
+bool TPaginaNFCeHomologacao::boxNFCeHomologacaoKeyPress(QWidget* w, QKeyEvent* ev) {
     const bool enter = enterNFCeHomolog(ev);
     if ((!enter && ev->key() != Qt::Key_Escape) ||
         (w != boxNFCeHomologacao_ && w != boxNFCeHomologacaoDisponibilidade_ && w != ovtEmailNFCe_))
@@ -177,7 +241,7 @@ bool TfDesdobraAux::boxNFCeHomologacaoKeyPress(QWidget* w, QKeyEvent* ev) {
 // Enter moves from amount to amount; the last one closes only when the four add up to the total
 // exactly, and the answers are the four amounts as the page shows them then (an amount changed and
 // left with Tab counts as typed).
-bool TfDesdobraAux::ovtValorDinheiroNFCeKeyPress(QWidget* w, QKeyEvent* ev) {
+bool TPaginaNFCeDesdobraValor::ovtValorDinheiroNFCeKeyPress(QWidget* w, QKeyEvent* ev) {
     const QList<TCurrencyEdit*> ordem = {ovtValorDinheiroNFCe_, ovtValorChequeNFCe_, ovtValorAPrazoNFCe_,
                                          ovtValorOutros_};
     auto* edit = qobject_cast<TCurrencyEdit*>(w);
@@ -217,4 +281,16 @@ bool TfDesdobraAux::ovtValorDinheiroNFCeKeyPress(QWidget* w, QKeyEvent* ev) {
     }
     Foca_Controle(ordem.at(i + 1));
     return true;
+}
+
+std::unique_ptr<TPaginaDesdobraAux> DesdobraAux::Nova_PaginaNFCeModoEmissao(TfDesdobraAux& form) {
+    return std::make_unique<TPaginaNFCeModoEmissao>(form);
+}
+
+std::unique_ptr<TPaginaDesdobraAux> DesdobraAux::Nova_PaginaNFCeDesdobraValor(TfDesdobraAux& form) {
+    return std::make_unique<TPaginaNFCeDesdobraValor>(form);
+}
+
+std::unique_ptr<TPaginaDesdobraAux> DesdobraAux::Nova_PaginaNFCeDisponibilidade(TfDesdobraAux& form) {
+    return std::make_unique<TPaginaNFCeDisponibilidade>(form);
 }

@@ -46,7 +46,55 @@ QString trechoChave(const QString& chave, int inicio, int fim) {
 
 }  // namespace
 
-QWidget* TfDesdobraAux::MontaNFVinculada() {
+namespace {
+// Option 17: the documents a note refers to.
+class TPaginaNFVinculada : public TPaginaDesdobraAux {
+public:
+    explicit TPaginaNFVinculada(TfDesdobraAux& form) : TPaginaDesdobraAux(form) {
+        if (DesdobraAuxEstado::Entrada().Opcao == 17) fornecedor_ = std::make_unique<TClass_Fornecedor>(3);
+    }
+    void Atualizar(int) override {
+        Update_NFVinculada();
+        Update_SerieECF();
+        Preparar_NFVinculada();
+    }
+    QString Validar(int) override { return Validate_NFVinculada(); }
+    bool TeclaF2(QWidget* w) override { return ovtFornecedorKeyDown(w); }
+    bool Tecla(QWidget* w, QKeyEvent* ev) override { return ovtFornecedorKeyPress(w, ev); }
+
+private:
+    QWidget* Montar() override { return MontaNFVinculada(); }
+    // The confirmation check and the supplier lookup ("" found).
+    QWidget* MontaNFVinculada();
+    void Update_NFVinculada();
+    void Update_SerieECF();
+    void Preparar_NFVinculada();
+    void BoxReferenciadaChange();
+    void BoxModeloChange();
+    bool ovtFornecedorKeyPress(QWidget* w, QKeyEvent* ev);
+    bool ovtFornecedorKeyDown(QWidget* w);
+    QString Busca_FornecedorReferenciado();
+    QString Validate_NFVinculada();
+    QString Valida_FornecedorReferenciado();
+    QString Valida_EmissaoReferenciada();
+    QString Valida_ChaveReferenciada(int nota);
+    QString cnpjDoFornecedorLido() const;
+
+    // the chosen coupon of mode "2"; the first and last fields; the CNPJ of the supplier found by
+    // the last lookup
+    QLabel* oviFundoNFVinculada_ = nullptr;
+    QLineEdit *ovtNotaRef_ = nullptr, *ovtSerieRef_ = nullptr, *ovtFornecedorRef_ = nullptr,
+              *ovtDFornecedorRef_ = nullptr, *ovtChaveNFe_ = nullptr, *ovtCOORef_ = nullptr;
+    TDateEdit* ovtEmissaoRef_ = nullptr;
+    QComboBox *BoxReferenciada_ = nullptr, *BoxModelo_ = nullptr, *BoxSerieECF_ = nullptr;
+    QString numeroCupomNFV_, equipamentoCupomNFV_, dataCupomNFV_;
+    QWidget *primeiroNFV_ = nullptr, *ultimoNFV_ = nullptr;
+    QString cnpjReferenciado_;
+    std::unique_ptr<TClass_Fornecedor> fornecedor_;
+};
+}  // namespace
+
+QWidget* TPaginaNFVinculada::MontaNFVinculada() {
     using DesdobraAux::Edit;
     using DesdobraAux::Rotulo;
     auto* p = new QWidget;
@@ -88,21 +136,21 @@ QWidget* TfDesdobraAux::MontaNFVinculada() {
     QWidget* ordem[] = {ovtNotaRef_, ovtSerieRef_, BoxReferenciada_, ovtFornecedorRef_, ovtEmissaoRef_,
                         BoxModelo_,  ovtChaveNFe_, BoxSerieECF_,     ovtCOORef_};
     for (size_t i = 0; i + 1 < std::size(ordem); ++i) QWidget::setTabOrder(ordem[i], ordem[i + 1]);
-    connect(BoxReferenciada_, &QComboBox::currentIndexChanged, this, [this] {
-        if (!ocupado_) BoxReferenciadaChange();
+    QObject::connect(BoxReferenciada_, &QComboBox::currentIndexChanged, &form_, [this] {
+        if (!Ocupado()) BoxReferenciadaChange();
     });
     for (QComboBox* box : {BoxModelo_, BoxSerieECF_})
-        connect(box, &QComboBox::currentIndexChanged, this, [this] {
-            if (!ocupado_) BoxModeloChange();
+        QObject::connect(box, &QComboBox::currentIndexChanged, &form_, [this] {
+            if (!Ocupado()) BoxModeloChange();
         });
     return p;
 }
 
 // Set-up of the page (FormShow, option 17); a failure reaches the guard of FormShow.
-void TfDesdobraAux::Update_NFVinculada() {
+void TPaginaNFVinculada::Update_NFVinculada() {
     const TReg_DesdobraAux& entrada = DesdobraAuxEstado::Entrada();
-    Carrega_Fundo_Form(this, oviFundoNFVinculada_, 1, true);
-    setWindowTitle(QStringLiteral("Dados da Nota Referenciada"));
+    Carrega_Fundo_Form(&Form(), oviFundoNFVinculada_, 1, true);
+    Form().setWindowTitle(QStringLiteral("Dados da Nota Referenciada"));
     const QString modo = entrada.Texto;
     const QString filtro = modo == QLatin1String("2")   ? QStringLiteral("59")
                            : modo == QLatin1String("1") ? QStringLiteral("1,33,55,65,59")
@@ -117,8 +165,8 @@ void TfDesdobraAux::Update_NFVinculada() {
     BoxReferenciadaChange();
 }
 
-void TfDesdobraAux::Update_SerieECF() {
-    DesdobraAux::Guarda(this, "Update_SerieECF", [this] {
+void TPaginaNFVinculada::Update_SerieECF() {
+    DesdobraAux::Guarda(&Form(), "Update_SerieECF", [this] {
         TClass_HomologacaoECF ecf(1);
         QString status;
         ecf.CarregaLista_MAPECF(status);
@@ -133,7 +181,7 @@ void TfDesdobraAux::Update_SerieECF() {
 
 // The presets of the modes: "1" and "2" a note of the own establishment; "2" also the coupon the
 // caller chose, locked, with only its key to type.
-void TfDesdobraAux::Preparar_NFVinculada() {
+void TPaginaNFVinculada::Preparar_NFVinculada() {
     const TReg_DesdobraAux& entrada = DesdobraAuxEstado::Entrada();
     primeiroNFV_ = ovtNotaRef_;
     const QString modo = entrada.Texto;
@@ -159,16 +207,16 @@ void TfDesdobraAux::Preparar_NFVinculada() {
     primeiroNFV_->setFocus();
 }
 
-void TfDesdobraAux::BoxReferenciadaChange() {
-    DesdobraAux::Guarda(this, "BoxReferenciadaChange", [this] {
+void TPaginaNFVinculada::BoxReferenciadaChange() {
+    DesdobraAux::Guarda(&Form(), "BoxReferenciadaChange", [this] {
         const bool bloquear = BoxReferenciada_->currentIndex() != 0;
         Bloqueia_Controle(ovtFornecedorRef_, bloquear, QString(), QStringLiteral("NOCHANGE"));
         if (bloquear) ovtDFornecedorRef_->clear();
     });
 }
 
-void TfDesdobraAux::BoxModeloChange() {
-    DesdobraAux::Guarda(this, "BoxModeloChange", [this] {
+void TPaginaNFVinculada::BoxModeloChange() {
+    DesdobraAux::Guarda(&Form(), "BoxModeloChange", [this] {
         BoxModelo_->setToolTip(BoxModelo_->currentText());
         const QString codigo = BoxModelo_->currentIndex() < 0 ? QString() : BoxModelo_->currentText().left(2);
         const bool eletronica =
@@ -184,13 +232,13 @@ void TfDesdobraAux::BoxModeloChange() {
 }
 
 // Enter, Esc and the digit filter of the page's controls; true drops the key.
-bool TfDesdobraAux::ovtFornecedorKeyPress(QWidget* w, QKeyEvent* ev) {
+bool TPaginaNFVinculada::ovtFornecedorKeyPress(QWidget* w, QKeyEvent* ev) {
     if (enterNFVinculada(ev)) {
         if (w == ultimoNFV_) {
             DesdobraAuxEstado::Resposta().Confirmado = 1;
             PedeFechamento();
         } else if (w == ovtFornecedorRef_ && ovtFornecedorRef_->text().trimmed().toInt() != 0) {
-            DesdobraAux::Guarda(this, "ovtFornecedorKeyPress", [&] {
+            DesdobraAux::Guarda(&Form(), "ovtFornecedorKeyPress", [&] {
                 const QString status = Busca_FornecedorReferenciado();
                 if (!status.isEmpty())
                     Mensagem(0, status, 0, 0);
@@ -215,14 +263,14 @@ bool TfDesdobraAux::ovtFornecedorKeyPress(QWidget* w, QKeyEvent* ev) {
 }
 
 // F2 on the supplier code: the suppliers' lookup; a chosen code is validated as if typed.
-bool TfDesdobraAux::ovtFornecedorKeyDown(QWidget* w) {
+bool TPaginaNFVinculada::ovtFornecedorKeyDown(QWidget* w) {
     if (w == ovtCOORef_) return true;
     if (w != ovtFornecedorRef_ || ovtFornecedorRef_->isReadOnly()) return false;
     ConsultaF2(ovtFornecedorRef_, TipoConsulta::kFornecedores, QString());
     return true;
 }
 
-QString TfDesdobraAux::Busca_FornecedorReferenciado() {
+QString TPaginaNFVinculada::Busca_FornecedorReferenciado() {
     ovtDFornecedorRef_->clear();
     cnpjReferenciado_.clear();
     QString status = Status::kErroDefault;
@@ -237,9 +285,9 @@ QString TfDesdobraAux::Busca_FornecedorReferenciado() {
 
 // The confirmation check; the answer is written only when every check passes. "--ERRO DEFAULT"
 // after a failure already reported keeps the dialog open without a further message.
-QString TfDesdobraAux::Validate_NFVinculada() {
+QString TPaginaNFVinculada::Validate_NFVinculada() {
     QString status = Status::kErroDefault;
-    DesdobraAux::Guarda(this, "Validate_NFVinculada", [&] {
+    DesdobraAux::Guarda(&Form(), "Validate_NFVinculada", [&] {
         const auto recusa = [&](const QString& texto, QWidget* foco) {
             status = texto;
             if (foco) foco->setFocus();
@@ -282,7 +330,7 @@ QString TfDesdobraAux::Validate_NFVinculada() {
 }
 
 // The supplier of an editable code: typed, found and with a valid CNPJ; "" passes.
-QString TfDesdobraAux::Valida_FornecedorReferenciado() {
+QString TPaginaNFVinculada::Valida_FornecedorReferenciado() {
     const int codigo = ovtFornecedorRef_->text().trimmed().toInt();
     if (codigo == 0) return QStringLiteral("Falta informar o fornecedor.");
     const QString status = Busca_FornecedorReferenciado();
@@ -293,7 +341,7 @@ QString TfDesdobraAux::Valida_FornecedorReferenciado() {
     return QString();
 }
 
-QString TfDesdobraAux::Valida_EmissaoReferenciada() {
+QString TPaginaNFVinculada::Valida_EmissaoReferenciada() {
     const QString texto = ovtEmissaoRef_->text().trimmed();
     if (texto.isEmpty() || texto == QLatin1String("/  /"))
         return QStringLiteral("Falta informar a data de emissão.");
@@ -307,7 +355,7 @@ QString TfDesdobraAux::Valida_EmissaoReferenciada() {
 
 // The key against the note typed: its check digit, the issuer's CNPJ, year and month, and by
 // model the coupon's equipment and number or the note's series and number; "" passes.
-QString TfDesdobraAux::Valida_ChaveReferenciada(int nota) {
+QString TPaginaNFVinculada::Valida_ChaveReferenciada(int nota) {
     const QString chave = ovtChaveNFe_->text();
     if (chave.trimmed().isEmpty())
         return QStringLiteral("Falta informar %1").arg(QStringLiteral("Chave Nota Eletrônica"));
@@ -346,8 +394,12 @@ QString TfDesdobraAux::Valida_ChaveReferenciada(int nota) {
 }
 
 // The CNPJ of the supplier record the supplier master holds from its last lookup.
-QString TfDesdobraAux::cnpjDoFornecedorLido() const {
+QString TPaginaNFVinculada::cnpjDoFornecedorLido() const {
     TReg_CPACDF r;
     fornecedor_->Get_Registro(r);
     return r.CNPJ;
+}
+
+std::unique_ptr<TPaginaDesdobraAux> DesdobraAux::Nova_PaginaNFVinculada(TfDesdobraAux& form) {
+    return std::make_unique<TPaginaNFVinculada>(form);
 }

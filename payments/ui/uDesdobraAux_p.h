@@ -3,9 +3,12 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QDialog>
 #include <QWidget>
 #include <exception>
 #include <initializer_list>
+#include <memory>
+#include <optional>
 
 #include "framework/TReg_DesdobraAux.h"
 #include "platform/host/HostRecords.h"
@@ -25,6 +28,7 @@ QDateTime DataHoraServidor();
 #include "platform/host/dk_cmyf.h"
 
 class QLabel;
+class QStackedWidget;
 class QLineEdit;
 class QWidget;
 class TCurrencyEdit;
@@ -65,4 +69,85 @@ void Guarda(QWidget* form, const char* rotina, F&& corpo) {
         Mostra_Erro(form->objectName(), QString::fromUtf8(e.what()), QString::fromLatin1(rotina), e);
     }
 }
+}  // namespace DesdobraAux
+
+class QKeyEvent;
+
+// One page of the dialog, with its own controls, state and handlers: it builds its controls, sets
+// them up for the option, checks them on a confirmed close and answers the keys of its controls.
+// The frame keeps the book, the keys every page shares and the confirm-and-close protocol, and
+// hands each event to the page on show.
+class TPaginaDesdobraAux {
+public:
+    explicit TPaginaDesdobraAux(TfDesdobraAux& form) : form_(form) {}
+    virtual ~TPaginaDesdobraAux() = default;
+    TPaginaDesdobraAux(const TPaginaDesdobraAux&) = delete;
+    TPaginaDesdobraAux& operator=(const TPaginaDesdobraAux&) = delete;
+
+    // The page's controls, owned by the book from then on.
+    QWidget* Criar();
+    // Every page, when the form shows.
+    virtual void AoExibir() {}
+    // The page shown for `opcao`, when the form shows.
+    virtual void Atualizar(int opcao) = 0;
+    // The check of a confirmed close: "" lets it close.
+    virtual QString Validar(int /*opcao*/) { return QString(); }
+    // F4: the page's check before it closes; none where F4 does nothing.
+    virtual std::optional<QString> ValidarF4(int /*opcao*/) { return std::nullopt; }
+    // F12: true when the page took it (the decline button).
+    virtual bool TeclaF12() { return false; }
+    // Alt with a letter, seen by the form.
+    virtual void TeclaAlt(int /*tecla*/) {}
+    // F2 on one of its controls: true when a lookup was offered.
+    virtual bool TeclaF2(QWidget* /*w*/) { return false; }
+    // A key on one of its controls before the control sees it: true drops the key.
+    virtual bool Tecla(QWidget* /*w*/, QKeyEvent* /*ev*/) { return false; }
+    virtual void Foco(QWidget* /*w*/, bool /*entrou*/) {}
+    virtual bool DuploClique(QWidget* /*w*/) { return false; }
+
+protected:
+    virtual QWidget* Montar() = 0;
+    QDialog& Form();
+    bool& Ocupado();
+    QStackedWidget* Livro();  // the book of pages, sized to the form  // the form's busy flag: a long step of
+                              // a page runs once at a time
+    void PedeFechamento();
+    void EscNaPagina(QWidget* w, bool primeiro);
+    void ProximoControle(QWidget* w, bool avancar);
+    void ConsultaF2(QLineEdit* edit, quint8 tipo, const QString& filtro);
+    void ConsultaBairroF2(QLineEdit* bairro, QLineEdit* codCidade);
+
+    TfDesdobraAux& form_;
+    QWidget* pagina_ = nullptr;  // the page's widget in the book
+};
+
+namespace DesdobraAux {
+using FabricaPagina = std::unique_ptr<TPaginaDesdobraAux> (*)(TfDesdobraAux&);
+// The pages, one class each, in their files beside the frame.
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaTeleEntrega(TfDesdobraAux& form);
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaLimiteCredito(TfDesdobraAux& form);
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaChequePre(TfDesdobraAux& form);
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaMensagem(TfDesdobraAux& form);
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaContinuo(TfDesdobraAux& form);
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaDependentes(TfDesdobraAux& form);
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaEntradaVenda(TfDesdobraAux& form);
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaJuroVenda(TfDesdobraAux& form);
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaInfoLote(TfDesdobraAux& form);
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaFGCentralTE(TfDesdobraAux& form);
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaCPF_CNPJ_Cliente(TfDesdobraAux& form);
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaEnderecoCliente(TfDesdobraAux& form);
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaChequeCPA(TfDesdobraAux& form);
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaTransportadora(TfDesdobraAux& form);
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaMultiplosLotes(TfDesdobraAux& form);
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaNFVinculada(TfDesdobraAux& form);
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaDesdobraValorVendaPBM(TfDesdobraAux& form);
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaGetCliente(TfDesdobraAux& form);
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaMotivoPerda(TfDesdobraAux& form);
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaVendaComSubsidio(TfDesdobraAux& form);
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaCPF_CNPJ_Endereco_Cliente(TfDesdobraAux& form);
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaNFCeModoEmissao(TfDesdobraAux& form);
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaNFCeDesdobraValor(TfDesdobraAux& form);
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaNFCeDisponibilidade(TfDesdobraAux& form);
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaEmailLinkPagamento(TfDesdobraAux& form);
+std::unique_ptr<TPaginaDesdobraAux> Nova_PaginaDestinatario(TfDesdobraAux& form);
 }  // namespace DesdobraAux

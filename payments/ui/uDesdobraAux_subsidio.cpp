@@ -58,7 +58,66 @@ TCurrencyEdit* Parcela(QWidget* pagina, const char* nome, int x, int y) {
 
 // ---- option 18 -----------------------------------------------------------------------------
 
-QWidget* TfDesdobraAux::MontaDesdobraValorVendaPBM() {
+namespace {
+// Option 18: the customer's part of a benefit-programme sale.
+class TPaginaDesdobraValorVendaPBM : public TPaginaDesdobraAux {
+public:
+    using TPaginaDesdobraAux::TPaginaDesdobraAux;
+    void Atualizar(int) override { Update_DesdobraValorVendaPBM(); }
+    QString Validar(int) override { return Valida_DesdobraValorVendaPBM(); }
+    bool Tecla(QWidget* w, QKeyEvent* ev) override { return DesdVlrPBMKeyPress(w, ev); }
+
+private:
+    QWidget* Montar() override { return MontaDesdobraValorVendaPBM(); }
+    QWidget* ExtremoPBM(bool primeiro) const;  // the first or last amount the operator may type
+    QWidget* MontaDesdobraValorVendaPBM();
+    void Update_DesdobraValorVendaPBM();
+    bool DesdVlrPBMKeyPress(QWidget* w, QKeyEvent* ev);
+    QString Valida_DesdobraValorVendaPBM();
+    // Enters counted on an amount edit since it was entered or changed.
+    int& EntersCampo(QWidget* w) { return entersCampo_[w]; }
+
+    QLabel *oviDesdVlrPBM_ = nullptr, *lblDesdVlrPBM_Subsidio_ = nullptr, *lblDesdVlrPBM_Convenio_ = nullptr,
+           *lblDesdVlrPBM_CARTAO_ = nullptr, *lblDesdVlrPBM_Modalidade_ = nullptr,
+           *lblDesdVlrPBM_Troco_ = nullptr, *lblDesdVlrPBM_ObsTaxa_ = nullptr;
+    TCurrencyEdit *ovtDesdVlrPBM_VlrReceber_ = nullptr, *ovtDesdVlrPBM_VlrSubsidio_ = nullptr,
+                  *ovtDesdVlrPBM_VlrConvenio_ = nullptr, *ovtDesdVlrPBM_VlrDINHEIRO_ = nullptr,
+                  *ovtDesdVlrPBM_VlrCHEQUE_ = nullptr, *ovtDesdVlrPBM_VlrCARTAO_ = nullptr,
+                  *ovtDesdVlrPBM_VlrModalidade_ = nullptr;
+    QWidget* pnlDesdVlrPBM_Valores_ = nullptr;
+    QHash<QWidget*, int> entersCampo_;
+};
+
+// Options 22 and 25: the customer's part of a sale an agreement subsidises.
+class TPaginaVendaComSubsidio : public TPaginaDesdobraAux {
+public:
+    using TPaginaDesdobraAux::TPaginaDesdobraAux;
+    void Atualizar(int) override { Update_VendaComSubsidio(); }
+    QString Validar(int) override { return Valida_VendaComSubsidio(); }
+    bool Tecla(QWidget* w, QKeyEvent* ev) override { return VendaComSubsidioKeyPress(w, ev); }
+    void Foco(QWidget* w, bool entrou) override {
+        if (!entrou && (w == ovtSubsDinheiro_ || w == ovtSubsCheque_ || w == ovtSubsCartao_))
+            EntersCampo(w) = 0;
+    }
+
+private:
+    QWidget* Montar() override { return MontaVendaComSubsidio(); }
+    QWidget* MontaVendaComSubsidio();
+    void Update_VendaComSubsidio();
+    void StatusSubsidio(bool comSobra);
+    bool VendaComSubsidioKeyPress(QWidget* w, QKeyEvent* ev);
+    QString Valida_VendaComSubsidio();
+    int& EntersCampo(QWidget* w) { return entersCampo_[w]; }
+
+    QLabel *oviSubsidio_ = nullptr, *lblSubsADesdobrar_ = nullptr;
+    TCurrencyEdit *ovtSubsTotal_ = nullptr, *ovtSubsSubsidio_ = nullptr, *ovtSubsCliente_ = nullptr,
+                  *ovtSubsDinheiro_ = nullptr, *ovtSubsCheque_ = nullptr, *ovtSubsCartao_ = nullptr;
+    QWidget* ultimoSubs_ = nullptr;  // the edit whose second Enter confirms
+    QHash<QWidget*, int> entersCampo_;
+};
+}  // namespace
+
+QWidget* TPaginaDesdobraValorVendaPBM::MontaDesdobraValorVendaPBM() {
     using DesdobraAux::Rotulo;
     auto* p = new QWidget;
     oviDesdVlrPBM_ = DesdobraAux::Fundo(p, "oviDesdVlrPBM");
@@ -98,17 +157,17 @@ QWidget* TfDesdobraAux::MontaDesdobraValorVendaPBM() {
     lblDesdVlrPBM_ObsTaxa_->hide();
     for (TCurrencyEdit* e : {ovtDesdVlrPBM_VlrDINHEIRO_, ovtDesdVlrPBM_VlrCHEQUE_, ovtDesdVlrPBM_VlrCARTAO_,
                              ovtDesdVlrPBM_VlrModalidade_})
-        connect(e, &QLineEdit::textEdited, this, [this, e] { EntersCampo(e) = 0; });
+        QObject::connect(e, &QLineEdit::textEdited, &form_, [this, e] { EntersCampo(e) = 0; });
     DesdobraAux::OrdemTab({ovtDesdVlrPBM_VlrDINHEIRO_, ovtDesdVlrPBM_VlrCHEQUE_, ovtDesdVlrPBM_VlrCARTAO_,
                            ovtDesdVlrPBM_VlrModalidade_});
     return p;
 }
 
-void TfDesdobraAux::Update_DesdobraValorVendaPBM() {
+void TPaginaDesdobraValorVendaPBM::Update_DesdobraValorVendaPBM() {
     using DesdobraAux::Valor;
     const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
-    setWindowTitle(QStringLiteral("Desdobramento"));
-    Carrega_Fundo_Form(this, oviDesdVlrPBM_, 1, true);
+    Form().setWindowTitle(QStringLiteral("Desdobramento"));
+    Carrega_Fundo_Form(&Form(), oviDesdVlrPBM_, 1, true);
     oviDesdVlrPBM_->lower();
     ovtDesdVlrPBM_VlrReceber_->SetValue(Valor(e.Campos[0]));
     ovtDesdVlrPBM_VlrSubsidio_->SetValue(Valor(e.Campos[1]));
@@ -153,13 +212,13 @@ void TfDesdobraAux::Update_DesdobraValorVendaPBM() {
                                        Currency());
 }
 
-QWidget* TfDesdobraAux::ExtremoPBM(bool primeiro) const {
+QWidget* TPaginaDesdobraValorVendaPBM::ExtremoPBM(bool primeiro) const {
     return Extremo({ovtDesdVlrPBM_VlrDINHEIRO_, ovtDesdVlrPBM_VlrCHEQUE_, ovtDesdVlrPBM_VlrCARTAO_,
                     ovtDesdVlrPBM_VlrModalidade_},
                    primeiro);
 }
 
-bool TfDesdobraAux::DesdVlrPBMKeyPress(QWidget* w, QKeyEvent* ev) {
+bool TPaginaDesdobraValorVendaPBM::DesdVlrPBMKeyPress(QWidget* w, QKeyEvent* ev) {
     if (!pnlDesdVlrPBM_Valores_->isAncestorOf(w)) return false;
     if (Enter(ev)) {
         if (w == ExtremoPBM(false)) {
@@ -179,7 +238,7 @@ bool TfDesdobraAux::DesdVlrPBMKeyPress(QWidget* w, QKeyEvent* ev) {
     return false;
 }
 
-QString TfDesdobraAux::Valida_DesdobraValorVendaPBM() {
+QString TPaginaDesdobraValorVendaPBM::Valida_DesdobraValorVendaPBM() {
     const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
     const Currency dinheiro = ovtDesdVlrPBM_VlrDINHEIRO_->Value(), cheque = ovtDesdVlrPBM_VlrCHEQUE_->Value(),
                    cartao = ovtDesdVlrPBM_VlrCARTAO_->Value(),
@@ -209,7 +268,7 @@ QString TfDesdobraAux::Valida_DesdobraValorVendaPBM() {
 
 // ---- options 22 and 25 ---------------------------------------------------------------------
 
-QWidget* TfDesdobraAux::MontaVendaComSubsidio() {
+QWidget* TPaginaVendaComSubsidio::MontaVendaComSubsidio() {
     using DesdobraAux::Rotulo;
     auto* p = new QWidget;
     oviSubsidio_ = DesdobraAux::Fundo(p, "oviSubsidio");
@@ -232,17 +291,17 @@ QWidget* TfDesdobraAux::MontaVendaComSubsidio() {
     f.setBold(true);
     lblSubsADesdobrar_->setFont(f);
     for (TCurrencyEdit* e : {ovtSubsDinheiro_, ovtSubsCheque_, ovtSubsCartao_})
-        connect(e, &QLineEdit::textEdited, this, [this, e] { EntersCampo(e) = 0; });
+        QObject::connect(e, &QLineEdit::textEdited, &form_, [this, e] { EntersCampo(e) = 0; });
     DesdobraAux::OrdemTab({ovtSubsDinheiro_, ovtSubsCheque_, ovtSubsCartao_});
     return p;
 }
 
-void TfDesdobraAux::Update_VendaComSubsidio() {
+void TPaginaVendaComSubsidio::Update_VendaComSubsidio() {
     using DesdobraAux::Valor;
     const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
-    Carrega_Fundo_Form(this, oviSubsidio_, 1, true);
+    Carrega_Fundo_Form(&Form(), oviSubsidio_, 1, true);
     oviSubsidio_->lower();
-    setWindowTitle(QStringLiteral("Desdobramento do Valor Pago pelo Cliente"));
+    Form().setWindowTitle(QStringLiteral("Desdobramento do Valor Pago pelo Cliente"));
     ovtSubsTotal_->SetValue(e.Valor);
     ovtSubsSubsidio_->SetValue(Valor(e.Texto));
     ovtSubsCliente_->SetValue(e.Valor - Valor(e.Texto));
@@ -264,7 +323,7 @@ void TfDesdobraAux::Update_VendaComSubsidio() {
 
 // The status line: what is still to split (22) or left on credit (25); with `comSobra` an
 // amount above the customer's part shows as what is over.
-void TfDesdobraAux::StatusSubsidio(bool comSobra) {
+void TPaginaVendaComSubsidio::StatusSubsidio(bool comSobra) {
     const Currency resto = ovtSubsCliente_->Value() - ovtSubsDinheiro_->Value() - ovtSubsCheque_->Value() -
                            ovtSubsCartao_->Value();
     if (DesdobraAuxEstado::Entrada().Opcao == 22)
@@ -275,7 +334,7 @@ void TfDesdobraAux::StatusSubsidio(bool comSobra) {
         lblSubsADesdobrar_->setText(QStringLiteral("Total a ser pago A Prazo pelo Cliente: ") + Reais(resto));
 }
 
-bool TfDesdobraAux::VendaComSubsidioKeyPress(QWidget* w, QKeyEvent* ev) {
+bool TPaginaVendaComSubsidio::VendaComSubsidioKeyPress(QWidget* w, QKeyEvent* ev) {
     if (w != ovtSubsDinheiro_ && w != ovtSubsCheque_ && w != ovtSubsCartao_) return false;
     if (ev->key() == Qt::Key_Escape) {
         EscNaPagina(w, w == ovtSubsDinheiro_);
@@ -311,10 +370,18 @@ bool TfDesdobraAux::VendaComSubsidioKeyPress(QWidget* w, QKeyEvent* ev) {
     return true;
 }
 
-QString TfDesdobraAux::Valida_VendaComSubsidio() {
+QString TPaginaVendaComSubsidio::Valida_VendaComSubsidio() {
     TReg_DesdobraAux& r = DesdobraAuxEstado::Resposta();
     r.Texto = Texto_DecimalCurto(ovtSubsDinheiro_->Value());
     r.Campos[0] = Texto_DecimalCurto(ovtSubsCheque_->Value());
     r.Campos[1] = Texto_DecimalCurto(ovtSubsCartao_->Value());
     return QString();
+}
+
+std::unique_ptr<TPaginaDesdobraAux> DesdobraAux::Nova_PaginaDesdobraValorVendaPBM(TfDesdobraAux& form) {
+    return std::make_unique<TPaginaDesdobraValorVendaPBM>(form);
+}
+
+std::unique_ptr<TPaginaDesdobraAux> DesdobraAux::Nova_PaginaVendaComSubsidio(TfDesdobraAux& form) {
+    return std::make_unique<TPaginaVendaComSubsidio>(form);
 }

@@ -17,6 +17,7 @@
 #include "controls/ui/UtilForm.h"
 #include "customers/uClass_Cliente.h"
 #include "framework/ParametrosHost.h"
+#include "framework/UtilConsulta.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_CriarDLL.h"
 #include "framework/UtilDLL_Mensagem.h"
@@ -68,7 +69,98 @@ using DesdobraAux::AbreCadastro;
 
 }  // namespace
 
-QWidget* TfDesdobraAux::MontaTeleEntrega() {
+namespace {
+// Option 21 (and the first page of option 0): the home delivery of a sale or transfer. The record
+// it works on, the fee lock and the result are the call's, kept by the form.
+class TPaginaTeleEntrega : public TPaginaDesdobraAux {
+public:
+    explicit TPaginaTeleEntrega(TfDesdobraAux& form) : TPaginaDesdobraAux(form) {
+        const int op = DesdobraAuxEstado::Entrada().Opcao;
+        if (op != 0 && op != 15 && op != 21) return;
+        cidade_ = std::make_unique<TClass_Cidade>(2);
+        bairro_ = std::make_unique<TClass_Bairro>(3);
+        faixaTE_ = std::make_unique<TClass_FaixaTE>(4);
+        regiao_ = std::make_unique<TClass_Regiao>(4);
+        viacep_ = std::make_unique<TAPIViacep>();
+    }
+    void Atualizar(int opcao) override {
+        if (opcao == 21) Update_InputTeleEntega_NEW();
+    }
+    QString Validar(int opcao) override { return opcao == 21 ? Valida_TeleEntrega() : QString(); }
+    std::optional<QString> ValidarF4(int opcao) override {
+        if (opcao != 21) return std::nullopt;
+        return Valida_TeleEntrega();
+    }
+    bool Tecla(QWidget* w, QKeyEvent* ev) override {
+        const int op = DesdobraAuxEstado::Entrada().Opcao;
+        return (op == 0 || op == 21) && pagina_->isAncestorOf(w) && ovtTelefoneKeyPress(w, ev);
+    }
+    bool TeclaF2(QWidget* w) override {
+        if (w == ovtCidade_)
+            ConsultaF2(ovtCidade_, TipoConsulta::kCidades, QString());
+        else if (w == ovtBairro_)
+            ConsultaBairroF2(ovtBairro_, ovtCidade_);
+        else
+            return false;
+        return true;
+    }
+    void Foco(QWidget* w, bool entrou) override {
+        if (entrou && w == ovtCEP_) ovtCEPEnter();
+    }
+
+private:
+    QWidget* Montar() override { return MontaTeleEntrega(); }
+    void LigaTeleEntrega();
+    // The confirmation check (F4 and a confirmed close) and the Enter routine of its city,
+    // neighbourhood, hour, branch and fee fields.
+    QWidget* MontaTeleEntrega();
+    void MarcaAlteracaoTE(QWidget* origem);
+    void Update_InputTeleEntega_NEW();
+    void TravaComplementoTE();
+    void Mostra_NomesTE();
+    void MostraTotalTE();
+    void RecalculaTaxaTE();
+    void BoxOpcaoEntregaChange(int indice);
+    QString Valida_TeleEntrega();
+    bool CampoTeleEntrega(QWidget* w) const;
+    bool ValidaCidadeTE();
+    bool ValidaBairroTE();
+    bool CidadeAtivaTE();
+    QWidget* UltimoCampoTE() const;
+    bool Valida_CamposTeleEntrega(QWidget* sender);
+    void ovtHoraNegociadaEsc();
+    bool ovtTelefoneKeyPress(QWidget* w, QKeyEvent* ev);
+    void StatusCEP(int figura, const QString& dica);
+    void ovtCEPEnter();
+    void CEPNaoLocalizado();
+    void CadastroBairroCEP(const QString& nomeBairro, const QString& nomeCidade);
+    void imgStatusCepClick();
+
+    QComboBox* BoxOpcaoEntrega_ = nullptr;
+    QLineEdit *ovtTelefone_ = nullptr, *ovtCEP_ = nullptr, *ovtEndereco_ = nullptr,
+              *ovtEnderecoNum_ = nullptr, *ovtCidade_ = nullptr, *ovtDCidade_ = nullptr,
+              *ovtBairro_ = nullptr, *ovtDBairro_ = nullptr, *ovtDUF_ = nullptr, *ovtcomplemento_ = nullptr,
+              *ovtProximo_ = nullptr, *ovtObs1_ = nullptr, *ovtObs2_ = nullptr, *ovtHoraNegociada_ = nullptr;
+    TDateEdit* ovtDataNegociada_ = nullptr;
+    TCurrencyEdit *ovtFilialTE_ = nullptr, *ovtVlrEntrega_ = nullptr, *ovtTotalVenda_ = nullptr;
+    QLabel *lblFilialTE_ = nullptr, *lblVlrEntrega_ = nullptr, *lblTotalVenda_ = nullptr;
+    QToolButton* imgStatusCep_ = nullptr;
+    QLabel* imgFundoTE_ = nullptr;
+    int opcaoLembrada_ = 0;
+    int marcaOpcao_ = 0, marcaBairro_ = 0, marcaFilial_ = 0;  // edited marks, 0 when not edited
+    bool enterPendente_ = false;                              // Enter pressed once on the page's last field
+    QString ultimoCEP_;                                       // the postal code queried last
+    // The city and the neighbourhood (with its city) last found by the page's readings.
+    std::int32_t cidadeLida_ = 0, bairroLido_ = 0, cidadeDoBairroLido_ = 0;
+    std::unique_ptr<TClass_Cidade> cidade_;
+    std::unique_ptr<TClass_Bairro> bairro_;
+    std::unique_ptr<TClass_FaixaTE> faixaTE_;
+    std::unique_ptr<TClass_Regiao> regiao_;
+    std::unique_ptr<TAPIViacep> viacep_;
+};
+}  // namespace
+
+QWidget* TPaginaTeleEntrega::MontaTeleEntrega() {
     auto* p = new QWidget;
     const auto rotulo = std::bind_front(DesdobraAux::Rotulo, p);
     const auto edit = std::bind_front(DesdobraAux::Edit, p);
@@ -91,7 +183,7 @@ QWidget* TfDesdobraAux::MontaTeleEntrega() {
     imgStatusCep_->setGeometry(454, 24, 22, 22);
     imgStatusCep_->setFocusPolicy(Qt::NoFocus);
     imgStatusCep_->setAutoRaise(true);
-    connect(imgStatusCep_, &QToolButton::clicked, this, &TfDesdobraAux::imgStatusCepClick);
+    QObject::connect(imgStatusCep_, &QToolButton::clicked, &form_, [this] { imgStatusCepClick(); });
     rotulo("lblEndereco", QStringLiteral("Logradouro"), 10, 54);
     ovtEndereco_ = edit("ovtEndereco", 10, 70, 400, 40);
     rotulo("lblEnderecoNum", QStringLiteral("Nr."), 420, 54);
@@ -138,6 +230,13 @@ QWidget* TfDesdobraAux::MontaTeleEntrega() {
     rotulo("lblTeleEntrega_F4", QStringLiteral("[ F4 - Finaliza ]"), 10, 366);
     rotulo("lblTeleEntrega_Troco",
            QStringLiteral("\"Troco para\"  será  informado  na tela de desdobramento."), 150, 366);
+    LigaTeleEntrega();
+    StatusCEP(0, QStringLiteral("Informe o Cep para consultar"));
+    return p;
+}
+
+// The tab order of the page's fields and the handlers that mark them edited.
+void TPaginaTeleEntrega::LigaTeleEntrega() {
     QWidget* ordem[] = {
         BoxOpcaoEntrega_,  ovtTelefone_,      ovtCEP_,         ovtEndereco_,   ovtEnderecoNum_, ovtCidade_,
         ovtBairro_,        ovtDUF_,           ovtcomplemento_, ovtProximo_,    ovtObs1_,        ovtObs2_,
@@ -145,24 +244,23 @@ QWidget* TfDesdobraAux::MontaTeleEntrega() {
     for (size_t i = 0; i + 1 < std::size(ordem); ++i) QWidget::setTabOrder(ordem[i], ordem[i + 1]);
     for (QLineEdit* e :
          {ovtTelefone_, ovtEndereco_, ovtEnderecoNum_, ovtBairro_, ovtcomplemento_, ovtProximo_})
-        connect(e, &QLineEdit::textChanged, this, [this, e] { MarcaAlteracaoTE(e); });
-    connect(ovtFilialTE_, &QLineEdit::textChanged, this, [this] { marcaFilial_ = 1; });
-    connect(BoxOpcaoEntrega_, &QComboBox::activated, this, &TfDesdobraAux::BoxOpcaoEntregaChange);
-    StatusCEP(0, QStringLiteral("Informe o Cep para consultar"));
-    return p;
+        QObject::connect(e, &QLineEdit::textChanged, &form_, [this, e] { MarcaAlteracaoTE(e); });
+    QObject::connect(ovtFilialTE_, &QLineEdit::textChanged, &form_, [this] { marcaFilial_ = 1; });
+    QObject::connect(BoxOpcaoEntrega_, &QComboBox::activated, &form_,
+                     [this](int indice) { BoxOpcaoEntregaChange(indice); });
 }
 
-void TfDesdobraAux::MarcaAlteracaoTE(QWidget* origem) {
-    teleEntrega.AlterouEndereco = 1;
+void TPaginaTeleEntrega::MarcaAlteracaoTE(QWidget* origem) {
+    form_.teleEntrega.AlterouEndereco = 1;
     DesdobraAuxEstado::Resposta().AlterouEntrega = 1;
     if (origem != ovtcomplemento_ && origem != ovtProximo_) marcaOpcao_ = 1;
     if (origem == ovtBairro_) marcaBairro_ = 1;
 }
 
-void TfDesdobraAux::Update_InputTeleEntega_NEW() {
+void TPaginaTeleEntrega::Update_InputTeleEntega_NEW() {
     try {
-        setWindowTitle(QStringLiteral("Informações Sobre Tele-Entrega"));
-        Carrega_Fundo_Form(this, imgFundoTE_, 1, true);
+        Form().setWindowTitle(QStringLiteral("Informações Sobre Tele-Entrega"));
+        Carrega_Fundo_Form(&Form(), imgFundoTE_, 1, true);
         {
             TClass_Parametros parametros(1);
             QString status;
@@ -173,7 +271,7 @@ void TfDesdobraAux::Update_InputTeleEntega_NEW() {
                 return;
             }
         }
-        TReg_DadosTeleEntrega& r = teleEntrega;
+        TReg_DadosTeleEntrega& r = form_.teleEntrega;
         if (r.ForcarEnderecoPrincipal) r.OpcaoEntrega = 0;
         BoxOpcaoEntrega_->setCurrentIndex(r.OpcaoEntrega == 0 ? 0 : 1);
         opcaoLembrada_ = BoxOpcaoEntrega_->currentIndex();
@@ -214,7 +312,7 @@ void TfDesdobraAux::Update_InputTeleEntega_NEW() {
             Habilita_Controle(ovtVlrEntrega_, false);
             const int filial = r.FilialEntrega > 0 ? r.FilialEntrega : ParametrosHost::FilialLogada();
             if (ParametrosHost::Ligado(ParametroHost::TaxaEntregaBloqueada) ||
-                !faixaTE_->HasProdutoTE(filial) || bloqueiaTaxa)
+                !faixaTE_->HasProdutoTE(filial) || form_.bloqueiaTaxa)
                 TravaTaxa(ovtVlrEntrega_, true);
             ovtVlrEntrega_->SetValue(r.TaxaEntrega);
             ovtTotalVenda_->SetValue(r.TotalVenda);
@@ -226,23 +324,23 @@ void TfDesdobraAux::Update_InputTeleEntega_NEW() {
         r.AlterouEndereco = 0;
         marcaOpcao_ = 0;
         MostraTotalTE();
-        if (QWidget* primeiro = Get_ControleExtremo(book_->widget(0), true)) primeiro->setFocus();
+        if (QWidget* primeiro = Get_ControleExtremo(Livro()->widget(0), true)) primeiro->setFocus();
         QCoreApplication::processEvents();
     } catch (const std::exception& e) {
-        Mostra_Erro(objectName(), QStringLiteral("#1\"") + QString::fromUtf8(e.what()),
+        Mostra_Erro(form_.objectName(), QStringLiteral("#1\"") + QString::fromUtf8(e.what()),
                     QStringLiteral("Update_InputTeleEntega_NEW"), e);
     }
 }
 
 // Complement and landmark belong to the main address only.
-void TfDesdobraAux::TravaComplementoTE() {
-    const TReg_DadosTeleEntrega& r = teleEntrega;
+void TPaginaTeleEntrega::TravaComplementoTE() {
+    const TReg_DadosTeleEntrega& r = form_.teleEntrega;
     const bool trava = r.BloqueiaEndereco || r.BloqueiaTudo || BoxOpcaoEntrega_->currentIndex() != 0;
     Habilita_Controle(ovtcomplemento_, trava);
     Habilita_Controle(ovtProximo_, trava);
 }
 
-void TfDesdobraAux::Mostra_NomesTE() {
+void TPaginaTeleEntrega::Mostra_NomesTE() {
     ovtDCidade_->clear();
     ovtDBairro_->clear();
     QString status;
@@ -262,7 +360,7 @@ void TfDesdobraAux::Mostra_NomesTE() {
     ovtDBairro_->setText(bairro.Nome);
 }
 
-void TfDesdobraAux::MostraTotalTE() {
+void TPaginaTeleEntrega::MostraTotalTE() {
     Currency taxa;
     if (!ovtVlrEntrega_->isHidden()) {
         try {
@@ -271,11 +369,11 @@ void TfDesdobraAux::MostraTotalTE() {
             taxa = Currency();
         }
     }
-    ovtTotalVenda_->SetValue(teleEntrega.TotalVenda + taxa);
+    ovtTotalVenda_->SetValue(form_.teleEntrega.TotalVenda + taxa);
 }
 
-void TfDesdobraAux::RecalculaTaxaTE() {
-    const TReg_DadosTeleEntrega& r = teleEntrega;
+void TPaginaTeleEntrega::RecalculaTaxaTE() {
+    const TReg_DadosTeleEntrega& r = form_.teleEntrega;
     if (r.SemRecalculoTaxa) return;
     const std::int32_t filialTE =
         ovtFilialTE_->isHidden() ? 0 : static_cast<std::int32_t>(ovtFilialTE_->Value().truncToInteger());
@@ -289,8 +387,8 @@ void TfDesdobraAux::RecalculaTaxaTE() {
     MostraTotalTE();
 }
 
-void TfDesdobraAux::BoxOpcaoEntregaChange(int indice) {
-    const std::uint8_t alterou = teleEntrega.AlterouEndereco;
+void TPaginaTeleEntrega::BoxOpcaoEntregaChange(int indice) {
+    const std::uint8_t alterou = form_.teleEntrega.AlterouEndereco;
     if (marcaOpcao_ && Pergunta(QStringLiteral("Algumas informações do endereço atual sofreram alteração. "
                                                "Deseja alterar a opção de entrega?"),
                                 QStringLiteral("Opção de Entrega"), false) != 'S') {
@@ -300,7 +398,7 @@ void TfDesdobraAux::BoxOpcaoEntregaChange(int indice) {
     opcaoLembrada_ = indice;
     TClass_Cliente cliente(3);
     QString status;
-    cliente.Consultar(teleEntrega.CodConvenio, teleEntrega.CodCliente, false, status);
+    cliente.Consultar(form_.teleEntrega.CodConvenio, form_.teleEntrega.CodCliente, false, status);
     if (!status.isEmpty()) {
         if (status == Status::kEof) status = QStringLiteral("Cliente não encontrado");
         Mensagem(0, QStringLiteral("Erro ao consultar o cliente: ") + status, 2, 0);
@@ -318,12 +416,12 @@ void TfDesdobraAux::BoxOpcaoEntregaChange(int indice) {
     TravaComplementoTE();
     Mostra_NomesTE();
     if (marcaBairro_) RecalculaTaxaTE();
-    teleEntrega.AlterouEndereco = alterou;
+    form_.teleEntrega.AlterouEndereco = alterou;
     marcaOpcao_ = 0;
 }
 
-QString TfDesdobraAux::Valida_TeleEntrega() {
-    TReg_DadosTeleEntrega& r = teleEntrega;
+QString TPaginaTeleEntrega::Valida_TeleEntrega() {
+    TReg_DadosTeleEntrega& r = form_.teleEntrega;
     r.OpcaoEntrega = static_cast<std::uint8_t>(BoxOpcaoEntrega_->currentIndex() == 1 ? 1 : 0);
     r.Telefone = ovtTelefone_->text().trimmed();
     r.Endereco = ovtEndereco_->text().trimmed();
@@ -355,7 +453,7 @@ QString TfDesdobraAux::Valida_TeleEntrega() {
     contexto.listaFiliais = ParametrosHost::TextoLongo(ParametroHost::ListaFiliais);
     const TeleEntrega::Falha falha = TeleEntrega::Valida_Regras(r, contexto);
     if (!falha.status.isEmpty()) {
-        if (auto* w = findChild<QWidget*>(falha.campo)) w->setFocus();
+        if (auto* w = form_.findChild<QWidget*>(falha.campo)) w->setFocus();
         return falha.status;
     }
     r.CodRegiao = 1;
@@ -367,18 +465,18 @@ QString TfDesdobraAux::Valida_TeleEntrega() {
         r.CodRegiao = regiao.Codigo;
         r.NomeRegiao = regiao.Nome;
     }
-    resultadoTeleEntrega = true;
+    form_.resultadoTeleEntrega = true;
     return QString();
 }
 
 // ---- Enter on the page's code, hour, branch and fee fields ---------------------------------
 
-bool TfDesdobraAux::CampoTeleEntrega(QWidget* w) const {
+bool TPaginaTeleEntrega::CampoTeleEntrega(QWidget* w) const {
     return w == ovtCidade_ || w == ovtBairro_ || w == ovtFilialTE_ || w == ovtHoraNegociada_ ||
            w == ovtVlrEntrega_;
 }
 
-bool TfDesdobraAux::ValidaCidadeTE() {
+bool TPaginaTeleEntrega::ValidaCidadeTE() {
     cidade_->Limpa_Cache();
     QString status;
     cidade_->Consultar(ovtCidade_->text().trimmed(), true, status);
@@ -403,7 +501,7 @@ bool TfDesdobraAux::ValidaCidadeTE() {
     return true;
 }
 
-bool TfDesdobraAux::ValidaBairroTE() {
+bool TPaginaTeleEntrega::ValidaBairroTE() {
     TReg_CARCID cidade;
     cidade_->Get_Registro(cidade);
     QString status;
@@ -428,7 +526,7 @@ bool TfDesdobraAux::ValidaBairroTE() {
 }
 
 // The hour and the fee need an active city; an empty city field is asked for at once.
-bool TfDesdobraAux::CidadeAtivaTE() {
+bool TPaginaTeleEntrega::CidadeAtivaTE() {
     const QString codigo = ovtCidade_->text().trimmed();
     if (!codigo.isEmpty() && cidade_->cidadeAtiva(codigo, DesdobraAuxEstado::Parametros(), false))
         return true;
@@ -437,7 +535,7 @@ bool TfDesdobraAux::CidadeAtivaTE() {
     return false;
 }
 
-QWidget* TfDesdobraAux::UltimoCampoTE() const {
+QWidget* TPaginaTeleEntrega::UltimoCampoTE() const {
     QWidget* ordem[] = {ovtVlrEntrega_,  ovtFilialTE_, ovtHoraNegociada_, ovtDataNegociada_, ovtObs2_,
                         ovtObs1_,        ovtProximo_,  ovtcomplemento_,   ovtBairro_,        ovtCidade_,
                         ovtEnderecoNum_, ovtEndereco_, ovtCEP_,           ovtTelefone_};
@@ -446,7 +544,7 @@ QWidget* TfDesdobraAux::UltimoCampoTE() const {
     return nullptr;
 }
 
-bool TfDesdobraAux::Valida_CamposTeleEntrega(QWidget* sender) {
+bool TPaginaTeleEntrega::Valida_CamposTeleEntrega(QWidget* sender) {
     if (sender == ovtCidade_) {
         if (!ovtCidade_->text().trimmed().isEmpty() && !ValidaCidadeTE()) return false;
     } else if (sender == ovtBairro_) {
@@ -485,13 +583,13 @@ bool TfDesdobraAux::Valida_CamposTeleEntrega(QWidget* sender) {
     return false;
 }
 
-void TfDesdobraAux::ovtHoraNegociadaEsc() {
+void TPaginaTeleEntrega::ovtHoraNegociadaEsc() {
     const QString hora = ovtHoraNegociada_->text();
     if (TeleEntrega::HoraVazia(hora) || !TeleEntrega::HoraValida(hora)) ovtHoraNegociada_->clear();
     ovtHoraNegociada_->selectAll();
 }
 
-bool TfDesdobraAux::ovtTelefoneKeyPress(QWidget* w, QKeyEvent* ev) {
+bool TPaginaTeleEntrega::ovtTelefoneKeyPress(QWidget* w, QKeyEvent* ev) {
     const bool enter = ev->key() == Qt::Key_Return || ev->key() == Qt::Key_Enter;
     const bool esc = ev->key() == Qt::Key_Escape;
     if (!enter && (esc || !ev->text().isEmpty())) enterPendente_ = false;
@@ -528,18 +626,18 @@ bool TfDesdobraAux::ovtTelefoneKeyPress(QWidget* w, QKeyEvent* ev) {
 
 // ---- postal-code query ---------------------------------------------------------------------
 
-void TfDesdobraAux::StatusCEP(int figura, const QString& dica) {
+void TPaginaTeleEntrega::StatusCEP(int figura, const QString& dica) {
     imgStatusCep_->setIcon(FiguraCEP(figura));
     imgStatusCep_->setToolTip(dica);
     imgStatusCep_->setProperty("figura", figura);
 }
 
-void TfDesdobraAux::ovtCEPEnter() {
+void TPaginaTeleEntrega::ovtCEPEnter() {
     StatusCEP(0, QStringLiteral("Informe o Cep para consultar"));
     PoeFundo(ovtCEP_, QColor(0xFF, 0xFF, 0xB0));
 }
 
-void TfDesdobraAux::CEPNaoLocalizado() {
+void TPaginaTeleEntrega::CEPNaoLocalizado() {
     StatusCEP(2, QStringLiteral("Cep Não Localizado"));
     bairroLido_ = cidadeDoBairroLido_ = 0;
     bairro_->Set_Chave({0, 0});
@@ -552,7 +650,7 @@ void TfDesdobraAux::CEPNaoLocalizado() {
 
 // The neighbourhood of the postal code is missing: offer its registration, then read it by name
 // again. Its key is forgotten either way, so that Enter on its code must read it anew.
-void TfDesdobraAux::CadastroBairroCEP(const QString& nomeBairro, const QString& nomeCidade) {
+void TPaginaTeleEntrega::CadastroBairroCEP(const QString& nomeBairro, const QString& nomeCidade) {
     if (Pergunta(QStringLiteral("Bairro [") + nomeBairro +
                      QStringLiteral("] não localizado para a cidade [") + nomeCidade +
                      QStringLiteral("] ou inativo. Cadastrar Agora?"),
@@ -576,7 +674,7 @@ void TfDesdobraAux::CadastroBairroCEP(const QString& nomeBairro, const QString& 
     bairroLido_ = cidadeDoBairroLido_ = 0;
 }
 
-void TfDesdobraAux::imgStatusCepClick() {
+void TPaginaTeleEntrega::imgStatusCepClick() {
     try {
         const bool preenchido =
             !ovtEndereco_->text().trimmed().isEmpty() && !ovtEnderecoNum_->text().trimmed().isEmpty();
@@ -646,6 +744,10 @@ void TfDesdobraAux::imgStatusCepClick() {
         QCoreApplication::sendEvent(ovtBairro_, &enter);
         ovtEnderecoNum_->setFocus();
     } catch (const std::exception& e) {
-        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("Consulta Cep"), e);
+        Mostra_Erro(form_.objectName(), QString::fromUtf8(e.what()), QStringLiteral("Consulta Cep"), e);
     }
+}
+
+std::unique_ptr<TPaginaDesdobraAux> DesdobraAux::Nova_PaginaTeleEntrega(TfDesdobraAux& form) {
+    return std::make_unique<TPaginaTeleEntrega>(form);
 }

@@ -10,6 +10,7 @@
 #include "controls/ui/CurrencyEdit.h"
 #include "controls/ui/UtilForm.h"
 #include "framework/ParametrosHost.h"
+#include "framework/UtilConsulta.h"
 #include "framework/UtilDLL.h"
 #include "framework/UtilDLL_CriarDLL.h"
 #include "framework/UtilDLL_Mensagem.h"
@@ -40,7 +41,63 @@ bool EhEnter(QKeyEvent* ev) {
 
 }  // namespace
 
-QWidget* TfDesdobraAux::MontaTransportadora() {
+namespace {
+// Option 15: the carrier of a note, its vehicle and its volumes.
+class TPaginaTransportadora : public TPaginaDesdobraAux {
+public:
+    explicit TPaginaTransportadora(TfDesdobraAux& form) : TPaginaDesdobraAux(form) {
+        const int op = DesdobraAuxEstado::Entrada().Opcao;
+        if (op != 0 && op != 15 && op != 21) return;
+        cidade_ = std::make_unique<TClass_Cidade>(2);
+        fornecedor_ = std::make_unique<TClass_Fornecedor>(4);
+    }
+    void AoExibir() override {
+        Habilita_Controle(ovtTransp_Placa_, true, -1, QStringLiteral("NOCHANGE"));
+        Habilita_Controle(lblTransp_Placa_, true, -1, QStringLiteral("NOCHANGE"));
+        Habilita_Controle(ovtTransp_UFPlaca_, true, -1, QStringLiteral("NOCHANGE"));
+        Habilita_Controle(lblTransp_UFPlaca_, true, -1, QStringLiteral("NOCHANGE"));
+    }
+    void Atualizar(int) override { Update_Transportadora(); }
+    QString Validar(int) override { return Valida_Transportadora(); }
+    std::optional<QString> ValidarF4(int) override { return Valida_Transportadora(); }
+    bool Tecla(QWidget* w, QKeyEvent* ev) override { return Transportadora_KeyPress(w, ev); }
+    bool TeclaF2(QWidget* w) override {
+        if (w == ovtTransp_Transp_Cidade_)
+            ConsultaF2(ovtTransp_Transp_Cidade_, TipoConsulta::kCidades, QString());
+        else if (w == ovtTransp_Transp_Codigo_)
+            ConsultaF2(ovtTransp_Transp_Codigo_, TipoConsulta::kFornecedores, QString());
+        else
+            return false;
+        return true;
+    }
+
+private:
+    QWidget* Montar() override { return MontaTransportadora(); }
+    QWidget* MontaTransportadora();
+    void Update_Transportadora();
+    bool ModalidadeRecusada(bool comSelecione);
+    bool Transportadora_KeyPress(QWidget* origem, QKeyEvent* ev);
+    QString Busca_Transportadora();
+    QString Mostra_CidadeTransportadora();
+    QString Valida_Transportadora();
+
+    QLineEdit *ovtTransp_Placa_ = nullptr, *ovtTransp_UFPlaca_ = nullptr;
+    QLabel *lblTransp_Placa_ = nullptr, *lblTransp_UFPlaca_ = nullptr;
+    QLineEdit *ovtTransp_Transp_Codigo_ = nullptr, *ovtTransp_Transp_Nome_ = nullptr,
+              *ovtTransp_Transp_CNPJ_ = nullptr, *ovtTransp_Transp_IE_ = nullptr,
+              *ovtTransp_Transp_Endereco_ = nullptr, *ovtTransp_Transp_Cidade_ = nullptr,
+              *ovtTransp_Transp_NomeCidade_ = nullptr, *ovtTransp_Transp_UFCidade_ = nullptr,
+              *ovtTransp_Especie_ = nullptr, *ovtTransp_Marca_ = nullptr;
+    TCurrencyEdit *ovtTransp_Valor_ = nullptr, *ovtTransp_Quantidade_ = nullptr,
+                  *ovtTransp_Numeracao_ = nullptr, *ovtTransp_PesoBruto_ = nullptr,
+                  *ovtTransp_PesoLiquido_ = nullptr;
+    QComboBox* cbFretConta_ = nullptr;
+    std::unique_ptr<TClass_Cidade> cidade_;
+    std::unique_ptr<TClass_Fornecedor> fornecedor_;
+};
+}  // namespace
+
+QWidget* TPaginaTransportadora::MontaTransportadora() {
     auto* p = new QWidget;
     const auto rotulo = std::bind_front(DesdobraAux::Rotulo, p);
     const auto edit = std::bind_front(DesdobraAux::Edit, p);
@@ -96,9 +153,9 @@ QWidget* TfDesdobraAux::MontaTransportadora() {
     return p;
 }
 
-void TfDesdobraAux::Update_Transportadora() {
+void TPaginaTransportadora::Update_Transportadora() {
     // The window says what the page asks for, as the other pages do.
-    setWindowTitle(QStringLiteral("Informações do Transporte"));
+    Form().setWindowTitle(QStringLiteral("Informações do Transporte"));
     const TReg_DadosTransportadora d = Decode_DadosTransportadora(DesdobraAuxEstado::Entrada().Texto);
     ovtTransp_Placa_->clear();
     ovtTransp_UFPlaca_->clear();
@@ -155,7 +212,7 @@ void TfDesdobraAux::Update_Transportadora() {
 }
 
 // The modality refusals by freight value; on a refusal the list goes back to "<<Selecione>>".
-bool TfDesdobraAux::ModalidadeRecusada(bool comSelecione) {
+bool TPaginaTransportadora::ModalidadeRecusada(bool comSelecione) {
     const bool comFrete = ovtTransp_Valor_->Value() > Currency();
     const QString atual = cbFretConta_->currentText();
     bool recusa = false;
@@ -172,7 +229,7 @@ bool TfDesdobraAux::ModalidadeRecusada(bool comSelecione) {
     return recusa;
 }
 
-bool TfDesdobraAux::Transportadora_KeyPress(QWidget* origem, QKeyEvent* ev) {
+bool TPaginaTransportadora::Transportadora_KeyPress(QWidget* origem, QKeyEvent* ev) {
     TReg_DesdobraAux& resposta = DesdobraAuxEstado::Resposta();
     if (EhEnter(ev)) {
         const bool comFrete = ovtTransp_Valor_->Value() > Currency();
@@ -228,7 +285,7 @@ bool TfDesdobraAux::Transportadora_KeyPress(QWidget* origem, QKeyEvent* ev) {
     return false;
 }
 
-QString TfDesdobraAux::Busca_Transportadora() {
+QString TPaginaTransportadora::Busca_Transportadora() {
     for (QLineEdit* e :
          {ovtTransp_Transp_Nome_, ovtTransp_Transp_CNPJ_, ovtTransp_Transp_IE_, ovtTransp_Transp_Endereco_,
           ovtTransp_Transp_Cidade_, ovtTransp_Transp_NomeCidade_, ovtTransp_Transp_UFCidade_})
@@ -267,7 +324,7 @@ QString TfDesdobraAux::Busca_Transportadora() {
     return QString();
 }
 
-QString TfDesdobraAux::Mostra_CidadeTransportadora() {
+QString TPaginaTransportadora::Mostra_CidadeTransportadora() {
     ovtTransp_Transp_NomeCidade_->clear();
     ovtTransp_Transp_UFCidade_->clear();
     TClass_Cidade& cidade = *cidade_;
@@ -282,7 +339,7 @@ QString TfDesdobraAux::Mostra_CidadeTransportadora() {
     return QString();
 }
 
-QString TfDesdobraAux::Valida_Transportadora() {
+QString TPaginaTransportadora::Valida_Transportadora() {
     TReg_DesdobraAux& resposta = DesdobraAuxEstado::Resposta();
     resposta.Texto.clear();
     resposta.Confirmado = 0;
@@ -345,4 +402,8 @@ QString TfDesdobraAux::Valida_Transportadora() {
     resposta.Texto = Encode_DadosTransportadora(d);
     resposta.Confirmado = DesdobraAuxEstado::TranspCancelado() ? 0 : 1;
     return QString();
+}
+
+std::unique_ptr<TPaginaDesdobraAux> DesdobraAux::Nova_PaginaTransportadora(TfDesdobraAux& form) {
+    return std::make_unique<TPaginaTransportadora>(form);
 }
