@@ -10,7 +10,7 @@ target_compile_options(mrq_engine_deps INTERFACE -Wall -Wextra -Wno-unused-param
 
 # Everything the forms, the controls and the module may use.
 add_library(mrq_deps INTERFACE)
-target_link_libraries(mrq_deps INTERFACE mrq_engine_deps
+target_link_libraries(mrq_deps INTERFACE mrq_engine_deps mrq_dialogs_janelas
   Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::SerialPort Cups::Cups)
 
 # The one precompiled header. Every target that compiles against the subsystems reuses it, so its
@@ -292,30 +292,32 @@ function(mrq_test_cost test seconds_var parts_var)
   endforeach()
 endfunction()
 
-# The tests of a folder (<folder>/tests/*.cpp) are one program, <folder>_tests, linked once. Each
-# file stays one test, named <folder>_<file> as before, that runs the program on the cases written
-# in that file only (--test_file, testing/test_main.cpp): `ctest -R framework_test_currency`
-# selects it, and each test is its own process with its own database, so tests still run in
-# parallel. A new file is picked up by the next build with no edit here (the glob is checked at
-# every build).
-function(mrq_tests folder)
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/tests/*.cpp)
-  if(NOT tests)
-    return()
-  endif()
-  mrq_check_suites(${folder} ${tests})
-  string(REPLACE "/" "_" prefix ${folder})
-  set(program ${prefix}_tests)
+# The folders whose tests drive their forms throughout: each is one program with the widgets. The
+# tests of every other folder run on the engine library (mrq415_engine) without Qt Widgets, so a test
+# there that needs a window does not compile; its form tests are in <folder>/tests/ui/, a second
+# program with the widgets.
+set(MRQ_TESTS_DE_TELA controls payments transfer_screen)
+
+# One test program of a folder: `files` linked with the engine alone (`tela` OFF) or with the whole
+# module and its widgets. Each file stays one test, named <folder>_<file>, that runs the program on
+# the cases written in that file only (--test_file, testing/test_main.cpp): `ctest -R
+# framework_test_currency` selects it, and each test is its own process with its own database, so
+# tests still run in parallel.
+function(mrq_test_program program prefix tela)
+  set(tests ${ARGN})
   add_executable(${program} ${tests})
-  target_link_libraries(${program} PRIVATE mrq_test_main mrq_testing mrq415_static mrq_qttest GTest::gtest GTest::gmock
-    PkgConfig::HTTPLIB Threads::Threads)
+  if(tela)
+    target_link_libraries(${program} PRIVATE mrq_test_main mrq_testing mrq415_static)
+  else()
+    target_link_libraries(${program} PRIVATE mrq_test_main_motor mrq_testing_motor)
+  endif()
+  target_link_libraries(${program} PRIVATE mrq_qttest GTest::gtest GTest::gmock PkgConfig::HTTPLIB Threads::Threads)
   mrq_needs_moc(moc ${tests})
   set_target_properties(${program} PROPERTIES AUTOMOC ${moc})
   mrq_check_program(${program})
   list(LENGTH tests count)
   mrq_unity(${program} ${MRQ415_UNITY_TESTS} ${count})
   set(env "QT_QPA_PLATFORM=offscreen;MRQ415_SOURCE_DIR=${CMAKE_SOURCE_DIR};MRQ415_BUILD_DIR=${CMAKE_BINARY_DIR}")
-  set(stems)
   foreach(src ${tests})
     get_filename_component(stem ${src} NAME_WE)
     set(test ${prefix}_${stem})
@@ -334,11 +336,61 @@ function(mrq_tests folder)
       add_test(NAME ${test} COMMAND ${program} --test_file=${stem})
       set_tests_properties(${test} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600 LABELS ${prefix} COST ${seconds})
     endif()
-    list(APPEND stems ${stem})
   endforeach()
-  # Every case of the program is written in one of the folder's files (none in a shared header,
-  # where no file's test would run it), and no suite spans two files.
-  list(JOIN stems "," files)
-  add_test(NAME ${program}_all_selected COMMAND ${program} --check_test_files=${files})
-  set_tests_properties(${program}_all_selected PROPERTIES ENVIRONMENT "${env}" LABELS ${prefix})
+endfunction()
+
+# The tests of a folder (<folder>/tests/*.cpp, and <folder>/tests/ui/*.cpp for its forms) are one
+# program each, <folder>_tests and <folder>_ui_tests, linked once. A new file is picked up by the
+# next build with no edit here (the glob is checked at every build).
+function(mrq_tests folder)
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/tests/*.cpp)
+  file(GLOB ui_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/tests/ui/*.cpp)
+  if(NOT tests AND NOT ui_tests)
+    return()
+  endif()
+  mrq_check_suites(${folder} ${tests} ${ui_tests})
+  string(REPLACE "/" "_" prefix ${folder})
+  set(tela OFF)
+  if(folder IN_LIST MRQ_TESTS_DE_TELA)
+    set(tela ON)
+    if(ui_tests)
+      message(FATAL_ERROR "${folder}/tests/ui: the tests of ${folder} all run with the widgets; put them in ${folder}/tests/")
+    endif()
+  endif()
+  set(programs)
+  set(checks)
+  if(tests)
+    mrq_test_program(${prefix}_tests ${prefix} ${tela} ${tests})
+    list(APPEND programs ${prefix}_tests)
+    if(NOT tela)
+      set_property(GLOBAL APPEND PROPERTY MRQ_ENGINE_TEST_PROGRAMS ${prefix}_tests)
+    endif()
+  endif()
+  if(ui_tests)
+    mrq_test_program(${prefix}_ui_tests ${prefix} ON ${ui_tests})
+    list(APPEND programs ${prefix}_ui_tests)
+  endif()
+  # Every case of a program is written in one of its files (none in a shared header, where no
+  # file's test would run it), and no suite spans two files: one check for the folder.
+  set(command)
+  foreach(program ${programs})
+    if(program STREQUAL "${prefix}_ui_tests")
+      set(files ${ui_tests})
+    else()
+      set(files ${tests})
+    endif()
+    set(stems)
+    foreach(src ${files})
+      get_filename_component(stem ${src} NAME_WE)
+      list(APPEND stems ${stem})
+    endforeach()
+    list(JOIN stems "," list)
+    if(command)
+      string(APPEND command " && ")
+    endif()
+    string(APPEND command "\"$<TARGET_FILE:${program}>\" --check_test_files=${list}")
+  endforeach()
+  set(env "QT_QPA_PLATFORM=offscreen;MRQ415_SOURCE_DIR=${CMAKE_SOURCE_DIR};MRQ415_BUILD_DIR=${CMAKE_BINARY_DIR}")
+  add_test(NAME ${prefix}_tests_all_selected COMMAND sh -c "${command}")
+  set_tests_properties(${prefix}_tests_all_selected PROPERTIES ENVIRONMENT "${env}" LABELS ${prefix})
 endfunction()

@@ -1,11 +1,12 @@
-// Entry of every test program: a widget application on the offscreen platform, then GoogleTest.
+// Entry of every test program: a widget application on the offscreen platform (the programs of
+// forms, MRQ415_TESTES_DE_TELA) or a core application (the engine's, which link no widgets), then
+// GoogleTest.
 // --test_file=<file> runs only the cases written in that file of the folder's program;
 // --part=<k>/<n> with --test_file runs the k-th of n parts of that file (testing/Percurso.h);
 // --check_test_files=<file>,... checks that every case belongs to one of them.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QStringList>
 #include <cstdio>
@@ -13,7 +14,13 @@
 #include <set>
 #include <string>
 
+#ifdef MRQ415_TESTES_DE_TELA
+#include <QApplication>
+
 #include "controls/ui/ApresentadorQt.h"
+#else
+#include <QCoreApplication>
+#endif
 #include "framework/PoliticaCaixas.h"
 #include "framework/TransacaoHost.h"
 #include "testing/Percurso.h"
@@ -144,10 +151,14 @@ bool ConferirArquivos(const QStringList& arquivos) {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef MRQ415_TESTES_DE_TELA
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QFileInfo(QString::fromLocal8Bit(argv[0])).fileName());
     // As the module does when it is loaded: boxes and windows are drawn with Qt Widgets.
     Registrar_ApresentadorQt();
+#else
+    QCoreApplication app(argc, argv);
+#endif
+    QCoreApplication::setApplicationName(QFileInfo(QString::fromLocal8Bit(argv[0])).fileName());
     ::testing::InitGoogleMock(&argc, argv);
     const QString conferir = TomarOpcao(argc, argv, "check_test_files");
     if (!conferir.isEmpty()) return ConferirArquivos(conferir.split(',')) ? 0 : 1;

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "framework/Apresentador.h"
+#include "platform/dialogs/janelas/JanelasDialogos.h"
 
 namespace {
 
@@ -176,6 +177,8 @@ private:
 void Registrar_ApresentadorQt() {
     static TApresentadorQt apresentador;
     Registrar_Apresentador(&apresentador);
+    // The maker's dialogs are drawn with the same widgets.
+    Dialogos_InstalarJanelas();
 }
 
 namespace {

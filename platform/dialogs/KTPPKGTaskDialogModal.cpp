@@ -1,10 +1,5 @@
 #include "platform/dialogs/KTPPKGTaskDialogModal.h"
 
-#include <QApplication>
-#include <QLabel>
-#include <QPointer>
-#include <QVBoxLayout>
-#include <QWidget>
 #include <cstring>
 
 #include "platform/codec/Win1252.h"
@@ -14,10 +9,9 @@ namespace {
 constexpr int kBuffer = 256;
 
 struct Estado {
-    QPointer<QWidget> janela;
-    QPointer<QLabel> comando;
     QString texto;
     QStringList chamadas;
+    Dialogos_Janelas janelas;
 };
 
 Estado& estado() {
@@ -25,39 +19,25 @@ Estado& estado() {
     return e;
 }
 
-void garantirJanela() {
-    Estado& e = estado();
-    if (e.janela) return;
-    auto* w = new QWidget(nullptr, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    w->setObjectName(QStringLiteral("KTPPKGTaskDialogModal"));
-    w->setAttribute(Qt::WA_ShowWithoutActivating);
-    w->resize(420, 90);
-    auto* lay = new QVBoxLayout(w);
-    auto* titulo = new QLabel(QStringLiteral("Processando..."), w);
-    QFont f = titulo->font();
-    f.setBold(true);
-    f.setPointSize(14);
-    titulo->setFont(f);
-    titulo->setAlignment(Qt::AlignCenter);
-    auto* cmd = new QLabel(w);
-    cmd->setObjectName(QStringLiteral("lblComando"));
-    cmd->setAlignment(Qt::AlignCenter);
-    lay->addWidget(titulo);
-    lay->addWidget(cmd);
-    e.janela = w;
-    e.comando = cmd;
-}
-
 void exibir(const QString& texto) {
     Estado& e = estado();
     e.texto = texto;
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-    garantirJanela();
-    e.comando->setText(texto);
-    e.janela->show();
+    if (e.janelas.mostrarProcessando) e.janelas.mostrarProcessando(texto);
+}
+
+void esconder() {
+    if (const auto& f = estado().janelas.esconderProcessando) f();
 }
 
 }  // namespace
+
+void Dialogos_SetJanelas(Dialogos_Janelas janelas) {
+    estado().janelas = std::move(janelas);
+}
+
+const Dialogos_Janelas& Dialogos_JanelasAtuais() {
+    return estado().janelas;
+}
 
 unsigned char Exibindo_Processando() {
     const bool v = Processando_Visivel();
@@ -75,8 +55,7 @@ void Comando_Processando(char* buffer) {
 
 void Fechar_Processando() {
     Dialogos_Anotar(QStringLiteral("Fechar_Processando"));
-    Estado& e = estado();
-    if (e.janela) e.janela->hide();
+    esconder();
 }
 
 void Mostrar_Processando(int inicio, const char* buffer, int fim) {
@@ -90,23 +69,17 @@ void Processando_Abrir(const QString& comando) {
 }
 
 void Processando_Encerrar() {
-    Estado& e = estado();
-    e.texto.clear();
-    if (e.janela) e.janela->hide();
+    estado().texto.clear();
+    esconder();
 }
 
 bool Processando_Visivel() {
-    const Estado& e = estado();
-    return e.janela && e.janela->isVisible();
+    const auto& f = estado().janelas.processandoVisivel;
+    return f && f();
 }
 
 QString Processando_Comando() {
     return estado().texto;
-}
-
-QWidget* Processando_Janela() {
-    garantirJanela();
-    return estado().janela;
 }
 
 QStringList Dialogos_Chamadas() {

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QWidget;
 
@@ -27,7 +28,21 @@ MRQ_DIALOGOS_EXPORT void Processando_Abrir(const QString& comando);
 MRQ_DIALOGOS_EXPORT void Processando_Encerrar();
 MRQ_DIALOGOS_EXPORT bool Processando_Visivel();
 MRQ_DIALOGOS_EXPORT QString Processando_Comando();
+// The dialog's window (made on first use); defined by the windows' library (janelas/).
 MRQ_DIALOGOS_EXPORT QWidget* Processando_Janela();
+
+// What the two libraries put on screen, drawn by their windows' library (mrq_dialogs_janelas,
+// installed by whoever draws widgets: the module's presenter). Without it the libraries keep
+// their state and their record of calls, and nothing is on screen, as without a widget application.
+struct Dialogos_Janelas {
+    std::function<void(const QString& comando)> mostrarProcessando;
+    std::function<void()> esconderProcessando;
+    std::function<bool()> processandoVisivel;
+    // The message box, modal; returns once it is dismissed.
+    std::function<void(const QString& texto)> mensagem;
+};
+MRQ_DIALOGOS_EXPORT void Dialogos_SetJanelas(Dialogos_Janelas janelas);
+MRQ_DIALOGOS_EXPORT const Dialogos_Janelas& Dialogos_JanelasAtuais();
 
 // Every call that reached the two dialog libraries, in order: "Exibindo_Processando=1",
 // "Comando_Processando=<text>", "Fechar_Processando", "Mostrar_Processando(0,<text>,1)",

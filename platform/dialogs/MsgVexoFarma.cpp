@@ -1,8 +1,5 @@
 #include "platform/dialogs/MsgVexoFarma.h"
 
-#include <QApplication>
-#include <QMessageBox>
-
 namespace {
 MsgVexo_Apresentador& apresentador() {
     static MsgVexo_Apresentador a;
@@ -19,11 +16,7 @@ void MensagemQD(const char16_t* texto, uint8_t tipo, int32_t valor, uint8_t b1, 
     Dialogos_Anotar(
         QStringLiteral("MensagemQD(%1,%2,%3,%4,%5)").arg(msg).arg(tipo).arg(valor).arg(b1).arg(b2));
     const auto mostrar = [&msg] {
-        if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-        QMessageBox box(QMessageBox::Information, QStringLiteral("Mensagem"), msg, QMessageBox::Ok,
-                        QApplication::activeWindow());
-        box.setObjectName(QStringLiteral("MensagemQD"));
-        box.exec();
+        if (const auto& caixa = Dialogos_JanelasAtuais().mensagem) caixa(msg);
     };
     if (apresentador())
         apresentador()(msg, tipo, mostrar);

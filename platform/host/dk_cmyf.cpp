@@ -8,14 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QMessageBox>
 #include <QRegularExpression>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -178,6 +176,7 @@ struct Host {
     // The texts cut so far (each Molde stays where it is: its pieces point into its own text).
     QHash<QString, std::shared_ptr<Molde>> moldes;
     Host_ApresentadorErro apresentador;
+    Host_CaixaErro caixaErro;
     Host_GanchoLog ganchoLog;
 
     ~Host() {
@@ -1269,6 +1268,10 @@ Host_ApresentadorErro Host_SetApresentadorErro(Host_ApresentadorErro apresentado
     return std::exchange(host().apresentador, std::move(apresentador));
 }
 
+Host_CaixaErro Host_SetCaixaErro(Host_CaixaErro caixa) {
+    return std::exchange(host().caixaErro, std::move(caixa));
+}
+
 Host_GanchoComando Host_SetGanchoComando(Host_GanchoComando gancho) {
     return std::exchange(host().gancho, std::move(gancho));
 }
@@ -2003,11 +2006,7 @@ static void mostrar(const QString& tela, const QString& mensagem, const QString&
         h.apresentador(tela, mensagem.isEmpty() ? texto : mensagem + QLatin1Char(' ') + texto, local, classe);
         return;
     }
-    // Nobody to answer a box on the offscreen platform: the log line above is all.
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) &&
-        QGuiApplication::platformName() != QLatin1String("offscreen")) {
-        QMessageBox::critical(nullptr, tela, (mensagem.isEmpty() ? texto : mensagem + "\n" + texto));
-    }
+    if (h.caixaErro) h.caixaErro(tela, mensagem.isEmpty() ? texto : mensagem + "\n" + texto);
 }
 
 void Mostra_Erro(const QString& tela, const QString& mensagem, const QString& local, const Exception* e) {

@@ -24,11 +24,16 @@ MRQ_EXPORT QString Host_PastaPrograma();
 MRQ_EXPORT void Host_Finalizar();
 // Sets or replaces one host parameter in memory (tests; the host's own settings screen).
 MRQ_EXPORT void Host_SetParametro(int numero, const QString& valor);
-// Whoever shows failures to the user (the module's box policy); by default a plain message box
-// when a widget application runs, otherwise only the log. Answers the one it replaces.
+// Whoever shows failures to the user (the module's box policy); without one the plain box below,
+// otherwise only the log. Answers the one it replaces.
 using Host_ApresentadorErro = std::function<void(const QString& tela, const QString& mensagem,
                                                  const QString& local, const QString& classe)>;
 MRQ_EXPORT Host_ApresentadorErro Host_SetApresentadorErro(Host_ApresentadorErro apresentador);
+// The plain error box, set by the program that draws windows (the host program): the library
+// itself has no widgets, so that the engine it serves links without them. Answers the one it
+// replaces.
+using Host_CaixaErro = std::function<void(const QString& titulo, const QString& texto)>;
+MRQ_EXPORT Host_CaixaErro Host_SetCaixaErro(Host_CaixaErro caixa);
 // A bound value: its kind (SQL_TEXTO, ...) and its text, or a number kept as such
 // (Instr_SQLInteiro, Instr_SQLDecimal), whose text is made only when asked for.
 struct Host_Valor {

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMessageBox>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
@@ -218,6 +219,12 @@ int main(int argc, char** argv) {
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The host library's own error box, for failures nobody else presents. Nobody answers a box
+    // on the offscreen platform: the library's log line is all there.
+    Host_SetCaixaErro([](const QString& titulo, const QString& texto) {
+        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+            QMessageBox::critical(nullptr, titulo, texto);
+    });
     QCommandLineParser cli;
     cli.addHelpOption();
     cli.addOption({"mode", "Invocation mode.", "mode"});
