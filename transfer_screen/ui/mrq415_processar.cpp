@@ -546,7 +546,7 @@ TEntradaNotaTela TFMRQ415::Entrada_Nota() const {
     e.CPFCNPJCliente = cliente_.CPFCNPJ;
     e.DataHora = estado_.DataHoraLancamento;
     e.Hora = horaLancamento_;
-    e.CFOPCaixa = TTributacaoItemTela::Get_CFOPItem_Selecionado(*caixaCFOPItem_);
+    e.CFOPCaixa = TTributacaoItemTela::Get_CFOPItem_Selecionado(estado_.CFOPItem);
     for (int i = estado_.QtdeItens() - 1; i >= 0 && e.CFOPItens <= 0; --i) {
         const TProdutos_Dig& item = estado_.Item(i);
         if (item.NotaImposto && item.NotaImposto->CFOP) e.CFOPItens = item.NotaImposto->CFOP->lct_cfop_lcto;
