@@ -18,6 +18,7 @@
 #include "products/uClass_TipoProduto.h"
 #include "tax/TributacaoProdutoCTRL.h"
 #include "transfer_screen/RegrasComissaoTela.h"
+#include "transfer_screen/TributacaoItemTela.h"
 
 namespace {
 
@@ -174,8 +175,11 @@ QString TCadeiaItem::Hit_Produto(const QString& codigo, bool& encontrado, bool p
         if (QString recusa = Admitir_Imobilizado(); !recusa.isEmpty()) return recusa;
         Marcar_Item(tipo);
         Definir_UnitarioEditavel(tipo);
-        if (Servicos.ProporCFOP) {
-            if (QString recusa = Servicos.ProporCFOP(*atual_); !recusa.isEmpty()) return recusa;
+        if (Tributacao) {
+            estado_.Atualizar_ContextoTributacao();
+            if (QString recusa = Tributacao->Process_CFOP_Item(estado_.CFOPItem, *atual_, true);
+                !recusa.isEmpty())
+                return recusa;
         }
         encontrado = true;
         return QString();
@@ -525,8 +529,10 @@ QString TCadeiaItem::Adicionar_Linha(const QString& codigo, std::int32_t quantid
             if (QString recusa = Servicos.FreteRetorno(*atual_, m.Frete); !recusa.isEmpty()) return recusa;
         }
     }
-    if (Servicos.TributarItem) {
-        if (QString recusa = Servicos.TributarItem(*atual_, m); !recusa.isEmpty()) return recusa;
+    if (Tributacao) {
+        estado_.Atualizar_ContextoTributacao();
+        if (QString recusa = Tributacao->Admitir_TributacaoItem(estado_.CFOPItem, *atual_); !recusa.isEmpty())
+            return recusa;
     }
     if (lista.Vazia() && op == OperacoesTela::Transferencia && Servicos.ValidarContaCaixa) {
         if (QString recusa = Servicos.ValidarContaCaixa(); !recusa.isEmpty()) return recusa;

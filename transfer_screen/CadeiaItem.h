@@ -16,6 +16,7 @@
 
 class TClass_Produto;
 class TClass_TipoProduto;
+class TTributacaoItemTela;
 class TTributacaoProdutoCTRL;
 struct TReg_ESTTDP;
 
@@ -49,11 +50,6 @@ struct TConfigCadeia {
 // What the chain asks of the world around it. An empty function is a step that is not there: the
 // chain goes on as if it had passed.
 struct TServicosCadeia {
-    // Proposes the item's CFOP when the product is admitted; "" or the refusal.
-    std::function<QString(TProdutos_Dig& item)> ProporCFOP;
-    // CFOP and taxes of a new line before it joins the list; "" or the refusal
-    // ("Processo completamente abortado" after a message of its own).
-    std::function<QString(TProdutos_Dig& item, const TMarcasItem& marcas)> TributarItem;
     // The lot choice of an item that needs lots; "" or the refusal.
     std::function<QString(TProdutos_Dig& item, const TMarcasItem& marcas)> EscolherLotes;
     // The loss reason of a losses line (the dialog's answer: a reason number as text, or what it
@@ -96,6 +92,10 @@ public:
 
     TConfigCadeia Config;
     TServicosCadeia Servicos;
+    // The item's CFOP and taxes over the entry's tax context and CFOP list: the CFOP proposed when
+    // the product is admitted, the taxes of a new line before it joins the list. None: the chain
+    // goes on without them.
+    TTributacaoItemTela* Tributacao = nullptr;
     // The value question of the add step is asked while set (cleared once in the losses mode of a
     // stock confrontation).
     bool PerguntarValor = true;

@@ -7,6 +7,14 @@ void TEstadoLancamento::Adicionar_Item(std::unique_ptr<TProdutos_Dig> item, cons
     itens_.Adicionar(std::move(item), marcas);
 }
 
+void TEstadoLancamento::Atualizar_ContextoTributacao() {
+    TContextoTributacaoItem& c = ContextoTributacao;
+    c.Operacao = operacao_;
+    c.DataHoraLancamento = DataHoraLancamento;
+    c.QtdeItens = itens_.Qtde();
+    c.RetornoSemVenda = RetornoSemVenda;
+}
+
 void TEstadoLancamento::Free_CreatePtr() {
     itens_.Limpar();
 }

@@ -11,6 +11,7 @@
 #include "documents/ListaItens.h"
 #include "tax/ProdutosDig.h"
 #include "transfer_screen/ModosInvocacao.h"
+#include "transfer_screen/TributacaoItemTela.h"
 
 class TEstadoLancamento {
 public:
@@ -63,6 +64,16 @@ public:
     // The patient a re-emitted transfer's prescriptions name: the controlled-drug register takes it
     // in place of the customer's name. Empty otherwise.
     QString NomePacienteEntregue;
+
+    // What the taxes of the lines read: the form writes what it shows (recipient, note type, the
+    // operation's text, the branch's settings) when it changes; the rest follows from this state
+    // (Atualizar_ContextoTributacao).
+    TContextoTributacaoItem ContextoTributacao;
+    // The item's CFOP list; the form's box shows it.
+    TListaCFOP CFOPItem;
+    // The context's part that this state holds: the operation, the lines, the posting date-time
+    // and the return without a sale.
+    void Atualizar_ContextoTributacao();
 
 private:
     int operacao_ = 0;

@@ -136,9 +136,7 @@ TLancamentoNota::TLancamentoNota(TClass_Transferencia& transferencia, TClass_Pro
     TLancamentoTransferenciaTela& l = *transferenciaTela_;
     l.Log = [this](const QString& texto) { log(texto); };
     l.Mostrar = [](const QString& texto) { Mensagem(0, texto, 0, 0); };
-    l.RecalcularImpostos = [this](int cfop) {
-        return Tela.RecalcularImpostos ? Tela.RecalcularImpostos(cfop) : QString();
-    };
+    l.CalcularImpostos = [this](int cfop) { return Calcular_ImpostosNota(cfop); };
     l.StatusConta = [](int grupo, int conta, bool& caixa, bool& razao, bool& financeiro) {
         QString status;
         TClass_Diario(4).Get_StatusConta(grupo, conta, caixa, razao, financeiro, status);
@@ -151,6 +149,23 @@ TLancamentoNota::TLancamentoNota(TClass_Transferencia& transferencia, TClass_Pro
 }
 
 TLancamentoNota::~TLancamentoNota() = default;
+
+// The taxes of every line again, as the screen computes them for the note's CFOP (chosen in the
+// item's CFOP list when none is), over the entry's tax context.
+QString TLancamentoNota::Calcular_ImpostosNota(int cfop) {
+    TEstadoLancamento& estado = *estado_;
+    if (cfop > 0 && TTributacaoItemTela::Get_CFOPItem_Selecionado(estado.CFOPItem) <= 0)
+        tributacao_.Selecionar_CFOPItem(estado.CFOPItem, QString::number(cfop));
+    estado.Atualizar_ContextoTributacao();
+    TContextoTributacaoItem& c = tributacao_.Contexto;
+    if (!c.DataHoraLancamento.isValid()) c.DataHoraLancamento = H_D_S(1, 0, 1);
+    std::vector<TProdutos_Dig*> linhas;
+    linhas.reserve(static_cast<size_t>(estado.QtdeItens()));
+    for (int i = 0; i < estado.QtdeItens(); ++i) linhas.push_back(&estado.Item(i));
+    QString status;
+    tributacao_.CalcularICMS(linhas, status);
+    return status;
+}
 
 void TLancamentoNota::log(const QString& texto) const {
     AddLogFile(texto, dados_.Tela, QString());
@@ -646,7 +661,7 @@ QString TLancamentoNota::Lancar_Registro_MovimentacaoCompra() {
     perdas.NomeFornecedor = dados_.NomeFornecedor;
     perdas.CNPJFornecedor = dados_.CNPJFornecedor;
     perdas.CalcularICMS = [this](TTotaisICMSCompra& totais) {
-        const QString status = Tela.RecalcularImpostos ? Tela.RecalcularImpostos(0) : QString();
+        const QString status = Calcular_ImpostosNota(0);
         totais = tributacao_.Totais().Compra;
         return status;
     };
@@ -672,7 +687,7 @@ std::unique_ptr<TLancamentoVendaTela> TLancamentoNota::Criar_LancamentoVenda() {
 QString TLancamentoNota::Lancar_Registro_MovimentacaoVda() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     auto l = Criar_LancamentoVenda();
-    l->CalcularImpostos = transferenciaTela_->RecalcularImpostos;
+    l->CalcularImpostos = transferenciaTela_->CalcularImpostos;
     return l->Lancar_Registro_MovimentacaoVda(dados_.Entrada, estado_->Itens(), *capaVenda_);
 }
 

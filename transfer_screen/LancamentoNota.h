@@ -123,9 +123,6 @@ struct TDadosLancamento {
 
 // What the run asks of the screen around it.
 struct TTelaLancamento {
-    // Taxes of every line again for the note's CFOP (the screen selects it when none is); "" or
-    // the failure.
-    std::function<QString(int cfop)> RecalcularImpostos;
     // The processing window up (true) or down.
     std::function<void(bool mostrar)> Processando;
     // The processing window up with the text of the step under way (true) or down: the notices of
@@ -241,6 +238,7 @@ private:
     QString Mensagem_ParteNFe() const;
     void Publicar_Resultado() const;
     void Marcar_Passo(int passo);
+    QString Calcular_ImpostosNota(int cfop);
     void log(const QString& texto) const;
     // A step's routine whose unexpected failure is shown and answers `falha`; a conflict with
     // another terminal or a lost transaction goes on to the run, which knows what to do with it.

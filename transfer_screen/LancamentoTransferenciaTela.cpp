@@ -130,8 +130,8 @@ QString TLancamentoTransferenciaTela::Lancar_Registro_MovimentacaoTrn(const TEnt
         if (!st.isEmpty()) return st;
         const int cfop = e.CFOPCaixa > 0 ? e.CFOPCaixa : e.CFOPItens;
         nota.Capa.NaturezaOperacao = cfop;
-        if (RecalcularImpostos) {
-            st = RecalcularImpostos(cfop);
+        if (CalcularImpostos) {
+            st = CalcularImpostos(cfop);
             if (!st.isEmpty()) return st;
         }
         Preencher_Capa(e, itens, nota);

@@ -85,8 +85,8 @@ public:
                                  TClass_Venda& venda);
     ~TLancamentoTransferenciaTela();
 
-    // Taxes of every line again for the note's CFOP; "" or the failure (the form's CalcularICMS).
-    std::function<QString(int cfop)> RecalcularImpostos;
+    // Taxes of every line again for the note's CFOP; "" or the failure.
+    std::function<QString(int cfop)> CalcularImpostos;
     // The posting options of the operation's account; "" or the failure. Empty: none posts.
     std::function<QString(int grupo, int conta, bool& caixa, bool& razao, bool& financeiro)> StatusConta;
     // Takes the loyalty points from the customer inside the transaction, only when the balance

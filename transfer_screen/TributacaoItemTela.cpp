@@ -118,7 +118,43 @@ bool positivo(Currency c) {
 
 }  // namespace
 
-TTributacaoItemTela::TTributacaoItemTela() : cfop_(std::make_unique<TClass_CFOP>(2)) {}
+void TListaCFOP::Limpar() {
+    itens_.clear();
+    selecionado_ = -1;
+    avisar();
+}
+
+void TListaCFOP::Adicionar(const QString& texto) {
+    itens_ << texto;
+    if (selecionado_ < 0) selecionado_ = 0;
+    avisar();
+}
+
+void TListaCFOP::Selecionar(int indice) {
+    selecionado_ = indice;
+    avisar();
+}
+
+void TListaCFOP::RodarOnChange() {
+    if (AoMudar) AoMudar();
+}
+
+void TListaCFOP::Definir_Visibilidade(bool oculta, bool habilitada) {
+    oculta_ = oculta;
+    habilitada_ = habilitada;
+}
+
+void TListaCFOP::avisar() const {
+    if (Mudou) Mudou();
+}
+
+TTributacaoItemTela::TTributacaoItemTela()
+    : contextoProprio_(std::make_unique<TContextoTributacaoItem>()),
+      Contexto(*contextoProprio_),
+      cfop_(std::make_unique<TClass_CFOP>(2)) {}
+
+TTributacaoItemTela::TTributacaoItemTela(TContextoTributacaoItem& contexto)
+    : Contexto(contexto), cfop_(std::make_unique<TClass_CFOP>(2)) {}
 
 TTributacaoItemTela::~TTributacaoItemTela() = default;
 

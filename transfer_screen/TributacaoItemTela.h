@@ -42,8 +42,42 @@ public:
     virtual bool Oculta() const = 0;
 };
 
-// The values of the form that the computations read. The form refreshes the first block before
-// every call; the second block is kept here by whoever learns it (party look-ups, return chooser).
+// The item's CFOP list of the entry apart from the widget that shows it: its entries, the chosen
+// one and whether the box is offered (shown and enabled). The form writes what the user changes and
+// shows what the rules change; like a combo box, the first entry added to an empty list is chosen.
+class TListaCFOP final : public TCaixaCFOP {
+public:
+    void Limpar() override;
+    void Adicionar(const QString& texto) override;
+    int Qtde() const override { return static_cast<int>(itens_.size()); }
+    QString Texto(int indice) const override { return itens_.value(indice); }
+    int Selecionado() const override { return selecionado_; }
+    void Selecionar(int indice) override;
+    void RodarOnChange() override;
+    bool Disponivel() const override { return !oculta_ && habilitada_; }
+    bool Oculta() const override { return oculta_; }
+
+    const QStringList& Itens() const { return itens_; }
+    // Written by the view: the user's choice (no notice goes back) and the box's visibility.
+    void Escolher(int indice) { selecionado_ = indice; }
+    void Definir_Visibilidade(bool oculta, bool habilitada);
+
+    // Notices to the view: the entries or the choice changed; the box's change handler is to run.
+    std::function<void()> Mudou;
+    std::function<void()> AoMudar;
+
+private:
+    void avisar() const;
+
+    QStringList itens_;
+    int selecionado_ = -1;
+    bool oculta_ = false;
+    bool habilitada_ = true;
+};
+
+// The values of the entry that the computations read. The first block is written by the form
+// when what it shows changes and by the entry's state (TEstadoLancamento); the second block is
+// kept by whoever learns it (party look-ups, return chooser).
 struct TContextoTributacaoItem {
     int Operacao = 0;
     QString UFDestino;      // upper case; "" until a destination is known
@@ -104,12 +138,18 @@ struct TTotaisTributacaoTela {
 
 class TTributacaoItemTela {
 public:
+    // Over a context of its own (the tax rules alone), or over the entry's.
     TTributacaoItemTela();
+    explicit TTributacaoItemTela(TContextoTributacaoItem& contexto);
     ~TTributacaoItemTela();
     TTributacaoItemTela(const TTributacaoItemTela&) = delete;
     TTributacaoItemTela& operator=(const TTributacaoItemTela&) = delete;
 
-    TContextoTributacaoItem Contexto;
+private:
+    std::unique_ptr<TContextoTributacaoItem> contextoProprio_;
+
+public:
+    TContextoTributacaoItem& Contexto;
 
     // Hooks of the form: the taxation registration offer of a product without taxation (shows
     // and opens the registration module) and the freight apportionment over the items.

@@ -59,15 +59,6 @@ inline std::unique_ptr<TProdutos_Dig> linhaProduto(const char* codigo, int qtde,
 
 // A line of a demo product admitted by the tax rules and added to `itens` with the marks the item
 // chain sets: its lot list (lot control), loss reason and sequence in the returned sale.
-// The taxes of every line again, as the screen recomputes them before posting; "" or the failure.
-inline QString recalcularLinhas(TListaItens& itens, TTributacaoItemTela& tela) {
-    std::vector<TProdutos_Dig*> linhas;
-    for (int i = 0; i < itens.Qtde(); ++i) linhas.push_back(&itens.Item(i));
-    QString status;
-    tela.CalcularICMS(linhas, status);
-    return status;
-}
-
 inline void adicionarLinha(TListaItens& itens, TTributacaoItemTela& tela, TCaixaCFOP& caixa,
                            const char* codigo, int qtde, const char* unitario,
                            const QString& lotes = QString(), int motivo = 0, int seqVenda = -1) {

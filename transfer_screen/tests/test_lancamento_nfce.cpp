@@ -149,9 +149,6 @@ protected:
         if (lancamento) return *lancamento;
         lancamento = std::make_unique<TLancamentoNota>(transferencia, produto,
                                                        outraVenda ? *outraVenda : venda, compra, tela, modo);
-        lancamento->Tela.RecalcularImpostos = [this](int) {
-            return mrqtest::recalcularLinhas(estado.Itens(), tela);
-        };
         lancamento->CriarDriverNFCe = [this](int filial) {
             auto d =
                 std::make_unique<TClass_NFCe>(4, QString::number(filial), false, false, QString(), false);
@@ -197,9 +194,10 @@ protected:
         EXPECT_FALSE(q("select lct_xml" + onde).isEmpty());
     }
 
-    TTributacaoItemTela tela;
-    mrqtest::CaixaCFOPTeste caixa;
     TEstadoLancamento estado;
+    // The item taxes over the entry's tax context, as the screen has them.
+    TTributacaoItemTela tela{estado.ContextoTributacao};
+    mrqtest::CaixaCFOPTeste caixa;
     TDadosLancamento dados;
     TClass_Transferencia transferencia{4};
     TClass_Produto produto{2};

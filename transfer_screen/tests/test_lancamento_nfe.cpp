@@ -166,7 +166,6 @@ protected:
     TLancamentoNota& controlador() {
         if (lancamento) return *lancamento;
         lancamento = std::make_unique<TLancamentoNota>(transferencia, produto, venda, compra, tela, modo);
-        lancamento->Tela.RecalcularImpostos = [this](int) { return mrqtest::recalcularLinhas(estado.Itens(), tela); };
         // The real wait window, photographed once per command.
         lancamento->Tela.EsperaSefaz = [this](bool mostrar, const QString& comando) {
             if (!mostrar) return Fecha_WaitSefaz(true);
@@ -218,9 +217,10 @@ protected:
         return programanfe::LerRegistro(chave);
     }
 
-    TTributacaoItemTela tela;
-    mrqtest::CaixaCFOPTeste caixa;
     TEstadoLancamento estado;
+    // The item taxes over the entry's tax context, as the screen has them.
+    TTributacaoItemTela tela{estado.ContextoTributacao};
+    mrqtest::CaixaCFOPTeste caixa;
     TDadosLancamento dados;
     TClass_Transferencia transferencia{4};
     TClass_Produto produto{2};

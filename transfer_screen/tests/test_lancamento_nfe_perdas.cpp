@@ -112,9 +112,6 @@ protected:
     TLancamentoNota& controlador() {
         if (lancamento) return *lancamento;
         lancamento = std::make_unique<TLancamentoNota>(transferencia, produto, venda, compra, tela, modo);
-        lancamento->Tela.RecalcularImpostos = [this](int) {
-            return mrqtest::recalcularLinhas(estado.Itens(), tela);
-        };
         lancamento->CriarDriverNFe = [](int filial) {
             return std::make_unique<TClass_NFe>(
                 2, QString::number(filial), false, false, true, QString(), false,
@@ -124,9 +121,10 @@ protected:
     }
     static QString q(const QString& sql) { return mrqtest::queryValue(sql); }
 
-    TTributacaoItemTela tela;
-    mrqtest::CaixaCFOPTeste caixa;
     TEstadoLancamento estado;
+    // The item taxes over the entry's tax context, as the screen has them.
+    TTributacaoItemTela tela{estado.ContextoTributacao};
+    mrqtest::CaixaCFOPTeste caixa;
     TDadosLancamento dados;
     TClass_Transferencia transferencia{4};
     TClass_Produto produto{2};

@@ -115,9 +115,6 @@ protected:
     TLancamentoNota& controlador(const TModoInvocacao& modo = TModoInvocacao()) {
         if (lancamento) return *lancamento;
         lancamento = std::make_unique<TLancamentoNota>(transferencia, produto, venda, compra, tela, modo);
-        lancamento->Tela.RecalcularImpostos = [this](int) {
-            return mrqtest::recalcularLinhas(estado.Itens(), tela);
-        };
         lancamento->CriarDriverNFe = [](int filial) {
             TReg_PARNFE r = programanfe::Configuracao();
             // No case here waits for SEFAZ in vain: a long time-out keeps a slow answer on a busy machine
@@ -196,9 +193,10 @@ protected:
     const QDateTime kQuando{QDate::currentDate(), QTime(10, 20, 30)};
     // The sale a return takes back: the demo's paper sale 500 unless a test names another.
     TReg_ChaveVenda origem{1, TOperacaoVenda::VendaFormularioM1, 500, "--"};
-    TTributacaoItemTela tela;
-    mrqtest::CaixaCFOPTeste caixa;
     TEstadoLancamento estado;
+    // The item taxes over the entry's tax context, as the screen has them.
+    TTributacaoItemTela tela{estado.ContextoTributacao};
+    mrqtest::CaixaCFOPTeste caixa;
     TDadosLancamento dados;
     TClass_Transferencia transferencia{4};
     TClass_Produto produto{2};

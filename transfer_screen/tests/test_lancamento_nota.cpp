@@ -167,7 +167,6 @@ protected:
         if (lancamento) return *lancamento;
         lancamento =
             std::make_unique<TLancamentoNota>(transferencia, produto, venda, compra, tela, TModoInvocacao());
-        lancamento->Tela.RecalcularImpostos = [this](int) { return mrqtest::recalcularLinhas(estado.Itens(), tela); };
         lancamento->Tela.AposTransacao = [this](TResultadoLancamento r) { vistoAposTransacao.push_back(r); };
         return *lancamento;
     }
@@ -239,9 +238,10 @@ protected:
     }
 
     const QDateTime kQuando{QDate(2026, 12, 12), QTime(10, 20, 30)};
-    TTributacaoItemTela tela;
-    mrqtest::CaixaCFOPTeste caixa;
     TEstadoLancamento estado;
+    // The item taxes over the entry's tax context, as the screen has them.
+    TTributacaoItemTela tela{estado.ContextoTributacao};
+    mrqtest::CaixaCFOPTeste caixa;
     TDadosLancamento dados;
     TClass_Transferencia transferencia{4};
     TClass_Produto produto{2};

@@ -186,9 +186,6 @@ protected:
         if (lancamento) return *lancamento;
         lancamento =
             std::make_unique<TLancamentoNota>(transferencia, produto, venda, compra, tela, TModoInvocacao());
-        lancamento->Tela.RecalcularImpostos = [this](int) {
-            return mrqtest::recalcularLinhas(estado.Itens(), tela);
-        };
         // The service answers in tenths of a second: the run's pauses need not last a second.
         lancamento->DormirSAT = [](int) { QThread::msleep(100); };
         return *lancamento;
@@ -196,9 +193,10 @@ protected:
     static QString q(const QString& sql) { return mrqtest::queryValue(sql); }
 
     const QDateTime kQuando{QDate(2026, 12, 12), QTime(10, 20, 30)};
-    TTributacaoItemTela tela;
-    mrqtest::CaixaCFOPTeste caixa;
     TEstadoLancamento estado;
+    // The item taxes over the entry's tax context, as the screen has them.
+    TTributacaoItemTela tela{estado.ContextoTributacao};
+    mrqtest::CaixaCFOPTeste caixa;
     TDadosLancamento dados;
     TClass_Transferencia transferencia{4};
     TClass_Produto produto{2};

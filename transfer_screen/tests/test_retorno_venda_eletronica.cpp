@@ -126,9 +126,6 @@ protected:
         e.CFOPCaixa = caixa.itens.value(0).left(4).toInt();
         e.ValorNota = e.Bruto = estado.Itens().Bruto();
         lancamento = std::make_unique<TLancamentoNota>(transferencia, produto, objVenda, compra, tela, modo);
-        lancamento->Tela.RecalcularImpostos = [this](int) {
-            return mrqtest::recalcularLinhas(estado.Itens(), tela);
-        };
         lancamento->Tela.LerVendaRetornada = [vendida](TReg_CapaVenda& capa) {
             capa = vendida;
             return QString();
@@ -138,9 +135,10 @@ protected:
     }
 
     const QDateTime kQuando{QDate(2026, 12, 12), QTime(10, 20, 30)};
-    TTributacaoItemTela tela;
-    mrqtest::CaixaCFOPTeste caixa;
     TEstadoLancamento estado;
+    // The item taxes over the entry's tax context, as the screen has them.
+    TTributacaoItemTela tela{estado.ContextoTributacao};
+    mrqtest::CaixaCFOPTeste caixa;
     TDadosLancamento dados;
     TClass_Transferencia transferencia{4};
     TClass_Produto produto{2};

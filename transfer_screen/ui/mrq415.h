@@ -457,6 +457,9 @@ private:
     // The loader of an unattended mode and what its status asks; false stops the set-up.
     // The form's values that the tax rules read, refreshed before each of their calls.
     void Atualizar_ContextoTributacao();
+    void Escrever_ContextoTributacao();
+    void Mostrar_CFOPItem();
+    void Escrever_VisibilidadeCFOPItem();
     void Atualizar_SerieHomologacaoNFe();
     void Garantir_DataTributacao();
     void Criar_RegrasTributacao();
@@ -633,7 +636,6 @@ private:
     QString chaveLimiteImpressao_;  // inputs of the last successful read of the limit
     std::unique_ptr<TLotesItem> lotes_;
     std::unique_ptr<TTributacaoItemTela> tributacaoItem_;
-    std::unique_ptr<TCaixaCFOP> caixaCFOPItem_;
     // The objects of the folders below, in creation order (released in reverse).
     std::vector<std::unique_ptr<TObjetoTela>> superiores_;
     // The recipient of the note as the party steps set it.

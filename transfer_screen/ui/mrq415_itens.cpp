@@ -74,9 +74,8 @@ QString freteRetorno(TClass_Venda& venda, const TContextoTributacaoItem& c, cons
 void TFMRQ415::Criar_CadeiaItem() {
     cadeia_ = std::make_unique<TCadeiaItem>(estado_, modo_, *produto_, *tipoProduto_, *tributacaoProduto_);
     lotes_ = std::make_unique<TLotesItem>(estado_.Itens(), modo_);
+    cadeia_->Tributacao = tributacaoItem_.get();
     TServicosCadeia& s = cadeia_->Servicos;
-    s.ProporCFOP = [this](TProdutos_Dig& item) { return Process_CFOP_Item(item, true); };
-    s.TributarItem = [this](TProdutos_Dig& item, const TMarcasItem&) { return Admitir_TributacaoItem(item); };
     s.FreteRetorno = [this](const TProdutos_Dig& item, Currency& frete) {
         return freteRetorno(*venda_, tributacaoItem_->Contexto, item, frete);
     };
@@ -181,6 +180,9 @@ void TFMRQ415::Atualizar_ConfigCadeia() {
     c.AvisoSNGPC = ParametrosHost::Ligado(P::ControleLote);
     c.TributaFrete = config_.TributaFrete;
     c.RetornoPorVenda = tributacaoItem_->Contexto.RetornoPorVenda;
+    // What the item's taxes read of the screen, before the chain computes them.
+    Escrever_ContextoTributacao();
+    Atualizar_SerieHomologacaoNFe();
     TConfigLotes& l = lotes_->Config;
     l.RetornoPorVenda = c.RetornoPorVenda;
     l.Filial = c.Filial;

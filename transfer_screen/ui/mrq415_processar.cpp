@@ -70,12 +70,6 @@ void TFMRQ415::Criar_LancamentoNota() {
     lancamentoNota_ = std::make_unique<TLancamentoNota>(*transferencia_, *produto_, *venda_, *compra_,
                                                         *tributacaoItem_, modo_);
     TTelaLancamento& t = lancamentoNota_->Tela;
-    t.RecalcularImpostos = [this](int cfop) {
-        if (cfop > 0 && Get_CFOPItem_Selecionado() <= 0) Selecionar_CFOPItem(QString::number(cfop));
-        QString status;
-        CalcularICMS(status);
-        return status;
-    };
     t.Processando = [](bool mostrar) {
         if (mostrar)
             Mostra_MsgProc(false, QString(), false);
@@ -366,6 +360,9 @@ void TFMRQ415::Lancar_Documento() {
     TLancamentoNota& lancamento = *lancamentoNota_;
     TResultadoLancamento resultado = TResultadoLancamento::Falhou;
     try {
+        // What the note's taxes read of the screen, before the run computes them again.
+        Escrever_ContextoTributacao();
+        Atualizar_SerieHomologacaoNFe();
         resultado = lancamento.Lancar(estado_, Dados_Lancamento());
     } catch (...) {
         // Nothing of the note was committed: the run's exception handler reports it at its step.
@@ -546,7 +543,7 @@ TEntradaNotaTela TFMRQ415::Entrada_Nota() const {
     e.CPFCNPJCliente = cliente_.CPFCNPJ;
     e.DataHora = estado_.DataHoraLancamento;
     e.Hora = horaLancamento_;
-    e.CFOPCaixa = TTributacaoItemTela::Get_CFOPItem_Selecionado(*caixaCFOPItem_);
+    e.CFOPCaixa = TTributacaoItemTela::Get_CFOPItem_Selecionado(estado_.CFOPItem);
     for (int i = estado_.QtdeItens() - 1; i >= 0 && e.CFOPItens <= 0; --i) {
         const TProdutos_Dig& item = estado_.Item(i);
         if (item.NotaImposto && item.NotaImposto->CFOP) e.CFOPItens = item.NotaImposto->CFOP->lct_cfop_lcto;

@@ -48,6 +48,10 @@ bool TFMRQ415::eventFilter(QObject* obj, QEvent* ev) {
         Pintar_FundoFitaDetalhe(pintor, ViewProdutos->viewport()->rect());
         return false;
     }
+    if (obj == BoxCFOPItem &&
+        (ev->type() == QEvent::EnabledChange || ev->type() == QEvent::ShowToParent ||
+         ev->type() == QEvent::HideToParent || ev->type() == QEvent::Show || ev->type() == QEvent::Hide))
+        Escrever_VisibilidadeCFOPItem();
     if (Filtro_CheckBoxes(obj, ev)) return true;
     if (Filtro_Manipuladores(obj, ev)) return true;
     if (ev->type() == QEvent::FocusIn || ev->type() == QEvent::FocusOut)

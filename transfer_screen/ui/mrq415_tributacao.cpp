@@ -51,8 +51,14 @@ std::vector<TProdutos_Dig*> Linhas(TEstadoLancamento& estado) {
 }  // namespace
 
 void TFMRQ415::Criar_RegrasTributacao() {
-    tributacaoItem_ = std::make_unique<TTributacaoItemTela>();
-    caixaCFOPItem_ = std::make_unique<TCaixaCFOPCombo>(BoxCFOPItem);
+    tributacaoItem_ = std::make_unique<TTributacaoItemTela>(estado_.ContextoTributacao);
+    // BoxCFOPItem shows the entry's CFOP list and writes the user's choice into it.
+    TListaCFOP& lista = estado_.CFOPItem;
+    lista.Mudou = [this] { Mostrar_CFOPItem(); };
+    lista.AoMudar = [this] { emit BoxCFOPItem->activated(BoxCFOPItem->currentIndex()); };
+    connect(BoxCFOPItem, &QComboBox::currentIndexChanged, this,
+            [this](int i) { estado_.CFOPItem.Escolher(i); });
+    Escrever_VisibilidadeCFOPItem();
     tributacaoItem_->CriaCadastroTributacao = [this](const QString& codigo, bool mostrar) {
         CriaCadastroTributacao(codigo, mostrar);
     };
@@ -64,9 +70,31 @@ void TFMRQ415::Criar_RegrasTributacao() {
     };
 }
 
+void TFMRQ415::Mostrar_CFOPItem() {
+    const TListaCFOP& lista = estado_.CFOPItem;
+    const QSignalBlocker quieto(BoxCFOPItem);
+    bool iguais = BoxCFOPItem->count() == lista.Qtde();
+    for (int i = 0; iguais && i < lista.Qtde(); ++i) iguais = BoxCFOPItem->itemText(i) == lista.Texto(i);
+    if (!iguais) {
+        BoxCFOPItem->clear();
+        BoxCFOPItem->addItems(lista.Itens());
+    }
+    BoxCFOPItem->setCurrentIndex(lista.Selecionado());
+}
+
+// Whether the rules may move the item's CFOP box: shown and enabled, as the screen has it now.
+void TFMRQ415::Escrever_VisibilidadeCFOPItem() {
+    estado_.CFOPItem.Definir_Visibilidade(BoxCFOPItem->isHidden(), BoxCFOPItem->isEnabled());
+}
+
 void TFMRQ415::Atualizar_ContextoTributacao() {
-    TContextoTributacaoItem& c = tributacaoItem_->Contexto;
-    c.Operacao = estado_.Operacao();
+    Escrever_ContextoTributacao();
+    estado_.Atualizar_ContextoTributacao();
+}
+
+// What the screen shows that the taxes read, written into the entry's tax context.
+void TFMRQ415::Escrever_ContextoTributacao() {
+    TContextoTributacaoItem& c = estado_.ContextoTributacao;
     c.UFDestino = ufDestinatario_.trimmed().toUpper();
     c.UFFilial = config_.UF;
     c.TipoNota = Get_IndexTipoNota();
@@ -78,10 +106,7 @@ void TFMRQ415::Atualizar_ContextoTributacao() {
     c.IsencaoParcial = config_.IsencaoParcial;
     c.ModoRetornoMRQ600 = modo_.isModo_PrintNFRetornoClienteMRQ600();
     c.ModoPrintRetornoCliente = modo_.isModo_PrintNFRetornoCliente();
-    c.DataHoraLancamento = estado_.DataHoraLancamento;
-    c.QtdeItens = estado_.QtdeItens();
     c.InscricaoDestinatario = inscricaoDestinatario_;
-    c.RetornoSemVenda = estado_.RetornoSemVenda;
 }
 
 // Whether an M1 note is issued as NF-e by its series: read only where the taxes are computed, so
@@ -109,7 +134,7 @@ void TFMRQ415::Criar_TributacaoLancamento() {
 QString TFMRQ415::LoadNaturezaOperacao(QComboBox* box, const QString& ufDestino) {
     Atualizar_ContextoTributacao();
     tributacaoItem_->Contexto.HasItemImobilizado = estado_.Itens().QtdeImobilizados() > 0;
-    if (box == BoxCFOPItem) return tributacaoItem_->LoadNaturezaOperacao(*caixaCFOPItem_, ufDestino);
+    if (box == BoxCFOPItem) return tributacaoItem_->LoadNaturezaOperacao(estado_.CFOPItem, ufDestino);
     TCaixaCFOPCombo outra(box);
     return tributacaoItem_->LoadNaturezaOperacao(outra, ufDestino);
 }
@@ -117,7 +142,7 @@ QString TFMRQ415::LoadNaturezaOperacao(QComboBox* box, const QString& ufDestino)
 // A new recipient: the natures of operation of its state, and the CFOPs of the lines already
 // entered computed again. Returns removals, "" when done or nothing to do.
 QString TFMRQ415::Aplicar_NaturezaDestinatario(const QString& ufAnterior, bool devolucoesSempre) {
-    if (!TTributacaoItemTela::Recarregar_Naturezas(*caixaCFOPItem_, ufAnterior, ufDestinatario_,
+    if (!TTributacaoItemTela::Recarregar_Naturezas(estado_.CFOPItem, ufAnterior, ufDestinatario_,
                                                    estado_.Operacao(), devolucoesSempre))
         return QString();
     QString status = LoadNaturezaOperacao(BoxCFOPItem, ufDestinatario_);
@@ -146,16 +171,16 @@ void TFMRQ415::Reprocessar_CFOP_Itens(QString& status) {
 }
 
 void TFMRQ415::Selecionar_CFOPItem(const QString& cfop) {
-    tributacaoItem_->Selecionar_CFOPItem(*caixaCFOPItem_, cfop);
+    tributacaoItem_->Selecionar_CFOPItem(estado_.CFOPItem, cfop);
 }
 
 int TFMRQ415::Get_CFOPItem_Selecionado() {
-    return TTributacaoItemTela::Get_CFOPItem_Selecionado(*caixaCFOPItem_);
+    return TTributacaoItemTela::Get_CFOPItem_Selecionado(estado_.CFOPItem);
 }
 
 QString TFMRQ415::Process_CFOP_Item(TProdutos_Dig& item, bool selecionar) {
     Atualizar_ContextoTributacao();
-    return tributacaoItem_->Process_CFOP_Item(*caixaCFOPItem_, item, selecionar);
+    return tributacaoItem_->Process_CFOP_Item(estado_.CFOPItem, item, selecionar);
 }
 
 QString TFMRQ415::CalcularICMS_Item(TProdutos_Dig& item, bool skipPisCofins) {
@@ -168,7 +193,7 @@ QString TFMRQ415::CalcularICMS_Item(TProdutos_Dig& item, bool skipPisCofins) {
 QString TFMRQ415::Admitir_TributacaoItem(TProdutos_Dig& item) {
     Atualizar_ContextoTributacao();
     Atualizar_SerieHomologacaoNFe();
-    return tributacaoItem_->Admitir_TributacaoItem(*caixaCFOPItem_, item);
+    return tributacaoItem_->Admitir_TributacaoItem(estado_.CFOPItem, item);
 }
 
 void TFMRQ415::CalcularICMS(QString& status) {
