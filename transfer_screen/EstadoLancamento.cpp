@@ -1,5 +1,14 @@
 #include "transfer_screen/EstadoLancamento.h"
 
+#include <QDir>
+#include <QFile>
+
+#include "documents/RegrasNotaTela.h"
+#include "documents/uClass_Venda.h"
+#include "framework/ParametrosHost.h"
+#include "framework/IniFile.h"
+#include "platform/host/dk_cmyf.h"
+
 TEstadoLancamento::TEstadoLancamento() = default;
 TEstadoLancamento::~TEstadoLancamento() = default;
 
@@ -40,4 +49,57 @@ QString TEstadoLancamento::Pergunta_Fechar(const TModoInvocacao& modo) const {
             "A emissão das notas fiscais para balanço é obrigatória.\rDeseja realmente cancelar a emissão "
             "desta nota?");
     return QStringLiteral("Há uma Digitação iniciada, Tem certeza que deseja sair deste programa?");
+}
+
+QString TEstadoLancamento::Ler_VendaRetornada(TReg_CapaVenda& capa) {
+    const TContextoTributacaoItem& c = ContextoTributacao;
+    if (c.NotaVendaOrigem <= 0) return QStringLiteral("<.EOF.>");
+    TReg_ChaveVenda chave;
+    chave.FG = c.FilialVendaOrigem;
+    chave.Operacao = static_cast<TOperacaoVenda>(c.TipoVendaOrigem);
+    chave.Nota = c.NotaVendaOrigem;
+    chave.Serie = c.SerieVendaOrigem;
+    const TReg_CapaVenda* kept = vendaRetornada_.get();
+    if (kept && kept->FG == chave.FG && kept->Operacao == chave.Operacao && kept->Nota == chave.Nota &&
+        kept->Serie == chave.Serie) {
+        capa = *kept;
+        return QString();
+    }
+    TClass_Venda venda(4);
+    const QString st = venda.ConsultarNota(TClass_Venda::Get_ChaveNotaTipo_ByItem(chave));
+    capa = venda.Get_RegistroCapa();
+    if (st.isEmpty()) Guardar_VendaRetornada(capa);
+    return st;
+}
+
+void TEstadoLancamento::Guardar_VendaRetornada(const TReg_CapaVenda& capa) {
+    vendaRetornada_ = std::make_unique<TReg_CapaVenda>(capa);
+}
+
+void TEstadoLancamento::Esquecer_VendaRetornada() {
+    vendaRetornada_.reset();
+}
+
+QString TEstadoLancamento::ArquivoIni() {
+    return QDir(Host_PastaPrograma()).filePath(QStringLiteral("mrq415.ini"));
+}
+
+void TEstadoLancamento::Lembrar_TipoNota() const {
+    if (!TipoNotaEscolhivel) return;
+    TIniFile(ArquivoIni())
+        .WriteString(QStringLiteral("TIPO_NOTA"), QStringLiteral("INDEX"),
+                     QString::number(ContextoTributacao.TipoNota));
+}
+
+int TEstadoLancamento::TipoNota_Inicial(const QList<int>& oferecidos) {
+    if (QFile::exists(ArquivoIni())) {
+        bool ok = false;
+        const int lembrado = TIniFile(ArquivoIni())
+                                 .ReadString(QStringLiteral("TIPO_NOTA"), QStringLiteral("INDEX"), QString())
+                                 .trimmed()
+                                 .toInt(&ok);
+        if (ok && oferecidos.contains(lembrado)) return lembrado;
+    }
+    return RegrasNotaTela::TipoNota_Padrao(oferecidos,
+                                           ParametrosHost::Texto(ParametroHost::NotaModelo1Padrao) == "1");
 }

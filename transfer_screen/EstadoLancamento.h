@@ -13,6 +13,8 @@
 #include "transfer_screen/ModosInvocacao.h"
 #include "transfer_screen/TributacaoItemTela.h"
 
+struct TReg_CapaVenda;
+
 class TEstadoLancamento {
 public:
     TEstadoLancamento();
@@ -75,8 +77,29 @@ public:
     // and the return without a sale.
     void Atualizar_ContextoTributacao();
 
+    // The sale a customer return takes back: the header the context's keys name, kept once read (or
+    // once the return chooser loaded it), so that the checks and the posting do not read it again.
+    // "" read, "<.EOF.>" when the return names no sale, else the read's status.
+    QString Ler_VendaRetornada(TReg_CapaVenda& capa);
+    const TReg_CapaVenda* VendaRetornada() const { return vendaRetornada_.get(); }
+    void Guardar_VendaRetornada(const TReg_CapaVenda& capa);
+    void Esquecer_VendaRetornada();
+
+    // The form's own INI file, "mrq415.ini" in the program folder.
+    static QString ArquivoIni();
+    // The note type (the context's TipoNota) is remembered for the next entry only while the user
+    // may choose it: the form writes whether its box is enabled.
+    bool TipoNotaEscolhivel = false;
+    // Keeps the note type in "mrq415.ini" for the next entry, while it can be chosen.
+    void Lembrar_TipoNota() const;
+    // The note type an operation starts with, among those it offers: the one "mrq415.ini" remembers,
+    // else the branch's default. Every choice of an operation takes it, the first on show included,
+    // so that choosing the same operation again gives the same document.
+    static int TipoNota_Inicial(const QList<int>& oferecidos);
+
 private:
     int operacao_ = 0;
     int posicaoAnterior_ = 0;
     TListaItens itens_;
+    std::unique_ptr<TReg_CapaVenda> vendaRetornada_;
 };

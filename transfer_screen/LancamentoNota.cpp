@@ -819,8 +819,7 @@ QString TLancamentoNota::Lancar_VinculosLctos() {
             e.ModoMRQ600 = modo_.isModo_PrintNFRetornoClienteMRQ600();
             e.RetornoPorVenda = dados_.ContextoRetornoPorVenda;
             TReg_CapaVenda vendaRetornada;
-            if (e.Operacao == Op::RetornoCliente && Tela.LerVendaRetornada &&
-                Tela.LerVendaRetornada(vendaRetornada).isEmpty())
+            if (e.Operacao == Op::RetornoCliente && estado_->Ler_VendaRetornada(vendaRetornada).isEmpty())
                 e.VendaRetornada = &vendaRetornada;
             e.ModeloPorTipo = ModeloNF_PorTipo;
             std::vector<TVinculoGravar> vinculos;
@@ -859,7 +858,7 @@ QString TLancamentoNota::SuprimirPsico() {
     if (modo_.isModo_PrintNFRetornoClienteMRQ600()) return QString();
     return Protegido(QStringLiteral("SuprimirPsico"), kErroDefault, [&] {
         TReg_CapaVenda venda;
-        QString status = Tela.LerVendaRetornada ? Tela.LerVendaRetornada(venda) : QStringLiteral("<.EOF.>");
+        QString status = estado_->Ler_VendaRetornada(venda);
         if (!status.isEmpty()) return status;
         TClass_Psicotropico psico(4);
         return SupressaoPsicoTela::Suprimir(venda, estado_->Itens(), psico);
@@ -1184,7 +1183,8 @@ void TLancamentoNota::Passos_Finais() {
     produto_.Set_EntradaInicial(QString(), QString());
     Gravar_EstatisticaUso();
     if (modo_.isModo_SolicTransfTOV408() || modo_.isModo_Wyn450_Tov471()) Gravar_PrdsAtendidosTransf();
-    if (Tela.LembrarTipoNota) Tela.LembrarTipoNota();
+    // Inside the transaction, with the statistics: a rerun writes it again.
+    estado_->Lembrar_TipoNota();
 }
 
 // One more use of the program this month for the logged branch.

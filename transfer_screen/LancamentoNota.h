@@ -128,12 +128,8 @@ struct TTelaLancamento {
     // The processing window up with the text of the step under way (true) or down: the notices of
     // the exchange with the S@T device.
     std::function<void(bool mostrar, const QString& texto)> ProcessandoTexto;
-    // The returned sale's header; "<.EOF.>" when the return names none.
-    std::function<QString(TReg_CapaVenda& capa)> LerVendaRetornada;
     // Asks the screen to close (the count's losses note once its link failed).
     std::function<void()> Fechar;
-    // Keeps the note type for the next entry (inside the transaction, with the statistics).
-    std::function<void()> LembrarTipoNota;
     // The SEFAZ wait window with its command text up (true) or down, around the NF-e's long steps.
     std::function<void(bool mostrar, const QString& comando)> EsperaSefaz;
     // After the run's last commit or rollback: the partners' steps that wait for it. Never turns

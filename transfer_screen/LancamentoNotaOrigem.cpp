@@ -3,6 +3,7 @@
 // the returned sale's NFC-e takes the situation the module answered, all in the same transaction,
 // so that a failure leaves none of them behind.
 #include "documents/uClass_Venda.h"
+#include "transfer_screen/EstadoLancamento.h"
 #include "transfer_screen/LancamentoNota.h"
 #include "transfer_screen/ProcessamentoNota.h"
 
@@ -24,7 +25,7 @@ QString TLancamentoNota::Atualizar_NFCeOrigem() {
         QStringLiteral("Houve erro ao gravar registro de pendência de devolução de venda: ");
     TReg_CapaVenda venda;
     // The handed-in return names the sale it returns: a sale that cannot be read is a failure.
-    QString st = Tela.LerVendaRetornada ? Tela.LerVendaRetornada(venda) : Status::kEof;
+    QString st = estado_->Ler_VendaRetornada(venda);
     if (!st.isEmpty())
         return prefixoPendencia +
                (st == Status::kEof ? QStringLiteral("Venda devolvida não localizada") : st) + kAbortado;

@@ -16,6 +16,7 @@
 #include "products/uClass_Produto.h"
 #include "tax/NotaImpostoCTRL.h"
 #include "tax/TributacaoLancamento.h"
+#include "transfer_screen/RegrasEntregaTela.h"
 
 namespace {
 
@@ -615,7 +616,9 @@ void TTributacaoItemTela::CalcularICMS(const std::vector<TProdutos_Dig*>& itens,
     status = Status::kErroDefault;
     try {
         totais_ = TTotaisTributacaoTela{};
-        if (entreOperacoes(Contexto.Operacao, {0, 1, 3, 4}) && RatearFrete) RatearFrete();
+        if (entreOperacoes(Contexto.Operacao, {0, 1, 3, 4}) && Contexto.ValorFrete)
+            RegrasEntregaTela::Ratear_Valor_Itens(itens, RegrasEntregaTela::TipoRateio::Frete,
+                                                  *Contexto.ValorFrete);
         for (TProdutos_Dig* item : itens) {
             const QString texto = item->Produto.Descricao + u' ' + item->Produto.Apresentacao;
             const QString erro = CalcularICMS_Item(*item, false);

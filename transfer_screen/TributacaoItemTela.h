@@ -92,6 +92,9 @@ struct TContextoTributacaoItem {
     bool TributaFrete = false;
     bool DestacarFCP = true;
     bool IsencaoParcial = false;
+    // The freight typed on the header, spread over the lines before the note's taxes; none while
+    // its field is empty.
+    std::optional<Currency> ValorFrete;
     bool ModoRetornoMRQ600 = false;        // invocation mode of the promotion return
     bool ModoPrintRetornoCliente = false;  // any customer-return print mode
     QDateTime DataHoraLancamento;
@@ -151,10 +154,9 @@ private:
 public:
     TContextoTributacaoItem& Contexto;
 
-    // Hooks of the form: the taxation registration offer of a product without taxation (shows
-    // and opens the registration module) and the freight apportionment over the items.
+    // Hook of the form: the taxation registration offer of a product without taxation (shows and
+    // opens the registration module).
     std::function<void(const QString& codigoProduto, bool mostrarMensagem)> CriaCadastroTributacao;
-    std::function<void()> RatearFrete;
 
     // The facade of the operation; none for operations 7 and 10. Branch = host parameter 89.
     void Criar_TributacaoLancamento(int operacao, bool retornoAvulso, int filial, const QDate& data);
@@ -186,7 +188,8 @@ public:
     // CST 10/30/70 with its box, ISS, ST goods to another state); "" admits.
     QString Recusa_Tributacao(const TProdutos_Dig& item) const;
 
-    // Note totals before the posting: every item again, with PIS/COFINS.
+    // Note totals before the posting: the typed freight spread over the items, every item again
+    // with PIS/COFINS.
     void CalcularICMS(const std::vector<TProdutos_Dig*>& itens, QString& status);
     const TTotaisTributacaoTela& Totais() const { return totais_; }
 

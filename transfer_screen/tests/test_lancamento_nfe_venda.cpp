@@ -126,15 +126,6 @@ protected:
         return *lancamento;
     }
     static QString q(const QString& sql) { return mrqtest::queryValue(sql); }
-    // The screen reads the returned sale as `origem` names it.
-    void lerVendaRetornada(TLancamentoNota& l) {
-        l.Tela.LerVendaRetornada = [this](TReg_CapaVenda& capa) {
-            TClass_Venda leitura(4);
-            const QString st = leitura.ConsultarNota(TClass_Venda::Get_ChaveNotaTipo_ByItem(origem));
-            capa = leitura.Get_RegistroCapa();
-            return st;
-        };
-    }
     // The demo's sale 500 again as sale `nota` of `tipo`, series "1", and the coupon model that the
     // link of a return to an electronic sale names.
     static void vendaEletronica(TOperacaoVenda tipo, int nota) {
@@ -414,18 +405,18 @@ TEST_F(LancamentoNFeVenda, RetornoEntregueDeVendaNFCe) {
         const QString notas = q("select count(*) from estlct1v");
         const QString antes = q(nfceOrigem);
         estado.Free_CreatePtr();
+        estado.Esquecer_VendaRetornada();
         estado.NumeroNFeReservado = 0;  // a new entry
         dados = TDadosLancamento();
         lancamento.reset();
         entrada(6, "Retorno Cliente");
         dados.SituacaoNFCeOrigem = autorizada;
         TLancamentoNota& l = controlador(TModoInvocacao("PRINT_NF_RETORNO_CLIENTE", QString()));
-        lerVendaRetornada(l);
         if (c.vendaIlegivel) {
-            // Read for the link to the sale, gone when the return is queued against it.
-            auto leituras = std::make_shared<int>(0);
-            l.Tela.LerVendaRetornada = [leituras, ler = l.Tela.LerVendaRetornada](TReg_CapaVenda& capa) {
-                return ++*leituras == 1 ? ler(capa) : QStringLiteral("<.EOF.>");
+            // Read for the link to the sale, gone when the return is queued against it: once the
+            // NF-e is stored, the return names a sale that is not there.
+            l.Tela.MarcoNFe = [this](const QString& marco) {
+                if (marco == "DB.2") estado.ContextoTributacao.NotaVendaOrigem = 999701;
             };
         }
         if (*c.falha) {
@@ -476,7 +467,6 @@ TEST_F(LancamentoNFeVenda, RetornoDeVendaNFeAutorizado) {
     entrada(6, "Retorno Cliente");
     dados.RetornoPorVenda = dados.ContextoRetornoPorVenda = true;
     dados.Vinculos.ChaveAcessoOrigem = chaveNFe;
-    lerVendaRetornada(controlador());
     const TReg_NFELCT r = lancarAutorizada(6);
     EXPECT_EQ(r.lct_tipo, TTiposNotaVenda::Get_NumTipo(TOperacaoVenda::RetornoClienteNFe));
     EXPECT_EQ(r.lct_finalidade_nfe, 4);
@@ -509,7 +499,6 @@ TEST_F(LancamentoNFeVenda, RetornoDeVendaEmPapelReferenciaANota) {
     c.QtdeItens = 0;
     entrada(6, "Retorno Cliente");
     dados.RetornoPorVenda = dados.ContextoRetornoPorVenda = true;
-    lerVendaRetornada(controlador());
     const TReg_NFELCT r = lancarAutorizada(6);
     EXPECT_EQ(
         q(QString("select concat_ws('|', v.lct_vinc_nota, v.lct_vinc_tipo) from vinclct v join estlct1v "

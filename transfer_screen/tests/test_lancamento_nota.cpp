@@ -585,6 +585,48 @@ TEST_F(LancamentoNotaTeste, FalhaDepoisDaEntregaNaoEhSucesso) {
     EXPECT_FALSE(Em_Transacao());
 }
 
+// A posted note keeps its note type in "mrq415.ini" for the next entry, only while the user may
+// choose the type; a posting that fails keeps nothing.
+TEST_F(LancamentoNotaTeste, TipoDaNotaLembradoParaAProxima) {
+    struct Caso {
+        const char* nome;
+        bool escolhivel;
+        bool falha;
+        const char* ini;  // the file after the posting
+    } casos[] = {
+        {"chosen type remembered", true, false, "[TIPO_NOTA]\r\nINDEX=1\r\n"},
+        {"box disabled", false, false, "[TIPO_NOTA]\r\nINDEX=3\r\n"},
+        {"posting failed", true, true, "[TIPO_NOTA]\r\nINDEX=3\r\n"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        estado.Free_CreatePtr();
+        dados = TDadosLancamento();
+        lancamento.reset();
+        preparar(Familia::Transferencia);
+        mrqtest::escreverPrograma("mrq415.ini", "[TIPO_NOTA]\r\nINDEX=3\r\n");
+        estado.ContextoTributacao.TipoNota = 1;
+        estado.TipoNotaEscolhivel = c.escolhivel;
+        if (c.falha)
+            Host_SetGanchoComando([](const Host_Comando& comando) {
+                if (comando.texto().startsWith(QLatin1String("update scfest1"))) Host_FalharComando(1);
+            });
+        const TResultadoLancamento r = [&] {
+            try {
+                return lancar();
+            } catch (const std::exception&) {
+                return TResultadoLancamento::Falhou;
+            }
+        }();
+        Host_SetGanchoComando({});
+        EXPECT_EQ(r, c.falha ? TResultadoLancamento::Falhou : TResultadoLancamento::Lancado);
+        EXPECT_EQ(mrqtest::lerPrograma("mrq415.ini"), QString::fromLatin1(c.ini));
+        LimparTranscricao();
+        mrqtest::restaurarSaldos("nota");
+    }
+    QFile::remove(mrqtest::arquivoPrograma("mrq415.ini"));
+}
+
 // Another terminal on the same rows (a deadlock, a lock wait time-out) before anything was
 // committed: the whole posting is rolled back and run again, without a word to the user, up to
 // three runs in all; any other failure and the last conflict stop it with nothing posted. After the
@@ -614,11 +656,17 @@ TEST_F(LancamentoNotaTeste, ConflitoComOutroTerminalRefazOLancamentoInteiro) {
         preparar(c.familia);
         TLancamentoNota& l = controlador();
         // The conflict meets the last step, when the whole note is written (for the automatic
-        // transfer, after its hand-over).
+        // transfer, after its hand-over): the commit that follows the usage statistics.
         int vezes = 0;
-        l.Tela.LembrarTipoNota = [&] {
+        bool ultimoPasso = false;
+        Host_SetGanchoComando([&](const Host_Comando& comando) {
+            const QString texto = comando.texto();
+            if (texto.contains("scfest1")) ultimoPasso = true;
+            if (texto != "commit" || !ultimoPasso) return;
+            ultimoPasso = false;
             if (++vezes <= c.falhas) throw EZSQLException(QStringLiteral("conflito"), c.codigo);
-        };
+        });
+        const auto semGancho = qScopeGuard([] { Host_SetGanchoComando({}); });
         const QString antes = notas();
         const QString gel = estoqueGel();
         LimparTranscricao();

@@ -126,10 +126,8 @@ protected:
         e.CFOPCaixa = caixa.itens.value(0).left(4).toInt();
         e.ValorNota = e.Bruto = estado.Itens().Bruto();
         lancamento = std::make_unique<TLancamentoNota>(transferencia, produto, objVenda, compra, tela, modo);
-        lancamento->Tela.LerVendaRetornada = [vendida](TReg_CapaVenda& capa) {
-            capa = vendida;
-            return QString();
-        };
+        // The sale as the return chooser loaded it.
+        estado.Guardar_VendaRetornada(vendida);
         for (int i = 0; i < 4; ++i) Enfileirar(Resposta::Valor(QString()));
         return lancamento->Lancar(estado, dados);
     }

@@ -434,12 +434,9 @@ TEST_F(TributacaoItemFixture, TotaisDaNotaComPISCOFINS) {
     auto b = item("1002", 2, "12.40");
     auto c = item("1003", 1, "8.75");
     for (auto* i : {a.get(), b.get(), c.get()}) ASSERT_EQ(admitir(*i), QString());
-    int rateios = 0;
-    tela.RatearFrete = [&] { ++rateios; };
     QString status;
     tela.CalcularICMS({a.get(), b.get(), c.get()}, status);
     ASSERT_EQ(status, QString());
-    EXPECT_EQ(rateios, 1);
     const TTotaisTributacaoTela& t = tela.Totais();
     EXPECT_EQ(t.Nota.Base[0], C("34.10"));
     EXPECT_EQ(t.Nota.Valor[0], C("6.13"));
@@ -455,6 +452,14 @@ TEST_F(TributacaoItemFixture, TotaisDaNotaComPISCOFINS) {
     EXPECT_EQ(pc.lct_base_cofins, C("9.30"));
     EXPECT_EQ(pc.lct_valor_cofins, C("0.71"));
     EXPECT_NE(a->NotaImposto->CFOP->lct_cst_pis, 99);
+    // The typed freight is spread over the lines by their gross value (9.30, 24.80, 8.75), the
+    // rounding's rest on the largest share, before their taxes.
+    tela.Contexto.ValorFrete = C("10.00");
+    tela.CalcularICMS({a.get(), b.get(), c.get()}, status);
+    ASSERT_EQ(status, QString());
+    EXPECT_EQ(a->NotaImposto->Extras->lct_vlr_frete, C("2.17"));
+    EXPECT_EQ(b->NotaImposto->Extras->lct_vlr_frete, C("5.79"));
+    EXPECT_EQ(c->NotaImposto->Extras->lct_vlr_frete, C("2.04"));
 }
 
 TEST_F(TributacaoItemFixture, TotaisParamNoPrimeiroItemSemNCMEmNFe) {

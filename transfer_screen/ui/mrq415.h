@@ -163,12 +163,6 @@ public:
     void Set_Tipo_NotaLancar(int tipo);
     bool Has_TipoNota_Disponivel(int tipo) const;
     int Get_IndexTipoNota() const;
-    int getIndexBoxTipoNota();
-    void setIndexBoxTipoNota(int tipo);
-    // The note type an operation starts with, among those it offers: the one "mrq415.ini" remembers,
-    // else the branch's default. Every choice of an operation takes it, the first on show included,
-    // so that choosing the same operation again gives the same document.
-    int TipoNota_Inicial(const QList<int>& oferecidos) const;
     QString Carregar_Series(bool mostrarMensagem);
     void Set_SerieSelecionada(const QString& serie);
     QString Get_SerieSelecionada() const;
@@ -556,7 +550,6 @@ private:
     bool Checar_NFManuscrita();
     QString Validar_VendedoresRetorno();
     bool Checar_PagamentoQR();
-    QString Ler_VendaRetornada(TReg_CapaVenda& capa);
     bool isRetornoPharmalink();
     bool Checar_Pharmalink();
     void Get_RetanguloFitaDetalhe(TReg_DesdobraAux& registro) const;
@@ -657,8 +650,6 @@ private:
     TReg_DadosTransportadora transportadora_;
     // The home-delivery data of the entry, as the delivery page last handed them back.
     TReg_DadosTeleEntrega dadosTeleEntrega_;
-    // The returned sale's header as last read, so that the run's checks do not read it again.
-    std::unique_ptr<TReg_CapaVenda> capaVendaRetornada_;
     // The payroll-credit object, from its first use to the form's end.
     std::unique_ptr<TObjetoTela> consignet_;
     // The branch's document silo, prepared when the form is created.

@@ -85,36 +85,13 @@ QString TFMRQ415::Validar_VendedoresRetorno() {
                                                      static_cast<int>(encontrados.size()));
 }
 
-// The header of the sale a customer return takes back, as the sale selection left its key: "" read,
-// "<.EOF.>" when the return names no sale.
-QString TFMRQ415::Ler_VendaRetornada(TReg_CapaVenda& capa) {
-    const TContextoTributacaoItem& c = tributacaoItem_->Contexto;
-    if (c.NotaVendaOrigem <= 0) return QStringLiteral("<.EOF.>");
-    TReg_ChaveVenda chave;
-    chave.FG = c.FilialVendaOrigem;
-    chave.Operacao = static_cast<TOperacaoVenda>(c.TipoVendaOrigem);
-    chave.Nota = c.NotaVendaOrigem;
-    chave.Serie = c.SerieVendaOrigem;
-    const TReg_CapaVenda* kept = capaVendaRetornada_.get();
-    if (kept && kept->FG == chave.FG && kept->Operacao == chave.Operacao && kept->Nota == chave.Nota &&
-        kept->Serie == chave.Serie) {
-        capa = *kept;
-        return QString();
-    }
-    TClass_Venda venda(4);
-    const QString st = venda.ConsultarNota(TClass_Venda::Get_ChaveNotaTipo_ByItem(chave));
-    capa = venda.Get_RegistroCapa();
-    if (st.isEmpty()) capaVendaRetornada_ = std::make_unique<TReg_CapaVenda>(capa);
-    return st;
-}
-
 // A returned sale paid through the QR technology is refused here: its return has its own screen.
 bool TFMRQ415::Checar_PagamentoQR() {
     if (estado_.Operacao() != OperacoesTela::RetornoCliente || modo_.isModo_PrintNFRetornoCliente() ||
         estado_.RetornoSemVenda || tributacaoItem_->Contexto.NotaVendaOrigem <= 0)
         return true;
     TReg_CapaVenda capa;
-    QString st = Ler_VendaRetornada(capa);
+    QString st = estado_.Ler_VendaRetornada(capa);
     TReg_PARCMP modalidade;
     if (st.isEmpty()) {
         TClass_Modalidade leitura(4);
@@ -133,7 +110,7 @@ bool TFMRQ415::isRetornoPharmalink() {
     try {
         if (modo_.isModo_PrintNFRetornoClienteMRQ600()) return false;
         TReg_CapaVenda capa;
-        if (!Ler_VendaRetornada(capa).isEmpty()) return false;
+        if (!estado_.Ler_VendaRetornada(capa).isEmpty()) return false;
         TClass_ExportaPBM pbm(1);
         TFiltro_PBM filtro;
         pbm.Set_Filtro_ByCapaVenda(capa, filtro);

@@ -71,7 +71,7 @@ void TFMRQ415::BoxModalidadeFreteDropDown() {
 }
 
 QString TFMRQ415::EnderecoVexoShare() const {
-    const QString ini = QDir(Host_PastaPrograma()).filePath(QStringLiteral("mrq415.ini"));
+    const QString ini = TEstadoLancamento::ArquivoIni();
     const QString lido =
         TIniFile(ini).ReadString(QStringLiteral("Geral"), QStringLiteral("EnderecoVexoShare"), QString());
     return lido.trimmed().isEmpty() ? kEnderecoVexoShare : lido.trimmed();

@@ -33,10 +33,6 @@ using P = ParametroHost;
 namespace Op = OperacoesTela;
 namespace Nota = RegrasNotaTela;
 
-QString arquivoIni() {
-    return QDir(Host_PastaPrograma()).filePath(QStringLiteral("mrq415.ini"));
-}
-
 void selecionarSemEvento(QComboBox* box, int indice) {
     const QSignalBlocker bloqueio(box);
     box->setCurrentIndex(indice);
@@ -340,7 +336,7 @@ void TFMRQ415::Carregar_Certificado() {
         BoxTipoNota->clear();
         for (int tipo : oferecidos) BoxTipoNota->addItem(Nota::Texto_TipoNota(tipo));
     }
-    const int inicial = TipoNota_Inicial(oferecidos);
+    const int inicial = TEstadoLancamento::TipoNota_Inicial(oferecidos);
     if (inicial >= 0) Set_Tipo_NotaLancar(inicial);
     if (Get_IndexTipoNota() != Nota::NFe || operacao == Op::SaidaUsoConsumo ||
         operacao == Op::BaixaImobilizado) {
@@ -395,39 +391,6 @@ void TFMRQ415::BoxTipoNotaChange() {
             0, 0);
         Set_Tipo_NotaLancar(Nota::NFe);
     }
-}
-
-int TFMRQ415::TipoNota_Inicial(const QList<int>& oferecidos) const {
-    if (QFile::exists(arquivoIni())) {
-        bool ok = false;
-        const int lembrado = TIniFile(arquivoIni())
-                                 .ReadString(QStringLiteral("TIPO_NOTA"), QStringLiteral("INDEX"), QString())
-                                 .trimmed()
-                                 .toInt(&ok);
-        if (ok && oferecidos.contains(lembrado)) return lembrado;
-    }
-    return Nota::TipoNota_Padrao(oferecidos, ParametrosHost::Texto(P::NotaModelo1Padrao) == "1");
-}
-
-// The remembered note type: its code, read while the box is enabled; 0 when none.
-int TFMRQ415::getIndexBoxTipoNota() {
-    if (!BoxTipoNota->isEnabled() || !QFile::exists(arquivoIni())) return 0;
-    const QString texto =
-        TIniFile(arquivoIni()).ReadString(QStringLiteral("TIPO_NOTA"), QStringLiteral("INDEX"), "0");
-    bool ok = false;
-    const int valor = texto.trimmed().toInt(&ok);
-    if (!ok) {
-        Mostra_Erro(objectName(), QStringLiteral("'%1' is not a valid integer value").arg(texto),
-                    QStringLiteral("getIndexBoxTipoNota"), Exception(QStringLiteral("EConvertError")));
-        return 0;
-    }
-    return valor;
-}
-
-void TFMRQ415::setIndexBoxTipoNota(int tipo) {
-    if (!BoxTipoNota->isEnabled()) return;
-    TIniFile(arquivoIni())
-        .WriteString(QStringLiteral("TIPO_NOTA"), QStringLiteral("INDEX"), QString::number(tipo));
 }
 
 QString TFMRQ415::Carregar_Series(bool mostrarMensagem) {

@@ -79,7 +79,7 @@ QString TFMRQ415::VexoZarivov_CancelarProdTrans() {
         TEstadoParceirosCartao& p = Parceiros_Cartao();
         p.VexoZarivov.reset();
         TReg_CapaVenda capa;
-        QString st = Ler_VendaRetornada(capa);
+        QString st = estado_.Ler_VendaRetornada(capa);
         if (!st.isEmpty()) return st;
         p.VendaCartao = TClass_Venda::Get_ChaveNota_ByCapa(capa);
         // The sale's card data and marks are read without the library: a sale that was not paid

@@ -82,9 +82,7 @@ void TFMRQ415::Criar_LancamentoNota() {
         else
             Fecha_MsgProc();
     };
-    t.LerVendaRetornada = [this](TReg_CapaVenda& capa) { return Ler_VendaRetornada(capa); };
     t.Fechar = [this] { Pedir_Fechamento(); };
-    t.LembrarTipoNota = [this] { setIndexBoxTipoNota(getIndexBoxTipoNota()); };
     t.EsperaSefaz = [](bool mostrar, const QString& comando) {
         if (mostrar)
             Mostra_WaitSefaz(comando, QStringLiteral("Aguarde... Comunicando com a SEFAZ..."), false);
@@ -493,7 +491,7 @@ TDadosLancamento TFMRQ415::Dados_Lancamento() {
     }
     if (d.Entrada.Operacao == Op::RetornoCliente) d.Parceiros = Dados_VendaParceiros();
     d.SequenciasVenda = SelecaoVendaRetorno::Texto_Sequencias(sequenciasVenda_);
-    if (capaVendaRetornada_) d.VendaRetornada = *capaVendaRetornada_;
+    if (const TReg_CapaVenda* venda = estado_.VendaRetornada()) d.VendaRetornada = *venda;
     d.SituacaoNFCeOrigem = {retornoEntregue_.SituacaoNFCe, retornoEntregue_.NumeroNFCe,
                             retornoEntregue_.TextoNFCe1, retornoEntregue_.TextoNFCe2};
     d.InfoReemissao = infoReemissao_;

@@ -131,7 +131,7 @@ TReg_DesdobraAux TFMRQ415::Entrada_Referenciado() {
               : estado_.RetornoSemVenda ? QStringLiteral("1")
                                         : QStringLiteral("0");
     TReg_CapaVenda venda;
-    if (mrq600 && Ler_VendaRetornada(venda).isEmpty()) {
+    if (mrq600 && estado_.Ler_VendaRetornada(venda).isEmpty()) {
         r.Campos[0] = venda.Serie;
         r.Campos[3] = DateUtil::textoData(venda.DataEmissao.date());
         r.Campos[5] = venda.SerieECF;
@@ -151,7 +151,7 @@ void TFMRQ415::Preencher_DocumentoReferenciado(TNotaLancadaTela& n) {
     TReg_VinculoLcto o = vinculosDigitados_.Origem;
     if (porVenda) {
         TReg_CapaVenda venda;
-        if (!Ler_VendaRetornada(venda).isEmpty()) return;
+        if (!estado_.Ler_VendaRetornada(venda).isEmpty()) return;
         o.VincNota = venda.Nota;
         o.VincSerie = venda.Serie;
         o.VincDataEmissao = venda.DataEmissao;

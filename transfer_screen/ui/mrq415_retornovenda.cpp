@@ -43,7 +43,7 @@ void TFMRQ415::Limpar_RetornoVenda() {
     c.CFOPsVendaOrigem.clear();
     sequenciasVenda_.clear();
     vinculosDigitados_.ChaveAcessoOrigem.clear();
-    capaVendaRetornada_.reset();
+    estado_.Esquecer_VendaRetornada();
 }
 
 // The chosen sale's header into the return state; "" or the message of the failure.
@@ -60,7 +60,7 @@ QString TFMRQ415::Carregar_VendaRetornada(const QString& chaveTexto) {
     if (st == CadeiaItem::kEOF) st = QStringLiteral("Nota Fiscal de venda não localizada");
     if (!st.isEmpty()) return QStringLiteral("Erro consultando nota fiscal de venda: ") + st;
     const TReg_CapaVenda capa = venda.Get_RegistroCapa();
-    capaVendaRetornada_ = std::make_unique<TReg_CapaVenda>(capa);
+    estado_.Guardar_VendaRetornada(capa);
     TContextoTributacaoItem& c = tributacaoItem_->Contexto;
     c.FilialVendaOrigem = static_cast<std::int16_t>(capa.FG);
     c.TipoVendaOrigem = static_cast<int>(capa.Operacao);

@@ -9,7 +9,6 @@
 #include "framework/UtilDLL_Mensagem.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
-#include "transfer_screen/RegrasEntregaTela.h"
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/ui/mrq415.h"
@@ -62,12 +61,11 @@ void TFMRQ415::Criar_RegrasTributacao() {
     tributacaoItem_->CriaCadastroTributacao = [this](const QString& codigo, bool mostrar) {
         CriaCadastroTributacao(codigo, mostrar);
     };
-    // The typed freight is spread over the lines before their taxes are computed again.
-    tributacaoItem_->RatearFrete = [this] {
-        if (ovtVlrFrete->text().trimmed().isEmpty()) return;
-        RegrasEntregaTela::Ratear_Valor_Itens(Linhas(estado_), RegrasEntregaTela::TipoRateio::Frete,
-                                              Get_ValorFrete());
-    };
+    // The typed freight, as the note's taxes spread it over the lines.
+    connect(ovtVlrFrete, &QLineEdit::textChanged, this, [this](const QString& texto) {
+        estado_.ContextoTributacao.ValorFrete =
+            texto.trimmed().isEmpty() ? std::nullopt : std::optional<Currency>(Get_ValorFrete());
+    });
 }
 
 void TFMRQ415::Mostrar_CFOPItem() {
@@ -98,6 +96,7 @@ void TFMRQ415::Escrever_ContextoTributacao() {
     c.UFDestino = ufDestinatario_.trimmed().toUpper();
     c.UFFilial = config_.UF;
     c.TipoNota = Get_IndexTipoNota();
+    estado_.TipoNotaEscolhivel = BoxTipoNota->isEnabled();
     c.TextoOperacao = BoxOpcao->currentText();
     c.IcmsEfetivo = config_.IcmsEfetivo;
     c.IcmsRetidoAntecipado = config_.IcmsRetidoAntecipado;

@@ -20,8 +20,8 @@ TEntradaVenda TFMRQ415::Entrada_Venda() const {
     e.TributaFrete = config_.TributaFrete;
     // A return names its sale by the handed-in key or by the user's choice; the load read the
     // sale's header.
-    if (capaVendaRetornada_) {
-        e.VendaRetornada = *capaVendaRetornada_;
+    if (const TReg_CapaVenda* venda = estado_.VendaRetornada()) {
+        e.VendaRetornada = *venda;
         e.TemVendaRetornada = true;
     }
     e.RetornoParcial = retornoParcial_;
