@@ -101,37 +101,37 @@ void TFMRQ415::Ligar_Eventos() {
             }
         };
     };
-    connect(BoxOpcao, &QComboBox::activated, this, protegido("BoxOpcaoChange", [this] { BoxOpcaoChange(); }));
-    connect(ViewProdutos, &QAbstractItemView::doubleClicked, this,
+    connect(cabecalho_.BoxOpcao, &QComboBox::activated, this, protegido("BoxOpcaoChange", [this] { BoxOpcaoChange(); }));
+    connect(linhaItem_.ViewProdutos, &QAbstractItemView::doubleClicked, this,
             protegido("ViewProdutosDblClick", [this] { ViewProdutosKeyPress(); }));
-    connect(BoxCFOPItem, &QComboBox::activated, this,
+    connect(linhaItem_.BoxCFOPItem, &QComboBox::activated, this,
             protegido("BoxCFOP_Change", [this] { BoxCFOPItemChange(); }));
-    connect(BoxTipoNota, &QComboBox::activated, this,
+    connect(cabecalho_.BoxTipoNota, &QComboBox::activated, this,
             protegido("BoxTipoNotaChange", [this] { BoxTipoNotaChange(); }));
-    connect(ovbNovo1, &TMMButton::OnClick, this, protegido("ovbNovoclick", [this] { ovbNovoClick(true); }));
-    connect(ovbProcessar1, &TMMButton::OnClick, this,
+    connect(botoes_.ovbNovo1, &TMMButton::OnClick, this, protegido("ovbNovoclick", [this] { ovbNovoClick(true); }));
+    connect(botoes_.ovbProcessar1, &TMMButton::OnClick, this,
             protegido("ovbProcessar", [this] { ovbProcessarClick(); }));
-    connect(ovbFalteiro, &TMMButton::OnClick, this, protegido("ovbFalteiro", [this] { ovbFalteiroClick(); }));
-    connect(ovbCopia, &TMMButton::OnClick, this, protegido("ovbCopia", [this] { ovbCopiaClick(); }));
-    connect(ovbCalc1, &TMMButton::OnClick, this, protegido("ovbCalc", [this] { ovbCalculadoraClick(); }));
-    connect(ovbFechar, &TMMButton::OnClick, this, protegido("ovbFechar", [this] { MMButton4Click(); }));
-    for (TMMButton* b : {ovbCliente, ovbProdutos, ovbTitulos})
+    connect(botoes_.ovbFalteiro, &TMMButton::OnClick, this, protegido("ovbFalteiro", [this] { ovbFalteiroClick(); }));
+    connect(botoes_.ovbCopia, &TMMButton::OnClick, this, protegido("ovbCopia", [this] { ovbCopiaClick(); }));
+    connect(botoes_.ovbCalc1, &TMMButton::OnClick, this, protegido("ovbCalc", [this] { ovbCalculadoraClick(); }));
+    connect(botoes_.ovbFechar, &TMMButton::OnClick, this, protegido("ovbFechar", [this] { MMButton4Click(); }));
+    for (TMMButton* b : {botoes_.ovbCliente, botoes_.ovbProdutos, botoes_.ovbTitulos})
         connect(b, &TMMButton::OnClick, this,
                 protegido("ovbClienteClick", [this, b] { ovbClienteClick(b); }));
     Conectar_CheckBoxes();
-    connect(ovtDesconto, &QLineEdit::textChanged, this, [this] { ovtDescontoChange(); });
+    connect(totais_.ovtDesconto, &QLineEdit::textChanged, this, [this] { ovtDescontoChange(); });
     // Only what the user types: the steps that fill an edit with the party they loaded keep it.
-    connect(ovtMatricula, &QLineEdit::textEdited, this, [this] { ovtMatriculaChange(); });
-    connect(ovtVendedor, &QLineEdit::textEdited, this, [this] { partes_.ovtVendedorChange(); });
-    connect(BoxFilial, &QComboBox::activated, this, protegido("BoxFGChge", [this] { BoxFilialChange(); }));
-    connect(BoxEntrega, &QComboBox::currentIndexChanged, this,
+    connect(paginas_.ovtMatricula, &QLineEdit::textEdited, this, [this] { ovtMatriculaChange(); });
+    connect(paginas_.ovtVendedor, &QLineEdit::textEdited, this, [this] { partes_.ovtVendedorChange(); });
+    connect(cabecalho_.BoxFilial, &QComboBox::activated, this, protegido("BoxFGChge", [this] { BoxFilialChange(); }));
+    connect(cabecalho_.BoxEntrega, &QComboBox::currentIndexChanged, this,
             protegido("BoxEntregaChange", [this] { BoxEntregaChange(); }));
-    connect(BoxModalidadeFrete, &QComboBox::currentIndexChanged, this,
+    connect(cabecalho_.BoxModalidadeFrete, &QComboBox::currentIndexChanged, this,
             protegido("BoxModalidadeFreteChange", [this] { BoxModalidadeFreteChange(); }));
     // The list's width holds for every drop-down.
     BoxModalidadeFreteDropDown();
-    connect(ovtFornecedor, &QLineEdit::textEdited, this, [this] { ovtFornecedorChange(); });
-    connect(ovtViasImpressao, &QLineEdit::textChanged, this, [this] { ovtViasImpressaoChange(); });
+    connect(paginas_.ovtFornecedor, &QLineEdit::textEdited, this, [this] { ovtFornecedorChange(); });
+    connect(totais_.ovtViasImpressao, &QLineEdit::textChanged, this, [this] { ovtViasImpressaoChange(); });
 }
 
 namespace {
@@ -276,8 +276,8 @@ void TFMRQ415::FormShow() {
         if (TClass_AmbienteSEFAZ::isSessaoHomologacao(4)) {
             Mostrar_Homologacao();
         } else {
-            Carrega_Fundo_Form(this, oviTopo, 0, true);
-            Carrega_Fundo_Form(this, oviFundo, 1, true);
+            Carrega_Fundo_Form(this, cabecalho_.oviTopo, 0, true);
+            Carrega_Fundo_Form(this, cabecalho_.oviFundo, 1, true);
         }
         estado_.PrimeiroItem = true;
         QString status;
@@ -287,29 +287,29 @@ void TFMRQ415::FormShow() {
             return;
         }
         Salvar_PosicaoControles();
-        SetHelpContext(ovtMatricula, 99);
-        SetHelpContext(ovtFornecedor, 99);
-        ovtConvenio->setToolTip(QString());
+        SetHelpContext(paginas_.ovtMatricula, 99);
+        SetHelpContext(paginas_.ovtFornecedor, 99);
+        paginas_.ovtConvenio->setToolTip(QString());
         config_.UF = ParametrosHost::Texto(P::UFFilialLogada).toUpper();
         config_.SerieManuscrita = filial_->Existe_SerieManuscrita(parametros_.filial);
         config_.ChecarBaseCNPJ = true;
         Carregar_ListaOperacoes();
-        BoxModalidadeFrete->clear();
-        BoxModalidadeFrete->addItems(RegrasEntregaTela::Tabela_ModalidadeFrete());
+        cabecalho_.BoxModalidadeFrete->clear();
+        cabecalho_.BoxModalidadeFrete->addItems(RegrasEntregaTela::Tabela_ModalidadeFrete());
         // The modality texts are long: the open list is wider than the combo.
-        BoxModalidadeFrete->view()->setMinimumWidth(300);
+        cabecalho_.BoxModalidadeFrete->view()->setMinimumWidth(300);
         if (modo_.isNotModo_PrintNFRetornoCliente()) Desfazer_TransacaoAberta();
         {
-            const QSignalBlocker bloqueio(BoxOpcao);
-            BoxOpcao->setCurrentIndex(0);
+            const QSignalBlocker bloqueio(cabecalho_.BoxOpcao);
+            cabecalho_.BoxOpcao->setCurrentIndex(0);
         }
-        chSomar->setChecked(false);
-        for (QWidget* w : {static_cast<QWidget*>(chSomar), static_cast<QWidget*>(lblSomar),
-                           static_cast<QWidget*>(chAgruparItens), static_cast<QWidget*>(lblAgruparItens),
-                           static_cast<QWidget*>(chNaoMovEstoque), static_cast<QWidget*>(lblNaoMovEstoque)})
+        cabecalho_.chSomar->setChecked(false);
+        for (QWidget* w : {static_cast<QWidget*>(cabecalho_.chSomar), static_cast<QWidget*>(cabecalho_.lblSomar),
+                           static_cast<QWidget*>(cabecalho_.chAgruparItens), static_cast<QWidget*>(cabecalho_.lblAgruparItens),
+                           static_cast<QWidget*>(cabecalho_.chNaoMovEstoque), static_cast<QWidget*>(cabecalho_.lblNaoMovEstoque)})
             w->hide();
-        chNaoMovEstoque->setChecked(false);
-        estado_.SetPosicaoAnterior(BoxOpcao->currentIndex());
+        cabecalho_.chNaoMovEstoque->setChecked(false);
+        estado_.SetPosicaoAnterior(cabecalho_.BoxOpcao->currentIndex());
         estado_.SuprimePerguntaNovo = false;
         Resultado_Modulo().DocumentoLancado.clear();
         Resultado_Modulo().ArquivoServidos.clear();
@@ -330,10 +330,10 @@ void TFMRQ415::FormShow() {
         Show_CustoTransferencia();
         Configurar_Impressora();
         const bool moedas = Currency::fromDbText(ParametrosHost::Texto(P::CotacaoDolar)).raw() != 0;
-        for (QWidget* w : {static_cast<QWidget*>(ovtDolar), static_cast<QWidget*>(ovtEuro),
-                           static_cast<QWidget*>(ovtGuarani), static_cast<QWidget*>(ovtPeso),
-                           static_cast<QWidget*>(lbldolar), static_cast<QWidget*>(lblEuro),
-                           static_cast<QWidget*>(lblPeso), static_cast<QWidget*>(lblGuarani)})
+        for (QWidget* w : {static_cast<QWidget*>(totais_.ovtDolar), static_cast<QWidget*>(totais_.ovtEuro),
+                           static_cast<QWidget*>(totais_.ovtGuarani), static_cast<QWidget*>(totais_.ovtPeso),
+                           static_cast<QWidget*>(totais_.lbldolar), static_cast<QWidget*>(totais_.lblEuro),
+                           static_cast<QWidget*>(totais_.lblPeso), static_cast<QWidget*>(totais_.lblGuarani)})
             w->setVisible(moedas);
         // The operation's choice has taken the note type it starts with (TipoNota_Inicial); a
         // "remembered" type read here again would differ from the one a new choice of the same
@@ -341,11 +341,11 @@ void TFMRQ415::FormShow() {
         BoxTipoNotaChange();
         if (!Rodar_Carregador()) return;
         Show_ViasImpressao(false, true);
-        const int posicao = BoxOpcao->currentIndex();
-        if ((posicao == 0 || posicao == 4) && BoxFilial->isVisible())
-            BoxFilial->setFocus();
+        const int posicao = cabecalho_.BoxOpcao->currentIndex();
+        if ((posicao == 0 || posicao == 4) && cabecalho_.BoxFilial->isVisible())
+            cabecalho_.BoxFilial->setFocus();
         else
-            BoxOpcao->setFocus();
+            cabecalho_.BoxOpcao->setFocus();
         pronta_ = true;
     } catch (const std::exception& e) {
         Mostra_Erro(objectName(), QString::fromUtf8(e.what()), estado_.PassoAtual + QStringLiteral("OnShow"),
@@ -360,28 +360,28 @@ void TFMRQ415::Carregar_ListaOperacoes() {
     oferta.NFe = NFeTela::Oferta_NFe(parametros_.filial);
     oferta.NFCe = Oferta_NFCe(parametros_.filial);
     oferta.SAT = Oferta_SAT(parametros_.filial);
-    const QSignalBlocker bloqueio(BoxOpcao);
-    BoxOpcao->clear();
+    const QSignalBlocker bloqueio(cabecalho_.BoxOpcao);
+    cabecalho_.BoxOpcao->clear();
     for (int operacao : OperacoesTela::Lista_Operacoes(oferta))
-        BoxOpcao->addItem(OperacoesTela::Texto(operacao));
+        cabecalho_.BoxOpcao->addItem(OperacoesTela::Texto(operacao));
 }
 
 void TFMRQ415::Carregar_ListaFiliais() {
     config_.MostrarFiliais = ParametrosHost::Ligado(P::MostrarFiliaisDestino);
     if (!config_.MostrarFiliais) {
-        BoxFilial->hide();
-        lblfg->hide();
+        cabecalho_.BoxFilial->hide();
+        cabecalho_.lblfg->hide();
         return;
     }
-    const QSignalBlocker bloqueio(BoxFilial);
-    BoxFilial->clear();
-    BoxFilial->addItem(QStringLiteral("     <<< SELECIONE UMA FILIAL >>>     "));
+    const QSignalBlocker bloqueio(cabecalho_.BoxFilial);
+    cabecalho_.BoxFilial->clear();
+    cabecalho_.BoxFilial->addItem(QStringLiteral("     <<< SELECIONE UMA FILIAL >>>     "));
     const QString linhas = ParametrosHost::TextoLongo(P::ListaFiliais);
     for (const QString& linha : linhas.split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts))
-        BoxFilial->addItem(linha);
-    BoxFilial->setCurrentIndex(0);
-    BoxFilial->show();
-    lblfg->show();
+        cabecalho_.BoxFilial->addItem(linha);
+    cabecalho_.BoxFilial->setCurrentIndex(0);
+    cabecalho_.BoxFilial->show();
+    cabecalho_.lblfg->show();
 }
 
 void TFMRQ415::Ler_ParametrosHost() {

@@ -122,6 +122,116 @@ struct TConfigTela {
     bool ControleLiberacao = false;
 };
 
+// The top band and the header: operation, note type, series, destination, requester, delivery and freight, the check boxes over the item line.
+struct TControlesCabecalho {
+    QFrame* ovpTopo = nullptr;
+    QLabel* oviTopo = nullptr;
+    QLabel* oviFundo = nullptr;
+    QLabel* LblCaption = nullptr;
+    QLabel* lblHomologacao = nullptr;
+    QLabel* lblVexoShare = nullptr;
+    // The last note the screen posted, in the top band (the new entry clears everything else).
+    QLabel* lblUltimaNota = nullptr;
+    QLabel* lblOpcao = nullptr;
+    QComboBox* BoxOpcao = nullptr;
+    QLabel* lblTipoNota = nullptr;
+    QComboBox* BoxTipoNota = nullptr;
+    QLabel* lblSerie = nullptr;
+    QComboBox* BoxSerie = nullptr;
+    QLabel* lblfg = nullptr;
+    QComboBox* BoxFilial = nullptr;
+    QLabel* lblSolicitante = nullptr;
+    QLineEdit* ovtSolicitante = nullptr;
+    QLabel* lblEntrega = nullptr;
+    QComboBox* BoxEntrega = nullptr;
+    QLabel* lblModalidadeFrete = nullptr;
+    QComboBox* BoxModalidadeFrete = nullptr;
+    QLineEdit* ovtVlrFrete = nullptr;
+    QCheckBox* chSomar = nullptr;
+    QLabel* lblSomar = nullptr;
+    QCheckBox* chAgruparItens = nullptr;
+    QLabel* lblAgruparItens = nullptr;
+    QCheckBox* chNaoMovEstoque = nullptr;
+    QLabel* lblNaoMovEstoque = nullptr;
+};
+
+// The pages of the note's party (BookOperacao): customer and seller, supplier, bonus supplier, agreement.
+struct TControlesPartes {
+    QStackedWidget* BookOperacao = nullptr;
+    QLabel* lbl = nullptr;
+    QLineEdit* ovtMatricula = nullptr;
+    QLineEdit* ovtNomeCliente = nullptr;
+    QLabel* lblVendedor = nullptr;
+    QLineEdit* ovtVendedor = nullptr;
+    QLineEdit* ovtDVendedor = nullptr;
+    QLabel* lblMsgCliente = nullptr;
+    QLabel* lblFornecedor = nullptr;
+    QLineEdit* ovtFornecedor = nullptr;
+    QLineEdit* ovtNomeFornecedor = nullptr;
+    QLineEdit* ovtFornecedorBonificacao = nullptr;
+    QLineEdit* ovtDFornecedorBonificacao = nullptr;
+    QLineEdit* ovtNotaFiscal = nullptr;
+    QLineEdit* ovtCodConvenio = nullptr;
+    // The agreement of the customer's link, shown read-only beside the customer.
+    QLineEdit* ovtConvenio = nullptr;
+    QLineEdit* ovtDconvenio = nullptr;
+    QLineEdit* ovtDCodConvenio = nullptr;
+};
+
+// The item line and the item list.
+struct TControlesItem {
+    QLabel* lblBarra = nullptr;
+    QLineEdit* ovtBarra = nullptr;
+    QLabel* lblDescricao = nullptr;
+    QLineEdit* ovtDescricao = nullptr;
+    QLabel* lblCFOPItem = nullptr;
+    QComboBox* BoxCFOPItem = nullptr;
+    QLabel* lblQtde = nullptr;
+    TCurrencyEdit* ovtQtde = nullptr;
+    QLabel* lblUnitario = nullptr;
+    TCurrencyEdit* ovtUnitario = nullptr;
+    QLabel* imgInfoPCusto = nullptr;
+    QFrame* Bevel1 = nullptr;
+    TFitaDetalheView* ViewProdutos = nullptr;
+};
+
+// The totals under the list and the copies to print.
+struct TControlesTotais {
+    QLabel* lblBruto = nullptr;
+    TCurrencyEdit* ovtBruto = nullptr;
+    QLabel* lblDesconto = nullptr;
+    TCurrencyEdit* ovtDesconto = nullptr;
+    QLabel* lblLiquido = nullptr;
+    TCurrencyEdit* ovtLiquido = nullptr;
+    QLabel* lbldolar = nullptr;
+    TCurrencyEdit* ovtDolar = nullptr;
+    QLabel* lblPeso = nullptr;
+    TCurrencyEdit* ovtPeso = nullptr;
+    QLabel* lblGuarani = nullptr;
+    TCurrencyEdit* ovtGuarani = nullptr;
+    QLabel* lblEuro = nullptr;
+    TCurrencyEdit* ovtEuro = nullptr;
+    QLabel* lblViasImpressao = nullptr;
+    QLineEdit* ovtViasImpressao = nullptr;
+    QLabel* lblViasImpressao_Total = nullptr;
+};
+
+// The button bar and the print components behind it.
+struct TControlesBotoes {
+    QFrame* Panel1 = nullptr;
+    TMMButton* ovbNovo1 = nullptr;
+    TMMButton* ovbProcessar1 = nullptr;
+    TMMButton* ovbFalteiro = nullptr;
+    TMMButton* ovbCopia = nullptr;
+    TMMButton* ovbCalc1 = nullptr;
+    TMMButton* ovbCliente = nullptr;
+    TMMButton* ovbProdutos = nullptr;
+    TMMButton* ovbTitulos = nullptr;
+    TMMButton* ovbFechar = nullptr;
+    TDKPrinter* DKImpressora = nullptr;
+    TDKCustomReport* DKRelatorio = nullptr;
+};
+
 class TFMRQ415 : public QDialog {
     Q_OBJECT
 public:
@@ -688,95 +798,10 @@ private:
     QList<int> sequenciasVenda_;            // sale sequence of each chosen item, item order
     TVinculosDigitados vinculosDigitados_;  // line 003 of an agreement note: the coupons it closes
 
-    // Widgets (objectName = member name).
-    QFrame* ovpTopo = nullptr;
-    QLabel* oviTopo = nullptr;
-    QLabel* oviFundo = nullptr;
-    QLabel* LblCaption = nullptr;
-    QLabel* lblHomologacao = nullptr;
-    QLabel* lblVexoShare = nullptr;
-    // The last note the screen posted, in the top band (the new entry clears everything else).
-    QLabel* lblUltimaNota = nullptr;
-    QLabel* lblOpcao = nullptr;
-    QComboBox* BoxOpcao = nullptr;
-    QLabel* lblTipoNota = nullptr;
-    QComboBox* BoxTipoNota = nullptr;
-    QLabel* lblSerie = nullptr;
-    QComboBox* BoxSerie = nullptr;
-    QLabel* lblfg = nullptr;
-    QComboBox* BoxFilial = nullptr;
-    QLabel* lblSolicitante = nullptr;
-    QLineEdit* ovtSolicitante = nullptr;
-    QLabel* lblEntrega = nullptr;
-    QComboBox* BoxEntrega = nullptr;
-    QLabel* lblModalidadeFrete = nullptr;
-    QComboBox* BoxModalidadeFrete = nullptr;
-    QLineEdit* ovtVlrFrete = nullptr;
-    QCheckBox* chSomar = nullptr;
-    QLabel* lblSomar = nullptr;
-    QCheckBox* chAgruparItens = nullptr;
-    QLabel* lblAgruparItens = nullptr;
-    QCheckBox* chNaoMovEstoque = nullptr;
-    QLabel* lblNaoMovEstoque = nullptr;
-    QStackedWidget* BookOperacao = nullptr;
-    QLabel* lbl = nullptr;
-    QLineEdit* ovtMatricula = nullptr;
-    QLineEdit* ovtNomeCliente = nullptr;
-    QLabel* lblVendedor = nullptr;
-    QLineEdit* ovtVendedor = nullptr;
-    QLineEdit* ovtDVendedor = nullptr;
-    QLabel* lblMsgCliente = nullptr;
-    QLabel* lblFornecedor = nullptr;
-    QLineEdit* ovtFornecedor = nullptr;
-    QLineEdit* ovtNomeFornecedor = nullptr;
-    QLineEdit* ovtFornecedorBonificacao = nullptr;
-    QLineEdit* ovtDFornecedorBonificacao = nullptr;
-    QLineEdit* ovtNotaFiscal = nullptr;
-    QLineEdit* ovtCodConvenio = nullptr;
-    // The agreement of the customer's link, shown read-only beside the customer.
-    QLineEdit* ovtConvenio = nullptr;
-    QLineEdit* ovtDconvenio = nullptr;
-    QLineEdit* ovtDCodConvenio = nullptr;
-    QLabel* lblBarra = nullptr;
-    QLineEdit* ovtBarra = nullptr;
-    QLabel* lblDescricao = nullptr;
-    QLineEdit* ovtDescricao = nullptr;
-    QLabel* lblCFOPItem = nullptr;
-    QComboBox* BoxCFOPItem = nullptr;
-    QLabel* lblQtde = nullptr;
-    TCurrencyEdit* ovtQtde = nullptr;
-    QLabel* lblUnitario = nullptr;
-    TCurrencyEdit* ovtUnitario = nullptr;
-    QLabel* imgInfoPCusto = nullptr;
-    QFrame* Bevel1 = nullptr;
-    TFitaDetalheView* ViewProdutos = nullptr;
-    QLabel* lblBruto = nullptr;
-    TCurrencyEdit* ovtBruto = nullptr;
-    QLabel* lblDesconto = nullptr;
-    TCurrencyEdit* ovtDesconto = nullptr;
-    QLabel* lblLiquido = nullptr;
-    TCurrencyEdit* ovtLiquido = nullptr;
-    QLabel* lbldolar = nullptr;
-    TCurrencyEdit* ovtDolar = nullptr;
-    QLabel* lblPeso = nullptr;
-    TCurrencyEdit* ovtPeso = nullptr;
-    QLabel* lblGuarani = nullptr;
-    TCurrencyEdit* ovtGuarani = nullptr;
-    QLabel* lblEuro = nullptr;
-    TCurrencyEdit* ovtEuro = nullptr;
-    QLabel* lblViasImpressao = nullptr;
-    QLineEdit* ovtViasImpressao = nullptr;
-    QLabel* lblViasImpressao_Total = nullptr;
-    QFrame* Panel1 = nullptr;
-    TMMButton* ovbNovo1 = nullptr;
-    TMMButton* ovbProcessar1 = nullptr;
-    TMMButton* ovbFalteiro = nullptr;
-    TMMButton* ovbCopia = nullptr;
-    TMMButton* ovbCalc1 = nullptr;
-    TMMButton* ovbCliente = nullptr;
-    TMMButton* ovbProdutos = nullptr;
-    TMMButton* ovbTitulos = nullptr;
-    TMMButton* ovbFechar = nullptr;
-    TDKPrinter* DKImpressora = nullptr;
-    TDKCustomReport* DKRelatorio = nullptr;
+    // Widgets by area (objectName = field name).
+    TControlesCabecalho cabecalho_;
+    TControlesPartes paginas_;
+    TControlesItem linhaItem_;
+    TControlesTotais totais_;
+    TControlesBotoes botoes_;
 };

@@ -140,19 +140,19 @@ bool TFMRQ415::Checar_Pharmalink() {
 // The dialog's rectangle beside the item list, no wider than the list: the list spans the form, and
 // a wider dialog would stick out past the window.
 void TFMRQ415::Get_RetanguloFitaDetalhe(TReg_DesdobraAux& registro) const {
-    const QPoint lista = ViewProdutos->mapToGlobal(QPoint(0, 0));
+    const QPoint lista = linhaItem_.ViewProdutos->mapToGlobal(QPoint(0, 0));
     registro.Left = lista.x();
-    registro.Width = ViewProdutos->width();
-    registro.Height = ViewProdutos->height();
+    registro.Width = linhaItem_.ViewProdutos->width();
+    registro.Height = linhaItem_.ViewProdutos->height();
     registro.Top = lista.y() + 30;
 }
 
 // Over the list, `acima` pixels above its top, as wide as it and inside the window for the same
 // reason: a tall page rises as far as its bottom needs.
 void TFMRQ415::Posicionar_SobreLista(TReg_DesdobraAux& registro, int acima) const {
-    const QPoint lista = ViewProdutos->mapToGlobal(QPoint(0, 0));
-    Posiciona_DesdobraAuxSobreLista(registro, lista.x(), 0, ViewProdutos->width());
-    registro.Width = ViewProdutos->width();
+    const QPoint lista = linhaItem_.ViewProdutos->mapToGlobal(QPoint(0, 0));
+    Posiciona_DesdobraAuxSobreLista(registro, lista.x(), 0, linhaItem_.ViewProdutos->width());
+    registro.Width = linhaItem_.ViewProdutos->width();
     const int barra = geometry().y() - frameGeometry().y();  // the title bar, which the dialog has too
     const int topo = std::min(lista.y() - acima, geometry().bottom() + 1 - registro.Height);
     registro.Top = std::max(frameGeometry().top(), topo - barra);
@@ -186,7 +186,7 @@ bool TFMRQ415::Checar_HomologacaoNFCe() {
                    QStringLiteral("Para finalizar a venda NFC-e em Homologação é necessário definir o modelo "
                                   "de emissão do documento fiscal. Processo abortado")))
         return false;
-    if (!perguntar(homologacaoNFCe_[1], 27, ovtLiquido->text(),
+    if (!perguntar(homologacaoNFCe_[1], 27, totais_.ovtLiquido->text(),
                    QStringLiteral("Erro ao lançar desdobramento de valores na NFCe. Processo abortado")))
         return false;
     return !nfce ||

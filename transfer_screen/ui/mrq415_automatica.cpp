@@ -30,7 +30,7 @@ TEntradaAutomatica TFMRQ415::Entrada_Automatica() const {
     TEntradaAutomatica e;
     e.Parametros = parametros_;
     e.TipoNota = Get_IndexTipoNota();
-    e.Destino = Decode_FGFromStr(BoxFilial->currentText());
+    e.Destino = Decode_FGFromStr(cabecalho_.BoxFilial->currentText());
     e.Serie = Get_SerieSelecionada();
     e.MesmoEstado = ufDestinatario_.compare(ParametrosHost::Texto(ParametroHost::UFFilialLogada),
                                             Qt::CaseInsensitive) == 0;
@@ -45,10 +45,10 @@ void TFMRQ415::Dados_Automatica(TDadosLancamento& d) const {
     d.Automatica = isTransferenciaAutomatica();
     if (!d.Automatica) return;
     d.EntradaAutomatica = Entrada_Automatica();
-    const QString texto = BoxFilial->currentText();
+    const QString texto = cabecalho_.BoxFilial->currentText();
     d.DestinoEscolhido = texto != kPlaceholderFilial && !texto.trimmed().isEmpty();
     TReg_DesdobraRom& troca = d.Troca;
-    troca.Solicitante.set(Win1252::encode(ovtSolicitante->text()));
+    troca.Solicitante.set(Win1252::encode(cabecalho_.ovtSolicitante->text()));
     troca.Matricula.set(Win1252::encode(cliente_.Matricula));
     TReg_CARVEN vendedor;
     vendedor_->Get_Registro(vendedor);

@@ -54,11 +54,11 @@ QString TFMRQ415::Carrega_Nota_Perdas_BalancoConfrontoTOV535() {
             Mostra_Erro(objectName(), msg, QStringLiteral("Carrega_Nota_Perdas_BalancoConfrontoTOV535"), e);
         status = QStringLiteral("<.NO_MSG.>");
     }
-    for (QWidget* w : {static_cast<QWidget*>(ovtBarra), static_cast<QWidget*>(ovtQtde),
-                       static_cast<QWidget*>(ovtUnitario)})
+    for (QWidget* w : {static_cast<QWidget*>(linhaItem_.ovtBarra), static_cast<QWidget*>(linhaItem_.ovtQtde),
+                       static_cast<QWidget*>(linhaItem_.ovtUnitario)})
         Habilita_Controle(w, true, -1, QStringLiteral("NOCHANGE"));
     Bloqueia_Entrada(false);
-    if (status.isEmpty()) Foca_Controle(ovtBarra);
+    if (status.isEmpty()) Foca_Controle(linhaItem_.ovtBarra);
     return status;
 }
 
@@ -66,13 +66,13 @@ QString TFMRQ415::Carrega_Nota_Perdas_BalancoConfrontoTOV535() {
 // product the chain refuses leaves its message and the next one is entered all the same.
 void TFMRQ415::Entrar_ItemBalanco(const QString& codigo, std::int32_t quantidade) {
     Limpar_CamposItem();
-    ovtBarra->setText(codigo);
-    ovtBarraKeyPress(ovtBarra);
+    linhaItem_.ovtBarra->setText(codigo);
+    ovtBarraKeyPress(linhaItem_.ovtBarra);
     // The description shows only while a product found is pending; a refused one is gone.
-    if (ovtDescricao->text().isEmpty()) return;
-    ovtQtde->setText(QString::number(quantidade));
-    ovtQtde->SetValue(Currency::fromInteger(quantidade));
-    ovtBarraKeyPress(ovtQtde);
+    if (linhaItem_.ovtDescricao->text().isEmpty()) return;
+    linhaItem_.ovtQtde->setText(QString::number(quantidade));
+    linhaItem_.ovtQtde->SetValue(Currency::fromInteger(quantidade));
+    ovtBarraKeyPress(linhaItem_.ovtQtde);
     // A read-only unit value was taken by the quantity step itself.
-    if (!ovtDescricao->text().isEmpty() && !ovtUnitario->isReadOnly()) ovtBarraKeyPress(ovtUnitario);
+    if (!linhaItem_.ovtDescricao->text().isEmpty() && !linhaItem_.ovtUnitario->isReadOnly()) ovtBarraKeyPress(linhaItem_.ovtUnitario);
 }

@@ -87,7 +87,7 @@ bool TFMRQ415::Rodar_Carregador() {
     if (carregador == C::Nenhum) return true;
     const QString status = Carregar_Documento(carregador);
     const Doc::TAcao acao = Doc::Acao_Status(carregador, modo_, status);
-    if (acao.DesabilitarProcessar) ovbProcessar1->setEnabled(false);
+    if (acao.DesabilitarProcessar) botoes_.ovbProcessar1->setEnabled(false);
     if (acao.Mostrar) Mensagem(0, status, 2, 0);
     if (acao.AvisoProcessar) Mensagem(0, QStringLiteral("O botão \"Processar\" será desabilitado"), 2, 0);
     if (acao.Fechar) Pedir_Fechamento();
@@ -178,8 +178,8 @@ QString TFMRQ415::Carregar_Documento(C carregador) {
         if (carregador == C::SolicTransfTOV408) {
             // The destination is the request's; the clerk completes the employee number (when it
             // is open) or the seller and presses F4.
-            BoxFilial->setEnabled(false);
-            Foca_Controle(ovtMatricula->isReadOnly() ? ovtVendedor : ovtMatricula);
+            cabecalho_.BoxFilial->setEnabled(false);
+            Foca_Controle(paginas_.ovtMatricula->isReadOnly() ? paginas_.ovtVendedor : paginas_.ovtMatricula);
             return QString();
         }
         ovbProcessarClick();
@@ -260,9 +260,9 @@ void TFMRQ415::Aplicar_LinhaDocumento(C carregador, const Doc::TLinha& linha, QS
             status = RegrasDestinoTela::Mensagem_DestinoLogada();
             return;
         }
-        for (int i = 1; i < BoxFilial->count(); ++i)
-            if (BoxFilial->itemText(i).left(3).toInt() == linha.Valor.toInt()) {
-                BoxFilial->setCurrentIndex(i);
+        for (int i = 1; i < cabecalho_.BoxFilial->count(); ++i)
+            if (cabecalho_.BoxFilial->itemText(i).left(3).toInt() == linha.Valor.toInt()) {
+                cabecalho_.BoxFilial->setCurrentIndex(i);
                 return;
             }
         status = QStringLiteral("A filial destino da transferência não foi localizada (%1)").arg(linha.Valor);
@@ -271,7 +271,7 @@ void TFMRQ415::Aplicar_LinhaDocumento(C carregador, const Doc::TLinha& linha, QS
     const int codigoSolicitante = carregador == C::ReemissaoMRQ445     ? 4
                                   : carregador == C::SolicTransfTOV408 ? 2
                                                                        : -1;
-    if (linha.Codigo == codigoSolicitante) ovtSolicitante->setText(linha.Valor.left(30));
+    if (linha.Codigo == codigoSolicitante) cabecalho_.ovtSolicitante->setText(linha.Valor.left(30));
 }
 
 // Customer (002), seller (003) and item CFOP (005) of a transfer to be issued again.
@@ -296,17 +296,17 @@ QString TFMRQ415::Aplicar_ParteReemissao(int codigo, const QString& valor) {
     }
     // The item CFOP of the file among the natures of the recipient's state (the first when none
     // matches).
-    if (BoxCFOPItem->count() == 0) {
-        st = LoadNaturezaOperacao(BoxCFOPItem, ufDestinatario_);
+    if (linhaItem_.BoxCFOPItem->count() == 0) {
+        st = LoadNaturezaOperacao(linhaItem_.BoxCFOPItem, ufDestinatario_);
         if (!st.isEmpty()) return st;
     }
     int indice = 0;
-    for (int i = 0; i < BoxCFOPItem->count(); ++i)
-        if (BoxCFOPItem->itemText(i).left(4) == valor.trimmed().left(4)) {
+    for (int i = 0; i < linhaItem_.BoxCFOPItem->count(); ++i)
+        if (linhaItem_.BoxCFOPItem->itemText(i).left(4) == valor.trimmed().left(4)) {
             indice = i;
             break;
         }
-    if (BoxCFOPItem->count() > 0) BoxCFOPItem->setCurrentIndex(indice);
+    if (linhaItem_.BoxCFOPItem->count() > 0) linhaItem_.BoxCFOPItem->setCurrentIndex(indice);
     return QString();
 }
 
@@ -333,9 +333,9 @@ QString TFMRQ415::Entrar_ItemDocumento(DocumentoEntregue::Carregador carregador,
     const bool reemissao = carregador == C::ReemissaoMRQ445;
     // A request's items need the destination's configuration and customer (their state gives the
     // items' CFOP): taken before the first item.
-    if (!reemissao && cliente_.Codigo.isEmpty() && BoxFilial->currentIndex() > 0) BoxFilialChange();
-    if (BoxCFOPItem->count() == 0) {
-        const QString st = LoadNaturezaOperacao(BoxCFOPItem, ufDestinatario_);
+    if (!reemissao && cliente_.Codigo.isEmpty() && cabecalho_.BoxFilial->currentIndex() > 0) BoxFilialChange();
+    if (linhaItem_.BoxCFOPItem->count() == 0) {
+        const QString st = LoadNaturezaOperacao(linhaItem_.BoxCFOPItem, ufDestinatario_);
         if (!st.isEmpty()) return st;
     }
     const Doc::TItemTransferencia lido = Doc::Ler_ItemTransferencia(valor, reemissao);
@@ -378,14 +378,14 @@ QString TFMRQ415::Entrar_ItemDocumento(DocumentoEntregue::Carregador carregador,
 
 // A handed-in document is posted as it came: the user can neither start another nor change it.
 void TFMRQ415::Bloquear_Navegacao() {
-    for (QWidget* w : {static_cast<QWidget*>(ViewProdutos), static_cast<QWidget*>(BoxOpcao),
-                       static_cast<QWidget*>(ovbCliente), static_cast<QWidget*>(ovbTitulos),
-                       static_cast<QWidget*>(ovbProdutos), static_cast<QWidget*>(ovbNovo1),
-                       static_cast<QWidget*>(ovbFalteiro), static_cast<QWidget*>(BoxSerie)})
+    for (QWidget* w : {static_cast<QWidget*>(linhaItem_.ViewProdutos), static_cast<QWidget*>(cabecalho_.BoxOpcao),
+                       static_cast<QWidget*>(botoes_.ovbCliente), static_cast<QWidget*>(botoes_.ovbTitulos),
+                       static_cast<QWidget*>(botoes_.ovbProdutos), static_cast<QWidget*>(botoes_.ovbNovo1),
+                       static_cast<QWidget*>(botoes_.ovbFalteiro), static_cast<QWidget*>(cabecalho_.BoxSerie)})
         w->setEnabled(false);
-    for (QWidget* w : {static_cast<QWidget*>(ovtBarra), static_cast<QWidget*>(ovtQtde),
-                       static_cast<QWidget*>(ovtUnitario)})
+    for (QWidget* w : {static_cast<QWidget*>(linhaItem_.ovtBarra), static_cast<QWidget*>(linhaItem_.ovtQtde),
+                       static_cast<QWidget*>(linhaItem_.ovtUnitario)})
         Habilita_Controle(w, true, -1, QStringLiteral("NOCHANGE"));
     if (modo_.isModo_PrintNFConvenio())
-        Habilita_Controle(ovtCodConvenio, true, -1, QStringLiteral("NOCHANGE"));
+        Habilita_Controle(paginas_.ovtCodConvenio, true, -1, QStringLiteral("NOCHANGE"));
 }

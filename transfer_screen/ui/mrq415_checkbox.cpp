@@ -15,51 +15,51 @@
 
 void TFMRQ415::Conectar_CheckBoxes() {
     // Adding 1 at each scan and grouping the lines exclude each other, however the box changed.
-    connect(chSomar, &QCheckBox::toggled, this, [this](bool marcado) {
-        if (marcado) chAgruparItens->setChecked(false);
+    connect(cabecalho_.chSomar, &QCheckBox::toggled, this, [this](bool marcado) {
+        if (marcado) cabecalho_.chAgruparItens->setChecked(false);
         // The quantity is not typed while every scan adds 1.
-        Habilita_Controle(ovtQtde, marcado, -1, QStringLiteral("NOCHANGE"));
+        Habilita_Controle(linhaItem_.ovtQtde, marcado, -1, QStringLiteral("NOCHANGE"));
     });
-    connect(chAgruparItens, &QCheckBox::toggled, this, [this](bool marcado) {
-        if (marcado) chSomar->setChecked(false);
+    connect(cabecalho_.chAgruparItens, &QCheckBox::toggled, this, [this](bool marcado) {
+        if (marcado) cabecalho_.chSomar->setChecked(false);
     });
-    connect(chSomar, &QCheckBox::clicked, this, [this] { chSomarClick(); });
-    for (QCheckBox* c : {chAgruparItens, chNaoMovEstoque})
+    connect(cabecalho_.chSomar, &QCheckBox::clicked, this, [this] { chSomarClick(); });
+    for (QCheckBox* c : {cabecalho_.chAgruparItens, cabecalho_.chNaoMovEstoque})
         connect(c, &QCheckBox::clicked, this, [this] { chAgruparItensClick(); });
 }
 
 void TFMRQ415::chSomarClick() {
-    if (!ovtBarra->text().isEmpty()) {
+    if (!linhaItem_.ovtBarra->text().isEmpty()) {
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-        QApplication::sendEvent(ovtQtde, &enter);
+        QApplication::sendEvent(linhaItem_.ovtQtde, &enter);
     }
-    ovtBarra->setFocus();
+    linhaItem_.ovtBarra->setFocus();
 }
 
 void TFMRQ415::chAgruparItensClick() {
-    ovtBarra->setFocus();
+    linhaItem_.ovtBarra->setFocus();
 }
 
 void TFMRQ415::lblSomarClick(QLabel* rotulo) {
-    QCheckBox* caixa = rotulo == lblSomar          ? chSomar
-                       : rotulo == lblAgruparItens ? chAgruparItens
-                                                   : chNaoMovEstoque;
+    QCheckBox* caixa = rotulo == cabecalho_.lblSomar          ? cabecalho_.chSomar
+                       : rotulo == cabecalho_.lblAgruparItens ? cabecalho_.chAgruparItens
+                                                   : cabecalho_.chNaoMovEstoque;
     caixa->toggle();
     QWidget* foco =
-        ovtBarra->isEnabled() ? static_cast<QWidget*>(ovtBarra) : static_cast<QWidget*>(BoxFilial);
+        linhaItem_.ovtBarra->isEnabled() ? static_cast<QWidget*>(linhaItem_.ovtBarra) : static_cast<QWidget*>(cabecalho_.BoxFilial);
     foco->setFocus();
 }
 
 // Clicks on the labels; the focused check box is red.
 bool TFMRQ415::Filtro_CheckBoxes(QObject* obj, QEvent* ev) {
     if (ev->type() == QEvent::MouseButtonRelease &&
-        (obj == lblSomar || obj == lblAgruparItens || obj == lblNaoMovEstoque)) {
+        (obj == cabecalho_.lblSomar || obj == cabecalho_.lblAgruparItens || obj == cabecalho_.lblNaoMovEstoque)) {
         auto* rotulo = static_cast<QLabel*>(obj);
         if (rotulo->isEnabled()) lblSomarClick(rotulo);
         return true;
     }
     if ((ev->type() == QEvent::FocusIn || ev->type() == QEvent::FocusOut) &&
-        (obj == chSomar || obj == chAgruparItens || obj == chNaoMovEstoque)) {
+        (obj == cabecalho_.chSomar || obj == cabecalho_.chAgruparItens || obj == cabecalho_.chNaoMovEstoque)) {
         auto* caixa = static_cast<QCheckBox*>(obj);
         if (ev->type() == QEvent::FocusIn)
             chSomarEnter(caixa);

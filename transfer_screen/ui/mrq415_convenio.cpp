@@ -65,9 +65,9 @@ void TFMRQ415::Adicionar_NotaOrigem(const TReg_CapaVenda& capa) {
 QString TFMRQ415::Aplicar_LinhaConvenio(const DocumentoEntregue::TLinha& linha, QString& serie) {
     switch (linha.Codigo) {
         case 1: {
-            ovtCodConvenio->setText(linha.Valor);
+            paginas_.ovtCodConvenio->setText(linha.Valor);
             QString st;
-            if (!Hit_Convenio(ovtCodConvenio->text(), st))
+            if (!Hit_Convenio(paginas_.ovtCodConvenio->text(), st))
                 return DocumentoEntregue::Erro_Consulta(QStringLiteral("Erro consultando convênio: "), st,
                                                         QStringLiteral("Convênio ") + linha.Valor +
                                                             QStringLiteral(" não localizado ou inativo."));
@@ -126,8 +126,8 @@ QString TFMRQ415::Show_InfoConvenio_() {
             Mostrar_MensagemParte(4, convenio_.Mensagem);
         }
         Marcar_Passo_InfoConvenio(marca, 4);
-        ovtCodConvenio->setText(convenio_.Codigo);
-        ovtDCodConvenio->setText(convenio_.Razao);
+        paginas_.ovtCodConvenio->setText(convenio_.Codigo);
+        paginas_.ovtDCodConvenio->setText(convenio_.Razao);
         return QString();
     } catch (const std::exception& e) {
         Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("Show_InfoConvenio_") + marca,
@@ -148,7 +148,7 @@ int TFMRQ415::Adicionar_ItemComDesconto(const DocumentoEntregue::TItemValores& i
     TReg_InfoProduto& inserido = estado_.Item(linha).InfoProduto;
     inserido.Desconto = item.Desconto();
     inserido.PercDesconto = percentual;
-    ovtDesconto->SetValue(ovtDesconto->ValorArmazenado() + item.Desconto());
+    totais_.ovtDesconto->SetValue(totais_.ovtDesconto->ValorArmazenado() + item.Desconto());
     return linha;
 }
 

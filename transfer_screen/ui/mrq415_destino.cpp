@@ -39,19 +39,19 @@ void somenteLeitura(QLineEdit* edit, bool sim) {
 }  // namespace
 
 void TFMRQ415::BoxFilialChange() {
-    SetHelpContext(BoxFilial, 0);
+    SetHelpContext(cabecalho_.BoxFilial, 0);
     // A change while the list is open waits for the list to close and Enter.
-    if (BoxFilial->view()->isVisible()) {
-        SetHelpContext(BoxFilial, 1);
+    if (cabecalho_.BoxFilial->view()->isVisible()) {
+        SetHelpContext(cabecalho_.BoxFilial, 1);
         return;
     }
-    if (BoxFilial->currentText().isEmpty() || BoxFilial->currentIndex() == 0) return;
+    if (cabecalho_.BoxFilial->currentText().isEmpty() || cabecalho_.BoxFilial->currentIndex() == 0) return;
     QStringList desabilitados;
     Bloqueia_Form(this, false, desabilitados);
     // The processing box stays up while the pair's configuration and customer load; it goes with
     // the unlock whatever the load answers.
     Mostra_MsgProc(false, QString(), false);
-    const int escolhida = Decode_FGFromStr(BoxFilial->currentText());
+    const int escolhida = Decode_FGFromStr(cabecalho_.BoxFilial->currentText());
     QString status;
     {
         auto fechar = qScopeGuard([] { Fecha_MsgProc(); });
@@ -60,16 +60,16 @@ void TFMRQ415::BoxFilialChange() {
         status = LoadConfiguracaoTranf(escolhida);
     }
     const bool semMensagem = status == QLatin1String("<.NO_MSG.>");
-    Bloqueia_Form(this, true, desabilitados, semMensagem ? static_cast<QWidget*>(BoxFilial) : ovtBarra);
-    (semMensagem ? static_cast<QWidget*>(BoxFilial) : ovtBarra)->setFocus();
+    Bloqueia_Form(this, true, desabilitados, semMensagem ? static_cast<QWidget*>(cabecalho_.BoxFilial) : linhaItem_.ovtBarra);
+    (semMensagem ? static_cast<QWidget*>(cabecalho_.BoxFilial) : linhaItem_.ovtBarra)->setFocus();
     // Without a configuration of the pair the customer edit stays disabled after the unlock.
     if (!status.isEmpty() && !semMensagem && status != QLatin1String("--ERRO DEFAULT"))
-        ovtMatricula->setEnabled(false);
+        paginas_.ovtMatricula->setEnabled(false);
 
     Destino::TTrocaDestino troca;
     troca.Operacao = estado_.Operacao();
-    troca.FilialVisivel = BoxFilial->isVisible();
-    troca.Indice = BoxFilial->currentIndex();
+    troca.FilialVisivel = cabecalho_.BoxFilial->isVisible();
+    troca.Indice = cabecalho_.BoxFilial->currentIndex();
     troca.Escolhida = escolhida;
     troca.Logada = parametros_.filial;
     troca.Fisica = config_.FilialFisica;
@@ -78,28 +78,28 @@ void TFMRQ415::BoxFilialChange() {
     troca.StatusCarga = status;
     const Destino::TDecisaoDestino d = Destino::Decidir_TrocaDestino(troca);
     if (!d.Mensagem.isEmpty()) Mensagem_Titulo(d.Mensagem, d.Icone, d.Titulo);
-    if (d.VoltarPlaceholder) voltarPlaceholder(BoxFilial);
-    if (d.FocarFilial) BoxFilial->setFocus();
-    if (d.ConfirmarCliente) SetHelpContext(ovtMatricula, 0);
+    if (d.VoltarPlaceholder) voltarPlaceholder(cabecalho_.BoxFilial);
+    if (d.FocarFilial) cabecalho_.BoxFilial->setFocus();
+    if (d.ConfirmarCliente) SetHelpContext(paginas_.ovtMatricula, 0);
     if (d.Fechar) {
         Pedir_Fechamento();
         return;
     }
-    if (d.Mensagem.isEmpty() && d.ConfirmarCliente && chSomar->isVisible()) chSomar->setFocus();
-    BoxFilial->setEnabled(true);
+    if (d.Mensagem.isEmpty() && d.ConfirmarCliente && cabecalho_.chSomar->isVisible()) cabecalho_.chSomar->setFocus();
+    cabecalho_.BoxFilial->setEnabled(true);
 }
 
 QString TFMRQ415::LoadConfiguracaoTranf(int destino) {
     QString status = QStringLiteral("--ERRO DEFAULT");
     try {
-        somenteLeitura(ovtMatricula, false);
+        somenteLeitura(paginas_.ovtMatricula, false);
         if (destino == parametros_.filial) return status;
         const QString consulta = cfgTransf_->Consultar(TKey_PARTRF{parametros_.filial, destino});
         if (!consulta.isEmpty()) {
-            ovtMatricula->clear();
-            ovtMatricula->setEnabled(false);
-            for (QLineEdit* e : {ovtNomeCliente, ovtConvenio, ovtDconvenio}) e->clear();
-            ovtNomeCliente->setToolTip(QString());
+            paginas_.ovtMatricula->clear();
+            paginas_.ovtMatricula->setEnabled(false);
+            for (QLineEdit* e : {paginas_.ovtNomeCliente, paginas_.ovtConvenio, paginas_.ovtDconvenio}) e->clear();
+            paginas_.ovtNomeCliente->setToolTip(QString());
             if (consulta != QLatin1String("<.EOF.>"))
                 Mensagem_Titulo(consulta, 1, QStringLiteral("Class_Conf_Transf.Consultar"));
             return consulta;
@@ -122,7 +122,7 @@ QString TFMRQ415::LoadConfiguracaoTranf(int destino) {
         }
         if (!hit.isEmpty()) {
             Mensagem_Titulo(hit, 2, QStringLiteral("Atenção"));
-            voltarPlaceholder(BoxFilial);
+            voltarPlaceholder(cabecalho_.BoxFilial);
             return QStringLiteral("<.NO_MSG.>");
         }
         if (!achou) return status;
@@ -130,7 +130,7 @@ QString TFMRQ415::LoadConfiguracaoTranf(int destino) {
         const bool mostrou = Show_InfoCliente_(mostra);
         if (!mostra.isEmpty()) Mensagem_Titulo(mostra, 0, QStringLiteral("Show_InfoCliente"));
         if (!mostrou) return status;
-        somenteLeitura(ovtMatricula, true);
+        somenteLeitura(paginas_.ovtMatricula, true);
         return QString();
     } catch (const std::exception& e) {
         Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("LoadConfiguracaoTranf"), e);
@@ -139,10 +139,10 @@ QString TFMRQ415::LoadConfiguracaoTranf(int destino) {
 }
 
 QString TFMRQ415::Validar_BaseCNPJ_FilialDestino() {
-    if (!BoxFilial->isVisible() || BoxFilial->currentText().trimmed().isEmpty()) return QString();
+    if (!cabecalho_.BoxFilial->isVisible() || cabecalho_.BoxFilial->currentText().trimmed().isEmpty()) return QString();
     TClass_Filial filial(5);
     QString status;
-    filial.Consultar(Decode_ItemLista(1, BoxFilial->currentText()), status);
+    filial.Consultar(Decode_ItemLista(1, cabecalho_.BoxFilial->currentText()), status);
     if (status == QLatin1String("<.EOF.>"))
         status =
             QStringLiteral("Registro da Filial Destino não foi localizado (SCFEMP). Continuarei normalmente");

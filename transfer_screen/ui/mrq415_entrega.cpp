@@ -24,67 +24,67 @@ void editavel(QLineEdit* edit, bool sim) {
 }  // namespace
 
 void TFMRQ415::Carregar_BoxEntrega() {
-    const QSignalBlocker quieto(BoxEntrega);
-    BoxEntrega->clear();
-    BoxEntrega->addItems(Entrega::Itens_BoxEntrega(estado_.Operacao()));
-    BoxEntrega->setCurrentIndex(0);
+    const QSignalBlocker quieto(cabecalho_.BoxEntrega);
+    cabecalho_.BoxEntrega->clear();
+    cabecalho_.BoxEntrega->addItems(Entrega::Itens_BoxEntrega(estado_.Operacao()));
+    cabecalho_.BoxEntrega->setCurrentIndex(0);
 }
 
 void TFMRQ415::Show_BoxEntrega(int indice) {
     const bool mostrar = indice != Entrega::SemEscolha;
-    BoxEntrega->setVisible(mostrar);
-    lblEntrega->setVisible(mostrar);
-    BoxEntrega->setEnabled(mostrar);
-    const int posicao = BoxEntrega->findText(Entrega::Tabela_Entrega().value(indice));
-    if (posicao >= 0) BoxEntrega->setCurrentIndex(posicao);
+    cabecalho_.BoxEntrega->setVisible(mostrar);
+    cabecalho_.lblEntrega->setVisible(mostrar);
+    cabecalho_.BoxEntrega->setEnabled(mostrar);
+    const int posicao = cabecalho_.BoxEntrega->findText(Entrega::Tabela_Entrega().value(indice));
+    if (posicao >= 0) cabecalho_.BoxEntrega->setCurrentIndex(posicao);
 }
 
 int TFMRQ415::Get_TipoEntrega() const {
-    return Entrega::Get_TipoEntrega(BoxEntrega->currentText());
+    return Entrega::Get_TipoEntrega(cabecalho_.BoxEntrega->currentText());
 }
 
 int TFMRQ415::Get_IndexModalidadeFrete() const {
-    return Entrega::Get_IndexModalidadeFrete(BoxModalidadeFrete->currentText());
+    return Entrega::Get_IndexModalidadeFrete(cabecalho_.BoxModalidadeFrete->currentText());
 }
 
 void TFMRQ415::BoxEntregaChange() {
     const bool frete = Entrega::Frete_Aplicavel(Get_TipoEntrega(), estado_.Operacao());
-    for (QWidget* w : {static_cast<QWidget*>(ovtVlrFrete), static_cast<QWidget*>(lblModalidadeFrete),
-                       static_cast<QWidget*>(BoxModalidadeFrete)})
+    for (QWidget* w : {static_cast<QWidget*>(cabecalho_.ovtVlrFrete), static_cast<QWidget*>(cabecalho_.lblModalidadeFrete),
+                       static_cast<QWidget*>(cabecalho_.BoxModalidadeFrete)})
         w->setVisible(frete);
-    editavel(ovtVlrFrete, frete);
-    BoxModalidadeFrete->setEnabled(frete);
-    BoxModalidadeFrete->setFocusPolicy(frete ? Qt::StrongFocus : Qt::NoFocus);
-    ovtVlrFrete->setStyleSheet(QStringLiteral("QLineEdit { background-color: palette(button); }"));
-    ovtVlrFrete->clear();
+    editavel(cabecalho_.ovtVlrFrete, frete);
+    cabecalho_.BoxModalidadeFrete->setEnabled(frete);
+    cabecalho_.BoxModalidadeFrete->setFocusPolicy(frete ? Qt::StrongFocus : Qt::NoFocus);
+    cabecalho_.ovtVlrFrete->setStyleSheet(QStringLiteral("QLineEdit { background-color: palette(button); }"));
+    cabecalho_.ovtVlrFrete->clear();
     {
-        const QSignalBlocker quieto(BoxModalidadeFrete);
-        BoxModalidadeFrete->setCurrentIndex(Entrega::kModalidadePadrao);
+        const QSignalBlocker quieto(cabecalho_.BoxModalidadeFrete);
+        cabecalho_.BoxModalidadeFrete->setCurrentIndex(Entrega::kModalidadePadrao);
     }
-    lblModalidadeFrete->move(lblEntrega->x(), lblEntrega->y() + 25 + BoxEntrega->height());
-    BoxModalidadeFrete->move(BoxEntrega->x(), BoxEntrega->y() + 25 + BoxEntrega->height());
-    BoxModalidadeFrete->resize(170, BoxModalidadeFrete->height());
-    ovtVlrFrete->move(BoxModalidadeFrete->x() + BoxModalidadeFrete->width() + 10, BoxModalidadeFrete->y());
+    cabecalho_.lblModalidadeFrete->move(cabecalho_.lblEntrega->x(), cabecalho_.lblEntrega->y() + 25 + cabecalho_.BoxEntrega->height());
+    cabecalho_.BoxModalidadeFrete->move(cabecalho_.BoxEntrega->x(), cabecalho_.BoxEntrega->y() + 25 + cabecalho_.BoxEntrega->height());
+    cabecalho_.BoxModalidadeFrete->resize(170, cabecalho_.BoxModalidadeFrete->height());
+    cabecalho_.ovtVlrFrete->move(cabecalho_.BoxModalidadeFrete->x() + cabecalho_.BoxModalidadeFrete->width() + 10, cabecalho_.BoxModalidadeFrete->y());
 }
 
 void TFMRQ415::BoxModalidadeFreteChange() {
     const bool editar = Entrega::Frete_Editavel(Get_IndexModalidadeFrete());
-    editavel(ovtVlrFrete, editar);
-    ovtVlrFrete->setEnabled(true);
-    if (!editar) ovtVlrFrete->clear();
+    editavel(cabecalho_.ovtVlrFrete, editar);
+    cabecalho_.ovtVlrFrete->setEnabled(true);
+    if (!editar) cabecalho_.ovtVlrFrete->clear();
 }
 
 Currency TFMRQ415::Get_ValorFrete() const {
-    return Currency::parse(ovtVlrFrete->text().trimmed().replace(u',', u'.')).value_or(Currency());
+    return Currency::parse(cabecalho_.ovtVlrFrete->text().trimmed().replace(u',', u'.')).value_or(Currency());
 }
 
 // The carrier page of the complementary information, before the transaction of the posting run.
 QString TFMRQ415::Carrega_Dados_Transportadora() {
     try {
         const Currency frete = Get_ValorFrete();
-        ovtBruto->SetValue(ovtBruto->Value() + frete);
+        totais_.ovtBruto->SetValue(totais_.ovtBruto->Value() + frete);
         if (modo_.isModo_ReemissaoMRQ445()) return QString();
-        Entrega::Preparar_Frete(transportadora_, !ovtVlrFrete->isReadOnly(), frete,
+        Entrega::Preparar_Frete(transportadora_, !cabecalho_.ovtVlrFrete->isReadOnly(), frete,
                                 Get_IndexModalidadeFrete());
         if (!Servicos_Tela().DesdobraAux)
             return Mensagem_NaoDisponivel(QStringLiteral("A página da transportadora"));
@@ -98,7 +98,7 @@ QString TFMRQ415::Carrega_Dados_Transportadora() {
         const TReg_DesdobraAux saida = Servicos_Tela().DesdobraAux(entrada, copia);
         if (!saida.Confirmado) return QStringLiteral("Processo completamente abortado");
         transportadora_ = Decode_DadosTransportadora(saida.Texto);
-        ovtVlrFrete->setText(transportadora_.ValorFrete.toString(2));
+        cabecalho_.ovtVlrFrete->setText(transportadora_.ValorFrete.toString(2));
         return QString();
     } catch (const std::exception& e) {
         Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("Carrega_Dados_Transportadora"),

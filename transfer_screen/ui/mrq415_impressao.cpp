@@ -50,39 +50,39 @@ const QString kImpressoraRecibo = QStringLiteral("quor_trn");
 }  // namespace
 
 void TFMRQ415::Criar_Impressora() {
-    DKImpressora = new TDKPrinter(this);
-    DKImpressora->setObjectName(QStringLiteral("DKImpressora"));
-    DKRelatorio = new TDKCustomReport(this);
-    DKRelatorio->setObjectName(QStringLiteral("DKRelatorio"));
-    DKRelatorio->Impressora = DKImpressora;
-    DKRelatorio->OnGenerate = [this] { DKRelatorioGenerate(); };
+    botoes_.DKImpressora = new TDKPrinter(this);
+    botoes_.DKImpressora->setObjectName(QStringLiteral("DKImpressora"));
+    botoes_.DKRelatorio = new TDKCustomReport(this);
+    botoes_.DKRelatorio->setObjectName(QStringLiteral("DKRelatorio"));
+    botoes_.DKRelatorio->Impressora = botoes_.DKImpressora;
+    botoes_.DKRelatorio->OnGenerate = [this] { DKRelatorioGenerate(); };
 }
 
 // The printer component by the printer kind; the page length is the receipt's.
 void TFMRQ415::Configurar_Impressora() {
-    DKImpressora->Bematech = false;
+    botoes_.DKImpressora->Bematech = false;
     config_.LinhasPagina = 60;
     config_.ColunasPagina = 0;
     switch (config_.TipoImpressora) {
         case 5:
             config_.LinhasPagina = 30;
             config_.ColunasPagina = 40;
-            DKImpressora->Colunas = 40;
+            botoes_.DKImpressora->Colunas = 40;
             [[fallthrough]];
         case 4:
-            DKImpressora->ModoDeImpressao = TPrinterMode::pmWindows;
-            DKImpressora->FonteRapida = TFonte{TTipoFonte::Comprimido};
-            DKImpressora->IniciarPeloGerenciador = true;
+            botoes_.DKImpressora->ModoDeImpressao = TPrinterMode::pmWindows;
+            botoes_.DKImpressora->FonteRapida = TFonte{TTipoFonte::Comprimido};
+            botoes_.DKImpressora->IniciarPeloGerenciador = true;
             break;
         case 0:
             config_.Impressora.clear();
             break;
         case 2:
-            DKImpressora->Bematech = true;
-            DKImpressora->FonteRapida = TFonte{};
+            botoes_.DKImpressora->Bematech = true;
+            botoes_.DKImpressora->FonteRapida = TFonte{};
             break;
         case 3:
-            DKImpressora->SetImpressoraRapida(TModelo::HP_Deskjet);
+            botoes_.DKImpressora->SetImpressoraRapida(TModelo::HP_Deskjet);
             break;
         default:
             break;
@@ -136,7 +136,7 @@ void TFMRQ415::Imprimir_Documento() {
 void TFMRQ415::Imprimir_NotaM1() {
     if (filial_->isSerieManuscrita(parametros_.filial, TTipoSequencia::NFMODUN_S, DocumentoLancado().Serie()))
         return;
-    if (Pergunta(ReciboTela::Pergunta_NotaM1(BoxOpcao->currentText()), QStringLiteral("Nota Modelo Único"),
+    if (Pergunta(ReciboTela::Pergunta_NotaM1(cabecalho_.BoxOpcao->currentText()), QStringLiteral("Nota Modelo Único"),
                  true) != 'S') {
         Mensagem(0, ReciboTela::Aviso_NotaNaoImpressa(), 0, 0);
         return;
@@ -148,16 +148,16 @@ void TFMRQ415::Imprimir_NotaM1() {
 void TFMRQ415::Imprimir_ReciboD1() {
     if (config_.Impressora.trimmed().isEmpty()) return;
     if (config_.ConfirmarImpressao &&
-        Pergunta_Programada(ReciboTela::Pergunta_Recibo(BoxOpcao->currentText()), QStringLiteral("Impressão"),
+        Pergunta_Programada(ReciboTela::Pergunta_Recibo(cabecalho_.BoxOpcao->currentText()), QStringLiteral("Impressão"),
                             true, 7) != 'S')
         return;
-    DKImpressora->SetPortaRapida(config_.Impressora);
-    DKImpressora->PrinterToSetRunTime = kImpressoraRecibo;
-    recibo_ = std::make_unique<TReciboTela>(*DKImpressora, config_.LinhasPagina);
+    botoes_.DKImpressora->SetPortaRapida(config_.Impressora);
+    botoes_.DKImpressora->PrinterToSetRunTime = kImpressoraRecibo;
+    recibo_ = std::make_unique<TReciboTela>(*botoes_.DKImpressora, config_.LinhasPagina);
     reciboFalhou_ = false;
     try {
         const int execucoes = ReciboTela::Execucoes(estado_.Vias, estado_.Operacao(), config_.DuasVias);
-        for (int i = 0; i < execucoes && !reciboFalhou_; ++i) DKRelatorio->Executar();
+        for (int i = 0; i < execucoes && !reciboFalhou_; ++i) botoes_.DKRelatorio->Executar();
     } catch (const std::exception& e) {
         Mensagem(0, QStringLiteral("Erro processando impressão - ") + TextoDaFalha(e), 0, 0);
     }
@@ -170,7 +170,7 @@ void TFMRQ415::DKRelatorioGenerate() {
     } catch (const std::exception& e) {
         Mostra_Erro(objectName(), TextoDaFalha(e), estado_.PassoAtual + QStringLiteral("DKRGenerate"), e);
         // Half a receipt is not printed, nor the copies after it.
-        DKImpressora->Limpar_Paginas();
+        botoes_.DKImpressora->Limpar_Paginas();
         reciboFalhou_ = true;
     }
 }
@@ -198,11 +198,11 @@ TDadosRecibo TFMRQ415::Dados_Recibo() const {
     d.Numero = DocumentoLancado().Numero();
     d.DataLancamento = DocumentoLancado().DataLancamento.date();
     d.CodigoVendedor = codigoVendedor_;
-    d.NomeVendedor = ovtDVendedor->text();
+    d.NomeVendedor = paginas_.ovtDVendedor->text();
     d.PontosCliente = cliente_.Pontuacao;
     d.PontosNota = estado_.Itens().PontosFidelidade();
     d.VinculoPedido = DocumentoLancado().VinculoPedido;
-    d.Solicitante = ovtSolicitante->text();
+    d.Solicitante = cabecalho_.ovtSolicitante->text();
     for (int i = 0; i < estado_.QtdeItens(); ++i) {
         const TProdutos_Dig& item = estado_.Item(i);
         d.Itens.push_back({item.Produto.Descricao, item.Produto.Apresentacao, item.Produto.CodBarra,
@@ -212,6 +212,6 @@ TDadosRecibo TFMRQ415::Dados_Recibo() const {
     d.DescricaoItens = config_.ReciboPapel;
     d.AvancoPapel = config_.ConfiguracaoRecibo;
     d.Cotacoes = ListaItens::Cotacoes_Host();
-    d.Bematech = DKImpressora->Bematech;
+    d.Bematech = botoes_.DKImpressora->Bematech;
     return d;
 }

@@ -100,7 +100,7 @@ void TFMRQ415::Criar_CadeiaItem() {
         QString status;
         if (!Hit_Vendedor(codigo, status))
             return QStringLiteral("Erro consultando vendedor \"%1\": %2").arg(codigo, status);
-        Habilita_Controle(ovtVendedor, false, -1, QStringLiteral("NOCHANGE"));
+        Habilita_Controle(paginas_.ovtVendedor, false, -1, QStringLiteral("NOCHANGE"));
         return QString();
     };
     s.LimiteImpressao = [this](int& limite) {
@@ -121,7 +121,7 @@ void TFMRQ415::Criar_CadeiaItem() {
         e.Opcao = OpcaoDesdobraAux::MotivoPerda;
         Posicionar_SobreLista(e);
         e.Texto = item.Produto.CodBarra;
-        e.Campos[0] = ovtDescricao->text();
+        e.Campos[0] = linhaItem_.ovtDescricao->text();
         e.Campos[1] = QString::number(item.InfoProduto.Quantidade);
         if (marcas.ControladoReceita) e.Campos[2] = QStringLiteral("Sim");
         return Servicos_Tela().DesdobraAux(e, parametros_).Texto;
@@ -194,11 +194,11 @@ void TFMRQ415::Atualizar_ConfigCadeia() {
 
 TValoresTela TFMRQ415::Valores_Tela() const {
     TValoresTela v;
-    v.QtdeDigitada = static_cast<std::int32_t>(ovtQtde->ValorArmazenado().truncToInteger());
-    v.UnitarioDigitado = ovtUnitario->ValorArmazenado();
-    v.Desconto = ovtDesconto->ValorArmazenado();
+    v.QtdeDigitada = static_cast<std::int32_t>(linhaItem_.ovtQtde->ValorArmazenado().truncToInteger());
+    v.UnitarioDigitado = linhaItem_.ovtUnitario->ValorArmazenado();
+    v.Desconto = totais_.ovtDesconto->ValorArmazenado();
     v.Frete = Get_ValorFrete();
-    v.VendedorForm = ovtVendedor->text().toInt();
+    v.VendedorForm = paginas_.ovtVendedor->text().toInt();
     return v;
 }
 
@@ -209,29 +209,29 @@ void TFMRQ415::ovtBarraKeyPress(QWidget* sender) {
     estado_.PassoAtual = QStringLiteral("*2*");
     try {
         Atualizar_ConfigCadeia();
-        if (sender == ovtViasImpressao) {
+        if (sender == totais_.ovtViasImpressao) {
             Passo_Vias();
             return;
         }
-        if (sender == ovtBarra) {
+        if (sender == linhaItem_.ovtBarra) {
             if (!Passo_Barra()) return;
             const bool imobilizado = cadeia_->Atual().InfoProduto.Imobilizado;
-            if (!chSomar->isChecked() && !imobilizado) {
+            if (!cabecalho_.chSomar->isChecked() && !imobilizado) {
                 Movimento_Padrao();
                 return;
             }
-            if (imobilizado) Habilita_Controle(ovtQtde, false, -1, QStringLiteral("NOCHANGE"));
-            sender = ovtQtde;
+            if (imobilizado) Habilita_Controle(linhaItem_.ovtQtde, false, -1, QStringLiteral("NOCHANGE"));
+            sender = linhaItem_.ovtQtde;
         }
-        if (sender == ovtQtde) {
+        if (sender == linhaItem_.ovtQtde) {
             if (!Passo_Qtde()) return;
-            if (!ovtUnitario->isReadOnly()) {
-                Foca_Controle(ovtUnitario);
+            if (!linhaItem_.ovtUnitario->isReadOnly()) {
+                Foca_Controle(linhaItem_.ovtUnitario);
                 return;
             }
-            sender = ovtUnitario;
+            sender = linhaItem_.ovtUnitario;
         }
-        if (sender == ovtUnitario) Passo_Unitario();
+        if (sender == linhaItem_.ovtUnitario) Passo_Unitario();
     } catch (const std::exception& e) {
         if (modo_.isModo_PerdasBalancoTOV535()) Reergue(FormaErro::Prefixo, QString(), e);
         Mostra_Erro(objectName(), QString::fromUtf8(e.what()),
@@ -243,7 +243,7 @@ void TFMRQ415::ovtBarraKeyPress(QWidget* sender) {
 // and the field gives way to the barcode.
 void TFMRQ415::Passo_Vias() {
     estado_.PassoAtual = QStringLiteral("*30*");
-    const QString texto = ovtViasImpressao->text().trimmed();
+    const QString texto = totais_.ovtViasImpressao->text().trimmed();
     if (texto.isEmpty()) return;
     estado_.PassoAtual = QStringLiteral("*31*");
     bool numero = false;
@@ -255,14 +255,14 @@ void TFMRQ415::Passo_Vias() {
 }
 
 bool TFMRQ415::Passo_Barra() {
-    QString texto = ovtBarra->text().trimmed();
+    QString texto = linhaItem_.ovtBarra->text().trimmed();
     if (texto.isEmpty()) {
         Mover_ParaPartes();
         return false;
     }
-    if (const QString recusa = ValidaDados(ovtBarra, true); !recusa.isEmpty()) {
+    if (const QString recusa = ValidaDados(linhaItem_.ovtBarra, true); !recusa.isEmpty()) {
         Mensagem(0, recusa, 0, 0);
-        ovtBarra->clear();
+        linhaItem_.ovtBarra->clear();
         return false;
     }
     estado_.PassoAtual = QStringLiteral("*3*");
@@ -272,7 +272,7 @@ bool TFMRQ415::Passo_Barra() {
     }
     estado_.PassoAtual = QStringLiteral("*4*");
     texto = QString::number(texto.toLongLong());  // a scanner's leading zeros are not part of the code
-    ovtBarra->setText(texto);
+    linhaItem_.ovtBarra->setText(texto);
     estado_.PassoAtual = QStringLiteral("*5*");
     bool encontrado = false;
     const QString status = cadeia_->Hit_Produto(texto, encontrado, true);
@@ -282,8 +282,8 @@ bool TFMRQ415::Passo_Barra() {
             Mostrar_ProdutoNaoLocalizado();
         else
             Mensagem(0, status, 1, 0);
-        Foca_Controle(ovtBarra);
-        ovtBarra->clear();
+        Foca_Controle(linhaItem_.ovtBarra);
+        linhaItem_.ovtBarra->clear();
         return false;
     }
     if (!encontrado) return false;
@@ -298,13 +298,13 @@ bool TFMRQ415::Passo_Barra() {
         Mensagem(0, info, 0, 0);
         return false;
     }
-    ovtBarra->setText(item.Produto.CodBarra);
-    ovtDescricao->setText(CadeiaItem::Texto_Item(item.Produto));
-    ovtUnitario->SetValue(unitario);
-    Habilitar_EditValor(ovtUnitario, cadeia_->UnitarioEditavel(), false);
-    if (ovtQtde->ValorArmazenado() <= Currency()) ovtQtde->SetValue(Currency::fromInteger(1));
+    linhaItem_.ovtBarra->setText(item.Produto.CodBarra);
+    linhaItem_.ovtDescricao->setText(CadeiaItem::Texto_Item(item.Produto));
+    linhaItem_.ovtUnitario->SetValue(unitario);
+    Habilitar_EditValor(linhaItem_.ovtUnitario, cadeia_->UnitarioEditavel(), false);
+    if (linhaItem_.ovtQtde->ValorArmazenado() <= Currency()) linhaItem_.ovtQtde->SetValue(Currency::fromInteger(1));
     // The quantity edit was closed when the last line was added; a product found opens it again.
-    Habilita_Controle(ovtQtde, false, -1, QStringLiteral("NOCHANGE"));
+    Habilita_Controle(linhaItem_.ovtQtde, false, -1, QStringLiteral("NOCHANGE"));
     return true;
 }
 
@@ -318,52 +318,52 @@ void TFMRQ415::Mostrar_ProdutoNaoLocalizado() {
 
 void TFMRQ415::Mover_ParaPartes() {
     const int op = estado_.Operacao();
-    switch (BookOperacao->currentIndex()) {
+    switch (paginas_.BookOperacao->currentIndex()) {
         case 0:
-            if (op == Op::RetornoCliente && ViewProdutos->QtdeLinhas() > 0)
+            if (op == Op::RetornoCliente && linhaItem_.ViewProdutos->QtdeLinhas() > 0)
                 ovbProcessarClick();
             else if (op == 11)
-                Foca_Controle(ovtDesconto);
-            else if (op == 9 || op == 12 || ovtMatricula->isReadOnly())
-                Foca_Controle(ovtVendedor);
+                Foca_Controle(totais_.ovtDesconto);
+            else if (op == 9 || op == 12 || paginas_.ovtMatricula->isReadOnly())
+                Foca_Controle(paginas_.ovtVendedor);
             else
-                Foca_Controle(ovtMatricula);
+                Foca_Controle(paginas_.ovtMatricula);
             break;
         case 1:
-            if (!ovtFornecedor->isReadOnly())
-                Foca_Controle(ovtFornecedor);
-            else if (ViewProdutos->QtdeLinhas() > 0)
+            if (!paginas_.ovtFornecedor->isReadOnly())
+                Foca_Controle(paginas_.ovtFornecedor);
+            else if (linhaItem_.ViewProdutos->QtdeLinhas() > 0)
                 ovbProcessarClick();
             break;
         case 2:
-            Foca_Controle(ovtFornecedorBonificacao);
+            Foca_Controle(paginas_.ovtFornecedorBonificacao);
             break;
         default:
-            Foca_Controle(ovtCodConvenio);
+            Foca_Controle(paginas_.ovtCodConvenio);
             break;
     }
 }
 
 bool TFMRQ415::Passo_Qtde() {
     estado_.PassoAtual = QStringLiteral("*8*");
-    const Currency digitada = ovtQtde->Value();
+    const Currency digitada = linhaItem_.ovtQtde->Value();
     if (digitada != Currency::fromInteger(digitada.truncToInteger())) {
         Mensagem(0,
                  QStringLiteral("Quantidade %1 inválida: os produtos são movimentados por unidade. Informe "
                                 "uma quantidade inteira.")
-                     .arg(ovtQtde->text()),
+                     .arg(linhaItem_.ovtQtde->text()),
                  0, 0);
-        Foca_Controle(ovtQtde);
+        Foca_Controle(linhaItem_.ovtQtde);
         return false;
     }
     const std::int32_t quantidade = static_cast<std::int32_t>(digitada.truncToInteger());
     if (quantidade < 0) {
-        Foca_Controle(ovtQtde);
+        Foca_Controle(linhaItem_.ovtQtde);
         return false;
     }
     if (cadeia_->Atual().InfoProduto.Imobilizado && quantidade > 1) {
         Mensagem(0, QStringLiteral("Para imobilizados a quantidade deve ser somente 1."), 0, 0);
-        Foca_Controle(ovtQtde);
+        Foca_Controle(linhaItem_.ovtQtde);
         return false;
     }
     estado_.PassoAtual = QStringLiteral("*9*");
@@ -380,25 +380,25 @@ bool TFMRQ415::Passo_Qtde() {
     if (!status.isEmpty()) Mensagem(0, status, 0, 0);
     if (cadeia_->RecusaLimite) {
         Limpar_CamposItem();
-        Foca_Controle(ovtVendedor);
+        Foca_Controle(paginas_.ovtVendedor);
     }
     if (cadeia_->RecusaEstoque) Desistir_Item();
     if (!ok) return false;
     int linha = -1;
-    const bool agrupar = chAgruparItens->isChecked() || chSomar->isChecked();
-    status = cadeia_->Processar_Repetir_Itens(ovtBarra->text(), agrupar, quantidade, ok, linha);
+    const bool agrupar = cabecalho_.chAgruparItens->isChecked() || cabecalho_.chSomar->isChecked();
+    status = cadeia_->Processar_Repetir_Itens(linhaItem_.ovtBarra->text(), agrupar, quantidade, ok, linha);
     if (!Silenciosa(status)) Mensagem(0, status, 0, 0);
     if (cadeia_->RecusaEstoque) Desistir_Item();
     if (linha >= 0) {
         Mostrar_Linha(linha, false);
         Calcular_Totais();
         Limpar_CamposItem();
-        Foca_Controle(ovtBarra);
+        Foca_Controle(linhaItem_.ovtBarra);
     }
     if (!ok) return false;
     if (quantidade == 0) {
         Mensagem(0, QStringLiteral("Informe a quantidade do produto (maior que zero)."), 0, 0);
-        Foca_Controle(ovtQtde);
+        Foca_Controle(linhaItem_.ovtQtde);
         return false;
     }
     return true;
@@ -408,25 +408,25 @@ bool TFMRQ415::Passo_Qtde() {
 // become a quantity, and starts again from one unit.
 void TFMRQ415::Desistir_Item() {
     Limpar_CamposItem();
-    ovtQtde->SetValue(Currency::fromInteger(1));
-    Foca_Controle(ovtBarra);
+    linhaItem_.ovtQtde->SetValue(Currency::fromInteger(1));
+    Foca_Controle(linhaItem_.ovtBarra);
 }
 
 void TFMRQ415::Passo_Unitario() {
     estado_.PassoAtual = QStringLiteral("*11*");
-    const Currency unitario = ovtUnitario->Value();
-    const std::int32_t quantidade = static_cast<std::int32_t>(ovtQtde->Value().truncToInteger());
+    const Currency unitario = linhaItem_.ovtUnitario->Value();
+    const std::int32_t quantidade = static_cast<std::int32_t>(linhaItem_.ovtQtde->Value().truncToInteger());
     // The value is stored as typed or refused: a third decimal would be rounded away unseen.
-    if (ovtUnitario->ValorArmazenado() != unitario) {
+    if (linhaItem_.ovtUnitario->ValorArmazenado() != unitario) {
         Mensagem(0,
                  QStringLiteral("Valor unitário %1 inválido: informe no máximo duas casas decimais.")
-                     .arg(ovtUnitario->text()),
+                     .arg(linhaItem_.ovtUnitario->text()),
                  0, 0);
-        Foca_Controle(ovtUnitario);
+        Foca_Controle(linhaItem_.ovtUnitario);
         return;
     }
     if (unitario <= Currency()) {
-        Foca_Controle(ovtUnitario);
+        Foca_Controle(linhaItem_.ovtUnitario);
         return;
     }
     estado_.PassoAtual = QStringLiteral("*12*");
@@ -435,13 +435,13 @@ void TFMRQ415::Passo_Unitario() {
     if (!Silenciosa(status)) Mensagem(0, status, 2, 0);
     if (!ok) return;
     estado_.PassoAtual = QStringLiteral("*13*");
-    status = cadeia_->IWant_AddToView(ovtBarra->text(), quantidade, Currency(), unitario, Valores_Tela(), ok);
+    status = cadeia_->IWant_AddToView(linhaItem_.ovtBarra->text(), quantidade, Currency(), unitario, Valores_Tela(), ok);
     if (!Silenciosa(status)) {
         if (modo_.isModo_PerdasBalancoTOV535()) throw Exception(status);
         Mensagem(0, status, 0, 0);
     }
     if (!ok) {
-        if (status.isEmpty()) Foca_Controle(ovtBarra);
+        if (status.isEmpty()) Foca_Controle(linhaItem_.ovtBarra);
         return;
     }
     Mostrar_Linha(estado_.QtdeItens() - 1, true);
@@ -449,25 +449,25 @@ void TFMRQ415::Passo_Unitario() {
     Calcular_Totais();
     estado_.PassoAtual = QStringLiteral("*15*");
     Limpar_CamposItem();
-    Foca_Controle(ovtBarra);
+    Foca_Controle(linhaItem_.ovtBarra);
 }
 
 void TFMRQ415::Habilitar_EditValor(TCurrencyEdit* edit, bool habilitar, bool limpar) {
     edit->setReadOnly(!habilitar);
     edit->setFocusPolicy(habilitar ? Qt::StrongFocus : Qt::NoFocus);
     edit->setStyleSheet(habilitar ? QString() : QStringLiteral("background-color: palette(window);"));
-    if (habilitar && edit == ovtUnitario) edit->SetPosColor(Qt::black);
+    if (habilitar && edit == linhaItem_.ovtUnitario) edit->SetPosColor(Qt::black);
     if (limpar) edit->SetValue(Currency());
 }
 
 void TFMRQ415::Limpar_CamposItem() {
-    ovtBarra->clear();
-    ovtDescricao->clear();
-    ovtUnitario->SetValue(Currency());
-    ovtQtde->SetValue(Currency());
-    Habilita_Controle(ovtQtde, true, -1, QStringLiteral("NOCHANGE"));
+    linhaItem_.ovtBarra->clear();
+    linhaItem_.ovtDescricao->clear();
+    linhaItem_.ovtUnitario->SetValue(Currency());
+    linhaItem_.ovtQtde->SetValue(Currency());
+    Habilita_Controle(linhaItem_.ovtQtde, true, -1, QStringLiteral("NOCHANGE"));
     cadeia_->Limpar_CamposItem();
-    Habilitar_EditValor(ovtUnitario, false, false);
+    Habilitar_EditValor(linhaItem_.ovtUnitario, false, false);
 }
 
 // ---- the list and its totals ----
@@ -479,82 +479,82 @@ void TFMRQ415::Mostrar_Linha(int linha, bool nova) {
     const TLinhaFita texto{QString::number(item.InfoProduto.Quantidade), CadeiaItem::Texto_Item(item.Produto),
                            TListaItens::Total_Linha(item).toString(2), QString::number(cfop)};
     if (nova)
-        ViewProdutos->Acrescentar(texto);
+        linhaItem_.ViewProdutos->Acrescentar(texto);
     else
-        ViewProdutos->Substituir(linha, texto);
+        linhaItem_.ViewProdutos->Substituir(linha, texto);
 }
 
 void TFMRQ415::Show_InfoFitaDetalhe() {
-    ViewProdutos->clear();
+    linhaItem_.ViewProdutos->clear();
     for (int i = 0; i < estado_.QtdeItens(); ++i) Mostrar_Linha(i, true);
 }
 
 void TFMRQ415::Calcular_Totais() {
     const Currency bruto = cadeia_->Bruto();
-    ovtBruto->SetValue(bruto);
-    ovtLiquido->SetValue(ovtBruto->ValorArmazenado() - ovtDesconto->ValorArmazenado());
+    totais_.ovtBruto->SetValue(bruto);
+    totais_.ovtLiquido->SetValue(totais_.ovtBruto->ValorArmazenado() - totais_.ovtDesconto->ValorArmazenado());
     const ListaItens::TCotacoes cotacoes = ListaItens::Cotacoes_Host();
     Currency base = bruto;
-    if (!ovtBruto->ValorArmazenado().isZero()) base = ovtBruto->ValorArmazenado();
-    if (ovtLiquido->isVisible() && ovtLiquido->ValorArmazenado() > Currency())
-        base = ovtLiquido->ValorArmazenado();
+    if (!totais_.ovtBruto->ValorArmazenado().isZero()) base = totais_.ovtBruto->ValorArmazenado();
+    if (totais_.ovtLiquido->isVisible() && totais_.ovtLiquido->ValorArmazenado() > Currency())
+        base = totais_.ovtLiquido->ValorArmazenado();
     ListaItens::TMoedas moedas;
     if (!ListaItens::Converter_Moedas(base, cotacoes, moedas)) return;
-    ovtDolar->SetValue(moedas.Dolar);
-    ovtPeso->SetValue(moedas.Peso);
-    ovtEuro->SetValue(moedas.Euro);
-    ovtGuarani->SetValue(moedas.Guarani);
+    totais_.ovtDolar->SetValue(moedas.Dolar);
+    totais_.ovtPeso->SetValue(moedas.Peso);
+    totais_.ovtEuro->SetValue(moedas.Euro);
+    totais_.ovtGuarani->SetValue(moedas.Guarani);
 }
 
 // Enter on a row: the line leaves the list and comes back into the item edits.
 void TFMRQ415::ViewProdutosKeyPress() {
-    const int indice = ViewProdutos->LinhaAtual();
+    const int indice = linhaItem_.ViewProdutos->LinhaAtual();
     if (indice < 0) return;
-    ViewProdutos->setEnabled(false);
+    linhaItem_.ViewProdutos->setEnabled(false);
     const TProdutos_Dig& linha = estado_.Item(indice);
     const std::int32_t quantidade = linha.InfoProduto.Quantidade;
     const Currency unitario = linha.InfoProduto.ValorUnitario;
-    Habilitar_EditValor(ovtQtde, true, true);
+    Habilitar_EditValor(linhaItem_.ovtQtde, true, true);
     bool ok = false;
     const QString mensagem = cadeia_->Deletar_ItemFitaDetalhe(indice, false, ok);
     if (!mensagem.isEmpty()) Mensagem_Titulo(mensagem, 1, QStringLiteral("Deletar_ItemFitaDetalhe"));
     if (ok) {
-        ViewProdutos->Remover(indice);
+        linhaItem_.ViewProdutos->Remover(indice);
         // The line is out of the list until the chain adds it again, and may never come back.
         Calcular_Totais();
-        ovtBarra->setText(cadeia_->Atual().Produto.CodBarra);
-        ovtDescricao->setText(CadeiaItem::Texto_Item(cadeia_->Atual().Produto));
-        Habilitar_EditValor(ovtUnitario, cadeia_->UnitarioEditavel(), false);
-        ovtQtde->SetValue(Currency::fromInteger(quantidade));
-        ovtUnitario->SetValue(unitario);
-        QWidget* foco = !ovtQtde->isReadOnly()       ? static_cast<QWidget*>(ovtQtde)
-                        : !ovtUnitario->isReadOnly() ? static_cast<QWidget*>(ovtUnitario)
-                                                     : static_cast<QWidget*>(ovtBarra);
+        linhaItem_.ovtBarra->setText(cadeia_->Atual().Produto.CodBarra);
+        linhaItem_.ovtDescricao->setText(CadeiaItem::Texto_Item(cadeia_->Atual().Produto));
+        Habilitar_EditValor(linhaItem_.ovtUnitario, cadeia_->UnitarioEditavel(), false);
+        linhaItem_.ovtQtde->SetValue(Currency::fromInteger(quantidade));
+        linhaItem_.ovtUnitario->SetValue(unitario);
+        QWidget* foco = !linhaItem_.ovtQtde->isReadOnly()       ? static_cast<QWidget*>(linhaItem_.ovtQtde)
+                        : !linhaItem_.ovtUnitario->isReadOnly() ? static_cast<QWidget*>(linhaItem_.ovtUnitario)
+                                                     : static_cast<QWidget*>(linhaItem_.ovtBarra);
         Foca_Controle(foco);
     }
-    ViewProdutos->setEnabled(true);
+    linhaItem_.ViewProdutos->setEnabled(true);
 }
 
 // Delete on a row: the line is removed.
 void TFMRQ415::ViewProdutosKeyDown() {
-    const int indice = ViewProdutos->LinhaAtual();
+    const int indice = linhaItem_.ViewProdutos->LinhaAtual();
     if (indice < 0) return;
     bool ok = false;
     const QString mensagem = cadeia_->Deletar_ItemFitaDetalhe(indice, true, ok);
     if (!mensagem.isEmpty()) Mensagem_Titulo(mensagem, 1, QStringLiteral("Deletar_ItemFitaDetalhe"));
     if (!ok) return;
-    ViewProdutos->Remover(indice);
-    if (ViewProdutos->QtdeLinhas() == 0) Foca_Controle(ovtBarra);
+    linhaItem_.ViewProdutos->Remover(indice);
+    if (linhaItem_.ViewProdutos->QtdeLinhas() == 0) Foca_Controle(linhaItem_.ovtBarra);
     Calcular_Totais();
     if (estado_.Operacao() != Op::RetornoCliente || !ParametrosHost::Ligado(P::VendedorPorItem)) return;
     if (estado_.QtdeItens() == 0) {
-        ovtVendedor->clear();
-        ovtDVendedor->clear();
-        Habilita_Controle(ovtVendedor, true, -1, QStringLiteral("NOCHANGE"));
+        paginas_.ovtVendedor->clear();
+        paginas_.ovtDVendedor->clear();
+        Habilita_Controle(paginas_.ovtVendedor, true, -1, QStringLiteral("NOCHANGE"));
         return;
     }
-    const std::int32_t vendedor = cadeia_->Get_VendedorNota(ovtVendedor->text().toInt());
-    if (QString::number(vendedor) == ovtVendedor->text()) return;
+    const std::int32_t vendedor = cadeia_->Get_VendedorNota(paginas_.ovtVendedor->text().toInt());
+    if (QString::number(vendedor) == paginas_.ovtVendedor->text()) return;
     if (QString falha = cadeia_->Servicos.MostrarVendedorNota(vendedor); !falha.isEmpty())
         Mensagem(0, falha, 0, 0);
 }

@@ -30,22 +30,22 @@ constexpr int kLarguraListaModalidade = 300;
 }  // namespace
 
 void TFMRQ415::ovtViasImpressaoChange() {
-    estado_.Vias = ovtViasImpressao->text().toInt();
-    lblViasImpressao_Total->setText(
-        RegrasNotaTela::Texto_ViasTotal(lblViasImpressao_Total->isVisible(), estado_.Vias));
+    estado_.Vias = totais_.ovtViasImpressao->text().toInt();
+    totais_.lblViasImpressao_Total->setText(
+        RegrasNotaTela::Texto_ViasTotal(totais_.lblViasImpressao_Total->isVisible(), estado_.Vias));
 }
 
 void TFMRQ415::ovtDescontoChange() {
-    ovtLiquido->SetValue(ovtBruto->Value() - ovtDesconto->Value());
+    totais_.ovtLiquido->SetValue(totais_.ovtBruto->Value() - totais_.ovtDesconto->Value());
 }
 
 void TFMRQ415::ovtMatriculaChange() {
     cliente_ = TClienteTela();
-    SetHelpContext(ovtMatricula, 99);
+    SetHelpContext(paginas_.ovtMatricula, 99);
 }
 
 void TFMRQ415::ovtFornecedorChange() {
-    SetHelpContext(ovtFornecedor, 99);
+    SetHelpContext(paginas_.ovtFornecedor, 99);
 }
 
 void TFMRQ415::chSomarEnter(QCheckBox* caixa) {
@@ -61,13 +61,13 @@ void TFMRQ415::FormActivate() {
     // The button is drawn over the top right corner: the knowledge-base label goes to its left.
     if (QWidget* botao = menuFiscal ? menuFiscal->Botao() : nullptr) {
         const QPoint canto = botao->mapTo(this, QPoint(0, 0));
-        lblVexoShare->move(lblVexoShare->parentWidget()->mapFrom(this, canto).x() - lblVexoShare->width() - 6,
-                           lblVexoShare->y());
+        cabecalho_.lblVexoShare->move(cabecalho_.lblVexoShare->parentWidget()->mapFrom(this, canto).x() - cabecalho_.lblVexoShare->width() - 6,
+                           cabecalho_.lblVexoShare->y());
     }
 }
 
 void TFMRQ415::BoxModalidadeFreteDropDown() {
-    BoxModalidadeFrete->view()->setMinimumWidth(kLarguraListaModalidade);
+    cabecalho_.BoxModalidadeFrete->view()->setMinimumWidth(kLarguraListaModalidade);
 }
 
 QString TFMRQ415::EnderecoVexoShare() const {
@@ -82,15 +82,15 @@ void TFMRQ415::lblVexoShareClick() {
 }
 
 void TFMRQ415::lblVexoShareMouseEnter() {
-    QFont f = lblVexoShare->font();
+    QFont f = cabecalho_.lblVexoShare->font();
     f.setUnderline(true);
-    lblVexoShare->setFont(f);
+    cabecalho_.lblVexoShare->setFont(f);
 }
 
 void TFMRQ415::lblVexoShareMouseLeave() {
-    QFont f = lblVexoShare->font();
+    QFont f = cabecalho_.lblVexoShare->font();
     f.setUnderline(false);
-    lblVexoShare->setFont(f);
+    cabecalho_.lblVexoShare->setFont(f);
 }
 
 bool TFMRQ415::Filtro_Manipuladores(QObject* obj, QEvent* ev) {
@@ -98,7 +98,7 @@ bool TFMRQ415::Filtro_Manipuladores(QObject* obj, QEvent* ev) {
         FormActivate();
         return false;
     }
-    if (obj != lblVexoShare) return false;
+    if (obj != cabecalho_.lblVexoShare) return false;
     switch (ev->type()) {
         case QEvent::MouseButtonRelease:
             lblVexoShareClick();

@@ -41,19 +41,19 @@ void selecionarSemEvento(QComboBox* box, int indice) {
 }  // namespace
 
 int TFMRQ415::GetFinalidadePrograma() {
-    const int operacao = Op::Get_FinalidadeByTexto(BoxOpcao->currentText());
+    const int operacao = Op::Get_FinalidadeByTexto(cabecalho_.BoxOpcao->currentText());
     if (operacao < 0)
         throw Exception(QStringLiteral("GetFinalidadePrograma: não foi possível obter opção para \"%1\"")
-                            .arg(BoxOpcao->currentText()));
+                            .arg(cabecalho_.BoxOpcao->currentText()));
     return operacao;
 }
 
 void TFMRQ415::SetFinalidadePrograma(int operacao) {
-    const int indice = BoxOpcao->findText(Op::Texto(operacao), Qt::MatchExactly);
+    const int indice = cabecalho_.BoxOpcao->findText(Op::Texto(operacao), Qt::MatchExactly);
     if (indice < 0)
         throw Exception(QStringLiteral("SetFinalidadePrograma: não foi possível atribuir opção para \"%1\"")
                             .arg(Op::Texto(operacao)));
-    selecionarSemEvento(BoxOpcao, indice);
+    selecionarSemEvento(cabecalho_.BoxOpcao, indice);
     BoxOpcaoChange();
 }
 
@@ -63,59 +63,59 @@ void TFMRQ415::BoxOpcaoChange() {
     primeiraTroca_ = false;
     const QString pergunta = estado_.Pergunta_TrocaOperacao();
     if (!pergunta.isEmpty() && Pergunta(pergunta, QStringLiteral("Processo Iniciado"), false) != 'S') {
-        selecionarSemEvento(BoxOpcao, estado_.PosicaoAnterior());
+        selecionarSemEvento(cabecalho_.BoxOpcao, estado_.PosicaoAnterior());
         return;
     }
-    estado_.SetPosicaoAnterior(BoxOpcao->currentIndex());
+    estado_.SetPosicaoAnterior(cabecalho_.BoxOpcao->currentIndex());
     const int operacao = GetFinalidadePrograma();
     estado_.SetOperacao(operacao);
     Criar_TributacaoLancamento();
-    if (!Op::Caption(operacao).isEmpty()) LblCaption->setText(Op::Caption(operacao));
-    BookOperacao->setCurrentIndex(Op::Pagina(operacao));
+    if (!Op::Caption(operacao).isEmpty()) cabecalho_.LblCaption->setText(Op::Caption(operacao));
+    paginas_.BookOperacao->setCurrentIndex(Op::Pagina(operacao));
     Limpar_CamposTag3(false);
     Ajustar_LayoutFinalidade(operacao);
     Show_CustoTransferencia();
 
     const bool solicitante = Op::Mostra_Solicitante(operacao);
-    ovtSolicitante->setVisible(solicitante);
-    lblSolicitante->setVisible(solicitante);
-    const bool filial = solicitante && BoxFilial->count() > 0 && config_.MostrarFiliais;
-    BoxFilial->setVisible(filial);
-    lblfg->setVisible(filial);
+    cabecalho_.ovtSolicitante->setVisible(solicitante);
+    cabecalho_.lblSolicitante->setVisible(solicitante);
+    const bool filial = solicitante && cabecalho_.BoxFilial->count() > 0 && config_.MostrarFiliais;
+    cabecalho_.BoxFilial->setVisible(filial);
+    cabecalho_.lblfg->setVisible(filial);
     if (!solicitante) {
-        BoxEntrega->move(BoxEntrega->x(), ovtSolicitante->y());
-        lblEntrega->move(lblEntrega->x(), lblSolicitante->y());
+        cabecalho_.BoxEntrega->move(cabecalho_.BoxEntrega->x(), cabecalho_.ovtSolicitante->y());
+        cabecalho_.lblEntrega->move(cabecalho_.lblEntrega->x(), cabecalho_.lblSolicitante->y());
     }
     const bool desconto = Op::Mostra_DescontoLiquido(operacao);
-    for (QWidget* w : {static_cast<QWidget*>(lblDesconto), static_cast<QWidget*>(ovtDesconto),
-                       static_cast<QWidget*>(lblLiquido), static_cast<QWidget*>(ovtLiquido)})
+    for (QWidget* w : {static_cast<QWidget*>(totais_.lblDesconto), static_cast<QWidget*>(totais_.ovtDesconto),
+                       static_cast<QWidget*>(totais_.lblLiquido), static_cast<QWidget*>(totais_.ovtLiquido)})
         w->setVisible(desconto);
-    ovtDesconto->setReadOnly(!desconto || modo_.isModo_PrintNFConvenio());
-    ovtDesconto->setFocusPolicy(ovtDesconto->isReadOnly() ? Qt::NoFocus : Qt::StrongFocus);
-    ovtDesconto->SetValue(Currency());
-    ovtLiquido->setReadOnly(true);
-    lblBruto->setText(QStringLiteral("Total"));
-    ovtBruto->setReadOnly(true);
+    totais_.ovtDesconto->setReadOnly(!desconto || modo_.isModo_PrintNFConvenio());
+    totais_.ovtDesconto->setFocusPolicy(totais_.ovtDesconto->isReadOnly() ? Qt::NoFocus : Qt::StrongFocus);
+    totais_.ovtDesconto->SetValue(Currency());
+    totais_.ovtLiquido->setReadOnly(true);
+    totais_.lblBruto->setText(QStringLiteral("Total"));
+    totais_.ovtBruto->setReadOnly(true);
 
     Carregar_Certificado();
-    lblTipoNota->hide();
-    BoxTipoNota->hide();
-    BoxTipoNota->setEnabled(false);
+    cabecalho_.lblTipoNota->hide();
+    cabecalho_.BoxTipoNota->hide();
+    cabecalho_.BoxTipoNota->setEnabled(false);
     Carregar_BoxEntrega();
-    BoxEntrega->setVisible(Op::Mostra_Entrega(operacao));
-    lblEntrega->setVisible(Op::Mostra_Entrega(operacao));
+    cabecalho_.BoxEntrega->setVisible(Op::Mostra_Entrega(operacao));
+    cabecalho_.lblEntrega->setVisible(Op::Mostra_Entrega(operacao));
     BoxEntregaChange();
     Carregar_Series(primeiraSerie_);
     primeiraSerie_ = false;
     estado_.SeriePendente = false;
-    ViewProdutos->clear();
+    linhaItem_.ViewProdutos->clear();
     ovbNovoClick(false);
     Aplicar_ParteOperacao(operacao);
 }
 
 // What the chosen operation does besides the common steps; hand-overs end on operation 0.
 void TFMRQ415::Aplicar_ParteOperacao(int operacao) {
-    lblFornecedor->setText(operacao == Op::SaidasPerdas ? QStringLiteral("    Destino")
+    paginas_.lblFornecedor->setText(operacao == Op::SaidasPerdas ? QStringLiteral("    Destino")
                                                         : QStringLiteral("Fornecedor"));
     TReg_ParametrosModulo copia = parametros_;
     copia.reservado1 = 0;
@@ -178,26 +178,26 @@ void TFMRQ415::Aplicar_ParteOperacao(int operacao) {
         default:
             break;
     }
-    switch (Op::Foco_AposTroca(operacao, BoxFilial->isVisible(),
-                               BoxOpcao->isEnabled() && BoxOpcao->isVisible())) {
+    switch (Op::Foco_AposTroca(operacao, cabecalho_.BoxFilial->isVisible(),
+                               cabecalho_.BoxOpcao->isEnabled() && cabecalho_.BoxOpcao->isVisible())) {
         case Op::Foco::ovtMatricula:
-            ovtMatricula->setFocus();
+            paginas_.ovtMatricula->setFocus();
             break;
         case Op::Foco::ovtBarra:
-            ovtBarra->setFocus();
+            linhaItem_.ovtBarra->setFocus();
             break;
         case Op::Foco::BoxFilial:
-            BoxFilial->setFocus();
+            cabecalho_.BoxFilial->setFocus();
             break;
         case Op::Foco::BoxSerie:
-            BoxSerie->setFocus();
+            cabecalho_.BoxSerie->setFocus();
             break;
         default:
-            BoxOpcao->setFocus();
+            cabecalho_.BoxOpcao->setFocus();
             break;
     }
-    if (operacao == Op::SaidasPerdas && !ovtFornecedor->text().isEmpty() && BoxCFOPItem->currentIndex() >= 0)
-        ovtBarra->setFocus();
+    if (operacao == Op::SaidasPerdas && !paginas_.ovtFornecedor->text().isEmpty() && linhaItem_.BoxCFOPItem->currentIndex() >= 0)
+        linhaItem_.ovtBarra->setFocus();
 }
 
 // The branch as its own customer: the customer register must hold it, in the branch's city.
@@ -231,9 +231,9 @@ void TFMRQ415::Preparar_Homologacao(int operacao, bool& parar) {
         SetFinalidadePrograma(Op::Transferencia);
         return;
     }
-    ovtMatricula->setReadOnly(true);
-    ovtMatricula->setStyleSheet(QStringLiteral("background-color: palette(button);"));
-    ovtMatricula->setText(cliente.Matricula);
+    paginas_.ovtMatricula->setReadOnly(true);
+    paginas_.ovtMatricula->setStyleSheet(QStringLiteral("background-color: palette(button);"));
+    paginas_.ovtMatricula->setText(cliente.Matricula);
     // The branch becomes the note's customer: without it the run would refuse the entry.
     QString status;
     if (!Hit_Cliente(0, cliente.Matricula.toLongLong(), true, status)) {
@@ -254,7 +254,7 @@ void TFMRQ415::Preparar_Homologacao(int operacao, bool& parar) {
     }
     Show_InfoCliente_(status);
     ufDestinatario_ = cliente.UF;
-    SetHelpContext(ovtMatricula, 0);
+    SetHelpContext(paginas_.ovtMatricula, 0);
     parar = false;
 }
 
@@ -267,24 +267,24 @@ void TFMRQ415::Ajustar_LayoutFinalidade(int operacao) {
     for (const auto& [w, topo] : posicoesSalvas_) w->move(w->x(), topo + (linha ? 23 : 0));
     setFixedHeight(alturaSalva_ + (linha ? 23 : 0));
     if (Op::Entrega_Acima(operacao))
-        for (QWidget* w : {static_cast<QWidget*>(BoxEntrega), static_cast<QWidget*>(lblEntrega)})
+        for (QWidget* w : {static_cast<QWidget*>(cabecalho_.BoxEntrega), static_cast<QWidget*>(cabecalho_.lblEntrega)})
             w->move(w->x(), w->y() - 53);
     const int topoNaoMov = linha ? 113 : 83;
-    chNaoMovEstoque->move(chNaoMovEstoque->x(), topoNaoMov);
-    lblNaoMovEstoque->move(lblNaoMovEstoque->x(), topoNaoMov);
+    cabecalho_.chNaoMovEstoque->move(cabecalho_.chNaoMovEstoque->x(), topoNaoMov);
+    cabecalho_.lblNaoMovEstoque->move(cabecalho_.lblNaoMovEstoque->x(), topoNaoMov);
     const bool naoMov = Op::Mostra_NaoMovEstoque(operacao, estado_.RetornoSemVenda, acesso_.flags[20]);
-    chNaoMovEstoque->setVisible(naoMov);
-    lblNaoMovEstoque->setVisible(naoMov);
+    cabecalho_.chNaoMovEstoque->setVisible(naoMov);
+    cabecalho_.lblNaoMovEstoque->setVisible(naoMov);
     if (naoMov) {
-        lblNaoMovEstoque->move(lblSerie->x() - 149, lblSerie->y());
-        chNaoMovEstoque->move(lblNaoMovEstoque->x() - 17, lblSerie->y());
+        cabecalho_.lblNaoMovEstoque->move(cabecalho_.lblSerie->x() - 149, cabecalho_.lblSerie->y());
+        cabecalho_.chNaoMovEstoque->move(cabecalho_.lblNaoMovEstoque->x() - 17, cabecalho_.lblSerie->y());
     }
-    for (QWidget* w : {static_cast<QWidget*>(chSomar), static_cast<QWidget*>(lblSomar),
-                       static_cast<QWidget*>(chAgruparItens), static_cast<QWidget*>(lblAgruparItens)}) {
+    for (QWidget* w : {static_cast<QWidget*>(cabecalho_.chSomar), static_cast<QWidget*>(cabecalho_.lblSomar),
+                       static_cast<QWidget*>(cabecalho_.chAgruparItens), static_cast<QWidget*>(cabecalho_.lblAgruparItens)}) {
         w->setVisible(linha);
         if (linha) w->move(w->x(), 113);
     }
-    if (linha) chSomar->setChecked(false);
+    if (linha) cabecalho_.chSomar->setChecked(false);
 }
 
 void TFMRQ415::Limpar_CamposTag3(bool bloquear) {
@@ -294,35 +294,35 @@ void TFMRQ415::Limpar_CamposTag3(bool bloquear) {
 }
 
 void TFMRQ415::Show_ViasImpressao(bool mostrar, bool focarBarra) {
-    lblViasImpressao->setVisible(mostrar);
-    ovtViasImpressao->setVisible(mostrar);
-    ovtViasImpressao->setEnabled(mostrar);
+    totais_.lblViasImpressao->setVisible(mostrar);
+    totais_.ovtViasImpressao->setVisible(mostrar);
+    totais_.ovtViasImpressao->setEnabled(mostrar);
     const int operacao = estado_.Operacao();
-    lblViasImpressao_Total->setVisible(mostrar && config_.DuasVias && (operacao == 0 || operacao == 4));
-    lblViasImpressao_Total->setText(Nota::Texto_ViasTotal(lblViasImpressao_Total->isVisible(), estado_.Vias));
+    totais_.lblViasImpressao_Total->setVisible(mostrar && config_.DuasVias && (operacao == 0 || operacao == 4));
+    totais_.lblViasImpressao_Total->setText(Nota::Texto_ViasTotal(totais_.lblViasImpressao_Total->isVisible(), estado_.Vias));
     if (mostrar) {
-        ovtViasImpressao->setText(QString::number(estado_.Vias));
-        ovtViasImpressao->setFocus();
-    } else if (focarBarra && ovtBarra->isEnabled() && !ovtBarra->isReadOnly()) {
-        ovtBarra->setFocus();
+        totais_.ovtViasImpressao->setText(QString::number(estado_.Vias));
+        totais_.ovtViasImpressao->setFocus();
+    } else if (focarBarra && linhaItem_.ovtBarra->isEnabled() && !linhaItem_.ovtBarra->isReadOnly()) {
+        linhaItem_.ovtBarra->setFocus();
     }
 }
 
 void TFMRQ415::Show_BoxCFOPItem(bool esconder) {
-    BoxCFOPItem->setVisible(!esconder);
-    BoxCFOPItem->setEnabled(!esconder);
-    lblCFOPItem->setVisible(!esconder);
-    lblCFOPItem->setEnabled(!esconder);
-    ovtDescricao->resize(esconder ? 385 : 288, ovtDescricao->height());
+    linhaItem_.BoxCFOPItem->setVisible(!esconder);
+    linhaItem_.BoxCFOPItem->setEnabled(!esconder);
+    linhaItem_.lblCFOPItem->setVisible(!esconder);
+    linhaItem_.lblCFOPItem->setEnabled(!esconder);
+    linhaItem_.ovtDescricao->resize(esconder ? 385 : 288, linhaItem_.ovtDescricao->height());
 }
 
 void TFMRQ415::Show_CustoTransferencia() {
     const QString dica =
         Nota::Hint_CustoTransferencia(estado_.Operacao(), config_.CustoTransferencia, config_.CustoPerdas);
-    imgInfoPCusto->setToolTip(dica);
-    imgInfoPCusto->setVisible(!dica.isEmpty());
-    const int direita = dica.isEmpty() ? imgInfoPCusto->x() + imgInfoPCusto->width() : imgInfoPCusto->x() - 4;
-    lblUnitario->move(direita - lblUnitario->width(), lblUnitario->y());
+    linhaItem_.imgInfoPCusto->setToolTip(dica);
+    linhaItem_.imgInfoPCusto->setVisible(!dica.isEmpty());
+    const int direita = dica.isEmpty() ? linhaItem_.imgInfoPCusto->x() + linhaItem_.imgInfoPCusto->width() : linhaItem_.imgInfoPCusto->x() - 4;
+    linhaItem_.lblUnitario->move(direita - linhaItem_.lblUnitario->width(), linhaItem_.lblUnitario->y());
 }
 
 void TFMRQ415::Carregar_Certificado() {
@@ -332,9 +332,9 @@ void TFMRQ415::Carregar_Certificado() {
     const QList<int> oferecidos =
         Nota::TiposNota_Oferecidos(operacao, Nota::Modo_NFe(ambiente, operacao), suprimeD1_);
     {
-        const QSignalBlocker bloqueio(BoxTipoNota);
-        BoxTipoNota->clear();
-        for (int tipo : oferecidos) BoxTipoNota->addItem(Nota::Texto_TipoNota(tipo));
+        const QSignalBlocker bloqueio(cabecalho_.BoxTipoNota);
+        cabecalho_.BoxTipoNota->clear();
+        for (int tipo : oferecidos) cabecalho_.BoxTipoNota->addItem(Nota::Texto_TipoNota(tipo));
     }
     const int inicial = TEstadoLancamento::TipoNota_Inicial(oferecidos);
     if (inicial >= 0) Set_Tipo_NotaLancar(inicial);
@@ -360,28 +360,28 @@ void TFMRQ415::Carregar_Certificado() {
 }
 
 void TFMRQ415::Set_Tipo_NotaLancar(int tipo) {
-    const int indice = BoxTipoNota->findText(Nota::Texto_TipoNota(tipo), Qt::MatchExactly);
+    const int indice = cabecalho_.BoxTipoNota->findText(Nota::Texto_TipoNota(tipo), Qt::MatchExactly);
     if (indice < 0)
         throw Exception(
             QStringLiteral("Erro em \"Set_Tipo_NotaLancar\": tipo de nota %1 não suportado por esta "
                            "operação")
                 .arg(Nota::Texto_TipoNota(tipo)));
-    selecionarSemEvento(BoxTipoNota, indice);
+    selecionarSemEvento(cabecalho_.BoxTipoNota, indice);
     BoxTipoNotaChange();
 }
 
 bool TFMRQ415::Has_TipoNota_Disponivel(int tipo) const {
-    return BoxTipoNota->findText(Nota::Texto_TipoNota(tipo), Qt::MatchExactly) >= 0;
+    return cabecalho_.BoxTipoNota->findText(Nota::Texto_TipoNota(tipo), Qt::MatchExactly) >= 0;
 }
 
 int TFMRQ415::Get_IndexTipoNota() const {
-    return Nota::Get_IndexTipoNota(BoxTipoNota->currentText());
+    return Nota::Get_IndexTipoNota(cabecalho_.BoxTipoNota->currentText());
 }
 
 void TFMRQ415::BoxTipoNotaChange() {
     if (Get_IndexTipoNota() == Nota::M1) Show_ViasImpressao(false, true);
     if (!Carregar_Series(false).isEmpty()) {
-        BoxOpcao->setFocus();
+        cabecalho_.BoxOpcao->setFocus();
         return;
     }
     if (Nota::Excede_LimiteItens(Get_IndexTipoNota(), estado_.QtdeItens())) {
@@ -394,15 +394,15 @@ void TFMRQ415::BoxTipoNotaChange() {
 }
 
 QString TFMRQ415::Carregar_Series(bool mostrarMensagem) {
-    BoxSerie->setEnabled(true);
-    BoxSerie->clear();
+    cabecalho_.BoxSerie->setEnabled(true);
+    cabecalho_.BoxSerie->clear();
     const int operacao = estado_.Operacao();
     const int tipoNota = Get_IndexTipoNota();
     if (!Nota::Series_DaFilial(ParametrosHost::SerieNaChave(), tipoNota, operacao) ||
         Nota::Prefixo_Serie(tipoNota).isEmpty()) {
-        BoxSerie->addItem(Nota::kSeriePadrao);
-        BoxSerie->setCurrentIndex(0);
-        BoxSerie->setEnabled(false);
+        cabecalho_.BoxSerie->addItem(Nota::kSeriePadrao);
+        cabecalho_.BoxSerie->setCurrentIndex(0);
+        cabecalho_.BoxSerie->setEnabled(false);
         return QString();
     }
     std::uint8_t tipoCFOP = 0;
@@ -416,10 +416,10 @@ QString TFMRQ415::Carregar_Series(bool mostrarMensagem) {
         for (const QString& chave : chaves) {
             TReg_ChaveSEQ3 decodificada;
             filial.Decode_KeySCFKEY3(chave, decodificada);
-            BoxSerie->addItem(Nota::Serie_ParaTela(decodificada.Serie));
+            cabecalho_.BoxSerie->addItem(Nota::Serie_ParaTela(decodificada.Serie));
         }
     }
-    if (BoxSerie->count() == 0) {
+    if (cabecalho_.BoxSerie->count() == 0) {
         QString texto = status;
         if (texto.contains(QStringLiteral(" Não foi encontrada nenhuma série")) || texto.isEmpty() ||
             texto == QLatin1String("<.EOF.>"))
@@ -427,28 +427,28 @@ QString TFMRQ415::Carregar_Series(bool mostrarMensagem) {
                 QStringLiteral(
                     "Não foi encontrada nenhuma série para a operação de %1. É necessário cadastrar ao menos "
                     "uma série de Nota Fiscal. \r\rAcesse Parâmetros > Filiais.")
-                    .arg(BoxOpcao->currentText());
+                    .arg(cabecalho_.BoxOpcao->currentText());
         if (mostrarMensagem) {
             Mensagem(0, texto, 0, 0);
             Limpar_CamposTag3(true);
         }
-        BoxSerie->setEnabled(false);
+        cabecalho_.BoxSerie->setEnabled(false);
         return texto;
     }
-    if (BoxSerie->currentIndex() <= 0) BoxSerie->setCurrentIndex(0);
-    if (BoxSerie->count() == 1 && operacao != Op::RetornoCliente) BoxSerie->setEnabled(false);
+    if (cabecalho_.BoxSerie->currentIndex() <= 0) cabecalho_.BoxSerie->setCurrentIndex(0);
+    if (cabecalho_.BoxSerie->count() == 1 && operacao != Op::RetornoCliente) cabecalho_.BoxSerie->setEnabled(false);
     return QString();
 }
 
 void TFMRQ415::Set_SerieSelecionada(const QString& serie) {
-    if (!BoxSerie->isEnabled() || !BoxSerie->isVisible()) return;
-    const int indice = BoxSerie->findText(Nota::Serie_ParaTela(serie), Qt::MatchExactly);
-    if (indice >= 0) BoxSerie->setCurrentIndex(indice);
+    if (!cabecalho_.BoxSerie->isEnabled() || !cabecalho_.BoxSerie->isVisible()) return;
+    const int indice = cabecalho_.BoxSerie->findText(Nota::Serie_ParaTela(serie), Qt::MatchExactly);
+    if (indice >= 0) cabecalho_.BoxSerie->setCurrentIndex(indice);
 }
 
 QString TFMRQ415::Get_SerieSelecionada() const {
-    if (BoxSerie->isHidden()) return QStringLiteral("--");
-    return Nota::Serie_DaTela(BoxSerie->currentText());
+    if (cabecalho_.BoxSerie->isHidden()) return QStringLiteral("--");
+    return Nota::Serie_DaTela(cabecalho_.BoxSerie->currentText());
 }
 
 bool TFMRQ415::isTipoNota_NFe() {

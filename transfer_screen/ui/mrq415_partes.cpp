@@ -69,7 +69,7 @@ void TFMRQ415::ovbClienteClick(TMMButton* botao) {
     if (Pode_ChamarOutroPrograma() && botao->isEnabled() && !modulo.isEmpty()) {
         Abrir_ModuloIrmao(modulo, parametros_);
         // The product module may have left the shared session inside a read.
-        if (botao == ovbProdutos && modo_.isNotModo_PrintNFRetornoCliente()) Desfazer_TransacaoAberta();
+        if (botao == botoes_.ovbProdutos && modo_.isNotModo_PrintNFRetornoCliente()) Desfazer_TransacaoAberta();
     }
     if (meu) rodando = false;
 }
@@ -125,19 +125,19 @@ void TFMRQ415::Preparar_FornecedorPerdas() {
     QString status;
     fornecedor_->Consulta_Fornecedor_byCNPJ(ParametrosHost::Texto(P::CNPJFilial), 2, registro, false, status);
     if (!status.isEmpty() || registro.Codigo <= 0) return;
-    ovtFornecedor->setText(QString::number(registro.Codigo));
+    paginas_.ovtFornecedor->setText(QString::number(registro.Codigo));
     ovtFornecedorEnter();
 }
 
 void TFMRQ415::ovtFornecedorEnter() {
-    Entrar_Fornecedor(ovtFornecedor);
+    Entrar_Fornecedor(paginas_.ovtFornecedor);
 }
 
 void TFMRQ415::ovtFornecedorBonificacaoEnter() {
-    if (!Entrar_Fornecedor(ovtFornecedorBonificacao)) return;
+    if (!Entrar_Fornecedor(paginas_.ovtFornecedorBonificacao)) return;
     const int ultima = compra_->Get_SequenciaLcto(parametros_.filial, TOperacaoCompra::Bonificacao);
-    const int digitada = ovtNotaFiscal->text().trimmed().toInt();
-    if (digitada == 0 || digitada == ultima) ovtNotaFiscal->setText(QString::number(ultima));
+    const int digitada = paginas_.ovtNotaFiscal->text().trimmed().toInt();
+    if (digitada == 0 || digitada == ultima) paginas_.ovtNotaFiscal->setText(QString::number(ultima));
 }
 
 bool TFMRQ415::Entrar_Fornecedor(QLineEdit* campo) {
@@ -171,8 +171,8 @@ bool TFMRQ415::Entrar_Fornecedor(QLineEdit* campo) {
     const QString recusa = Partes::Validar_Fornecedor(estado_.Operacao(), registro);
     if (!recusa.isEmpty() && !modo_.isModo_Automatico()) {
         Mensagem(0, recusa, 0, 0);
-        ovtFornecedor->clear();
-        ovtNomeFornecedor->clear();
+        paginas_.ovtFornecedor->clear();
+        paginas_.ovtNomeFornecedor->clear();
         codigoFornecedor_.clear();
         campo->setFocus();
         return false;
@@ -205,47 +205,47 @@ bool TFMRQ415::Show_InfoFornecedor(QString& status) {
     status.clear();
     TReg_CPACDF registro;
     fornecedor_->Get_Registro(registro);
-    if (BookOperacao->currentIndex() == 1) {
-        ovtFornecedor->setText(QString::number(registro.Codigo));
-        ovtNomeFornecedor->setText(registro.Razao);
-    } else if (BookOperacao->currentIndex() == 2) {
-        ovtFornecedorBonificacao->setText(QString::number(registro.Codigo));
-        ovtDFornecedorBonificacao->setText(registro.Razao);
+    if (paginas_.BookOperacao->currentIndex() == 1) {
+        paginas_.ovtFornecedor->setText(QString::number(registro.Codigo));
+        paginas_.ovtNomeFornecedor->setText(registro.Razao);
+    } else if (paginas_.BookOperacao->currentIndex() == 2) {
+        paginas_.ovtFornecedorBonificacao->setText(QString::number(registro.Codigo));
+        paginas_.ovtDFornecedorBonificacao->setText(registro.Razao);
     }
-    SetHelpContext(ovtFornecedor, 0);
+    SetHelpContext(paginas_.ovtFornecedor, 0);
     return true;
 }
 
 QString TFMRQ415::ValidaDados(QWidget* campo, bool habilitar) {
-    if (campo != ovtBarra) return QString();
+    if (campo != linhaItem_.ovtBarra) return QString();
     const int operacao = estado_.Operacao();
     TReg_CPACDF fornecedor;
     fornecedor_->Get_Registro(fornecedor);
     Partes::TCabecalhoItens c;
     c.Operacao = operacao;
     c.Automatico = modo_.isModo_Automatico();
-    c.FilialVisivel = !BoxFilial->isHidden();
-    c.IndiceFilial = BoxFilial->currentIndex();
+    c.FilialVisivel = !cabecalho_.BoxFilial->isHidden();
+    c.IndiceFilial = cabecalho_.BoxFilial->currentIndex();
     // A hidden CFOP box is not the operator's to fill (the posting checks ask it on the same terms).
-    c.TemCFOP = BoxCFOPItem->isHidden() || Get_CFOPItem_Selecionado() > 0;
-    c.RotuloFornecedor = lblFornecedor->text();
-    c.ParteDigitada = !ovtMatricula->text().trimmed().isEmpty();
-    QLineEdit* parte = operacao == Op::SaidasPerdas ? ovtFornecedor : ovtMatricula;
+    c.TemCFOP = linhaItem_.BoxCFOPItem->isHidden() || Get_CFOPItem_Selecionado() > 0;
+    c.RotuloFornecedor = paginas_.lblFornecedor->text();
+    c.ParteDigitada = !paginas_.ovtMatricula->text().trimmed().isEmpty();
+    QLineEdit* parte = operacao == Op::SaidasPerdas ? paginas_.ovtFornecedor : paginas_.ovtMatricula;
     c.ParteConfirmada =
         operacao == Op::SaidasPerdas
-            ? fornecedor.Codigo > 0 && ovtFornecedor->text().trimmed().toInt() == fornecedor.Codigo
-            : cliente_.Encontrado && ovtMatricula->text().trimmed() == cliente_.Matricula;
+            ? fornecedor.Codigo > 0 && paginas_.ovtFornecedor->text().trimmed().toInt() == fornecedor.Codigo
+            : cliente_.Encontrado && paginas_.ovtMatricula->text().trimmed() == cliente_.Matricula;
     const Partes::TRecusaCabecalho recusa = Partes::Validar_CabecalhoItens(c);
     switch (recusa.Foco) {
         case Partes::TFocoCabecalho::Filial:
-            Foca_Controle(BoxFilial);
+            Foca_Controle(cabecalho_.BoxFilial);
             break;
         case Partes::TFocoCabecalho::Fornecedor:
         case Partes::TFocoCabecalho::Cliente:
             Foca_Controle(parte);
             break;
         case Partes::TFocoCabecalho::CFOP:
-            Foca_Controle(BoxCFOPItem);
+            Foca_Controle(linhaItem_.BoxCFOPItem);
             break;
         case Partes::TFocoCabecalho::Nenhum:
             break;
@@ -258,12 +258,12 @@ QString TFMRQ415::ValidaDados(QWidget* campo, bool habilitar) {
 }
 
 void TFMRQ415::ovtMatriculaEnter() {
-    const QString texto = ovtMatricula->text().trimmed();
+    const QString texto = paginas_.ovtMatricula->text().trimmed();
     if (texto.isEmpty()) return;
     const int operacao = estado_.Operacao();
     if (operacao == Op::HomologacaoNFe || operacao == Op::HomologacaoSAT) {
-        SetHelpContext(ovtMatricula, 0);
-        ovtVendedor->setFocus();
+        SetHelpContext(paginas_.ovtMatricula, 0);
+        paginas_.ovtVendedor->setFocus();
         return;
     }
     QString status;
@@ -283,8 +283,8 @@ void TFMRQ415::ovtMatriculaEnter() {
     const bool mostrou = Show_InfoCliente_(status);
     if (!status.isEmpty()) Mensagem_Titulo(status, 0, QStringLiteral("Show_InfoCliente"));
     if (!mostrou) return;
-    SetHelpContext(ovtMatricula, 0);
-    ovtVendedor->setFocus();
+    SetHelpContext(paginas_.ovtMatricula, 0);
+    paginas_.ovtVendedor->setFocus();
 }
 
 bool TFMRQ415::Hit_Cliente(int convenio, qint64 codigo, bool pesquisa, QString& status) {
@@ -337,7 +337,7 @@ bool TFMRQ415::Hit_Cliente(int convenio, qint64 codigo, bool pesquisa, QString& 
         admitido = false;
     }
     if (!admitido) {
-        for (QLineEdit* e : {ovtMatricula, ovtNomeCliente, ovtConvenio, ovtDconvenio}) e->clear();
+        for (QLineEdit* e : {paginas_.ovtMatricula, paginas_.ovtNomeCliente, paginas_.ovtConvenio, paginas_.ovtDconvenio}) e->clear();
     }
     return admitido;
 }
@@ -366,15 +366,15 @@ bool TFMRQ415::Show_InfoCliente_(QString& status) {
             Mostrar_MensagemParte(m.Opcao, m.Texto);
         const QString pontos = TPartesLancamento::Linha_Pontuacao(estado_.Operacao(), cliente_.Pontuacao);
         Show_MsgCliente(pontos);
-        ovtNomeCliente->setText(cliente_.Nome);
-        ovtMatricula->setText(cliente_.Matricula);
-        ovtNomeCliente->setToolTip(cliente_.Convenio + QStringLiteral(" - ") + cliente_.NomeConvenio);
-        ovtConvenio->setText(cliente_.Convenio);
-        ovtDconvenio->setText(cliente_.NomeConvenio);
+        paginas_.ovtNomeCliente->setText(cliente_.Nome);
+        paginas_.ovtMatricula->setText(cliente_.Matricula);
+        paginas_.ovtNomeCliente->setToolTip(cliente_.Convenio + QStringLiteral(" - ") + cliente_.NomeConvenio);
+        paginas_.ovtConvenio->setText(cliente_.Convenio);
+        paginas_.ovtDconvenio->setText(cliente_.NomeConvenio);
         // Narrow read-only fields show the start of their text.
-        for (QLineEdit* e : {ovtNomeCliente, ovtConvenio, ovtDconvenio}) e->setCursorPosition(0);
-        ovtNomeCliente->setReadOnly(true);
-        ovtNomeCliente->setFocusPolicy(Qt::NoFocus);
+        for (QLineEdit* e : {paginas_.ovtNomeCliente, paginas_.ovtConvenio, paginas_.ovtDconvenio}) e->setCursorPosition(0);
+        paginas_.ovtNomeCliente->setReadOnly(true);
+        paginas_.ovtNomeCliente->setFocusPolicy(Qt::NoFocus);
         return true;
     } catch (const std::exception& e) {
         Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("Show_InfoCliente_"), e);
@@ -401,8 +401,8 @@ bool TFMRQ415::Enter_Cabecalho(QWidget* campo) {
     c.Nome = campo->objectName();
     c.Operacao = estado_.Operacao();
     c.Transportadora = Get_TipoEntrega() == 3;
-    c.FilialPendente = HelpContext(BoxFilial) == 1;
-    c.FreteEditavel = !ovtVlrFrete->isReadOnly();
+    c.FilialPendente = HelpContext(cabecalho_.BoxFilial) == 1;
+    c.FreteEditavel = !cabecalho_.ovtVlrFrete->isReadOnly();
     c.TemItens = estado_.QtdeItens() > 0;
     const Partes::TAcaoEnter acao = Partes::Acao_EnterCabecalho(c);
     if (acao == Partes::TAcaoEnter::Proximo) return false;
@@ -412,16 +412,16 @@ bool TFMRQ415::Enter_Cabecalho(QWidget* campo) {
                 BoxFilialChange();
                 break;
             case Partes::TAcaoEnter::FocarBarra:
-                ovtBarra->setFocus();
+                linhaItem_.ovtBarra->setFocus();
                 break;
             case Partes::TAcaoEnter::FocarDesconto:
-                ovtDesconto->setFocus();
+                totais_.ovtDesconto->setFocus();
                 break;
             case Partes::TAcaoEnter::FocarModalidade:
-                BoxModalidadeFrete->setFocus();
+                cabecalho_.BoxModalidadeFrete->setFocus();
                 break;
             case Partes::TAcaoEnter::FocarFrete:
-                ovtVlrFrete->setFocus();
+                cabecalho_.ovtVlrFrete->setFocus();
                 break;
             case Partes::TAcaoEnter::Processar:
                 ovbProcessarClick();
@@ -439,7 +439,7 @@ bool TFMRQ415::Enter_Cabecalho(QWidget* campo) {
 }
 
 void TFMRQ415::ovtCodConvenioEnter() {
-    const QString texto = ovtCodConvenio->text().trimmed();
+    const QString texto = paginas_.ovtCodConvenio->text().trimmed();
     if (texto.isEmpty()) return;
     if (texto.toLongLong() == 0) {
         Mensagem_Titulo(QStringLiteral("Informe um código de convênio para continuar!"), 0,
@@ -459,7 +459,7 @@ void TFMRQ415::ovtCodConvenioEnter() {
         return;
     }
     Show_InfoConvenio_();
-    ovtBarra->setFocus();
+    linhaItem_.ovtBarra->setFocus();
 }
 
 // The agreement of the code; in an agreement note it is the recipient.
@@ -507,7 +507,7 @@ bool TFMRQ415::Criar_Senha(int tipoSenha, const QString& mensagem, const QString
 }
 
 void TFMRQ415::ovtMatriculaPesquisa() {
-    if (ovtMatricula->isReadOnly() || estado_.DigitacaoBloqueada) return;
+    if (paginas_.ovtMatricula->isReadOnly() || estado_.DigitacaoBloqueada) return;
     const std::shared_ptr<TClientesTela> clientes = Servicos_Tela().Clientes;
     if (!clientes) {
         Mostrar_NaoDisponivel(QStringLiteral("A pesquisa de clientes"));
@@ -517,21 +517,21 @@ void TFMRQ415::ovtMatriculaPesquisa() {
     const QString matricula = clientes->Pesquisar(parametros_);
     estado_.DigitacaoBloqueada = false;
     if (matricula.isEmpty()) return;
-    ovtMatricula->setText(matricula);
+    paginas_.ovtMatricula->setText(matricula);
     ovtMatriculaEnter();
 }
 
 // The seller typed or chosen: looked up (inactive ones only for the return of a sale), then shown.
 void TFMRQ415::ovtVendedorEnter() {
-    if (!ovtVendedor->isReadOnly()) {
-        const QString texto = ovtVendedor->text().trimmed();
+    if (!paginas_.ovtVendedor->isReadOnly()) {
+        const QString texto = paginas_.ovtVendedor->text().trimmed();
         if (texto.isEmpty()) return;
         if (texto == QLatin1String("990")) {
             Mensagem(0,
                      QStringLiteral("O código \"%1\" é de uso interno ao Quorvel e não pode ser utilizado")
                          .arg(texto),
                      0, 0);
-            ovtVendedor->clear();
+            paginas_.ovtVendedor->clear();
             return;
         }
         QString status;
@@ -550,8 +550,8 @@ void TFMRQ415::ovtVendedorEnter() {
             partes_.Validar_SenhaVendedor(config_.PedirSenhaVenda, texto.toInt(),
                                           [this](int codigo) { return Validar_Colaborador(codigo); });
         if (!senha.isEmpty()) {
-            ovtVendedor->clear();
-            ovtDVendedor->clear();
+            paginas_.ovtVendedor->clear();
+            paginas_.ovtDVendedor->clear();
             codigoVendedor_.clear();
             vendedor_->Limpa_Registro();
             Mensagem(0, senha, 0, 0);
@@ -561,20 +561,20 @@ void TFMRQ415::ovtVendedorEnter() {
     }
     if (estado_.Operacao() == Op::RetornoCliente && estado_.QtdeItens() > 0)
         ovbProcessarClick();
-    else if (ovtSolicitante->isVisible())
-        ovtSolicitante->setFocus();
-    else if (BoxEntrega->isVisible())
-        BoxEntrega->setFocus();
+    else if (cabecalho_.ovtSolicitante->isVisible())
+        cabecalho_.ovtSolicitante->setFocus();
+    else if (cabecalho_.BoxEntrega->isVisible())
+        cabecalho_.BoxEntrega->setFocus();
     else
-        ovtBarra->setFocus();
+        linhaItem_.ovtBarra->setFocus();
 }
 
 // The seller just read, in its fields, as the one the note's checks compare with.
 void TFMRQ415::Show_InfoVendedor() {
     TReg_CARVEN vendedor;
     vendedor_->Get_Registro(vendedor);
-    ovtVendedor->setText(vendedor.Codigo);
-    ovtDVendedor->setText(vendedor.Nome);
+    paginas_.ovtVendedor->setText(vendedor.Codigo);
+    paginas_.ovtDVendedor->setText(vendedor.Nome);
     codigoVendedor_ = vendedor.Codigo;
 }
 
@@ -594,8 +594,8 @@ bool TFMRQ415::Hit_Vendedor(const QString& codigo, QString& status) {
 // F2: the standard lookup of the field's party; a chosen code runs the field's Enter step.
 void TFMRQ415::Consultar_Parte(QLineEdit* campo) {
     if (campo->isReadOnly()) return;
-    const quint8 tipo = campo == ovtVendedor      ? TipoConsulta::kVendedores
-                        : campo == ovtCodConvenio ? TipoConsulta::kConvenios
+    const quint8 tipo = campo == paginas_.ovtVendedor      ? TipoConsulta::kVendedores
+                        : campo == paginas_.ovtCodConvenio ? TipoConsulta::kConvenios
                                                   : TipoConsulta::kFornecedores;
     TReg_EntradaConsultaPadrao entrada;
     Init_RetornoConsultaPadrao(entrada);
@@ -605,10 +605,10 @@ void TFMRQ415::Consultar_Parte(QLineEdit* campo) {
     const QString codigo = CodigoConsulta(retorno);
     if (codigo.isEmpty()) return;
     campo->setText(codigo);
-    if (campo == ovtFornecedor) ovtFornecedorEnter();
-    if (campo == ovtFornecedorBonificacao) ovtFornecedorBonificacaoEnter();
-    if (campo == ovtVendedor) ovtVendedorEnter();
-    if (campo == ovtCodConvenio) ovtCodConvenioEnter();
+    if (campo == paginas_.ovtFornecedor) ovtFornecedorEnter();
+    if (campo == paginas_.ovtFornecedorBonificacao) ovtFornecedorBonificacaoEnter();
+    if (campo == paginas_.ovtVendedor) ovtVendedorEnter();
+    if (campo == paginas_.ovtCodConvenio) ovtCodConvenioEnter();
 }
 
 // The sale chooser of a customer return ("nix427ep"): a chosen sale is loaded as the document to
@@ -629,9 +629,9 @@ void TFMRQ415::Processar_RetornoCliente(int operacao) {
         Partes::Ler_RespostaRetorno(Abrir_ModuloIrmao(QStringLiteral("nix427ep"), copia));
     Bloqueia_Form(this, true, desabilitados);
     retornoParcial_ = resposta.Parcial;
-    if (BoxTipoNota->count() > 1) {
-        const QSignalBlocker quieto(BoxTipoNota);
-        BoxTipoNota->setCurrentIndex(1);
+    if (cabecalho_.BoxTipoNota->count() > 1) {
+        const QSignalBlocker quieto(cabecalho_.BoxTipoNota);
+        cabecalho_.BoxTipoNota->setCurrentIndex(1);
     }
     if (resposta.Avulsa) {
         estado_.RetornoSemVenda = true;
@@ -644,7 +644,7 @@ void TFMRQ415::Processar_RetornoCliente(int operacao) {
     // A load that stopped leaves neither items nor the sale behind.
     Limpar_RetornoVenda();
     estado_.Free_CreatePtr();
-    ViewProdutos->clear();
+    linhaItem_.ViewProdutos->clear();
     Calcular_Totais();
     if (status != QLatin1String("<.NO_MSG.CLOSE>")) Mensagem(0, status, 1, 0);
     if (estado_.LimiteItensAtingido)
@@ -657,18 +657,18 @@ void TFMRQ415::Processar_RetornoCliente(int operacao) {
 void TFMRQ415::Carregar_Fundo() {
     const QString caminho = QDir(Host_PastaPrograma()).filePath(QStringLiteral("icones/transparente.jpg"));
     fundoLista_ = QFile::exists(caminho) ? QPixmap(caminho) : QPixmap();
-    ViewProdutos->viewport()->setAutoFillBackground(fundoLista_.isNull());
-    ViewProdutos->viewport()->installEventFilter(this);
-    ViewProdutos->viewport()->update();
+    linhaItem_.ViewProdutos->viewport()->setAutoFillBackground(fundoLista_.isNull());
+    linhaItem_.ViewProdutos->viewport()->installEventFilter(this);
+    linhaItem_.ViewProdutos->viewport()->update();
 }
 
 // The list's client area holds its header (17 pixels), as the original list did; Qt's viewport
 // starts below it, so the tiles are placed in client coordinates and drawn shifted up.
 void TFMRQ415::Pintar_FundoFitaDetalhe(QPainter& pintor, const QRect& area) {
     if (fundoLista_.isNull()) return;
-    const int cabecalho = ViewProdutos->horizontalHeader()->height();
+    const int cabecalho = linhaItem_.ViewProdutos->horizontalHeader()->height();
     QPoint inicio(0, 17);
-    if (const QRect r = ViewProdutos->RetanguloLinha(0); r.isValid())
+    if (const QRect r = linhaItem_.ViewProdutos->RetanguloLinha(0); r.isValid())
         inicio = QPoint(r.left(), r.top() + cabecalho - 2);
     const QSize cliente(area.width(), area.height() + cabecalho);
     for (const QPoint& p : Partes::Ladrilhos_Fundo(inicio, fundoLista_.size(), cliente))

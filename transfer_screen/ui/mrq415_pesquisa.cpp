@@ -27,7 +27,7 @@ TParView_Reg_Produtos TFMRQ415::Abrir_PesquisaProduto(const QString& texto, bool
     std::uint8_t opcoes = 0;
     if (sobAEdicao) {
         opcoes |= kJanelaCompacta;
-        filtro.JanelaTopo = y() + ovtBarra->mapTo(this, QPoint(0, 0)).y();
+        filtro.JanelaTopo = y() + linhaItem_.ovtBarra->mapTo(this, QPoint(0, 0)).y();
         filtro.JanelaEsquerda = x();
     }
     TParView_Reg_Produtos escolhido;
@@ -38,12 +38,12 @@ TParView_Reg_Produtos TFMRQ415::Abrir_PesquisaProduto(const QString& texto, bool
 // The chosen bar code goes into the edit and the chain runs on it.
 void TFMRQ415::Bipar_Escolhido(const QString& codBarra) {
     estado_.DigitacaoBloqueada = false;
-    ovtBarra->setText(codBarra);
-    ovtBarraKeyPress(ovtBarra);
+    linhaItem_.ovtBarra->setText(codBarra);
+    ovtBarraKeyPress(linhaItem_.ovtBarra);
 }
 
 void TFMRQ415::ovtBarraKeyDown() {
-    if (estado_.DigitacaoBloqueada || ovtBarra->isReadOnly()) return;
+    if (estado_.DigitacaoBloqueada || linhaItem_.ovtBarra->isReadOnly()) return;
     estado_.DigitacaoBloqueada = true;
     TParView_Reg_Produtos escolhido;
     try {
@@ -53,7 +53,7 @@ void TFMRQ415::ovtBarraKeyDown() {
         throw;
     }
     estado_.DigitacaoBloqueada = false;
-    if (escolhido.Codigo != 0 && !ovtBarra->isReadOnly()) Bipar_Escolhido(escolhido.CodBarra);
+    if (escolhido.Codigo != 0 && !linhaItem_.ovtBarra->isReadOnly()) Bipar_Escolhido(escolhido.CodBarra);
 }
 
 void TFMRQ415::Pesquisar_Produto(const QString& texto) {
@@ -74,7 +74,7 @@ void TFMRQ415::Pesquisar_Produto(const QString& texto) {
         Bipar_Escolhido(escolhido.CodBarra);
         return;
     }
-    ovtBarra->setText(texto);
-    ovtBarra->setSelection(1, static_cast<int>(texto.size()) - 1);
-    ovtBarra->setFocus();
+    linhaItem_.ovtBarra->setText(texto);
+    linhaItem_.ovtBarra->setSelection(1, static_cast<int>(texto.size()) - 1);
+    linhaItem_.ovtBarra->setFocus();
 }

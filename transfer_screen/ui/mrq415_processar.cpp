@@ -129,17 +129,17 @@ bool TFMRQ415::isTransferenciaAutomatica() const {
 
 void TFMRQ415::ovbProcessarClick() {
     processamentoConcluido_ = false;
-    if (!ovbProcessar1->isEnabled()) {
+    if (!botoes_.ovbProcessar1->isEnabled()) {
         Mensagem(0, QStringLiteral("Em Processamento...Aguarde.."), 2, 0);
         return;
     }
     // A destination highlighted by keys and not yet taken is taken now, and the clerk sees what it
     // loaded before anything is posted to it.
-    if (HelpContext(BoxFilial) == 1 && !BoxFilial->view()->isVisible()) {
+    if (HelpContext(cabecalho_.BoxFilial) == 1 && !cabecalho_.BoxFilial->view()->isVisible()) {
         BoxFilialChange();
         return;
     }
-    ovbProcessar1->setEnabled(false);
+    botoes_.ovbProcessar1->setEnabled(false);
     AddLogFile(QStringLiteral("Processar - Inicio"), objectName(), QString());
     passoProcessar_.clear();
     try {
@@ -149,7 +149,7 @@ void TFMRQ415::ovbProcessarClick() {
     }
     AddLogFile(QStringLiteral("Processar - Finally geral"), objectName(), QString());
     Liberar_Tela_Processar();
-    ovbProcessar1->setEnabled(true);
+    botoes_.ovbProcessar1->setEnabled(true);
     if (processamentoConcluido_) Mostrar_NotaLancada();
 }
 
@@ -180,7 +180,7 @@ void TFMRQ415::Parar_Processamento(const QString& status, const QString& titulo,
 void TFMRQ415::Liberar_Tela_Processar() {
     Fecha_MsgProc();
     if (!desabilitadosProcessar_.isEmpty() || HelpContext(this) == kFormBloqueado)
-        Bloqueia_Form(this, true, desabilitadosProcessar_, ovtBarra);
+        Bloqueia_Form(this, true, desabilitadosProcessar_, linhaItem_.ovtBarra);
     desabilitadosProcessar_.clear();
 }
 
@@ -273,7 +273,7 @@ bool TFMRQ415::Checar_DestinoPerdas() {
     if (estado_.Operacao() != Op::SaidasPerdas) return true;
     QString status;
     fornecedor_->Limpa_Registro();
-    fornecedor_->Consultar(ovtFornecedor->text().trimmed(), true, false, true, status);
+    fornecedor_->Consultar(paginas_.ovtFornecedor->text().trimmed(), true, false, true, status);
     TReg_CPACDF registro;
     fornecedor_->Get_Registro(registro);
     status = RegrasNotaTela::Validar_DestinoPerdas(estado_.Operacao(), registro.CNPJ,
@@ -296,7 +296,7 @@ bool TFMRQ415::Checar_Confirmacoes() {
         if (isRetornoPorVenda()) {
             estado_.Free_CreatePtr();
             ovbNovoClick(true);
-            Foca_Controle(BoxOpcao);
+            Foca_Controle(cabecalho_.BoxOpcao);
         }
         return false;
     }
@@ -334,7 +334,7 @@ bool TFMRQ415::Checar_Entrega() {
             return true;
     }
     if (status.isEmpty()) return true;
-    Parar_Processamento(status, QStringLiteral("Carrega_Dados_Entrega: ") + BoxEntrega->currentText(), 2,
+    Parar_Processamento(status, QStringLiteral("Carrega_Dados_Entrega: ") + cabecalho_.BoxEntrega->currentText(), 2,
                         true);
     return false;
 }
@@ -471,11 +471,11 @@ TDadosLancamento TFMRQ415::Dados_Lancamento() {
     d.UsuarioLogado = ParametrosHost::UsuarioLogado();
     Dados_Automatica(d);
     d.TipoEntrega = Get_TipoEntrega();
-    d.TextoEntrega = BoxEntrega->currentText();
+    d.TextoEntrega = cabecalho_.BoxEntrega->currentText();
     d.Transportadora = transportadora_;
     d.TeleEntrega = dadosTeleEntrega_;
-    d.NomeClienteTela = ovtNomeCliente->text();
-    d.TeleEntregaTransferencia = BoxOpcao->currentText() == TeleEntregaTela::kTextoTransferencia;
+    d.NomeClienteTela = paginas_.ovtNomeCliente->text();
+    d.TeleEntregaTransferencia = cabecalho_.BoxOpcao->currentText() == TeleEntregaTela::kTextoTransferencia;
     d.Cliente = cliente_;
     d.Nota = Nota_Tela();
     d.Vinculos = vinculosDigitados_;
@@ -503,8 +503,8 @@ TDadosLancamento TFMRQ415::Dados_Lancamento() {
 TNotaLancadaTela TFMRQ415::Nota_Tela() {
     TNotaLancadaTela n;
     n.Operacao = estado_.Operacao();
-    n.TextoOperacao = BoxOpcao->currentText();
-    n.NomeParte = BookOperacao->currentIndex() == 0 ? cliente_.Nome : ovtNomeFornecedor->text();
+    n.TextoOperacao = cabecalho_.BoxOpcao->currentText();
+    n.NomeParte = paginas_.BookOperacao->currentIndex() == 0 ? cliente_.Nome : paginas_.ovtNomeFornecedor->text();
     n.UFDestino = ufDestinatario_;
     n.InfoComplDigitadas = infoComplTexto_;
     Preencher_DocumentoReferenciado(n);
@@ -515,7 +515,7 @@ TNotaLancadaTela TFMRQ415::Nota_Tela() {
 // 1 when the note moves stock. A box the operation hides keeps its tick (only a new note clears
 // it), so a tick given under another operation never holds back the stock of this one.
 int TFMRQ415::Get_MovimentaEstoque() const {
-    const bool naoMovimenta = !chNaoMovEstoque->isHidden() && chNaoMovEstoque->isChecked();
+    const bool naoMovimenta = !cabecalho_.chNaoMovEstoque->isHidden() && cabecalho_.chNaoMovEstoque->isChecked();
     return naoMovimenta || modo_.isModo_PrintNFRetornoClienteMRQ600() ? 0 : 1;
 }
 
@@ -528,7 +528,7 @@ TEntradaNotaTela TFMRQ415::Entrada_Nota() const {
     e.NumeroManuscrito = estado_.NumeroManuscrito;
     e.FilialLogada = parametros_.filial;
     e.FilialFisica = ParametrosHost::Texto(P::FilialFisica);
-    e.FilialDestino = BoxFilial->isVisible() ? Decode_FGFromStr(BoxFilial->currentText()) : 0;
+    e.FilialDestino = cabecalho_.BoxFilial->isVisible() ? Decode_FGFromStr(cabecalho_.BoxFilial->currentText()) : 0;
     e.UF = config_.UF;
     TReg_CARVEN vendedor;
     vendedor_->Get_Registro(vendedor);
@@ -553,14 +553,14 @@ TEntradaNotaTela TFMRQ415::Entrada_Nota() const {
         entrega == Entrega::Transportadora ? static_cast<std::uint8_t>(transportadora_.ContaFrete) : 5;
     if (entrega == Entrega::Nenhuma || entrega == Entrega::SemEscolha)
         e.TipoFrete = 5;
-    else if (!ovtVlrFrete->isReadOnly())
+    else if (!cabecalho_.ovtVlrFrete->isReadOnly())
         e.TipoFrete = static_cast<std::uint8_t>(Get_IndexModalidadeFrete());
     e.Usuario = Win1252::decode(parametros_.usuario.bytes());
-    e.Solicitante = ovtSolicitante->text();
-    e.TextoOperacao = BoxOpcao->currentText();
+    e.Solicitante = cabecalho_.ovtSolicitante->text();
+    e.TextoOperacao = cabecalho_.BoxOpcao->currentText();
     e.Aplicacao = objectName();
     e.MovimentaEstoque = Get_MovimentaEstoque() == 1;
-    e.PaginaParte = BookOperacao->currentIndex();
+    e.PaginaParte = paginas_.BookOperacao->currentIndex();
     e.Fornecedor = codigoFornecedor_;
     return e;
 }
@@ -571,7 +571,7 @@ QString TFMRQ415::Validar_Campos() {
     try {
         const int operacao = estado_.Operacao();
         if (estado_.Itens().Vazia()) {
-            Foca_Controle(ovtBarra);
+            Foca_Controle(linhaItem_.ovtBarra);
             return QStringLiteral("Para processar, será necessário informar pelo menos 1 item");
         }
         const int limite = Get_LimiteItensImpressao();
@@ -611,7 +611,7 @@ QString TFMRQ415::Validar_Campos() {
         if (st.isEmpty()) st = Validar_CFOPImobilizado();
         if (st.isEmpty()) st = Validar_Parte();
         if (!st.isEmpty()) return st;
-        const QString escolhida = BoxSerie->count() > 0 ? BoxSerie->currentText() : QString();
+        const QString escolhida = cabecalho_.BoxSerie->count() > 0 ? cabecalho_.BoxSerie->currentText() : QString();
         serieNota_ = R::Serie_Nota(operacao, ParametrosHost::SerieNaChave(), escolhida);
         st = Validar_VendedoresRetorno();
         if (!st.isEmpty() || modo_.isModo_Automatico() || !isTipoNota_NFe()) return st;
@@ -634,7 +634,7 @@ QString TFMRQ415::Checar_NFe() {
             return;
         }
         Fecha_WaitSefaz(true);
-        Bloqueia_Form(this, true, desabilitados, ovtBarra);
+        Bloqueia_Form(this, true, desabilitados, linhaItem_.ovtBarra);
     };
     return NFeTela::Checar_AntesLancamento(parametros_.filial, tela);
 }
@@ -642,14 +642,14 @@ QString TFMRQ415::Checar_NFe() {
 QString TFMRQ415::Validar_Destino() {
     const int operacao = estado_.Operacao();
     if ((operacao != Op::Transferencia && operacao != Op::TransferenciaImobilizado) ||
-        !BoxFilial->isVisible())
+        !cabecalho_.BoxFilial->isVisible())
         return QString();
-    if (BoxFilial->currentIndex() < 1) {
-        Foca_Controle(BoxFilial);
+    if (cabecalho_.BoxFilial->currentIndex() < 1) {
+        Foca_Controle(cabecalho_.BoxFilial);
         return QStringLiteral("Selecione a filial que será receptora desta transferência.");
     }
-    if (Decode_FGFromStr(BoxFilial->currentText()) == parametros_.filial) {
-        Foca_Controle(BoxFilial);
+    if (Decode_FGFromStr(cabecalho_.BoxFilial->currentText()) == parametros_.filial) {
+        Foca_Controle(cabecalho_.BoxFilial);
         return QStringLiteral("Filial receptora desta transferência deve ser diferente da logada.");
     }
     return config_.ChecarBaseCNPJ ? Validar_BaseCNPJ_FilialDestino() : QString();
@@ -667,7 +667,7 @@ QString TFMRQ415::Validar_CFOPImobilizado() {
         curta + QStringLiteral(" Para cadastrar, acesse o KEL413 - Configuração Tributária > CFOP.");
     const int cfop = Get_CFOPItem_Selecionado();
     if (cfop == 0) {
-        Foca_Controle(BoxCFOPItem);
+        Foca_Controle(linhaItem_.BoxCFOPItem);
         return longa;
     }
     std::uint8_t tipo = 0;
@@ -680,41 +680,41 @@ QString TFMRQ415::Validar_CFOPImobilizado() {
     TReg_SCFCFO registro;
     leitura.Get_Registro(registro);
     if (registro.Imobilizado) return QString();
-    Foca_Controle(BoxCFOPItem);
+    Foca_Controle(linhaItem_.BoxCFOPItem);
     return tributacaoItem_->CFOPImobilizado() ? curta : longa;
 }
 
 QString TFMRQ415::Validar_Parte() {
-    switch (BookOperacao->currentIndex()) {
+    switch (paginas_.BookOperacao->currentIndex()) {
         case 0: {
             if (cliente_.Matricula.trimmed().isEmpty()) {
-                Foca_Controle(ovtMatricula);
+                Foca_Controle(paginas_.ovtMatricula);
                 return QStringLiteral("Falta informar uma matricula válida");
             }
             TReg_CARVEN vendedor;
             vendedor_->Get_Registro(vendedor);
             if (vendedor.Codigo.trimmed().isEmpty()) {
-                Foca_Controle(ovtVendedor);
+                Foca_Controle(paginas_.ovtVendedor);
                 return QStringLiteral("Falta informar um vendedor válido");
             }
-            if (vendedor.Codigo.toInt() < 0 || ovtVendedor->text().trimmed().isEmpty()) {
-                Foca_Controle(ovtVendedor);
+            if (vendedor.Codigo.toInt() < 0 || paginas_.ovtVendedor->text().trimmed().isEmpty()) {
+                Foca_Controle(paginas_.ovtVendedor);
                 return QStringLiteral("Falta informar um vendedor");
             }
-            if (vendedor.Codigo != ovtVendedor->text().trimmed() || vendedor.Codigo != codigoVendedor_) {
-                Foca_Controle(ovtVendedor);
+            if (vendedor.Codigo != paginas_.ovtVendedor->text().trimmed() || vendedor.Codigo != codigoVendedor_) {
+                Foca_Controle(paginas_.ovtVendedor);
                 return QStringLiteral("Será necessário informar qual o Vendedor que esta Efetuando a ") +
-                       LblCaption->text();
+                       cabecalho_.LblCaption->text();
             }
             return QString();
         }
         case 1:
         case 3: {
-            const bool fornecedor = BookOperacao->currentIndex() == 1;
-            QLineEdit* campo = fornecedor ? ovtFornecedor : ovtCodConvenio;
+            const bool fornecedor = paginas_.BookOperacao->currentIndex() == 1;
+            QLineEdit* campo = fornecedor ? paginas_.ovtFornecedor : paginas_.ovtCodConvenio;
             QString& inicial = fornecedor ? codigoFornecedor_ : convenio_.Codigo;
             if (inicial.trimmed() != campo->text().trimmed()) {
-                Foca_Controle(fornecedor ? ovtFornecedor : ovtCodConvenio);
+                Foca_Controle(fornecedor ? paginas_.ovtFornecedor : paginas_.ovtCodConvenio);
                 return QStringLiteral(
                            "Código atual: %1 difere de entrada inicial %2 - Evite a utilização da tecla "
                            "<TAB>, use <ENTER>")
@@ -730,12 +730,12 @@ QString TFMRQ415::Validar_Parte() {
                 st = fornecedor ? QStringLiteral("Fornecedor não localizado ou inativo. ")
                                 : QStringLiteral("Convênio não localizado ou inativo. ");
             if (!st.isEmpty()) {
-                Foca_Controle(fornecedor ? ovtFornecedor : ovtCodConvenio);
+                Foca_Controle(fornecedor ? paginas_.ovtFornecedor : paginas_.ovtCodConvenio);
                 return st;
             }
-            if (BoxCFOPItem->isVisible() && (BoxCFOPItem->count() == 0 || BoxCFOPItem->currentIndex() < 0)) {
-                Foca_Controle(ovtFornecedor);
-                return BoxCFOPItem->count() == 0
+            if (linhaItem_.BoxCFOPItem->isVisible() && (linhaItem_.BoxCFOPItem->count() == 0 || linhaItem_.BoxCFOPItem->currentIndex() < 0)) {
+                Foca_Controle(paginas_.ovtFornecedor);
+                return linhaItem_.BoxCFOPItem->count() == 0
                            ? QStringLiteral("Não existe[m] CFOP[s] configurada[s] no sistema.")
                            : QStringLiteral("Selecione uma CFOP para prosseguir.");
             }

@@ -121,13 +121,13 @@ QString TFMRQ415::ProcessRetornoClienteByVenda(const QString& arquivoSelecao) {
 
 // The loaded return is posted or dropped as it stands: only F3 and F4 stay.
 void TFMRQ415::Bloquear_RetornoCarregado() {
-    const bool serieHabilitada = BoxSerie->isEnabled();
+    const bool serieHabilitada = cabecalho_.BoxSerie->isEnabled();
     QStringList desabilitados;
     Bloqueia_Form(this, false, desabilitados);
-    ovbNovo1->setEnabled(true);
-    ovbProcessar1->setEnabled(true);
-    BoxSerie->setEnabled(serieHabilitada);
-    if (QWidget* primeiro = Get_ControleExtremo(BoxSerie->parentWidget(), true)) Foca_Controle(primeiro);
+    botoes_.ovbNovo1->setEnabled(true);
+    botoes_.ovbProcessar1->setEnabled(true);
+    cabecalho_.BoxSerie->setEnabled(serieHabilitada);
+    if (QWidget* primeiro = Get_ControleExtremo(cabecalho_.BoxSerie->parentWidget(), true)) Foca_Controle(primeiro);
 }
 
 // The pre-sale's customer, items (with the sale's prices, discounts and lots) and seller.
@@ -162,7 +162,7 @@ QString TFMRQ415::Carrega_Pre_Venda(qint64 numero) {
     TReg_Filtro_LOTMOV filtro;
     TClass_Lote::Filtro_LOTMOV_ByNotaVenda(chavePre, filtro);
     // A pre-sale written under the series chosen on the screen has its lots under that series too.
-    if (BoxSerie->isVisible())
+    if (cabecalho_.BoxSerie->isVisible())
         filtro.Series = QStringLiteral("\"%1\",\"%2\"").arg(filtro.Series, Get_SerieSelecionada());
     lotes.Carrega_Lista_LOTMOV(filtro, false, st);
     if (!st.isEmpty() && st != CadeiaItem::kEOF)
@@ -235,7 +235,7 @@ QString TFMRQ415::Entrar_ItemPreVenda(const TReg_ItemVenda& item, int sequenciaV
         TClass_Venda(kCanalVendaRetornada).GetCMVItemVenda(chave, sequenciaVenda, item.Produto);
     if (cmv > Currency()) inserido.Produto.PCusto = cmv;
     // The sale's discount comes off the note's total as well.
-    ovtDesconto->SetValue(ovtDesconto->ValorArmazenado() + item.ValorDesconto);
+    totais_.ovtDesconto->SetValue(totais_.ovtDesconto->ValorArmazenado() + item.ValorDesconto);
     Mostrar_Linha(linha, true);
     Calcular_Totais();
     Limpar_CamposItem();
@@ -251,6 +251,6 @@ QString TFMRQ415::Mostrar_VendedorRetorno(std::int32_t vendedorPreVenda) {
             QStringLiteral("Erro consultando vendedor \"") + codigo + QStringLiteral("\": "), st,
             QStringLiteral("Vendedor não localizado ou inativo."));
     Show_InfoVendedor();
-    Habilita_Controle(ovtVendedor, true, -1, QStringLiteral("NOCHANGE"));
+    Habilita_Controle(paginas_.ovtVendedor, true, -1, QStringLiteral("NOCHANGE"));
     return QString();
 }

@@ -43,12 +43,12 @@ namespace Op = OperacoesTela;
 bool& Atalho_Rodando();
 
 bool TFMRQ415::eventFilter(QObject* obj, QEvent* ev) {
-    if (ev->type() == QEvent::Paint && obj == ViewProdutos->viewport()) {
-        QPainter pintor(ViewProdutos->viewport());
-        Pintar_FundoFitaDetalhe(pintor, ViewProdutos->viewport()->rect());
+    if (ev->type() == QEvent::Paint && obj == linhaItem_.ViewProdutos->viewport()) {
+        QPainter pintor(linhaItem_.ViewProdutos->viewport());
+        Pintar_FundoFitaDetalhe(pintor, linhaItem_.ViewProdutos->viewport()->rect());
         return false;
     }
-    if (obj == BoxCFOPItem &&
+    if (obj == linhaItem_.BoxCFOPItem &&
         (ev->type() == QEvent::EnabledChange || ev->type() == QEvent::ShowToParent ||
          ev->type() == QEvent::HideToParent || ev->type() == QEvent::Show || ev->type() == QEvent::Hide))
         Escrever_VisibilidadeCFOPItem();
@@ -56,7 +56,7 @@ bool TFMRQ415::eventFilter(QObject* obj, QEvent* ev) {
     if (Filtro_Manipuladores(obj, ev)) return true;
     if (ev->type() == QEvent::FocusIn || ev->type() == QEvent::FocusOut)
         Cor_Foco(qobject_cast<QLineEdit*>(obj), ev->type() == QEvent::FocusIn);
-    if (ev->type() == QEvent::FocusOut && obj == BoxFilial)
+    if (ev->type() == QEvent::FocusOut && obj == cabecalho_.BoxFilial)
         Confirmar_FilialPendente(static_cast<QFocusEvent*>(ev));
     // Whoever locks an edit takes it out of the Tab chain, and unlocking puts it back: a stop
     // where nothing can be typed shows no caret and no colour.
@@ -110,10 +110,10 @@ bool TFMRQ415::Tecla_Descartada(QObject* obj, const QString& texto) const {
     const QChar c = texto.at(0);
     if (c.isDigit() || c == QLatin1Char(',') || c == QLatin1Char('.')) return false;
     for (const QObject* campo :
-         {static_cast<const QObject*>(ovtQtde), static_cast<const QObject*>(ovtUnitario),
-          static_cast<const QObject*>(BoxCFOPItem), static_cast<const QObject*>(ovtViasImpressao),
-          static_cast<const QObject*>(chSomar), static_cast<const QObject*>(chAgruparItens),
-          static_cast<const QObject*>(chNaoMovEstoque)})
+         {static_cast<const QObject*>(linhaItem_.ovtQtde), static_cast<const QObject*>(linhaItem_.ovtUnitario),
+          static_cast<const QObject*>(linhaItem_.BoxCFOPItem), static_cast<const QObject*>(totais_.ovtViasImpressao),
+          static_cast<const QObject*>(cabecalho_.chSomar), static_cast<const QObject*>(cabecalho_.chAgruparItens),
+          static_cast<const QObject*>(cabecalho_.chNaoMovEstoque)})
         if (obj == campo) return true;
     return false;
 }
@@ -143,7 +143,7 @@ bool TFMRQ415::FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores) {
             return Rodar_Atalho([this] { ovbNovoClick(true); });
         case Qt::Key_F4:
             return Rodar_Atalho([this] {
-                if (ovbProcessar1->isEnabled()) ovbProcessarClick();
+                if (botoes_.ovbProcessar1->isEnabled()) ovbProcessarClick();
             });
         case Qt::Key_F5:
             return Rodar_Atalho([this] { ovbFalteiroClick(); });
@@ -154,39 +154,39 @@ bool TFMRQ415::FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores) {
         case Qt::Key_F2:
         case Qt::Key_F12: {
             QWidget* foco = focusWidget();
-            if (foco == ovtBarra) return Rodar_Atalho([this] { ovtBarraKeyDown(); });
+            if (foco == linhaItem_.ovtBarra) return Rodar_Atalho([this] { ovtBarraKeyDown(); });
             if (tecla == Qt::Key_F12) return false;
-            if (foco == ovtMatricula) return Rodar_Atalho([this] { ovtMatriculaPesquisa(); });
-            for (QLineEdit* campo : {ovtVendedor, ovtFornecedor, ovtFornecedorBonificacao, ovtCodConvenio})
+            if (foco == paginas_.ovtMatricula) return Rodar_Atalho([this] { ovtMatriculaPesquisa(); });
+            for (QLineEdit* campo : {paginas_.ovtVendedor, paginas_.ovtFornecedor, paginas_.ovtFornecedorBonificacao, paginas_.ovtCodConvenio})
                 if (foco == campo) return Rodar_Atalho([this, campo] { Consultar_Parte(campo); });
             return false;
         }
         case Qt::Key_Return:
         case Qt::Key_Enter:
             if (Passo_SeriePendente()) return true;
-            if (focusWidget() == ovtFornecedor) return Rodar_Atalho([this] { ovtFornecedorEnter(); });
-            if (focusWidget() == ovtFornecedorBonificacao)
+            if (focusWidget() == paginas_.ovtFornecedor) return Rodar_Atalho([this] { ovtFornecedorEnter(); });
+            if (focusWidget() == paginas_.ovtFornecedorBonificacao)
                 return Rodar_Atalho([this] { ovtFornecedorBonificacaoEnter(); });
-            if (focusWidget() == ovtVendedor) return Rodar_Atalho([this] { ovtVendedorEnter(); });
-            if (focusWidget() == ovtMatricula) return Rodar_Atalho([this] { ovtMatriculaEnter(); });
-            if (focusWidget() == ovtCodConvenio) return Rodar_Atalho([this] { ovtCodConvenioEnter(); });
-            if (focusWidget() == ViewProdutos) return Rodar_Atalho([this] { ViewProdutosKeyPress(); });
+            if (focusWidget() == paginas_.ovtVendedor) return Rodar_Atalho([this] { ovtVendedorEnter(); });
+            if (focusWidget() == paginas_.ovtMatricula) return Rodar_Atalho([this] { ovtMatriculaEnter(); });
+            if (focusWidget() == paginas_.ovtCodConvenio) return Rodar_Atalho([this] { ovtCodConvenioEnter(); });
+            if (focusWidget() == linhaItem_.ViewProdutos) return Rodar_Atalho([this] { ViewProdutosKeyPress(); });
             for (QWidget* campo :
-                 {static_cast<QWidget*>(ovtBarra), static_cast<QWidget*>(ovtQtde),
-                  static_cast<QWidget*>(ovtUnitario), static_cast<QWidget*>(ovtViasImpressao)})
+                 {static_cast<QWidget*>(linhaItem_.ovtBarra), static_cast<QWidget*>(linhaItem_.ovtQtde),
+                  static_cast<QWidget*>(linhaItem_.ovtUnitario), static_cast<QWidget*>(totais_.ovtViasImpressao)})
                 if (focusWidget() == campo) return Rodar_Atalho([this, campo] { ovtBarraKeyPress(campo); });
             if (Enter_Cabecalho(focusWidget())) return true;
             if (Controles_Entrada().contains(focusWidget()))
                 return Rodar_Atalho([this] { Movimento_Padrao(); });
             return false;
         case Qt::Key_Delete:
-            if (focusWidget() == ViewProdutos) return Rodar_Atalho([this] { ViewProdutosKeyDown(); });
+            if (focusWidget() == linhaItem_.ViewProdutos) return Rodar_Atalho([this] { ViewProdutosKeyDown(); });
             return false;
         case Qt::Key_Escape:
             // While a handler runs the key does nothing (and never reaches the dialog's close).
             if (estado_.DigitacaoBloqueada) return true;
-            if (focusWidget() == ViewProdutos) {
-                ovtBarra->setFocus();
+            if (focusWidget() == linhaItem_.ViewProdutos) {
+                linhaItem_.ovtBarra->setFocus();
                 return true;
             }
             if (!Passo_Esc(focusWidget())) Fechar_PorEsc();
@@ -204,11 +204,11 @@ bool TFMRQ415::FormKeyUp(int tecla, Qt::KeyboardModifiers modificadores) {
     const Qt::KeyboardModifiers m = modificadores & ~Qt::KeypadModifier;
     if (m == Qt::ControlModifier && tecla == Qt::Key_O) {
         return Rodar_Atalho([this] {
-            const bool parte = estado_.Operacao() == Op::SaidasPerdas ? HelpContext(ovtFornecedor) == 0
-                                                                      : HelpContext(ovtMatricula) == 0;
+            const bool parte = estado_.Operacao() == Op::SaidasPerdas ? HelpContext(paginas_.ovtFornecedor) == 0
+                                                                      : HelpContext(paginas_.ovtMatricula) == 0;
             if (!parte) {
                 const QString campo =
-                    BookOperacao->currentIndex() == 0 ? lbl->text() : lblFornecedor->text().trimmed();
+                    paginas_.BookOperacao->currentIndex() == 0 ? paginas_.lbl->text() : paginas_.lblFornecedor->text().trimmed();
                 Mensagem(0, QStringLiteral("Para executar esta operação informe o campo ") + campo, 0, 0);
                 return;
             }
@@ -219,38 +219,38 @@ bool TFMRQ415::FormKeyUp(int tecla, Qt::KeyboardModifiers modificadores) {
     switch (tecla) {
         case Qt::Key_1:
             return Rodar_Atalho([this] {
-                if (lblSomar->isVisible()) lblSomarClick(lblSomar);
+                if (cabecalho_.lblSomar->isVisible()) lblSomarClick(cabecalho_.lblSomar);
             });
         case Qt::Key_A:
             return Rodar_Atalho([this] {
-                if (lblAgruparItens->isVisible()) lblSomarClick(lblAgruparItens);
+                if (cabecalho_.lblAgruparItens->isVisible()) lblSomarClick(cabecalho_.lblAgruparItens);
             });
         case Qt::Key_N:
             return Rodar_Atalho([this] {
-                if (lblNaoMovEstoque->isVisible()) lblSomarClick(lblNaoMovEstoque);
+                if (cabecalho_.lblNaoMovEstoque->isVisible()) lblSomarClick(cabecalho_.lblNaoMovEstoque);
             });
         case Qt::Key_C:
-            return Rodar_Atalho([this] { ovbClienteClick(ovbCliente); });
+            return Rodar_Atalho([this] { ovbClienteClick(botoes_.ovbCliente); });
         case Qt::Key_P:
-            return Rodar_Atalho([this] { ovbClienteClick(ovbProdutos); });
+            return Rodar_Atalho([this] { ovbClienteClick(botoes_.ovbProdutos); });
         case Qt::Key_T:
-            return Rodar_Atalho([this] { ovbClienteClick(ovbTitulos); });
+            return Rodar_Atalho([this] { ovbClienteClick(botoes_.ovbTitulos); });
         case Qt::Key_F:
             return Rodar_Atalho([this] { MMButton4Click(); });
         case Qt::Key_I:
-            return Rodar_Atalho([this] { BoxFilial->setFocus(); });
+            return Rodar_Atalho([this] { cabecalho_.BoxFilial->setFocus(); });
         default:
             return false;
     }
 }
 
 QList<QWidget*> TFMRQ415::Controles_Entrada() const {
-    return {ovtBarra,         ovtQtde,        ovtUnitario,        BoxFilial,
-            BoxOpcao,         BoxTipoNota,    BoxSerie,           BoxCFOPItem,
-            ovtViasImpressao, ovtDesconto,    ovtVendedor,        ovtSolicitante,
-            ovtMatricula,     ovtFornecedor,  ovtNotaFiscal,      ovtFornecedorBonificacao,
-            ovtCodConvenio,   BoxEntrega,     BoxModalidadeFrete, ovtVlrFrete,
-            chSomar,          chAgruparItens, chNaoMovEstoque};
+    return {linhaItem_.ovtBarra,         linhaItem_.ovtQtde,        linhaItem_.ovtUnitario,        cabecalho_.BoxFilial,
+            cabecalho_.BoxOpcao,         cabecalho_.BoxTipoNota,    cabecalho_.BoxSerie,           linhaItem_.BoxCFOPItem,
+            totais_.ovtViasImpressao, totais_.ovtDesconto,    paginas_.ovtVendedor,        cabecalho_.ovtSolicitante,
+            paginas_.ovtMatricula,     paginas_.ovtFornecedor,  paginas_.ovtNotaFiscal,      paginas_.ovtFornecedorBonificacao,
+            paginas_.ovtCodConvenio,   cabecalho_.BoxEntrega,     cabecalho_.BoxModalidadeFrete, cabecalho_.ovtVlrFrete,
+            cabecalho_.chSomar,          cabecalho_.chAgruparItens, cabecalho_.chNaoMovEstoque};
 }
 
 void TFMRQ415::Movimento_Padrao() {
@@ -261,13 +261,13 @@ void TFMRQ415::Movimento_Padrao() {
 // Arrows and typed digits only highlight a destination; leaving the box takes it, as Enter does.
 // A box or the list's own pop-up taking the focus is not leaving it.
 void TFMRQ415::Confirmar_FilialPendente(QFocusEvent* ev) {
-    if (HelpContext(BoxFilial) != 1 || ev->reason() == Qt::PopupFocusReason ||
+    if (HelpContext(cabecalho_.BoxFilial) != 1 || ev->reason() == Qt::PopupFocusReason ||
         ev->reason() == Qt::ActiveWindowFocusReason)
         return;
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (HelpContext(BoxFilial) != 1 || BoxFilial->view()->isVisible()) return;
+            if (HelpContext(cabecalho_.BoxFilial) != 1 || cabecalho_.BoxFilial->view()->isVisible()) return;
             Rodar_Atalho([this] { BoxFilialChange(); });
         },
         Qt::QueuedConnection);
@@ -282,23 +282,23 @@ bool TFMRQ415::Passo_Esc(QWidget* campo) {
     const bool retornoPorVenda = isRetornoPorVenda();
     if (retornoPorVenda && Is_ControleExtremo(campo, true)) {
         ovbFecharClick();
-    } else if (campo == BoxSerie) {
-        if (editavel(ovtVendedor) && estado_.Operacao() != Op::SaidasPerdas)
-            ovtVendedor->setFocus();
+    } else if (campo == cabecalho_.BoxSerie) {
+        if (editavel(paginas_.ovtVendedor) && estado_.Operacao() != Op::SaidasPerdas)
+            paginas_.ovtVendedor->setFocus();
         else
-            ovtBarra->setFocus();
+            linhaItem_.ovtBarra->setFocus();
         if (retornoPorVenda) focusPreviousChild();
-    } else if (campo == BoxOpcao) {
+    } else if (campo == cabecalho_.BoxOpcao) {
         close();
-    } else if (campo == BoxFilial) {
-        BoxOpcao->setFocus();
-    } else if (campo == ovtMatricula || campo == ovtFornecedor || campo == ovtCodConvenio) {
-        ovtBarra->setFocus();
-    } else if (campo == ovtViasImpressao) {
+    } else if (campo == cabecalho_.BoxFilial) {
+        cabecalho_.BoxOpcao->setFocus();
+    } else if (campo == paginas_.ovtMatricula || campo == paginas_.ovtFornecedor || campo == paginas_.ovtCodConvenio) {
+        linhaItem_.ovtBarra->setFocus();
+    } else if (campo == totais_.ovtViasImpressao) {
         Show_ViasImpressao(false, true);
-    } else if (campo == ovtVendedor) {
-        for (QWidget* w : {static_cast<QWidget*>(ovtConvenio), static_cast<QWidget*>(ovtMatricula),
-                           static_cast<QWidget*>(ovtBarra)})
+    } else if (campo == paginas_.ovtVendedor) {
+        for (QWidget* w : {static_cast<QWidget*>(paginas_.ovtConvenio), static_cast<QWidget*>(paginas_.ovtMatricula),
+                           static_cast<QWidget*>(linhaItem_.ovtBarra)})
             if (editavel(w)) {
                 w->setFocus();
                 break;
@@ -323,20 +323,20 @@ bool TFMRQ415::Passo_SeriePendente() {
     if (!estado_.SeriePendente || estado_.DigitacaoBloqueada) return false;
     estado_.SeriePendente = false;
     Carregar_Series(estado_.SerieMensagem);
-    if (BoxSerie->count() > 0) return false;
-    Foca_Controle(BoxOpcao);
+    if (cabecalho_.BoxSerie->count() > 0) return false;
+    Foca_Controle(cabecalho_.BoxOpcao);
     return true;
 }
 
 void TFMRQ415::ovbNovoClick(bool comSender) {
-    ovbProcessar1->setEnabled(Resultado_Modulo().ProcessarHabilitado != 0 && processarHabilitado_);
-    for (QWidget* w : {static_cast<QWidget*>(BoxFilial), static_cast<QWidget*>(ovtFornecedor),
-                       static_cast<QWidget*>(BoxCFOPItem)})
+    botoes_.ovbProcessar1->setEnabled(Resultado_Modulo().ProcessarHabilitado != 0 && processarHabilitado_);
+    for (QWidget* w : {static_cast<QWidget*>(cabecalho_.BoxFilial), static_cast<QWidget*>(paginas_.ovtFornecedor),
+                       static_cast<QWidget*>(linhaItem_.BoxCFOPItem)})
         Habilita_Controle(w, false, -1, QStringLiteral("NOCHANGE"));
     estado_.PrimeiroItem = true;
-    if (chSomar->isVisible()) chSomar->setChecked(false);
-    chNaoMovEstoque->setChecked(false);
-    if (estado_.DigitacaoBloqueada || !ovbNovo1->isEnabled()) return;
+    if (cabecalho_.chSomar->isVisible()) cabecalho_.chSomar->setChecked(false);
+    cabecalho_.chNaoMovEstoque->setChecked(false);
+    if (estado_.DigitacaoBloqueada || !botoes_.ovbNovo1->isEnabled()) return;
     const QString pergunta = estado_.Pergunta_NovaDigitacao();
     if (!pergunta.isEmpty() && Pergunta(pergunta, QStringLiteral("Processo Iniciado"), false) != 'S') return;
     estado_.DigitacaoBloqueada = true;
@@ -360,7 +360,7 @@ void TFMRQ415::ovbNovoClick(bool comSender) {
     Limpar_Campos();
     Show_MsgCliente(QString());
     Ajustar_PosicaoMsgCliente();
-    Habilita_Controle(ovtVendedor, false, -1, QStringLiteral("NOCHANGE"));
+    Habilita_Controle(paginas_.ovtVendedor, false, -1, QStringLiteral("NOCHANGE"));
     config_.UF = ParametrosHost::Texto(P::UFFilialLogada).toUpper();
     Carregar_Series(false);
     estado_.LimiteItensAtingido = false;
@@ -376,15 +376,15 @@ void TFMRQ415::ovbNovoClick(bool comSender) {
             SetFinalidadePrograma(operacao);
     }
     const int operacao = estado_.Operacao();
-    if (Op::Mostra_Solicitante(operacao) && BoxFilial->isVisible())
-        BoxFilial->setFocus();
+    if (Op::Mostra_Solicitante(operacao) && cabecalho_.BoxFilial->isVisible())
+        cabecalho_.BoxFilial->setFocus();
     else if (operacao == Op::SaidasPerdas)
-        ovtFornecedor->text().isEmpty() ? ovtFornecedor->setFocus() : BoxCFOPItem->setFocus();
+        paginas_.ovtFornecedor->text().isEmpty() ? paginas_.ovtFornecedor->setFocus() : linhaItem_.BoxCFOPItem->setFocus();
     else if (operacao == Op::HomologacaoNFCe)
-        ovtBarra->setFocus();
+        linhaItem_.ovtBarra->setFocus();
     else
-        ovtMatricula->setFocus();
-    if (BoxSerie->count() == 0) BoxOpcao->setFocus();
+        paginas_.ovtMatricula->setFocus();
+    if (cabecalho_.BoxSerie->count() == 0) cabecalho_.BoxOpcao->setFocus();
     Resultado_Modulo().Lancado = 0;
 }
 
@@ -397,10 +397,10 @@ void TFMRQ415::Mostrar_NotaLancada() {
                      : n.CapaCompra      ? n.CapaCompra->Nota
                                          : 0;
     if (nota <= 0) return;
-    lblUltimaNota->setText(QStringLiteral("Última nota lançada: nº %1 (%2)")
+    cabecalho_.lblUltimaNota->setText(QStringLiteral("Última nota lançada: nº %1 (%2)")
                                .arg(nota)
                                .arg(RegrasNotaTela::Texto_TipoNota(n.TipoNota)));
-    lblUltimaNota->setToolTip(n.TextoOperacao);
+    cabecalho_.lblUltimaNota->setToolTip(n.TextoOperacao);
 }
 
 void TFMRQ415::Limpar_Campos() {
@@ -411,17 +411,17 @@ void TFMRQ415::Limpar_Campos() {
         else
             e->clear();
     }
-    ovtMatricula->setReadOnly(false);
-    ovtMatricula->setEnabled(true);
-    ovtMatricula->setStyleSheet(QString());
+    paginas_.ovtMatricula->setReadOnly(false);
+    paginas_.ovtMatricula->setEnabled(true);
+    paginas_.ovtMatricula->setStyleSheet(QString());
     partes_.Limpar();
     cliente_ = TClienteTela();
     Init_DadosTransportadora(transportadora_);
     Init_Reg_TeleEntrega(dadosTeleEntrega_);
-    if (BoxFilial->count() > 0) BoxFilial->setCurrentIndex(0);
-    if (BoxEntrega->count() > 0) BoxEntrega->setCurrentIndex(0);
-    ViewProdutos->clear();
-    LoadNaturezaOperacao(BoxCFOPItem, QString());
+    if (cabecalho_.BoxFilial->count() > 0) cabecalho_.BoxFilial->setCurrentIndex(0);
+    if (cabecalho_.BoxEntrega->count() > 0) cabecalho_.BoxEntrega->setCurrentIndex(0);
+    linhaItem_.ViewProdutos->clear();
+    LoadNaturezaOperacao(linhaItem_.BoxCFOPItem, QString());
 }
 
 bool TFMRQ415::Pode_ChamarOutroPrograma() {
@@ -456,13 +456,13 @@ void TFMRQ415::ovbCalculadoraClick() {
 
 void TFMRQ415::ovbCopiaClick() {
     const int operacao = estado_.Operacao();
-    if (ovbCopia->isEnabled() && ovbProcessar1->isEnabled() && Get_IndexTipoNota() == 1 &&
+    if (botoes_.ovbCopia->isEnabled() && botoes_.ovbProcessar1->isEnabled() && Get_IndexTipoNota() == 1 &&
         (operacao == 0 || operacao == 2 || operacao == 3 || operacao == 4))
         Show_ViasImpressao(true, true);
 }
 
 void TFMRQ415::MMButton4Click() {
-    if (ovbFechar->isEnabled()) close();
+    if (botoes_.ovbFechar->isEnabled()) close();
 }
 
 void TFMRQ415::ovbFecharClick() {

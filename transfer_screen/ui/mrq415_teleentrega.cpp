@@ -8,7 +8,7 @@
 #include "transfer_screen/ui/mrq415.h"
 
 QString TFMRQ415::Carrega_Dados_TeleEntrega() {
-    const bool transferencia = BoxOpcao->currentText() == TeleEntregaTela::kTextoTransferencia;
+    const bool transferencia = cabecalho_.BoxOpcao->currentText() == TeleEntregaTela::kTextoTransferencia;
     // The entry's posting moment is taken once from the server clock.
     if (!estado_.DataHoraLancamento.isValid()) estado_.DataHoraLancamento = H_D_S(1, 0, 1);
     return TeleEntregaTela::Carrega_Dados_TeleEntrega(dadosTeleEntrega_, cliente_, estado_.DataHoraLancamento,

@@ -54,15 +54,15 @@ void TFMRQ415::Criar_RegrasTributacao() {
     // BoxCFOPItem shows the entry's CFOP list and writes the user's choice into it.
     TListaCFOP& lista = estado_.CFOPItem;
     lista.Mudou = [this] { Mostrar_CFOPItem(); };
-    lista.AoMudar = [this] { emit BoxCFOPItem->activated(BoxCFOPItem->currentIndex()); };
-    connect(BoxCFOPItem, &QComboBox::currentIndexChanged, this,
+    lista.AoMudar = [this] { emit linhaItem_.BoxCFOPItem->activated(linhaItem_.BoxCFOPItem->currentIndex()); };
+    connect(linhaItem_.BoxCFOPItem, &QComboBox::currentIndexChanged, this,
             [this](int i) { estado_.CFOPItem.Escolher(i); });
     Escrever_VisibilidadeCFOPItem();
     tributacaoItem_->CriaCadastroTributacao = [this](const QString& codigo, bool mostrar) {
         CriaCadastroTributacao(codigo, mostrar);
     };
     // The typed freight, as the note's taxes spread it over the lines.
-    connect(ovtVlrFrete, &QLineEdit::textChanged, this, [this](const QString& texto) {
+    connect(cabecalho_.ovtVlrFrete, &QLineEdit::textChanged, this, [this](const QString& texto) {
         estado_.ContextoTributacao.ValorFrete =
             texto.trimmed().isEmpty() ? std::nullopt : std::optional<Currency>(Get_ValorFrete());
     });
@@ -70,19 +70,19 @@ void TFMRQ415::Criar_RegrasTributacao() {
 
 void TFMRQ415::Mostrar_CFOPItem() {
     const TListaCFOP& lista = estado_.CFOPItem;
-    const QSignalBlocker quieto(BoxCFOPItem);
-    bool iguais = BoxCFOPItem->count() == lista.Qtde();
-    for (int i = 0; iguais && i < lista.Qtde(); ++i) iguais = BoxCFOPItem->itemText(i) == lista.Texto(i);
+    const QSignalBlocker quieto(linhaItem_.BoxCFOPItem);
+    bool iguais = linhaItem_.BoxCFOPItem->count() == lista.Qtde();
+    for (int i = 0; iguais && i < lista.Qtde(); ++i) iguais = linhaItem_.BoxCFOPItem->itemText(i) == lista.Texto(i);
     if (!iguais) {
-        BoxCFOPItem->clear();
-        BoxCFOPItem->addItems(lista.Itens());
+        linhaItem_.BoxCFOPItem->clear();
+        linhaItem_.BoxCFOPItem->addItems(lista.Itens());
     }
-    BoxCFOPItem->setCurrentIndex(lista.Selecionado());
+    linhaItem_.BoxCFOPItem->setCurrentIndex(lista.Selecionado());
 }
 
 // Whether the rules may move the item's CFOP box: shown and enabled, as the screen has it now.
 void TFMRQ415::Escrever_VisibilidadeCFOPItem() {
-    estado_.CFOPItem.Definir_Visibilidade(BoxCFOPItem->isHidden(), BoxCFOPItem->isEnabled());
+    estado_.CFOPItem.Definir_Visibilidade(linhaItem_.BoxCFOPItem->isHidden(), linhaItem_.BoxCFOPItem->isEnabled());
 }
 
 void TFMRQ415::Atualizar_ContextoTributacao() {
@@ -96,8 +96,8 @@ void TFMRQ415::Escrever_ContextoTributacao() {
     c.UFDestino = ufDestinatario_.trimmed().toUpper();
     c.UFFilial = config_.UF;
     c.TipoNota = Get_IndexTipoNota();
-    estado_.TipoNotaEscolhivel = BoxTipoNota->isEnabled();
-    c.TextoOperacao = BoxOpcao->currentText();
+    estado_.TipoNotaEscolhivel = cabecalho_.BoxTipoNota->isEnabled();
+    c.TextoOperacao = cabecalho_.BoxOpcao->currentText();
     c.IcmsEfetivo = config_.IcmsEfetivo;
     c.IcmsRetidoAntecipado = config_.IcmsRetidoAntecipado;
     c.TributaFrete = config_.TributaFrete;
@@ -133,7 +133,7 @@ void TFMRQ415::Criar_TributacaoLancamento() {
 QString TFMRQ415::LoadNaturezaOperacao(QComboBox* box, const QString& ufDestino) {
     Atualizar_ContextoTributacao();
     tributacaoItem_->Contexto.HasItemImobilizado = estado_.Itens().QtdeImobilizados() > 0;
-    if (box == BoxCFOPItem) return tributacaoItem_->LoadNaturezaOperacao(estado_.CFOPItem, ufDestino);
+    if (box == linhaItem_.BoxCFOPItem) return tributacaoItem_->LoadNaturezaOperacao(estado_.CFOPItem, ufDestino);
     TCaixaCFOPCombo outra(box);
     return tributacaoItem_->LoadNaturezaOperacao(outra, ufDestino);
 }
@@ -144,7 +144,7 @@ QString TFMRQ415::Aplicar_NaturezaDestinatario(const QString& ufAnterior, bool d
     if (!TTributacaoItemTela::Recarregar_Naturezas(estado_.CFOPItem, ufAnterior, ufDestinatario_,
                                                    estado_.Operacao(), devolucoesSempre))
         return QString();
-    QString status = LoadNaturezaOperacao(BoxCFOPItem, ufDestinatario_);
+    QString status = LoadNaturezaOperacao(linhaItem_.BoxCFOPItem, ufDestinatario_);
     if (!status.isEmpty()) return status;
     Reprocessar_CFOP_Itens(status);
     return status.isEmpty() ? QString() : QStringLiteral("Erro Re-processando CFOP dos itens: ") + status;

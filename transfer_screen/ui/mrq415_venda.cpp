@@ -12,8 +12,8 @@ TEntradaVenda TFMRQ415::Entrada_Venda() const {
     TEntradaVenda e;
     static_cast<TEntradaNotaTela&>(e) = Entrada_Nota();
     e.NumeroManuscrito = estado_.NumeroManuscrito;
-    e.Desconto = ovtDesconto->ValorArmazenado();
-    e.Bruto = ovtBruto->ValorArmazenado();
+    e.Desconto = totais_.ovtDesconto->ValorArmazenado();
+    e.Bruto = totais_.ovtBruto->ValorArmazenado();
     e.ModoPrintConvenio = modo_.isModo_PrintNFConvenio();
     e.ModoPrintRetorno = modo_.isModo_PrintNFRetornoCliente();
     e.ModoMRQ600 = modo_.isModo_PrintNFRetornoClienteMRQ600();
