@@ -4,15 +4,29 @@
 // holds one and asks it; tests drive it without a window.
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "documents/ListaItens.h"
+#include "framework/TReg_DadosTeleEntrega.h"
+#include "framework/TReg_DesdobraAux.h"
+#include "framework/UtilDLL_Texto.h"
 #include "tax/ProdutosDig.h"
+#include "transfer_screen/ClientesTela.h"
+#include "transfer_screen/ConvenioEntregue.h"
+#include "transfer_screen/EmissorFiscal.h"
 #include "transfer_screen/ModosInvocacao.h"
+#include "transfer_screen/PartesLancamento.h"
+#include "transfer_screen/RetornoEntregue.h"
 #include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/VinculosNotaTela.h"
 
+class TClass_BinTree;
 struct TReg_CapaVenda;
 
 class TEstadoLancamento {
@@ -92,6 +106,48 @@ public:
     bool TipoNotaEscolhivel = false;
     // Keeps the note type in "mrq415.ini" for the next entry, while it can be chosen.
     void Lembrar_TipoNota() const;
+
+    // ---- The entry as the header, the party steps and the handed-in documents left it ----
+    // The recipient of the note as the party steps set it.
+    QString UFDestinatario;
+    QString InscricaoDestinatario;
+    QString CodigoFornecedor;
+    QString CodigoVendedor;
+    // Header parties: the message-once list, the loaded customer and the configured customer of
+    // the destination branch.
+    TPartesLancamento Partes;
+    TClienteTela Cliente;
+    // The NFC-e test run's answers: issue mode (26), payment split (27), availability (28).
+    std::array<TReg_DesdobraAux, 3> HomologacaoNFCe{};
+    bool DevolucaoCFOP = false;  // the run's items carry return CFOPs only
+    TConvenioTela Convenio;
+    int ConvenioConfigurado = -1;
+    qint64 ClienteConfigurado = 0;
+    // The carrier and cargo data of the note, as the carrier page last confirmed them.
+    TReg_DadosTransportadora Transportadora;
+    // The home-delivery data of the entry, as the delivery page last handed them back.
+    TReg_DadosTeleEntrega TeleEntrega;
+    // The document silo's pending kind of the posted note.
+    std::uint8_t PendenciaSilo = 0;
+    bool RetornoParcial = false;  // the chooser gave back only part of the sale
+    // The fiscal document the checks chose for the note.
+    TTipoDocumentoFiscal DocumentoFiscal = TTipoDocumentoFiscal::Papel;
+    // Packing-list number of the transfer request handed in (line 931); read by the pre-entry.
+    QString Romaneio;
+    // The series and posting time of the note, and the complementary information typed for it.
+    QString SerieNota = QStringLiteral("--");
+    QString HoraLancamento;
+    QString InfoComplTexto;
+    QStringList InfoReemissao;  // lines "000" of a re-emission, posted with its note
+    QString InfoECFsConvenio;
+    // The agreement file's closed sales, settlement and printed-note item limit (-1: none given).
+    std::shared_ptr<TClass_BinTree> NotasOrigem;
+    ConvenioEntregue::TAcertoConvenio AcertoConvenio;
+    int MaximoItensConvenio = -1;
+    RetornoEntregue::TRetornoEntregue RetornoEntregue;
+    std::int32_t VendedorPadraoRetorno = 0;
+    QList<int> SequenciasVenda;            // sale sequence of each chosen item, item order
+    TVinculosDigitados VinculosDigitados;  // line 003 of an agreement note: the coupons it closes
     // The note type an operation starts with, among those it offers: the one "mrq415.ini" remembers,
     // else the branch's default. Every choice of an operation takes it, the first on show included,
     // so that choosing the same operation again gives the same document.

@@ -122,7 +122,7 @@ void TFMRQ415::Ligar_Eventos() {
     connect(totais_.ovtDesconto, &QLineEdit::textChanged, this, [this] { ovtDescontoChange(); });
     // Only what the user types: the steps that fill an edit with the party they loaded keep it.
     connect(paginas_.ovtMatricula, &QLineEdit::textEdited, this, [this] { ovtMatriculaChange(); });
-    connect(paginas_.ovtVendedor, &QLineEdit::textEdited, this, [this] { partes_.ovtVendedorChange(); });
+    connect(paginas_.ovtVendedor, &QLineEdit::textEdited, this, [this] { estado_.Partes.ovtVendedorChange(); });
     connect(cabecalho_.BoxFilial, &QComboBox::activated, this, protegido("BoxFGChge", [this] { BoxFilialChange(); }));
     connect(cabecalho_.BoxEntrega, &QComboBox::currentIndexChanged, this,
             protegido("BoxEntregaChange", [this] { BoxEntregaChange(); }));
@@ -145,7 +145,7 @@ namespace {
 // The objects of the folders below go in the reverse of their creation.
 TFMRQ415::~TFMRQ415() {
     if (esperaRegistrada_) Registrar_EsperaImpressora(esperaAnterior_);
-    while (!superiores_.empty()) superiores_.pop_back();
+    while (!objetos_.Superiores.empty()) objetos_.Superiores.pop_back();
 }
 
 void TFMRQ415::Instalar_Filtros(QWidget* raiz) {
@@ -162,7 +162,7 @@ void TFMRQ415::FormCreate() {
     Ler_FlagsTributacao();
     Criar_ObjetosLongos();
     estado_.Free_CreatePtr();
-    transferencia_->Cria_Tabela_TRNINF2();
+    objetos_.Transferencia->Cria_Tabela_TRNINF2();
 }
 
 // Effective ICMS, ICMS retained in advance, FCP highlight, partial exemption and freight taxation of
@@ -175,14 +175,14 @@ void TFMRQ415::Ler_FlagsTributacao() {
     config_.IcmsEfetivo =
         !Exec_SQL(1, EXEC_EOF) && LeituraCampos::InteiroPadrao(1, QStringLiteral("icms_efetivo"), 0) == 1;
 
-    filial_ = std::make_unique<TClass_Filial>(2);
+    objetos_.Filial = std::make_unique<TClass_Filial>(2);
     config_.DestacarFCP = true;
     config_.IsencaoParcial = false;
     {
         TRegraUFCTRL regras(1);
         config_.IcmsRetidoAntecipado = regras.IsIcmsRetAntByUF(uf);
         auto chave = std::make_unique<TRegraUF>();
-        chave->SetEnquadramento(filial_->Get_Enquadramento(ParametrosHost::Texto(P::FilialLogada)) == 0 ? 2
+        chave->SetEnquadramento(objetos_.Filial->Get_Enquadramento(ParametrosHost::Texto(P::FilialLogada)) == 0 ? 2
                                                                                                         : 1);
         chave->SetUF(uf);
         if (TRegraUF* regra = regras.Find(std::move(chave))) {
@@ -203,35 +203,35 @@ void TFMRQ415::Criar_ObjetosLongos() {
     using S = TObjetoSuperior;
     const auto superior = [this](S objeto) {
         if (!Servicos_Tela().CriarObjeto) return;
-        if (auto o = Servicos_Tela().CriarObjeto(objeto, parametros_)) superiores_.push_back(std::move(o));
+        if (auto o = Servicos_Tela().CriarObjeto(objeto, parametros_)) objetos_.Superiores.push_back(std::move(o));
     };
     superior(S::NFeConfig);
     superior(S::NFCeConfig);
     superior(S::SATConfig);
-    impostos_ = std::make_unique<TClass_Impostos>(3);
+    objetos_.Impostos = std::make_unique<TClass_Impostos>(3);
     superior(S::ClienteCTRL);
     superior(S::ContasReceber);
     superior(S::View_Clientes);
-    cidade_ = std::make_unique<TClass_Cidade>(4);
+    objetos_.Cidade = std::make_unique<TClass_Cidade>(4);
     superior(S::Convenio);
-    produto_ = std::make_unique<TClass_Produto>(2);
-    tipoProduto_ = std::make_unique<TClass_TipoProduto>(3);
-    vendedor_ = std::make_unique<TClass_Vendedor>(3);
-    transferencia_ = std::make_unique<TClass_Transferencia>(4);
-    fornecedor_ = std::make_unique<TClass_Fornecedor>(2);
+    objetos_.Produto = std::make_unique<TClass_Produto>(2);
+    objetos_.TipoProduto = std::make_unique<TClass_TipoProduto>(3);
+    objetos_.Vendedor = std::make_unique<TClass_Vendedor>(3);
+    objetos_.Transferencia = std::make_unique<TClass_Transferencia>(4);
+    objetos_.Fornecedor = std::make_unique<TClass_Fornecedor>(2);
     superior(S::Diario);
-    compra_ = std::make_unique<TClass_Compra>(3);
-    cfgTransf_ = std::make_unique<TClass_CFG_Transf>(4);
-    cfop_ = std::make_unique<TClass_CFOP>(2);
-    venda_ = std::make_unique<TClass_Venda>(3);
+    objetos_.Compra = std::make_unique<TClass_Compra>(3);
+    objetos_.CfgTransf = std::make_unique<TClass_CFG_Transf>(4);
+    objetos_.CFOP = std::make_unique<TClass_CFOP>(2);
+    objetos_.Venda = std::make_unique<TClass_Venda>(3);
     Criar_LancamentoNota();
-    pisCofins_ = std::make_unique<TClass_PIS_COFINS>(3);
-    cnpjCpf_ = std::make_unique<TClass_CNPJ_CPF>();
-    patrimonio_ = std::make_unique<TClass_Patrimonio>(1);
-    modalidade_ = std::make_unique<TClass_Modalidade>(3);
-    tributacaoProduto_ = std::make_unique<TTributacaoProdutoCTRL>(4);
+    objetos_.PisCofins = std::make_unique<TClass_PIS_COFINS>(3);
+    objetos_.CnpjCpf = std::make_unique<TClass_CNPJ_CPF>();
+    objetos_.Patrimonio = std::make_unique<TClass_Patrimonio>(1);
+    objetos_.Modalidade = std::make_unique<TClass_Modalidade>(3);
+    objetos_.TributacaoProduto = std::make_unique<TTributacaoProdutoCTRL>(4);
     Criar_CadeiaItem();
-    silo_ = std::make_unique<TSiloDigitalCTRL>(1);
+    objetos_.Silo = std::make_unique<TSiloDigitalCTRL>(1);
 }
 
 void TFMRQ415::showEvent(QShowEvent* ev) {
@@ -281,7 +281,7 @@ void TFMRQ415::FormShow() {
         }
         estado_.PrimeiroItem = true;
         QString status;
-        filial_->Consultar(ParametrosHost::Texto(P::FilialLogada), status);
+        objetos_.Filial->Consultar(ParametrosHost::Texto(P::FilialLogada), status);
         if (!status.isEmpty()) {
             Mensagem(0, status, 2, 0);
             return;
@@ -291,7 +291,7 @@ void TFMRQ415::FormShow() {
         SetHelpContext(paginas_.ovtFornecedor, 99);
         paginas_.ovtConvenio->setToolTip(QString());
         config_.UF = ParametrosHost::Texto(P::UFFilialLogada).toUpper();
-        config_.SerieManuscrita = filial_->Existe_SerieManuscrita(parametros_.filial);
+        config_.SerieManuscrita = objetos_.Filial->Existe_SerieManuscrita(parametros_.filial);
         config_.ChecarBaseCNPJ = true;
         Carregar_ListaOperacoes();
         cabecalho_.BoxModalidadeFrete->clear();

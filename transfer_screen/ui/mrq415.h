@@ -122,6 +122,45 @@ struct TConfigTela {
     bool ControleLiberacao = false;
 };
 
+// The long-lived objects of the form, in creation order (released in reverse).
+struct TObjetosLongosTela {
+    std::unique_ptr<TClass_Filial> Filial;
+    std::unique_ptr<TClass_Impostos> Impostos;
+    std::unique_ptr<TClass_Cidade> Cidade;
+    std::unique_ptr<TClass_Produto> Produto;
+    std::unique_ptr<TClass_TipoProduto> TipoProduto;
+    std::unique_ptr<TClass_Transferencia> Transferencia;
+    std::unique_ptr<TClass_Fornecedor> Fornecedor;
+    std::unique_ptr<TClass_Compra> Compra;
+    std::unique_ptr<TClass_CFOP> CFOP;
+    std::unique_ptr<TClass_Venda> Venda;
+    std::unique_ptr<TClass_PIS_COFINS> PisCofins;
+    std::unique_ptr<TClass_CNPJ_CPF> CnpjCpf;
+    std::unique_ptr<TClass_Patrimonio> Patrimonio;
+    std::unique_ptr<TTributacaoProdutoCTRL> TributacaoProduto;
+    std::unique_ptr<TClass_Vendedor> Vendedor;
+    std::unique_ptr<TClass_CFG_Transf> CfgTransf;
+    std::unique_ptr<TClass_Modalidade> Modalidade;
+    std::unique_ptr<TCadeiaItem> Cadeia;
+    std::unique_ptr<TClass_NFCe> NFCeHomologacao;  // kept until the screen closes
+    std::unique_ptr<TClass_View_Produtos> ViewProdutos;
+    std::unique_ptr<TLotesItem> Lotes;
+    std::unique_ptr<TTributacaoItemTela> TributacaoItem;
+    // The objects of the folders below, in creation order (released in reverse).
+    std::vector<std::unique_ptr<TObjetoTela>> Superiores;
+    // The payroll-credit object, from its first use to the form's end.
+    std::unique_ptr<TObjetoTela> Consignet;
+    // The branch's document silo, prepared when the form is created.
+    std::unique_ptr<TSiloDigitalCTRL> Silo;
+    // The receipt while it prints.
+    std::unique_ptr<TReciboTela> Recibo;
+    // The posting run.
+    std::unique_ptr<TLancamentoNota> Lancamento;
+    // The request's own log of the steps of its load ("RomT" + the packing list), while it loads.
+    std::unique_ptr<TLog_Auxiliar> LogSolicitacao;
+    std::shared_ptr<TEstadoParceirosCartao> ParceirosCartao;
+};
+
 // The top band and the header: operation, note type, series, destination, requester, delivery and freight, the check boxes over the item line.
 struct TControlesCabecalho {
     QFrame* ovpTopo = nullptr;
@@ -249,7 +288,7 @@ public:
     // True once the set-up on show has run to its end: the form waits for the user.
     bool Pronta() const { return pronta_; }
     // How many long-lived objects of the folders below the form holds.
-    int QtdeObjetosSuperiores() const { return static_cast<int>(superiores_.size()); }
+    int QtdeObjetosSuperiores() const { return static_cast<int>(objetos_.Superiores.size()); }
 
     // Creation handler: the long-lived objects, in their fixed order. Raises on failure; the
     // entry function then destroys the partly built form.
@@ -284,7 +323,7 @@ public:
     int Get_CFOPEntrada_ByCFOPSaida(int cfopSaida, const QString& ufDestino) const;
 
     // Per-item CFOP and taxes; the rules live in TTributacaoItemTela (TributacaoItemTela.h).
-    TTributacaoItemTela& TributacaoItem() { return *tributacaoItem_; }
+    TTributacaoItemTela& TributacaoItem() { return *objetos_.TributacaoItem; }
     // The tax facade of the chosen operation (none for operations 7 and 10).
     void Criar_TributacaoLancamento();
     // Fills a CFOP box with the operation's CFOPs towards that state; "" or the status to show.
@@ -345,10 +384,10 @@ public:
     bool Criar_Senha(int tipoSenha, const QString& mensagem, const QString& senha);
     // The seller of that code identified by its password (password library).
     bool Validar_Colaborador(int codigo);
-    TPartesLancamento& Partes() { return partes_; }
-    const TClienteTela& ClienteAtual() const { return cliente_; }
-    QString UFDestinatario() const { return ufDestinatario_; }
-    QString InscricaoDestinatario() const { return inscricaoDestinatario_; }
+    TPartesLancamento& Partes() { return estado_.Partes; }
+    const TClienteTela& ClienteAtual() const { return estado_.Cliente; }
+    QString UFDestinatario() const { return estado_.UFDestinatario; }
+    QString InscricaoDestinatario() const { return estado_.InscricaoDestinatario; }
     // Agreement page: the Enter step of the agreement code and its lookup.
     void ovtCodConvenioEnter();
     bool Hit_Convenio(const QString& codigo, QString& status);
@@ -370,18 +409,18 @@ public:
     void BoxEntregaChange();
     void BoxModalidadeFreteChange();
     QString Carrega_Dados_Transportadora();
-    const TReg_DadosTransportadora& DadosTransportadora() const { return transportadora_; }
+    const TReg_DadosTransportadora& DadosTransportadora() const { return estado_.Transportadora; }
     // Home delivery (mrq415_teleentrega.cpp, rules in TeleEntregaTela): the data collected before
     // the posting's transaction, and the delivery row written inside it after the note's header.
     QString Carrega_Dados_TeleEntrega();
-    TReg_DadosTeleEntrega& DadosTeleEntrega() { return dadosTeleEntrega_; }
+    TReg_DadosTeleEntrega& DadosTeleEntrega() { return estado_.TeleEntrega; }
     // The headers the posting run has just written, by family (the run's, TLancamentoNota).
     TReg_ESTLCT1t& CapaTransferenciaLancada();
     const TReg_ESTLCT1c& CapaCompraLancada() const;
     const TReg_CapaVenda& CapaVendaLancada() const;
     // ---- end of header parties ----
     // Item chain: Enter in the item edits, the list and its totals.
-    TCadeiaItem& Cadeia() { return *cadeia_; }
+    TCadeiaItem& Cadeia() { return *objetos_.Cadeia; }
     void ovtBarraKeyPress(QWidget* sender);
     // Product search from the barcode edit (mrq415_pesquisa.cpp): F2/F12 open it empty, a text that
     // is not a number opens it on that text.
@@ -399,7 +438,7 @@ public:
     // read it.
     bool ProcessamentoConcluido() const { return processamentoConcluido_; }
     // The posting controller, and the entry as the form hands it over.
-    TLancamentoNota& Lancamento() { return *lancamentoNota_; }
+    TLancamentoNota& Lancamento() { return *objetos_.Lancamento; }
     TDadosLancamento Dados_Lancamento();
     // The one validation of the entry before the run's questions: "" valid, "<.NO_MSG.>" shown,
     // else the message.
@@ -446,7 +485,7 @@ public:
     // Line 020 of a re-emission: the lines posted with its note.
     void Aplicar_InfoReemissao(const QString& valor);
     // The documents gathered for the note's links before posting.
-    TVinculosDigitados& VinculosDigitados() { return vinculosDigitados_; }
+    TVinculosDigitados& VinculosDigitados() { return estado_.VinculosDigitados; }
     // Offers the mirror of the entry an automatic transfer posted in the destination branch and
     // opens the mirror module on "Yes" (the timed question answers "No" by itself).
     void Espelho_EntradaDestino(const TReg_ChaveCompra& entrada);
@@ -710,93 +749,21 @@ private:
     int alturaSalva_ = 0;
     QList<QPair<QWidget*, int>> posicoesSalvas_;
 
-    // Long-lived business objects, in creation order.
-    std::unique_ptr<TClass_Filial> filial_;
+    TObjetosLongosTela objetos_;
     std::function<void(bool, const QString&, const QString&)> esperaAnterior_;
     bool esperaRegistrada_ = false;
-    std::unique_ptr<TClass_Impostos> impostos_;
-    std::unique_ptr<TClass_Cidade> cidade_;
-    std::unique_ptr<TClass_Produto> produto_;
-    std::unique_ptr<TClass_TipoProduto> tipoProduto_;
-    std::unique_ptr<TClass_Transferencia> transferencia_;
-    std::unique_ptr<TClass_Fornecedor> fornecedor_;
-    std::unique_ptr<TClass_Compra> compra_;
-    std::unique_ptr<TClass_CFOP> cfop_;
-    std::unique_ptr<TClass_Venda> venda_;
-    std::unique_ptr<TClass_PIS_COFINS> pisCofins_;
-    std::unique_ptr<TClass_CNPJ_CPF> cnpjCpf_;
-    std::unique_ptr<TClass_Patrimonio> patrimonio_;
-    std::unique_ptr<TTributacaoProdutoCTRL> tributacaoProduto_;
-    std::unique_ptr<TClass_Vendedor> vendedor_;
-    std::unique_ptr<TClass_CFG_Transf> cfgTransf_;
-    std::unique_ptr<TClass_Modalidade> modalidade_;
-    std::unique_ptr<TCadeiaItem> cadeia_;
-    std::unique_ptr<TClass_NFCe> nfceHomologacao_;  // kept until the screen closes
-    std::unique_ptr<TClass_View_Produtos> viewProdutos_;
     bool pesquisaAberta_ = false;
     // Item limit of the printed note; -1 until the print structure is read (each new entry).
     int limiteItensImpressao_ = -1;
     QString chaveLimiteImpressao_;  // inputs of the last successful read of the limit
-    std::unique_ptr<TLotesItem> lotes_;
-    std::unique_ptr<TTributacaoItemTela> tributacaoItem_;
-    // The objects of the folders below, in creation order (released in reverse).
-    std::vector<std::unique_ptr<TObjetoTela>> superiores_;
-    // The recipient of the note as the party steps set it.
-    QString ufDestinatario_;
-    QString inscricaoDestinatario_;
-    QString codigoFornecedor_;
-    QString codigoVendedor_;
-    // Header parties: the message-once list, the loaded customer and the configured customer of
-    // the destination branch.
-    TPartesLancamento partes_;
-    TClienteTela cliente_;
-    // The NFC-e test run's answers: issue mode (26), payment split (27), availability (28).
-    std::array<TReg_DesdobraAux, 3> homologacaoNFCe_{};
-    bool devolucaoCFOP_ = false;  // the run's items carry return CFOPs only
-    TConvenioTela convenio_;
-    int convenioConfigurado_ = -1;
-    qint64 clienteConfigurado_ = 0;
-    // The carrier and cargo data of the note, as the carrier page last confirmed them.
-    TReg_DadosTransportadora transportadora_;
-    // The home-delivery data of the entry, as the delivery page last handed them back.
-    TReg_DadosTeleEntrega dadosTeleEntrega_;
-    // The payroll-credit object, from its first use to the form's end.
-    std::unique_ptr<TObjetoTela> consignet_;
-    // The branch's document silo, prepared when the form is created.
-    std::unique_ptr<TSiloDigitalCTRL> silo_;
-    std::uint8_t pendenciaSilo_ = 0;
-    bool retornoParcial_ = false;  // the chooser gave back only part of the sale
     // The background picture of the item list ("icones/transparente.jpg"); null when absent.
     QPixmap fundoLista_;
     QStringList mensagens_;
-    // The receipt while it prints.
-    std::unique_ptr<TReciboTela> recibo_;
     bool reciboFalhou_ = false;
-    // The posting run, and the fiscal document the checks chose for the note.
-    std::unique_ptr<TLancamentoNota> lancamentoNota_;
-    TTipoDocumentoFiscal documentoFiscal_ = TTipoDocumentoFiscal::Papel;
-    // Packing-list number of the transfer request handed in (line 931); read by the pre-entry.
-    QString romaneio_;
-    // The request's own log of the steps of its load ("RomT" + the packing list), while it loads.
-    std::unique_ptr<TLog_Auxiliar> logSolicitacao_;
     void Log_Solicitacao(const QString& linha);
-    std::shared_ptr<struct TEstadoParceirosCartao> parceirosCartao_;
     bool processamentoConcluido_ = false;
     QString passoProcessar_;
-    QString serieNota_ = QStringLiteral("--");
-    QString horaLancamento_;
-    QString infoComplTexto_;
     QStringList desabilitadosProcessar_;
-    QStringList infoReemissao_;  // lines "000" of a re-emission, posted with its note
-    QString infoECFsConvenio_;
-    // The agreement file's closed sales, settlement and printed-note item limit (-1: none given).
-    std::shared_ptr<TClass_BinTree> notasOrigem_;
-    ConvenioEntregue::TAcertoConvenio acertoConvenio_;
-    int maximoItensConvenio_ = -1;
-    RetornoEntregue::TRetornoEntregue retornoEntregue_;
-    std::int32_t vendedorPadraoRetorno_ = 0;
-    QList<int> sequenciasVenda_;            // sale sequence of each chosen item, item order
-    TVinculosDigitados vinculosDigitados_;  // line 003 of an agreement note: the coupons it closes
 
     // Widgets by area (objectName = field name).
     TControlesCabecalho cabecalho_;

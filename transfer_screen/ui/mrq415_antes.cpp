@@ -31,7 +31,7 @@ constexpr int kInfoPharmalink = 22;  // note-block kind of the Pharmalink marker
 // them until the number is free or the user gives up.
 bool TFMRQ415::Checar_NFManuscrita() {
     if (Get_IndexTipoNota() != RegrasNotaTela::M1 || !config_.SerieManuscrita ||
-        !filial_->isSerieManuscrita(parametros_.filial, TTipoSequencia::NFMODUN_S, serieNota_)) {
+        !objetos_.Filial->isSerieManuscrita(parametros_.filial, TTipoSequencia::NFMODUN_S, estado_.SerieNota)) {
         estado_.NumeroManuscrito = 0;
         estado_.EmissaoManuscrita = QDateTime();
         return true;
@@ -42,13 +42,13 @@ bool TFMRQ415::Checar_NFManuscrita() {
     if (!emissao.isValid() || emissao.date() <= QDate(1899, 12, 30))
         emissao = H_D_S(1, parametros_.filial, 0);
     // The form stays usable behind the dialog in a return by sale and in the agreement print mode.
-    const bool bloquear = !tributacaoItem_->Contexto.RetornoPorVenda && !modo_.isModo_PrintNFConvenio();
+    const bool bloquear = !objetos_.TributacaoItem->Contexto.RetornoPorVenda && !modo_.isModo_PrintNFConvenio();
     for (;;) {
         QStringList desabilitados;
         if (bloquear) Bloqueia_Form(this, false, desabilitados);
         bool confirmado = false;
         try {
-            confirmado = Digitar_NFManuscrita(parametros_, modelo, serieNota_, numero, emissao);
+            confirmado = Digitar_NFManuscrita(parametros_, modelo, estado_.SerieNota, numero, emissao);
         } catch (...) {
             if (bloquear) Bloqueia_Form(this, true, desabilitados);
             throw;
@@ -64,10 +64,10 @@ bool TFMRQ415::Checar_NFManuscrita() {
         estado_.NumeroManuscrito = numero;
         estado_.EmissaoManuscrita = emissao;
         estado_.DataHoraLancamento = emissao;
-        if (venda_->Get_SequenciaLcto_NoTransaction(parametros_.filial, TOperacaoVenda::VendaFormularioM1,
-                                                    serieNota_, filial_.get(), true, numero) != -1)
+        if (objetos_.Venda->Get_SequenciaLcto_NoTransaction(parametros_.filial, TOperacaoVenda::VendaFormularioM1,
+                                                    estado_.SerieNota, objetos_.Filial.get(), true, numero) != -1)
             return true;
-        Mensagem(0, RegrasAntesTransacao::Mensagem_ManuscritaLancada(numero, serieNota_), 1, 2);
+        Mensagem(0, RegrasAntesTransacao::Mensagem_ManuscritaLancada(numero, estado_.SerieNota), 1, 2);
     }
 }
 
@@ -88,7 +88,7 @@ QString TFMRQ415::Validar_VendedoresRetorno() {
 // A returned sale paid through the QR technology is refused here: its return has its own screen.
 bool TFMRQ415::Checar_PagamentoQR() {
     if (estado_.Operacao() != OperacoesTela::RetornoCliente || modo_.isModo_PrintNFRetornoCliente() ||
-        estado_.RetornoSemVenda || tributacaoItem_->Contexto.NotaVendaOrigem <= 0)
+        estado_.RetornoSemVenda || objetos_.TributacaoItem->Contexto.NotaVendaOrigem <= 0)
         return true;
     TReg_CapaVenda capa;
     QString st = estado_.Ler_VendaRetornada(capa);
@@ -182,14 +182,14 @@ bool TFMRQ415::Checar_HomologacaoNFCe() {
     };
     const bool nfce = operacao == OperacoesTela::HomologacaoNFCe;
     if (nfce &&
-        !perguntar(homologacaoNFCe_[0], 26, QString(),
+        !perguntar(estado_.HomologacaoNFCe[0], 26, QString(),
                    QStringLiteral("Para finalizar a venda NFC-e em Homologação é necessário definir o modelo "
                                   "de emissão do documento fiscal. Processo abortado")))
         return false;
-    if (!perguntar(homologacaoNFCe_[1], 27, totais_.ovtLiquido->text(),
+    if (!perguntar(estado_.HomologacaoNFCe[1], 27, totais_.ovtLiquido->text(),
                    QStringLiteral("Erro ao lançar desdobramento de valores na NFCe. Processo abortado")))
         return false;
     return !nfce ||
-           perguntar(homologacaoNFCe_[2], 28, cliente_.Email,
+           perguntar(estado_.HomologacaoNFCe[2], 28, estado_.Cliente.Email,
                      QStringLiteral("Não definida a forma de disponibilização da NFCe. Processo abortado"));
 }

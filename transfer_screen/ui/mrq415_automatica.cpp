@@ -32,12 +32,12 @@ TEntradaAutomatica TFMRQ415::Entrada_Automatica() const {
     e.TipoNota = Get_IndexTipoNota();
     e.Destino = Decode_FGFromStr(cabecalho_.BoxFilial->currentText());
     e.Serie = Get_SerieSelecionada();
-    e.MesmoEstado = ufDestinatario_.compare(ParametrosHost::Texto(ParametroHost::UFFilialLogada),
+    e.MesmoEstado = estado_.UFDestinatario.compare(ParametrosHost::Texto(ParametroHost::UFFilialLogada),
                                             Qt::CaseInsensitive) == 0;
     e.Transportadora = Get_TipoEntrega() == RegrasEntregaTela::Transportadora;
     e.Usuario = Win1252::decode(parametros_.usuario.bytes());
     e.DataHora = estado_.DataHoraLancamento;
-    e.Romaneio = romaneio_;
+    e.Romaneio = estado_.Romaneio;
     return e;
 }
 
@@ -49,10 +49,10 @@ void TFMRQ415::Dados_Automatica(TDadosLancamento& d) const {
     d.DestinoEscolhido = texto != kPlaceholderFilial && !texto.trimmed().isEmpty();
     TReg_DesdobraRom& troca = d.Troca;
     troca.Solicitante.set(Win1252::encode(cabecalho_.ovtSolicitante->text()));
-    troca.Matricula.set(Win1252::encode(cliente_.Matricula));
+    troca.Matricula.set(Win1252::encode(estado_.Cliente.Matricula));
     TReg_CARVEN vendedor;
-    vendedor_->Get_Registro(vendedor);
+    objetos_.Vendedor->Get_Registro(vendedor);
     troca.Vendedor = vendedor.Codigo.toInt();
-    troca.Convenio = cliente_.Convenio.toInt();
-    troca.Cliente = static_cast<std::int32_t>(cliente_.Codigo.toLongLong());
+    troca.Convenio = estado_.Cliente.Convenio.toInt();
+    troca.Cliente = static_cast<std::int32_t>(estado_.Cliente.Codigo.toLongLong());
 }

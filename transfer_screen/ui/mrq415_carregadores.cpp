@@ -95,24 +95,24 @@ bool TFMRQ415::Rodar_Carregador() {
 }
 
 void TFMRQ415::Log_Solicitacao(const QString& linha) {
-    if (logSolicitacao_) logSolicitacao_->Add(linha);
+    if (objetos_.LogSolicitacao) objetos_.LogSolicitacao->Add(linha);
 }
 
 QString TFMRQ415::Carregar_Documento(C carregador) {
     const QString nome = Doc::Nome(carregador);
     estado_.NomePacienteEntregue.clear();
-    romaneio_.clear();
+    estado_.Romaneio.clear();
     // A request's step log is kept however its load ends: it tells how far a refused one went.
     if (carregador == C::SolicTransfTOV408)
-        logSolicitacao_ = std::make_unique<TLog_Auxiliar>(kLogSolicitacao, false, kPastaLogSolicitacao, true);
+        objetos_.LogSolicitacao = std::make_unique<TLog_Auxiliar>(kLogSolicitacao, false, kPastaLogSolicitacao, true);
     const auto salvarLog = qScopeGuard([this] {
-        if (!logSolicitacao_) return;
+        if (!objetos_.LogSolicitacao) return;
         try {
-            logSolicitacao_->Salvar(kChaveLogSolicitacao);
+            objetos_.LogSolicitacao->Salvar(kChaveLogSolicitacao);
         } catch (const std::exception& e) {
             AddLogFile(QString::fromUtf8(e.what()), objectName(), QString());
         }
-        logSolicitacao_.reset();
+        objetos_.LogSolicitacao.reset();
     });
     // A transfer issued again never posts the destination's entry itself.
     if (carregador == C::ReemissaoMRQ445) config_.TransfAutomatica = false;
@@ -169,10 +169,10 @@ QString TFMRQ415::Carregar_Documento(C carregador) {
             if (!recusa.isEmpty()) return recusa;
         }
         if (retorno) {
-            const QString status = Mostrar_VendedorRetorno(vendedorPadraoRetorno_);
+            const QString status = Mostrar_VendedorRetorno(estado_.VendedorPadraoRetorno);
             if (!status.isEmpty()) return status;
         }
-        if (convenio) notasOrigem_->Listar();
+        if (convenio) estado_.NotasOrigem->Listar();
         Set_SerieSelecionada(serie);
         Bloquear_Navegacao();
         if (carregador == C::SolicTransfTOV408) {
@@ -243,8 +243,8 @@ void TFMRQ415::Aplicar_LinhaDocumento(C carregador, const Doc::TLinha& linha, QS
         return;
     }
     if (carregador == C::SolicTransfTOV408 && linha.Codigo == kLinhaRomaneio) {
-        romaneio_ = linha.Valor.left(255);
-        if (logSolicitacao_) logSolicitacao_->Set_Nome(kLogSolicitacao + linha.Valor);
+        estado_.Romaneio = linha.Valor.left(255);
+        if (objetos_.LogSolicitacao) objetos_.LogSolicitacao->Set_Nome(kLogSolicitacao + linha.Valor);
         return;
     }
     if (carregador == C::SolicTransfTOV408 && (linha.Codigo == 1 || linha.Codigo == 2))
@@ -297,7 +297,7 @@ QString TFMRQ415::Aplicar_ParteReemissao(int codigo, const QString& valor) {
     // The item CFOP of the file among the natures of the recipient's state (the first when none
     // matches).
     if (linhaItem_.BoxCFOPItem->count() == 0) {
-        st = LoadNaturezaOperacao(linhaItem_.BoxCFOPItem, ufDestinatario_);
+        st = LoadNaturezaOperacao(linhaItem_.BoxCFOPItem, estado_.UFDestinatario);
         if (!st.isEmpty()) return st;
     }
     int indice = 0;
@@ -316,7 +316,7 @@ QString TFMRQ415::Conferir_LotesEntregues(const QList<TOrigemItem>& origens, boo
     Atualizar_ConfigCadeia();
     for (int i = 0; i < estado_.QtdeItens() && i < origens.size(); ++i) {
         int entrada = -1;
-        const QString recusa = lotes_->Conferir_LotesEntregues(estado_.Itens(), i, exigirLotes, entrada);
+        const QString recusa = objetos_.Lotes->Conferir_LotesEntregues(estado_.Itens(), i, exigirLotes, entrada);
         if (recusa.isEmpty()) continue;
         const TOrigemItem& origem = origens.at(i);
         return Doc::Na_Linha(origem.Lotes.value(entrada, origem.Linha),
@@ -333,9 +333,9 @@ QString TFMRQ415::Entrar_ItemDocumento(DocumentoEntregue::Carregador carregador,
     const bool reemissao = carregador == C::ReemissaoMRQ445;
     // A request's items need the destination's configuration and customer (their state gives the
     // items' CFOP): taken before the first item.
-    if (!reemissao && cliente_.Codigo.isEmpty() && cabecalho_.BoxFilial->currentIndex() > 0) BoxFilialChange();
+    if (!reemissao && estado_.Cliente.Codigo.isEmpty() && cabecalho_.BoxFilial->currentIndex() > 0) BoxFilialChange();
     if (linhaItem_.BoxCFOPItem->count() == 0) {
-        const QString st = LoadNaturezaOperacao(linhaItem_.BoxCFOPItem, ufDestinatario_);
+        const QString st = LoadNaturezaOperacao(linhaItem_.BoxCFOPItem, estado_.UFDestinatario);
         if (!st.isEmpty()) return st;
     }
     const Doc::TItemTransferencia lido = Doc::Ler_ItemTransferencia(valor, reemissao);
@@ -352,20 +352,20 @@ QString TFMRQ415::Entrar_ItemDocumento(DocumentoEntregue::Carregador carregador,
     if (!reemissao && modo_.isModo_SolicTransfTOV408() && !valor.mid(14).trimmed().isEmpty() &&
         TLotesItem::Carregar_Lotes_Solicitacao(ParametrosHost::FilialLogada(), lido.Produto.toInt(),
                                                quantidade, valor.mid(14)))
-        cadeia_->Atual().InfoProduto.Lotes = valor.mid(14);
+        objetos_.Cadeia->Atual().InfoProduto.Lotes = valor.mid(14);
     Log_Solicitacao(QStringLiteral("010_2/6=OK"));
     bool ok = false;
-    st = cadeia_->IWant_ProcQtde(quantidade, cadeia_->Atual().InfoProduto.Qtde_Estoque, ok);
+    st = objetos_.Cadeia->IWant_ProcQtde(quantidade, objetos_.Cadeia->Atual().InfoProduto.Qtde_Estoque, ok);
     if (!ok)
         return QStringLiteral("Erro processando qtde: ") +
                (st.isEmpty() ? QStringLiteral("a falta de estoque não foi liberada") : st);
     Log_Solicitacao(QStringLiteral("010_3/6=OK"));
-    st = cadeia_->IWant_ProcUnitario(quantidade, unitario, ok);
+    st = objetos_.Cadeia->IWant_ProcUnitario(quantidade, unitario, ok);
     if (!ok)
         return st == CadeiaItem::kNoMsgClose ? st : QStringLiteral("Erro processando vlr Unitário: ") + st;
     Log_Solicitacao(QStringLiteral("010_4/6=OK"));
     // The line is checked against the product read, by its barcode.
-    st = cadeia_->IWant_AddToView(cadeia_->Atual().Produto.CodBarra, quantidade, Currency(), unitario,
+    st = objetos_.Cadeia->IWant_AddToView(objetos_.Cadeia->Atual().Produto.CodBarra, quantidade, Currency(), unitario,
                                   Valores_Tela(), ok);
     if (!ok) return QStringLiteral("Erro ao adicionar na fita detalhe. ") + st;
     Mostrar_Linha(estado_.QtdeItens() - 1, true);

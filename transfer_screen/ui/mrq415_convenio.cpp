@@ -33,11 +33,11 @@ constexpr TCampoNotaOrigem kCamposNotaOrigem[] = {{"FG origem Nota", 4, true}, {
 // Cleared at the start of the load: the settlement, the item limit, the coupon text and the
 // billing keys of an earlier file; a fresh origin-note table.
 void TFMRQ415::Preparar_Convenio() {
-    acertoConvenio_ = ConvenioEntregue::TAcertoConvenio();
-    maximoItensConvenio_ = -1;
-    infoECFsConvenio_.clear();
-    vinculosDigitados_.ChavesFaturamento.clear();
-    vinculosDigitados_.ChavesFaturamentoVinculo.clear();
+    estado_.AcertoConvenio = ConvenioEntregue::TAcertoConvenio();
+    estado_.MaximoItensConvenio = -1;
+    estado_.InfoECFsConvenio.clear();
+    estado_.VinculosDigitados.ChavesFaturamento.clear();
+    estado_.VinculosDigitados.ChavesFaturamentoVinculo.clear();
     Criar_ArvoreNotasOrigem();
 }
 
@@ -46,13 +46,13 @@ void TFMRQ415::Criar_ArvoreNotasOrigem() {
     for (const TCampoNotaOrigem& c : kCamposNotaOrigem)
         arvore->Add_Campo(QString::fromUtf8(c.Nome), c.Tamanho,
                           c.Chave ? TClass_BinTree::CHAVE_TEXTO : TClass_BinTree::DADO_TEXTO);
-    notasOrigem_ = std::move(arvore);
-    vinculosDigitados_.NotasOrigem = notasOrigem_.get();
+    estado_.NotasOrigem = std::move(arvore);
+    estado_.VinculosDigitados.NotasOrigem = estado_.NotasOrigem.get();
 }
 
 // Equal keys stay separate records: a sale billed twice is listed twice.
 void TFMRQ415::Adicionar_NotaOrigem(const TReg_CapaVenda& capa) {
-    TClass_BinTree& t = *notasOrigem_;
+    TClass_BinTree& t = *estado_.NotasOrigem;
     t.Params({QString::number(capa.FG), QString::number(capa.Nota),
               QString::number(TClass_Venda::Get_NumTipo(capa.Operacao)), capa.Serie,
               QString::number(capa.COO), capa.DataEmissao.date().toString(QStringLiteral("dd/MM/yyyy")),
@@ -77,11 +77,11 @@ QString TFMRQ415::Aplicar_LinhaConvenio(const DocumentoEntregue::TLinha& linha, 
         case 2:
             return Entrar_ItemConvenio(ConvenioEntregue::Ler_Item(linha.Valor));
         case 3:
-            infoECFsConvenio_ = linha.Valor;
+            estado_.InfoECFsConvenio = linha.Valor;
             return QString();
         case 4:
             if (const int maximo = ConvenioEntregue::Ler_MaximoItens(linha.Valor); maximo >= 0)
-                maximoItensConvenio_ = maximo;
+                estado_.MaximoItensConvenio = maximo;
             return QString();
         case 5:
             serie = linha.Valor;
@@ -93,13 +93,13 @@ QString TFMRQ415::Aplicar_LinhaConvenio(const DocumentoEntregue::TLinha& linha, 
             return QString();
         }
         case 8:
-            acertoConvenio_ = ConvenioEntregue::Ler_Acerto(linha.Valor);
+            estado_.AcertoConvenio = ConvenioEntregue::Ler_Acerto(linha.Valor);
             return QString();
         case 9:
-            vinculosDigitados_.ChavesFaturamento << linha.Valor;
+            estado_.VinculosDigitados.ChavesFaturamento << linha.Valor;
             return QString();
         case 10:
-            vinculosDigitados_.ChavesFaturamentoVinculo << linha.Valor;
+            estado_.VinculosDigitados.ChavesFaturamentoVinculo << linha.Valor;
             return QString();
         case 11:
             Adicionar_LoteEntregue(linha.Valor);
@@ -119,15 +119,15 @@ QString TFMRQ415::Show_InfoConvenio_() {
     QString marca;
     try {
         Marcar_Passo_InfoConvenio(marca, 0);
-        const QString chave = QStringLiteral("MOSTREIMSGCNV") + convenio_.Codigo;
-        if (!convenio_.Mensagem.trimmed().isEmpty() && !modo_.isModo_PrintNFConvenio() &&
-            !partes_.CTRL_MensagemProcessei(chave, true)) {
+        const QString chave = QStringLiteral("MOSTREIMSGCNV") + estado_.Convenio.Codigo;
+        if (!estado_.Convenio.Mensagem.trimmed().isEmpty() && !modo_.isModo_PrintNFConvenio() &&
+            !estado_.Partes.CTRL_MensagemProcessei(chave, true)) {
             Marcar_Passo_InfoConvenio(marca, 3);
-            Mostrar_MensagemParte(4, convenio_.Mensagem);
+            Mostrar_MensagemParte(4, estado_.Convenio.Mensagem);
         }
         Marcar_Passo_InfoConvenio(marca, 4);
-        paginas_.ovtCodConvenio->setText(convenio_.Codigo);
-        paginas_.ovtDCodConvenio->setText(convenio_.Razao);
+        paginas_.ovtCodConvenio->setText(estado_.Convenio.Codigo);
+        paginas_.ovtDCodConvenio->setText(estado_.Convenio.Razao);
         return QString();
     } catch (const std::exception& e) {
         Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("Show_InfoConvenio_") + marca,
@@ -141,7 +141,7 @@ QString TFMRQ415::Show_InfoConvenio_() {
 int TFMRQ415::Adicionar_ItemComDesconto(const DocumentoEntregue::TItemValores& item, QString& status) {
     const Currency percentual = item.PercentualDesconto();
     bool ok = false;
-    status = cadeia_->IWant_AddToView(cadeia_->Atual().Produto.CodBarra, item.Quantidade, percentual,
+    status = objetos_.Cadeia->IWant_AddToView(objetos_.Cadeia->Atual().Produto.CodBarra, item.Quantidade, percentual,
                                       item.Unitario, Valores_Tela(), ok);
     if (!ok) return -1;
     const int linha = estado_.QtdeItens() - 1;
@@ -158,9 +158,9 @@ QString TFMRQ415::Entrar_ItemConvenio(const ConvenioEntregue::TItemConvenio& ite
     QString st = Consultar_ProdutoEntregue(item.Produto);
     if (!st.isEmpty()) return st;
     bool ok = false;
-    st = cadeia_->IWant_ProcQtde(item.Quantidade, 999999, ok);
+    st = objetos_.Cadeia->IWant_ProcQtde(item.Quantidade, 999999, ok);
     if (!ok) return QStringLiteral("Erro processando qtde: ") + st;
-    st = cadeia_->IWant_ProcUnitario(item.Quantidade, item.Unitario, ok);
+    st = objetos_.Cadeia->IWant_ProcUnitario(item.Quantidade, item.Unitario, ok);
     if (!ok) return st == CadeiaItem::kNoMsgClose ? st : QStringLiteral("Erro processando unitário: ") + st;
     const int linha = Adicionar_ItemComDesconto(item, st);
     if (linha < 0) return QStringLiteral("Erro adicionando fita detalhe: ") + st;
@@ -173,13 +173,13 @@ QString TFMRQ415::Entrar_ItemConvenio(const ConvenioEntregue::TItemConvenio& ite
 QString TFMRQ415::Consultar_ProdutoEntregue(const QString& codigo, Currency* unitario,
                                             const QString& erroInfo) {
     bool encontrado = false;
-    QString st = cadeia_->Hit_Produto(codigo, encontrado, false);
+    QString st = objetos_.Cadeia->Hit_Produto(codigo, encontrado, false);
     if (!st.isEmpty() || !encontrado)
         return DocumentoEntregue::Erro_Consulta(
             QStringLiteral("Erro consultando produto: "), st,
             QStringLiteral("Produto ") + codigo + QStringLiteral(" não localizado no Sistema."));
     Currency valor;
-    st = cadeia_->Show_InfoProduto(valor);
+    st = objetos_.Cadeia->Show_InfoProduto(valor);
     if (!st.isEmpty()) return erroInfo + st;
     if (unitario) *unitario = valor;
     return QString();
@@ -199,9 +199,9 @@ void TFMRQ415::Adicionar_LoteEntregue(const QString& valor) {
 
 void TFMRQ415::Preencher_NotaConvenio(TNotaLancadaTela& n) const {
     if (n.Operacao != OperacoesTela::NotaConvenio) return;
-    n.ValoresConvenio = acertoConvenio_.Valores;
-    n.EmissaoInicialConvenio = acertoConvenio_.EmissaoInicial;
-    n.EmissaoFinalConvenio = acertoConvenio_.EmissaoFinal;
+    n.ValoresConvenio = estado_.AcertoConvenio.Valores;
+    n.EmissaoInicialConvenio = estado_.AcertoConvenio.EmissaoInicial;
+    n.EmissaoFinalConvenio = estado_.AcertoConvenio.EmissaoFinal;
     // The table of this entry: a new entry lets go of it.
-    n.NotasConvenio = vinculosDigitados_.NotasOrigem;
+    n.NotasConvenio = estado_.VinculosDigitados.NotasOrigem;
 }

@@ -55,8 +55,8 @@ void TFMRQ415::BoxFilialChange() {
     QString status;
     {
         auto fechar = qScopeGuard([] { Fecha_MsgProc(); });
-        cliente_ = TClienteTela();
-        vendedor_->Limpa_Registro();
+        estado_.Cliente = TClienteTela();
+        objetos_.Vendedor->Limpa_Registro();
         status = LoadConfiguracaoTranf(escolhida);
     }
     const bool semMensagem = status == QLatin1String("<.NO_MSG.>");
@@ -94,7 +94,7 @@ QString TFMRQ415::LoadConfiguracaoTranf(int destino) {
     try {
         somenteLeitura(paginas_.ovtMatricula, false);
         if (destino == parametros_.filial) return status;
-        const QString consulta = cfgTransf_->Consultar(TKey_PARTRF{parametros_.filial, destino});
+        const QString consulta = objetos_.CfgTransf->Consultar(TKey_PARTRF{parametros_.filial, destino});
         if (!consulta.isEmpty()) {
             paginas_.ovtMatricula->clear();
             paginas_.ovtMatricula->setEnabled(false);
@@ -104,15 +104,15 @@ QString TFMRQ415::LoadConfiguracaoTranf(int destino) {
                 Mensagem_Titulo(consulta, 1, QStringLiteral("Class_Conf_Transf.Consultar"));
             return consulta;
         }
-        const TReg_PARTRF registro = cfgTransf_->Get_Registro();
+        const TReg_PARTRF registro = objetos_.CfgTransf->Get_Registro();
         // The messages of the destination's customer are shown again for this choice.
         for (const char* prefixo : {"MOSTREIMSGCNV", "MOSTREIMSGCLI"})
-            partes_.CTRL_MensagemProcesseiVendedor(
+            estado_.Partes.CTRL_MensagemProcesseiVendedor(
                 TPartesLancamento::Chave(QLatin1String(prefixo), registro.Empresa, registro.Cliente));
-        convenioConfigurado_ = registro.Empresa.toInt();
-        clienteConfigurado_ = registro.Cliente.toLongLong();
+        estado_.ConvenioConfigurado = registro.Empresa.toInt();
+        estado_.ClienteConfigurado = registro.Cliente.toLongLong();
         QString hit;
-        const bool achou = Hit_Cliente(convenioConfigurado_, clienteConfigurado_, false, hit);
+        const bool achou = Hit_Cliente(estado_.ConvenioConfigurado, estado_.ClienteConfigurado, false, hit);
         if (hit == QLatin1String("<.EOF.>")) {
             if (Pergunta(QStringLiteral("Cliente não localizado. Cadastrar agora?"),
                          QStringLiteral("Não localizado"), false) == 'S' &&

@@ -84,21 +84,21 @@ QString TFMRQ415::Carrega_Dados_Transportadora() {
         const Currency frete = Get_ValorFrete();
         totais_.ovtBruto->SetValue(totais_.ovtBruto->Value() + frete);
         if (modo_.isModo_ReemissaoMRQ445()) return QString();
-        Entrega::Preparar_Frete(transportadora_, !cabecalho_.ovtVlrFrete->isReadOnly(), frete,
+        Entrega::Preparar_Frete(estado_.Transportadora, !cabecalho_.ovtVlrFrete->isReadOnly(), frete,
                                 Get_IndexModalidadeFrete());
         if (!Servicos_Tela().DesdobraAux)
             return Mensagem_NaoDisponivel(QStringLiteral("A página da transportadora"));
         TReg_DesdobraAux entrada;
         Init_Reg_DesdobraAux(entrada);
         entrada.Opcao = OpcaoDesdobraAux::Transportadora;
-        entrada.Texto = Encode_DadosTransportadora(transportadora_);
+        entrada.Texto = Encode_DadosTransportadora(estado_.Transportadora);
         Posicionar_SobreLista(entrada, 75);
         TReg_ParametrosModulo copia = parametros_;
         copia.modo.set("FROM_MRQ415");
         const TReg_DesdobraAux saida = Servicos_Tela().DesdobraAux(entrada, copia);
         if (!saida.Confirmado) return QStringLiteral("Processo completamente abortado");
-        transportadora_ = Decode_DadosTransportadora(saida.Texto);
-        cabecalho_.ovtVlrFrete->setText(transportadora_.ValorFrete.toString(2));
+        estado_.Transportadora = Decode_DadosTransportadora(saida.Texto);
+        cabecalho_.ovtVlrFrete->setText(estado_.Transportadora.ValorFrete.toString(2));
         return QString();
     } catch (const std::exception& e) {
         Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("Carrega_Dados_Transportadora"),

@@ -14,7 +14,7 @@
 void TFMRQ415::Aplicar_InfoReemissao(const QString& valor) {
     const int tipo = valor.left(3).trimmed().toInt();
     if (tipo == 1) Show_BoxEntrega(RegrasEntregaTela::Transportadora);
-    if (tipo == 0 || tipo == 1) infoReemissao_ << valor;
+    if (tipo == 0 || tipo == 1) estado_.InfoReemissao << valor;
 }
 
 void TFMRQ415::Espelho_EntradaDestino(const TReg_ChaveCompra& entrada) {

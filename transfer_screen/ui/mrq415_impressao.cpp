@@ -96,16 +96,16 @@ void TFMRQ415::Imprimir_Documento() {
         if (ReciboTela::Sem_Impressao(estado_.Operacao(), tipo, modo_)) return;
         // An NF-e, an M1 of an NF-e series included: its document is the DANFE, never the paper form;
         // the XML is mailed unless the document silo is to send it.
-        if (documentoFiscal_ == TTipoDocumentoFiscal::NFe) {
-            if (TEmissorNFe* nfe = lancamentoNota_->EmissorNFe()) {
+        if (estado_.DocumentoFiscal == TTipoDocumentoFiscal::NFe) {
+            if (TEmissorNFe* nfe = objetos_.Lancamento->EmissorNFe()) {
                 nfe->VisualizarDANFE = [](const QString& arquivo) { Visualizar_DANFE(arquivo); };
-                nfe->Imprimir_DANFE(pendenciaSilo_ != 0);
+                nfe->Imprimir_DANFE(estado_.PendenciaSilo != 0);
             }
             return;
         }
-        if (documentoFiscal_ == TTipoDocumentoFiscal::SAT) {
+        if (estado_.DocumentoFiscal == TTipoDocumentoFiscal::SAT) {
             // Only a coupon the device issued has an extract.
-            TEmissorSAT* sat = lancamentoNota_->EmissorSAT();
+            TEmissorSAT* sat = objetos_.Lancamento->EmissorSAT();
             if (!sat || sat->Registro().lct_situacao != 1) return;
             QStringList desabilitados;
             Bloqueia_Form(this, false, desabilitados);
@@ -134,7 +134,7 @@ void TFMRQ415::Imprimir_Documento() {
 }
 
 void TFMRQ415::Imprimir_NotaM1() {
-    if (filial_->isSerieManuscrita(parametros_.filial, TTipoSequencia::NFMODUN_S, DocumentoLancado().Serie()))
+    if (objetos_.Filial->isSerieManuscrita(parametros_.filial, TTipoSequencia::NFMODUN_S, DocumentoLancado().Serie()))
         return;
     if (Pergunta(ReciboTela::Pergunta_NotaM1(cabecalho_.BoxOpcao->currentText()), QStringLiteral("Nota Modelo Único"),
                  true) != 'S') {
@@ -153,7 +153,7 @@ void TFMRQ415::Imprimir_ReciboD1() {
         return;
     botoes_.DKImpressora->SetPortaRapida(config_.Impressora);
     botoes_.DKImpressora->PrinterToSetRunTime = kImpressoraRecibo;
-    recibo_ = std::make_unique<TReciboTela>(*botoes_.DKImpressora, config_.LinhasPagina);
+    objetos_.Recibo = std::make_unique<TReciboTela>(*botoes_.DKImpressora, config_.LinhasPagina);
     reciboFalhou_ = false;
     try {
         const int execucoes = ReciboTela::Execucoes(estado_.Vias, estado_.Operacao(), config_.DuasVias);
@@ -161,12 +161,12 @@ void TFMRQ415::Imprimir_ReciboD1() {
     } catch (const std::exception& e) {
         Mensagem(0, QStringLiteral("Erro processando impressão - ") + TextoDaFalha(e), 0, 0);
     }
-    recibo_.reset();
+    objetos_.Recibo.reset();
 }
 
 void TFMRQ415::DKRelatorioGenerate() {
     try {
-        recibo_->Gerar(Dados_Recibo());
+        objetos_.Recibo->Gerar(Dados_Recibo());
     } catch (const std::exception& e) {
         Mostra_Erro(objectName(), TextoDaFalha(e), estado_.PassoAtual + QStringLiteral("DKRGenerate"), e);
         // Half a receipt is not printed, nor the copies after it.
@@ -176,7 +176,7 @@ void TFMRQ415::DKRelatorioGenerate() {
 }
 
 void TFMRQ415::Avancar_LinhaRelatorio(int n) {
-    recibo_->Avancar_LinhaRelatorio(n);
+    objetos_.Recibo->Avancar_LinhaRelatorio(n);
 }
 
 TDadosRecibo TFMRQ415::Dados_Recibo() const {
@@ -187,19 +187,19 @@ TDadosRecibo TFMRQ415::Dados_Recibo() const {
     d.Cabecalho = ParametrosHost::Texto(P::CabecalhoRecibo);
     d.Telefone = ParametrosHost::Texto(P::TelefoneRecibo);
     d.Hora = QTime::currentTime();
-    d.CodigoConvenio = cliente_.Convenio;
-    d.NomeConvenio = cliente_.NomeConvenio;
-    d.CodigoCliente = cliente_.Codigo;
-    d.NomeCliente = cliente_.Nome;
+    d.CodigoConvenio = estado_.Cliente.Convenio;
+    d.NomeConvenio = estado_.Cliente.NomeConvenio;
+    d.CodigoCliente = estado_.Cliente.Codigo;
+    d.NomeCliente = estado_.Cliente.Nome;
     TReg_CPACDF fornecedor;
-    fornecedor_->Get_Registro(fornecedor);
+    objetos_.Fornecedor->Get_Registro(fornecedor);
     d.NomeFornecedor = fornecedor.Razao;
     d.Usuario = Win1252::decode(parametros_.usuario.bytes());
     d.Numero = DocumentoLancado().Numero();
     d.DataLancamento = DocumentoLancado().DataLancamento.date();
-    d.CodigoVendedor = codigoVendedor_;
+    d.CodigoVendedor = estado_.CodigoVendedor;
     d.NomeVendedor = paginas_.ovtDVendedor->text();
-    d.PontosCliente = cliente_.Pontuacao;
+    d.PontosCliente = estado_.Cliente.Pontuacao;
     d.PontosNota = estado_.Itens().PontosFidelidade();
     d.VinculoPedido = DocumentoLancado().VinculoPedido;
     d.Solicitante = cabecalho_.ovtSolicitante->text();

@@ -72,16 +72,16 @@ QString freteRetorno(TClass_Venda& venda, const TContextoTributacaoItem& c, cons
 }  // namespace
 
 void TFMRQ415::Criar_CadeiaItem() {
-    cadeia_ = std::make_unique<TCadeiaItem>(estado_, modo_, *produto_, *tipoProduto_, *tributacaoProduto_);
-    lotes_ = std::make_unique<TLotesItem>(estado_.Itens(), modo_);
-    cadeia_->Tributacao = tributacaoItem_.get();
-    TServicosCadeia& s = cadeia_->Servicos;
+    objetos_.Cadeia = std::make_unique<TCadeiaItem>(estado_, modo_, *objetos_.Produto, *objetos_.TipoProduto, *objetos_.TributacaoProduto);
+    objetos_.Lotes = std::make_unique<TLotesItem>(estado_.Itens(), modo_);
+    objetos_.Cadeia->Tributacao = objetos_.TributacaoItem.get();
+    TServicosCadeia& s = objetos_.Cadeia->Servicos;
     s.FreteRetorno = [this](const TProdutos_Dig& item, Currency& frete) {
-        return freteRetorno(*venda_, tributacaoItem_->Contexto, item, frete);
+        return freteRetorno(*objetos_.Venda, objetos_.TributacaoItem->Contexto, item, frete);
     };
     s.EscolherLotes = [this](TProdutos_Dig& item, const TMarcasItem&) {
-        lotes_->Config.Operacao = estado_.Operacao();
-        return lotes_->Get_Lote_Vcto_Produto(item);
+        objetos_.Lotes->Config.Operacao = estado_.Operacao();
+        return objetos_.Lotes->Get_Lote_Vcto_Produto(item);
     };
     s.LiberarEstoqueNegativo = [this] {
         TClass_Autorizacao autorizacao(kCanalAutorizacao);
@@ -105,8 +105,8 @@ void TFMRQ415::Criar_CadeiaItem() {
     };
     s.LimiteImpressao = [this](int& limite) {
         // The billing module knows how many items its printed agreement note holds.
-        if (modo_.isModo_PrintNFConvenio() && maximoItensConvenio_ > 0) {
-            limite = maximoItensConvenio_;
+        if (modo_.isModo_PrintNFConvenio() && estado_.MaximoItensConvenio > 0) {
+            limite = estado_.MaximoItensConvenio;
             return QString();
         }
         const QString mensagem = Ler_LimiteItensImpressao();
@@ -142,7 +142,7 @@ void TFMRQ415::Criar_CadeiaItem() {
         TClass_Parametros parametros(3);
         return parametros.Existe_Parametro_GrupoPrincipal(ParametrosHost::FilialLogada(), grupo);
     };
-    lotes_->EscolherSaida = [this](const TPedidoLoteSaida& pedido, QString& escolhidos) {
+    objetos_.Lotes->EscolherSaida = [this](const TPedidoLoteSaida& pedido, QString& escolhidos) {
         TReg_DesdobraAux e;
         Init_Reg_DesdobraAux(e);
         e.Opcao = 16;
@@ -157,13 +157,13 @@ void TFMRQ415::Criar_CadeiaItem() {
         escolhidos = saida.Texto;
         return saida.Confirmado == 1;
     };
-    lotes_->Desdobrar = [](const TReg_Param_FormLote& param, std::vector<TReg_Lote_FormLote>& lista,
+    objetos_.Lotes->Desdobrar = [](const TReg_Param_FormLote& param, std::vector<TReg_Lote_FormLote>& lista,
                            QString& status) { Criar_DesdobramentoLote(param, lista, true, status); };
-    lotes_->Hoje = [this] { return H_D_S(1, parametros_.filial, 0).date(); };
+    objetos_.Lotes->Hoje = [this] { return H_D_S(1, parametros_.filial, 0).date(); };
 }
 
 void TFMRQ415::Atualizar_ConfigCadeia() {
-    TConfigCadeia& c = cadeia_->Config;
+    TConfigCadeia& c = objetos_.Cadeia->Config;
     c.Filial = ParametrosHost::FilialLogada();
     c.UF = config_.UF;
     c.TipoNota = Get_IndexTipoNota();
@@ -179,11 +179,11 @@ void TFMRQ415::Atualizar_ConfigCadeia() {
     c.PedirSenhaVenda = config_.PedirSenhaVenda;
     c.AvisoSNGPC = ParametrosHost::Ligado(P::ControleLote);
     c.TributaFrete = config_.TributaFrete;
-    c.RetornoPorVenda = tributacaoItem_->Contexto.RetornoPorVenda;
+    c.RetornoPorVenda = objetos_.TributacaoItem->Contexto.RetornoPorVenda;
     // What the item's taxes read of the screen, before the chain computes them.
     Escrever_ContextoTributacao();
     Atualizar_SerieHomologacaoNFe();
-    TConfigLotes& l = lotes_->Config;
+    TConfigLotes& l = objetos_.Lotes->Config;
     l.RetornoPorVenda = c.RetornoPorVenda;
     l.Filial = c.Filial;
     l.Operacao = estado_.Operacao();
@@ -215,7 +215,7 @@ void TFMRQ415::ovtBarraKeyPress(QWidget* sender) {
         }
         if (sender == linhaItem_.ovtBarra) {
             if (!Passo_Barra()) return;
-            const bool imobilizado = cadeia_->Atual().InfoProduto.Imobilizado;
+            const bool imobilizado = objetos_.Cadeia->Atual().InfoProduto.Imobilizado;
             if (!cabecalho_.chSomar->isChecked() && !imobilizado) {
                 Movimento_Padrao();
                 return;
@@ -275,7 +275,7 @@ bool TFMRQ415::Passo_Barra() {
     linhaItem_.ovtBarra->setText(texto);
     estado_.PassoAtual = QStringLiteral("*5*");
     bool encontrado = false;
-    const QString status = cadeia_->Hit_Produto(texto, encontrado, true);
+    const QString status = objetos_.Cadeia->Hit_Produto(texto, encontrado, true);
     estado_.PassoAtual = QStringLiteral("*6*");
     if (!status.isEmpty()) {
         if (status == CadeiaItem::kEOF)
@@ -288,20 +288,20 @@ bool TFMRQ415::Passo_Barra() {
     }
     if (!encontrado) return false;
     estado_.PassoAtual = QStringLiteral("*7*");
-    const TProdutos_Dig& item = cadeia_->Atual();
+    const TProdutos_Dig& item = objetos_.Cadeia->Atual();
     if (item.InfoProduto.Imobilizado && estado_.Itens().Contem_Produto(item.Produto.Codigo)) {
         Mensagem(0, QStringLiteral("Imobilizado já informado."), 0, 0);
         return false;
     }
     Currency unitario;
-    if (const QString info = cadeia_->Show_InfoProduto(unitario); !info.isEmpty()) {
+    if (const QString info = objetos_.Cadeia->Show_InfoProduto(unitario); !info.isEmpty()) {
         Mensagem(0, info, 0, 0);
         return false;
     }
     linhaItem_.ovtBarra->setText(item.Produto.CodBarra);
     linhaItem_.ovtDescricao->setText(CadeiaItem::Texto_Item(item.Produto));
     linhaItem_.ovtUnitario->SetValue(unitario);
-    Habilitar_EditValor(linhaItem_.ovtUnitario, cadeia_->UnitarioEditavel(), false);
+    Habilitar_EditValor(linhaItem_.ovtUnitario, objetos_.Cadeia->UnitarioEditavel(), false);
     if (linhaItem_.ovtQtde->ValorArmazenado() <= Currency()) linhaItem_.ovtQtde->SetValue(Currency::fromInteger(1));
     // The quantity edit was closed when the last line was added; a product found opens it again.
     Habilita_Controle(linhaItem_.ovtQtde, false, -1, QStringLiteral("NOCHANGE"));
@@ -361,7 +361,7 @@ bool TFMRQ415::Passo_Qtde() {
         Foca_Controle(linhaItem_.ovtQtde);
         return false;
     }
-    if (cadeia_->Atual().InfoProduto.Imobilizado && quantidade > 1) {
+    if (objetos_.Cadeia->Atual().InfoProduto.Imobilizado && quantidade > 1) {
         Mensagem(0, QStringLiteral("Para imobilizados a quantidade deve ser somente 1."), 0, 0);
         Foca_Controle(linhaItem_.ovtQtde);
         return false;
@@ -369,26 +369,26 @@ bool TFMRQ415::Passo_Qtde() {
     estado_.PassoAtual = QStringLiteral("*9*");
     std::int32_t estoque = 0;
     QString status;
-    produto_->Get_Qtde_Estoque(estoque, status);
+    objetos_.Produto->Get_Qtde_Estoque(estoque, status);
     if (!status.isEmpty()) {
         Mensagem_Titulo(status, 0, QStringLiteral("Class_Produto.Get_Qtde_Estoque"));
         return false;
     }
     estado_.PassoAtual = QStringLiteral("*10*");
     bool ok = false;
-    status = cadeia_->IWant_ProcQtde(quantidade, estoque, ok);
+    status = objetos_.Cadeia->IWant_ProcQtde(quantidade, estoque, ok);
     if (!status.isEmpty()) Mensagem(0, status, 0, 0);
-    if (cadeia_->RecusaLimite) {
+    if (objetos_.Cadeia->RecusaLimite) {
         Limpar_CamposItem();
         Foca_Controle(paginas_.ovtVendedor);
     }
-    if (cadeia_->RecusaEstoque) Desistir_Item();
+    if (objetos_.Cadeia->RecusaEstoque) Desistir_Item();
     if (!ok) return false;
     int linha = -1;
     const bool agrupar = cabecalho_.chAgruparItens->isChecked() || cabecalho_.chSomar->isChecked();
-    status = cadeia_->Processar_Repetir_Itens(linhaItem_.ovtBarra->text(), agrupar, quantidade, ok, linha);
+    status = objetos_.Cadeia->Processar_Repetir_Itens(linhaItem_.ovtBarra->text(), agrupar, quantidade, ok, linha);
     if (!Silenciosa(status)) Mensagem(0, status, 0, 0);
-    if (cadeia_->RecusaEstoque) Desistir_Item();
+    if (objetos_.Cadeia->RecusaEstoque) Desistir_Item();
     if (linha >= 0) {
         Mostrar_Linha(linha, false);
         Calcular_Totais();
@@ -431,11 +431,11 @@ void TFMRQ415::Passo_Unitario() {
     }
     estado_.PassoAtual = QStringLiteral("*12*");
     bool ok = false;
-    QString status = cadeia_->IWant_ProcUnitario(quantidade, unitario, ok);
+    QString status = objetos_.Cadeia->IWant_ProcUnitario(quantidade, unitario, ok);
     if (!Silenciosa(status)) Mensagem(0, status, 2, 0);
     if (!ok) return;
     estado_.PassoAtual = QStringLiteral("*13*");
-    status = cadeia_->IWant_AddToView(linhaItem_.ovtBarra->text(), quantidade, Currency(), unitario, Valores_Tela(), ok);
+    status = objetos_.Cadeia->IWant_AddToView(linhaItem_.ovtBarra->text(), quantidade, Currency(), unitario, Valores_Tela(), ok);
     if (!Silenciosa(status)) {
         if (modo_.isModo_PerdasBalancoTOV535()) throw Exception(status);
         Mensagem(0, status, 0, 0);
@@ -466,7 +466,7 @@ void TFMRQ415::Limpar_CamposItem() {
     linhaItem_.ovtUnitario->SetValue(Currency());
     linhaItem_.ovtQtde->SetValue(Currency());
     Habilita_Controle(linhaItem_.ovtQtde, true, -1, QStringLiteral("NOCHANGE"));
-    cadeia_->Limpar_CamposItem();
+    objetos_.Cadeia->Limpar_CamposItem();
     Habilitar_EditValor(linhaItem_.ovtUnitario, false, false);
 }
 
@@ -490,7 +490,7 @@ void TFMRQ415::Show_InfoFitaDetalhe() {
 }
 
 void TFMRQ415::Calcular_Totais() {
-    const Currency bruto = cadeia_->Bruto();
+    const Currency bruto = objetos_.Cadeia->Bruto();
     totais_.ovtBruto->SetValue(bruto);
     totais_.ovtLiquido->SetValue(totais_.ovtBruto->ValorArmazenado() - totais_.ovtDesconto->ValorArmazenado());
     const ListaItens::TCotacoes cotacoes = ListaItens::Cotacoes_Host();
@@ -516,15 +516,15 @@ void TFMRQ415::ViewProdutosKeyPress() {
     const Currency unitario = linha.InfoProduto.ValorUnitario;
     Habilitar_EditValor(linhaItem_.ovtQtde, true, true);
     bool ok = false;
-    const QString mensagem = cadeia_->Deletar_ItemFitaDetalhe(indice, false, ok);
+    const QString mensagem = objetos_.Cadeia->Deletar_ItemFitaDetalhe(indice, false, ok);
     if (!mensagem.isEmpty()) Mensagem_Titulo(mensagem, 1, QStringLiteral("Deletar_ItemFitaDetalhe"));
     if (ok) {
         linhaItem_.ViewProdutos->Remover(indice);
         // The line is out of the list until the chain adds it again, and may never come back.
         Calcular_Totais();
-        linhaItem_.ovtBarra->setText(cadeia_->Atual().Produto.CodBarra);
-        linhaItem_.ovtDescricao->setText(CadeiaItem::Texto_Item(cadeia_->Atual().Produto));
-        Habilitar_EditValor(linhaItem_.ovtUnitario, cadeia_->UnitarioEditavel(), false);
+        linhaItem_.ovtBarra->setText(objetos_.Cadeia->Atual().Produto.CodBarra);
+        linhaItem_.ovtDescricao->setText(CadeiaItem::Texto_Item(objetos_.Cadeia->Atual().Produto));
+        Habilitar_EditValor(linhaItem_.ovtUnitario, objetos_.Cadeia->UnitarioEditavel(), false);
         linhaItem_.ovtQtde->SetValue(Currency::fromInteger(quantidade));
         linhaItem_.ovtUnitario->SetValue(unitario);
         QWidget* foco = !linhaItem_.ovtQtde->isReadOnly()       ? static_cast<QWidget*>(linhaItem_.ovtQtde)
@@ -540,7 +540,7 @@ void TFMRQ415::ViewProdutosKeyDown() {
     const int indice = linhaItem_.ViewProdutos->LinhaAtual();
     if (indice < 0) return;
     bool ok = false;
-    const QString mensagem = cadeia_->Deletar_ItemFitaDetalhe(indice, true, ok);
+    const QString mensagem = objetos_.Cadeia->Deletar_ItemFitaDetalhe(indice, true, ok);
     if (!mensagem.isEmpty()) Mensagem_Titulo(mensagem, 1, QStringLiteral("Deletar_ItemFitaDetalhe"));
     if (!ok) return;
     linhaItem_.ViewProdutos->Remover(indice);
@@ -553,15 +553,15 @@ void TFMRQ415::ViewProdutosKeyDown() {
         Habilita_Controle(paginas_.ovtVendedor, true, -1, QStringLiteral("NOCHANGE"));
         return;
     }
-    const std::int32_t vendedor = cadeia_->Get_VendedorNota(paginas_.ovtVendedor->text().toInt());
+    const std::int32_t vendedor = objetos_.Cadeia->Get_VendedorNota(paginas_.ovtVendedor->text().toInt());
     if (QString::number(vendedor) == paginas_.ovtVendedor->text()) return;
-    if (QString falha = cadeia_->Servicos.MostrarVendedorNota(vendedor); !falha.isEmpty())
+    if (QString falha = objetos_.Cadeia->Servicos.MostrarVendedorNota(vendedor); !falha.isEmpty())
         Mensagem(0, falha, 0, 0);
 }
 
 QString TFMRQ415::Validar_Lotes_Informados() {
     Atualizar_ConfigCadeia();
-    return lotes_->Validar_Lotes_Informados(estado_.Itens());
+    return objetos_.Lotes->Validar_Lotes_Informados(estado_.Itens());
 }
 
 // ---- the item limit of the printed note ----

@@ -40,7 +40,7 @@ void TFMRQ415::ovtDescontoChange() {
 }
 
 void TFMRQ415::ovtMatriculaChange() {
-    cliente_ = TClienteTela();
+    estado_.Cliente = TClienteTela();
     SetHelpContext(paginas_.ovtMatricula, 99);
 }
 

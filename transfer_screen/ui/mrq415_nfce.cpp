@@ -11,11 +11,11 @@
 void TFMRQ415::Cancelar_UltimaNFCe() {
     Protege_Generico(objectName(), "Cancela_UltimaNota", [this] {
         const int filial = ParametrosHost::FilialLogada();
-        if (!nfceHomologacao_)
-            nfceHomologacao_ =
+        if (!objetos_.NFCeHomologacao)
+            objetos_.NFCeHomologacao =
                 std::make_unique<TClass_NFCe>(4, QString::number(filial), false, false, QString(), false);
         QStringList desabilitados;
-        const TResultadoCancelamentoNFCe r = Cancela_UltimaNota(*nfceHomologacao_, filial, [&](bool mostrar) {
+        const TResultadoCancelamentoNFCe r = Cancela_UltimaNota(*objetos_.NFCeHomologacao, filial, [&](bool mostrar) {
             if (mostrar) {
                 Bloqueia_Form(this, false, desabilitados);
                 Mostra_WaitSefaz(QStringLiteral("Solicitando cancelamento da NFC-e"),

@@ -210,7 +210,7 @@ void TFMRQ415::Preparar_Homologacao(int operacao, bool& parar) {
         return;
     }
     TReg_SCFEMP filial;
-    filial_->Get_Registro(filial);
+    objetos_.Filial->Get_Registro(filial);
     const TClienteFilial cliente =
         clientes->DaFilial(ParametrosHost::Texto(P::CNPJFilial), filial.Cod_Cidade);
     QString aviso;
@@ -253,7 +253,7 @@ void TFMRQ415::Preparar_Homologacao(int operacao, bool& parar) {
         return;
     }
     Show_InfoCliente_(status);
-    ufDestinatario_ = cliente.UF;
+    estado_.UFDestinatario = cliente.UF;
     SetHelpContext(paginas_.ovtMatricula, 0);
     parar = false;
 }

@@ -40,7 +40,7 @@ bool Retorno_Total(const TRetornoParceirosTela& venda) {
 }  // namespace
 
 bool TFMRQ415::isRetornoPorVenda() const {
-    const TContextoTributacaoItem& c = tributacaoItem_->Contexto;
+    const TContextoTributacaoItem& c = objetos_.TributacaoItem->Contexto;
     return c.RetornoPorVenda && c.NotaVendaOrigem > 0 && !estado_.RetornoSemVenda;
 }
 
@@ -48,7 +48,7 @@ bool TFMRQ415::isRetornoPorVenda() const {
 // returned items.
 TRetornoParceirosTela TFMRQ415::Dados_VendaParceiros() {
     TRetornoParceirosTela r;
-    const TContextoTributacaoItem& c = tributacaoItem_->Contexto;
+    const TContextoTributacaoItem& c = objetos_.TributacaoItem->Contexto;
     r.FilialVenda = c.FilialVendaOrigem;
     r.OperacaoVenda = c.TipoVendaOrigem;
     r.NotaVenda = c.NotaVendaOrigem;
@@ -59,7 +59,7 @@ TRetornoParceirosTela TFMRQ415::Dados_VendaParceiros() {
     r.NotaRetorno = retorno.Nota;
     r.SerieRetorno = retorno.Serie;
     r.Data = estado_.DataHoraLancamento.date();
-    r.Hora = horaLancamento_;
+    r.Hora = estado_.HoraLancamento;
     for (int i = 0; i < estado_.QtdeItens(); ++i) {
         const TProdutos_Dig& item = estado_.Item(i);
         r.Itens.append({item.Produto.Codigo, item.Produto.Descricao, item.InfoProduto.Quantidade,
@@ -77,7 +77,7 @@ QString TFMRQ415::Consignet_CancelarVenda() {
     Chamar_Parceiro(objectName(), QStringLiteral("Consignet_CancelarVenda"), status, [&] {
         const TRetornoParceirosTela venda = Dados_VendaParceiros();
         if (!Retorno_Total(venda)) return QString();
-        return ParceirosRetorno::Consignet_CancelarVenda(consignet_, venda, cliente_.Convenio);
+        return ParceirosRetorno::Consignet_CancelarVenda(objetos_.Consignet, venda, estado_.Cliente.Convenio);
     });
     return status;
 }
@@ -95,7 +95,7 @@ bool TFMRQ415::isVendaXavierCard(QString& autorizacao, int tamanho) {
     autorizacao.clear();
     if (modo_.isModo_PrintNFRetornoClienteMRQ600()) return false;
     try {
-        const TContextoTributacaoItem& c = tributacaoItem_->Contexto;
+        const TContextoTributacaoItem& c = objetos_.TributacaoItem->Contexto;
         TClass_ExportaPBM pbm(1);
         TFiltro_PBM filtro;
         TClass_ExportaPBM::Init_Filtro(filtro);
@@ -125,7 +125,7 @@ bool TFMRQ415::isVendaXavierCard(QString& autorizacao, int tamanho) {
 QString TFMRQ415::Avisar_ParceirosVenda() {
     const TRetornoParceirosTela venda = Dados_VendaParceiros();
     QString texto;
-    if (ParceirosRetorno::Consignet_InfoVenda(consignet_, venda, texto))
+    if (ParceirosRetorno::Consignet_InfoVenda(objetos_.Consignet, venda, texto))
         Mensagem(0,
                  !Retorno_Total(venda)
                      ? QStringLiteral(
@@ -139,7 +139,7 @@ QString TFMRQ415::Avisar_ParceirosVenda() {
                  0, 0);
     QString autorizacao;
     if (!isVendaXavierCard(autorizacao, 255)) return QString();
-    if (retornoParcial_)
+    if (estado_.RetornoParcial)
         return QStringLiteral(
             "Esta venda foi originada a partir de uma transação XavierCard, o qual não aceita "
             "retorno parcial, pois a autorização é com base no valor total da venda.");

@@ -52,12 +52,12 @@ struct TCaixaProcessando {
 }  // namespace
 
 TEstadoParceirosCartao& TFMRQ415::Parceiros_Cartao() {
-    if (!parceirosCartao_) parceirosCartao_ = std::make_shared<TEstadoParceirosCartao>();
-    return *parceirosCartao_;
+    if (!objetos_.ParceirosCartao) objetos_.ParceirosCartao = std::make_shared<TEstadoParceirosCartao>();
+    return *objetos_.ParceirosCartao;
 }
 
 bool TFMRQ415::isRetornoPorVendaCartao() const {
-    return estado_.Operacao() == OperacoesTela::RetornoCliente && tributacaoItem_->Contexto.RetornoPorVenda &&
+    return estado_.Operacao() == OperacoesTela::RetornoCliente && objetos_.TributacaoItem->Contexto.RetornoPorVenda &&
            !modo_.isModo_PrintNFRetornoClienteMRQ600();
 }
 
@@ -172,7 +172,7 @@ void TFMRQ415::Cancelamentos_AposCommit() {
         Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("RemoverPendencia"), e);
     }
     try {
-        ParceirosRetorno::Consignet_ConfirmarCancelamento(consignet_);
+        ParceirosRetorno::Consignet_ConfirmarCancelamento(objetos_.Consignet);
     } catch (const std::exception& e) {
         Mostra_Erro(objectName(), QString::fromUtf8(e.what()),
                     QStringLiteral("Consignet_ConfirmarCancelamento"), e);
@@ -299,7 +299,7 @@ void TFMRQ415::PBMOrizon_Cancelamento() {
     try {
         Log_Orizon(QStringLiteral("PBMOrizon_Cancelamento - Inicio"));
         bool resultado = true;
-        const TContextoTributacaoItem& c = tributacaoItem_->Contexto;
+        const TContextoTributacaoItem& c = objetos_.TributacaoItem->Contexto;
         std::unique_ptr<TClass_Info_Orizon>& info = Parceiros_Cartao().InfoOrizon;
         QString status;
         GetInfoTrn_OrizonWS(c.FilialVendaOrigem, c.NotaVendaOrigem, status, info, c.SerieVendaOrigem,

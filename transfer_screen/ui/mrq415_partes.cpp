@@ -84,7 +84,7 @@ void TFMRQ415::Abrir_InfoComplementar() {
         Mensagem(0, status, 0, 0);
         return;
     }
-    cfop_->Carrega_ListaCFOP(TiposCFOP({tipo}), false, TTiposCFOP{}, true, false, status);
+    objetos_.CFOP->Carrega_ListaCFOP(TiposCFOP({tipo}), false, TTiposCFOP{}, true, false, status);
     // A user reads no "<.EOF.>": an empty list is said in words.
     if (status == QLatin1String("<.EOF.>"))
         status = QStringLiteral("Não foi encontrado nenhum CFOP cadastrado para esta operação.");
@@ -94,9 +94,9 @@ void TFMRQ415::Abrir_InfoComplementar() {
     }
     // At most 255 characters of codes, and only whole ones: a cut code would match another CFOP.
     QString cfops;
-    for (int i = 0; i < cfop_->Get_QtdeLista(); ++i) {
+    for (int i = 0; i < objetos_.CFOP->Get_QtdeLista(); ++i) {
         TReg_SCFCFO registro;
-        cfop_->Get_Lista(i, registro, status);
+        objetos_.CFOP->Get_Lista(i, registro, status);
         if (!status.isEmpty()) {
             Mensagem(0, status, 0, 0);
             return;
@@ -112,18 +112,18 @@ void TFMRQ415::Abrir_InfoComplementar() {
     filtro.Operacoes.set(tipo);
     filtro.CFOPs = cfops;
     filtro.TextoLongo = Get_IndexTipoNota() == RegrasNotaTela::NFe ? 1 : 0;
-    std::vector<TReg_InfoComplNF> entradas = Entradas_InfoComplDigitadas(infoComplTexto_);
+    std::vector<TReg_InfoComplNF> entradas = Entradas_InfoComplDigitadas(estado_.InfoComplTexto);
     TReg_RetornoModulo resultado;
     Criar_InfoCompl(parametros_, filtro, entradas, resultado);
     // Closed without F4, the texts chosen before stay.
-    if (resultado.lancado == 1) infoComplTexto_ = Texto_InfoComplDigitadas(entradas);
+    if (resultado.lancado == 1) estado_.InfoComplTexto = Texto_InfoComplDigitadas(entradas);
 }
 
 // Operation 2: the branch itself, found among the suppliers by its CNPJ, is the destination.
 void TFMRQ415::Preparar_FornecedorPerdas() {
     TReg_CPACDF registro;
     QString status;
-    fornecedor_->Consulta_Fornecedor_byCNPJ(ParametrosHost::Texto(P::CNPJFilial), 2, registro, false, status);
+    objetos_.Fornecedor->Consulta_Fornecedor_byCNPJ(ParametrosHost::Texto(P::CNPJFilial), 2, registro, false, status);
     if (!status.isEmpty() || registro.Codigo <= 0) return;
     paginas_.ovtFornecedor->setText(QString::number(registro.Codigo));
     ovtFornecedorEnter();
@@ -135,7 +135,7 @@ void TFMRQ415::ovtFornecedorEnter() {
 
 void TFMRQ415::ovtFornecedorBonificacaoEnter() {
     if (!Entrar_Fornecedor(paginas_.ovtFornecedorBonificacao)) return;
-    const int ultima = compra_->Get_SequenciaLcto(parametros_.filial, TOperacaoCompra::Bonificacao);
+    const int ultima = objetos_.Compra->Get_SequenciaLcto(parametros_.filial, TOperacaoCompra::Bonificacao);
     const int digitada = paginas_.ovtNotaFiscal->text().trimmed().toInt();
     if (digitada == 0 || digitada == ultima) paginas_.ovtNotaFiscal->setText(QString::number(ultima));
 }
@@ -147,9 +147,9 @@ bool TFMRQ415::Entrar_Fornecedor(QLineEdit* campo) {
         campo->setFocus();
         return false;
     }
-    codigoFornecedor_ = QString::number(codigo);
+    estado_.CodigoFornecedor = QString::number(codigo);
     QString status;
-    const bool achou = Hit_Fornecedor(codigoFornecedor_, status);
+    const bool achou = Hit_Fornecedor(estado_.CodigoFornecedor, status);
     if (status == QLatin1String("<.EOF.>")) {
         if (Pergunta(QStringLiteral("Fornecedor não localizado, Deseja cadastrar?"),
                      QStringLiteral("Fornecedor não localizado"), false) == 'S' &&
@@ -163,17 +163,17 @@ bool TFMRQ415::Entrar_Fornecedor(QLineEdit* campo) {
     }
     if (!achou) return false;
     if (!Show_InfoFornecedor(status)) {
-        codigoFornecedor_.clear();
+        estado_.CodigoFornecedor.clear();
         return false;
     }
     TReg_CPACDF registro;
-    fornecedor_->Get_Registro(registro);
+    objetos_.Fornecedor->Get_Registro(registro);
     const QString recusa = Partes::Validar_Fornecedor(estado_.Operacao(), registro);
     if (!recusa.isEmpty() && !modo_.isModo_Automatico()) {
         Mensagem(0, recusa, 0, 0);
         paginas_.ovtFornecedor->clear();
         paginas_.ovtNomeFornecedor->clear();
-        codigoFornecedor_.clear();
+        estado_.CodigoFornecedor.clear();
         campo->setFocus();
         return false;
     }
@@ -183,15 +183,15 @@ bool TFMRQ415::Entrar_Fornecedor(QLineEdit* campo) {
 bool TFMRQ415::Hit_Fornecedor(const QString& codigo, QString& status) {
     status.clear();
     try {
-        fornecedor_->Consultar(codigo, true, false, true, status);
+        objetos_.Fornecedor->Consultar(codigo, true, false, true, status);
         if (!status.isEmpty()) return false;
         TReg_CPACDF registro;
-        fornecedor_->Get_Registro(registro);
+        objetos_.Fornecedor->Get_Registro(registro);
         status = Partes::Status_Fornecedor(registro);
         if (!status.isEmpty()) return false;
-        const QString ufAnterior = ufDestinatario_;
-        ufDestinatario_ = registro.RegCidade.UF.toUpper();
-        inscricaoDestinatario_ = registro.Inscricao;
+        const QString ufAnterior = estado_.UFDestinatario;
+        estado_.UFDestinatario = registro.RegCidade.UF.toUpper();
+        estado_.InscricaoDestinatario = registro.Inscricao;
         status = Aplicar_NaturezaDestinatario(ufAnterior, false);
         return status.isEmpty();
     } catch (const std::exception& e) {
@@ -204,7 +204,7 @@ bool TFMRQ415::Hit_Fornecedor(const QString& codigo, QString& status) {
 bool TFMRQ415::Show_InfoFornecedor(QString& status) {
     status.clear();
     TReg_CPACDF registro;
-    fornecedor_->Get_Registro(registro);
+    objetos_.Fornecedor->Get_Registro(registro);
     if (paginas_.BookOperacao->currentIndex() == 1) {
         paginas_.ovtFornecedor->setText(QString::number(registro.Codigo));
         paginas_.ovtNomeFornecedor->setText(registro.Razao);
@@ -220,7 +220,7 @@ QString TFMRQ415::ValidaDados(QWidget* campo, bool habilitar) {
     if (campo != linhaItem_.ovtBarra) return QString();
     const int operacao = estado_.Operacao();
     TReg_CPACDF fornecedor;
-    fornecedor_->Get_Registro(fornecedor);
+    objetos_.Fornecedor->Get_Registro(fornecedor);
     Partes::TCabecalhoItens c;
     c.Operacao = operacao;
     c.Automatico = modo_.isModo_Automatico();
@@ -234,7 +234,7 @@ QString TFMRQ415::ValidaDados(QWidget* campo, bool habilitar) {
     c.ParteConfirmada =
         operacao == Op::SaidasPerdas
             ? fornecedor.Codigo > 0 && paginas_.ovtFornecedor->text().trimmed().toInt() == fornecedor.Codigo
-            : cliente_.Encontrado && paginas_.ovtMatricula->text().trimmed() == cliente_.Matricula;
+            : estado_.Cliente.Encontrado && paginas_.ovtMatricula->text().trimmed() == estado_.Cliente.Matricula;
     const Partes::TRecusaCabecalho recusa = Partes::Validar_CabecalhoItens(c);
     switch (recusa.Foco) {
         case Partes::TFocoCabecalho::Filial:
@@ -308,7 +308,7 @@ bool TFMRQ415::Hit_Cliente(int convenio, qint64 codigo, bool pesquisa, QString& 
             contexto.Balcao = config_.ClienteBalcao;
             contexto.ModoRetorno = modo_.isModo_PrintNFRetornoCliente();
             contexto.Automatico = modo_.isModo_Automatico();
-            const auto admissao = partes_.Admitir(cliente, contexto, liberar);
+            const auto admissao = estado_.Partes.Admitir(cliente, contexto, liberar);
             status = admissao.Status;
             admitido = admissao.Admitido;
         }
@@ -319,14 +319,14 @@ bool TFMRQ415::Hit_Cliente(int convenio, qint64 codigo, bool pesquisa, QString& 
             reavaliado.Situacao = clientes->ReavaliarAtraso(cliente, data);
             // Now overdue: the supervisor releases it (here also in the print modes).
             if (reavaliado.Situacao != cliente.Situacao && reavaliado.Situacao == 1)
-                admitido = partes_.Liberar_Bloqueado(reavaliado, liberar);
+                admitido = estado_.Partes.Liberar_Bloqueado(reavaliado, liberar);
         }
         if (admitido) {
-            cliente_ = reavaliado;
-            const QString ufAnterior = ufDestinatario_;
-            inscricaoDestinatario_ = cliente.Inscricao;
-            ufDestinatario_ = TPartesLancamento::UF_Destinatario(cliente.UF, config_.UF);
-            tributacaoItem_->Contexto.TipoContribuinte = static_cast<std::uint8_t>(
+            estado_.Cliente = reavaliado;
+            const QString ufAnterior = estado_.UFDestinatario;
+            estado_.InscricaoDestinatario = cliente.Inscricao;
+            estado_.UFDestinatario = TPartesLancamento::UF_Destinatario(cliente.UF, config_.UF);
+            objetos_.TributacaoItem->Contexto.TipoContribuinte = static_cast<std::uint8_t>(
                 estado_.Operacao() == Op::SaidasPerdas ? 0 : cliente.TipoContribuinte);
             status = Aplicar_NaturezaDestinatario(ufAnterior, true);
             admitido = status.isEmpty();
@@ -347,7 +347,7 @@ bool TFMRQ415::Hit_Cliente(int convenio, qint64 codigo, bool pesquisa, QString& 
 void TFMRQ415::Mostrar_MensagemParte(int opcao, const QString& texto) {
     const auto& dialogo = Servicos_Tela().DesdobraAux;
     if (!dialogo || modo_.isModo_Automatico()) {
-        Mensagem_Titulo(texto, 1, opcao == 4 ? cliente_.NomeConvenio : cliente_.Nome);
+        Mensagem_Titulo(texto, 1, opcao == 4 ? estado_.Cliente.NomeConvenio : estado_.Cliente.Nome);
         return;
     }
     TReg_DesdobraAux e;
@@ -362,15 +362,15 @@ void TFMRQ415::Mostrar_MensagemParte(int opcao, const QString& texto) {
 bool TFMRQ415::Show_InfoCliente_(QString& status) {
     status.clear();
     try {
-        for (const auto& m : partes_.Mensagens_Cliente(cliente_, modo_.isModo_Wyn450_Tov471()))
+        for (const auto& m : estado_.Partes.Mensagens_Cliente(estado_.Cliente, modo_.isModo_Wyn450_Tov471()))
             Mostrar_MensagemParte(m.Opcao, m.Texto);
-        const QString pontos = TPartesLancamento::Linha_Pontuacao(estado_.Operacao(), cliente_.Pontuacao);
+        const QString pontos = TPartesLancamento::Linha_Pontuacao(estado_.Operacao(), estado_.Cliente.Pontuacao);
         Show_MsgCliente(pontos);
-        paginas_.ovtNomeCliente->setText(cliente_.Nome);
-        paginas_.ovtMatricula->setText(cliente_.Matricula);
-        paginas_.ovtNomeCliente->setToolTip(cliente_.Convenio + QStringLiteral(" - ") + cliente_.NomeConvenio);
-        paginas_.ovtConvenio->setText(cliente_.Convenio);
-        paginas_.ovtDconvenio->setText(cliente_.NomeConvenio);
+        paginas_.ovtNomeCliente->setText(estado_.Cliente.Nome);
+        paginas_.ovtMatricula->setText(estado_.Cliente.Matricula);
+        paginas_.ovtNomeCliente->setToolTip(estado_.Cliente.Convenio + QStringLiteral(" - ") + estado_.Cliente.NomeConvenio);
+        paginas_.ovtConvenio->setText(estado_.Cliente.Convenio);
+        paginas_.ovtDconvenio->setText(estado_.Cliente.NomeConvenio);
         // Narrow read-only fields show the start of their text.
         for (QLineEdit* e : {paginas_.ovtNomeCliente, paginas_.ovtConvenio, paginas_.ovtDconvenio}) e->setCursorPosition(0);
         paginas_.ovtNomeCliente->setReadOnly(true);
@@ -474,15 +474,15 @@ bool TFMRQ415::Hit_Convenio(const QString& codigo, QString& status) {
         const TConvenioTela convenio = clientes->Convenio(codigo);
         status = convenio.Status;
         if (!status.isEmpty()) return false;
-        convenio_ = convenio;
+        estado_.Convenio = convenio;
         if (estado_.Operacao() == Op::NotaConvenio) {
-            cidade_->Consultar(QString::number(convenio.Cidade), false, status);
+            objetos_.Cidade->Consultar(QString::number(convenio.Cidade), false, status);
             if (!status.isEmpty()) return false;
             TReg_CARCID cidade;
-            cidade_->Get_Registro(cidade);
-            const QString ufAnterior = ufDestinatario_;
-            ufDestinatario_ = cidade.UF.toUpper();
-            inscricaoDestinatario_ = convenio.Inscricao;
+            objetos_.Cidade->Get_Registro(cidade);
+            const QString ufAnterior = estado_.UFDestinatario;
+            estado_.UFDestinatario = cidade.UF.toUpper();
+            estado_.InscricaoDestinatario = convenio.Inscricao;
             status = Aplicar_NaturezaDestinatario(ufAnterior, false);
             if (!status.isEmpty()) return false;
         }
@@ -547,13 +547,13 @@ void TFMRQ415::ovtVendedorEnter() {
             return;
         }
         const QString senha =
-            partes_.Validar_SenhaVendedor(config_.PedirSenhaVenda, texto.toInt(),
+            estado_.Partes.Validar_SenhaVendedor(config_.PedirSenhaVenda, texto.toInt(),
                                           [this](int codigo) { return Validar_Colaborador(codigo); });
         if (!senha.isEmpty()) {
             paginas_.ovtVendedor->clear();
             paginas_.ovtDVendedor->clear();
-            codigoVendedor_.clear();
-            vendedor_->Limpa_Registro();
+            estado_.CodigoVendedor.clear();
+            objetos_.Vendedor->Limpa_Registro();
             Mensagem(0, senha, 0, 0);
             return;
         }
@@ -572,17 +572,17 @@ void TFMRQ415::ovtVendedorEnter() {
 // The seller just read, in its fields, as the one the note's checks compare with.
 void TFMRQ415::Show_InfoVendedor() {
     TReg_CARVEN vendedor;
-    vendedor_->Get_Registro(vendedor);
+    objetos_.Vendedor->Get_Registro(vendedor);
     paginas_.ovtVendedor->setText(vendedor.Codigo);
     paginas_.ovtDVendedor->setText(vendedor.Nome);
-    codigoVendedor_ = vendedor.Codigo;
+    estado_.CodigoVendedor = vendedor.Codigo;
 }
 
 bool TFMRQ415::Hit_Vendedor(const QString& codigo, QString& status) {
     status.clear();
     try {
         const bool inativos = estado_.Operacao() == Op::RetornoCliente && !estado_.RetornoSemVenda;
-        vendedor_->Consultar(codigo, inativos, QStringLiteral("CÓDIGO DO VENDEDOR"), status);
+        objetos_.Vendedor->Consultar(codigo, inativos, QStringLiteral("CÓDIGO DO VENDEDOR"), status);
         return status.isEmpty();
     } catch (const std::exception& e) {
         Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("Hit_Vendedor"), e);
@@ -628,7 +628,7 @@ void TFMRQ415::Processar_RetornoCliente(int operacao) {
     const Partes::TRespostaRetorno resposta =
         Partes::Ler_RespostaRetorno(Abrir_ModuloIrmao(QStringLiteral("nix427ep"), copia));
     Bloqueia_Form(this, true, desabilitados);
-    retornoParcial_ = resposta.Parcial;
+    estado_.RetornoParcial = resposta.Parcial;
     if (cabecalho_.BoxTipoNota->count() > 1) {
         const QSignalBlocker quieto(cabecalho_.BoxTipoNota);
         cabecalho_.BoxTipoNota->setCurrentIndex(1);

@@ -17,7 +17,7 @@ constexpr std::int32_t kCanalPesquisa = 1;
 
 TParView_Reg_Produtos TFMRQ415::Abrir_PesquisaProduto(const QString& texto, bool sobAEdicao) {
     // Made on the first search, not with the form: most entries never open it.
-    if (!viewProdutos_) viewProdutos_ = std::make_unique<TClass_View_Produtos>(parametros_);
+    if (!objetos_.ViewProdutos) objetos_.ViewProdutos = std::make_unique<TClass_View_Produtos>(parametros_);
     TParView_FiltroProdutos filtro;
     filtro.Tabela = kCanalPesquisa;
     TClass_View_Produtos::Init_Parametros(filtro);
@@ -31,7 +31,7 @@ TParView_Reg_Produtos TFMRQ415::Abrir_PesquisaProduto(const QString& texto, bool
         filtro.JanelaEsquerda = x();
     }
     TParView_Reg_Produtos escolhido;
-    Criar_Form_Class_Produtos(parametros_, filtro, *viewProdutos_, 0, opcoes, escolhido);
+    Criar_Form_Class_Produtos(parametros_, filtro, *objetos_.ViewProdutos, 0, opcoes, escolhido);
     return escolhido;
 }
 

@@ -67,9 +67,9 @@ bool mostravel(const QString& status) {
 }  // namespace
 
 void TFMRQ415::Criar_LancamentoNota() {
-    lancamentoNota_ = std::make_unique<TLancamentoNota>(*transferencia_, *produto_, *venda_, *compra_,
-                                                        *tributacaoItem_, modo_);
-    TTelaLancamento& t = lancamentoNota_->Tela;
+    objetos_.Lancamento = std::make_unique<TLancamentoNota>(*objetos_.Transferencia, *objetos_.Produto, *objetos_.Venda, *objetos_.Compra,
+                                                        *objetos_.TributacaoItem, modo_);
+    TTelaLancamento& t = objetos_.Lancamento->Tela;
     t.Processando = [](bool mostrar) {
         if (mostrar)
             Mostra_MsgProc(false, QString(), false);
@@ -96,27 +96,27 @@ void TFMRQ415::Criar_LancamentoNota() {
 }
 
 TReg_ESTLCT1t& TFMRQ415::CapaTransferenciaLancada() {
-    return lancamentoNota_->CapaTransferencia();
+    return objetos_.Lancamento->CapaTransferencia();
 }
 
 const TReg_ESTLCT1c& TFMRQ415::CapaCompraLancada() const {
-    return lancamentoNota_->CapaCompra();
+    return objetos_.Lancamento->CapaCompra();
 }
 
 const TReg_CapaVenda& TFMRQ415::CapaVendaLancada() const {
-    return lancamentoNota_->CapaVenda();
+    return objetos_.Lancamento->CapaVenda();
 }
 
 const TNotaLancadaTela& TFMRQ415::NotaLancada() const {
-    return lancamentoNota_->NotaLancada();
+    return objetos_.Lancamento->NotaLancada();
 }
 
 TDocumentoImpresso& TFMRQ415::DocumentoLancado() {
-    return lancamentoNota_->Documento();
+    return objetos_.Lancamento->Documento();
 }
 
 const TDocumentoImpresso& TFMRQ415::DocumentoLancado() const {
-    return lancamentoNota_->Documento();
+    return objetos_.Lancamento->Documento();
 }
 
 void TFMRQ415::Marcar_Passo_Processar(int passo) {
@@ -222,10 +222,10 @@ bool TFMRQ415::Checar_AntesTransacao() {
 // The complementary texts the user types for the note (operations below 5), asked once per entry
 // before the confirmation; false stops the run (not confirmed, or the CFOPs could not be read).
 bool TFMRQ415::Coletar_InfoComplDigitadas() {
-    if (!infoComplTexto_.isEmpty() || estado_.Operacao() >= 5) return true;
+    if (!estado_.InfoComplTexto.isEmpty() || estado_.Operacao() >= 5) return true;
     std::uint8_t tipo = 0;
     QString status;
-    Get_TipoCFOP_ByFinalidade(ufDestinatario_, tipo, status);
+    Get_TipoCFOP_ByFinalidade(estado_.UFDestinatario, tipo, status);
     QStringList cfops;
     if (status.isEmpty()) {
         TClass_CFOP cfop(4);
@@ -241,7 +241,7 @@ bool TFMRQ415::Coletar_InfoComplDigitadas() {
         return false;
     }
     return Digitar_InfoComplementares(parametros_, tipo, cfops.join(u','),
-                                      Get_IndexTipoNota() == RegrasNotaTela::NFe, infoComplTexto_);
+                                      Get_IndexTipoNota() == RegrasNotaTela::NFe, estado_.InfoComplTexto);
 }
 
 // The items' CFOPs in list order against the return CFOPs. A failure to read them is reported and
@@ -258,10 +258,10 @@ void TFMRQ415::Validar_CFOPDevolucao(bool& todasDevolucao, QString& status) {
 bool TFMRQ415::Checar_CFOPDevolucao() {
     bool todasDevolucao = false;
     QString status;
-    devolucaoCFOP_ = false;
+    estado_.DevolucaoCFOP = false;
     Validar_CFOPDevolucao(todasDevolucao, status);
     // A note of return CFOPs only is an NF-e of purpose 4 (return).
-    devolucaoCFOP_ = status.isEmpty() && todasDevolucao;
+    estado_.DevolucaoCFOP = status.isEmpty() && todasDevolucao;
     if (status.isEmpty()) status = R::Recusa_PerdasDevolucao(estado_.Operacao(), todasDevolucao);
     if (status.isEmpty()) return true;
     Parar_Processamento(status, QString(), 0, false);
@@ -272,10 +272,10 @@ bool TFMRQ415::Checar_CFOPDevolucao() {
 bool TFMRQ415::Checar_DestinoPerdas() {
     if (estado_.Operacao() != Op::SaidasPerdas) return true;
     QString status;
-    fornecedor_->Limpa_Registro();
-    fornecedor_->Consultar(paginas_.ovtFornecedor->text().trimmed(), true, false, true, status);
+    objetos_.Fornecedor->Limpa_Registro();
+    objetos_.Fornecedor->Consultar(paginas_.ovtFornecedor->text().trimmed(), true, false, true, status);
     TReg_CPACDF registro;
-    fornecedor_->Get_Registro(registro);
+    objetos_.Fornecedor->Get_Registro(registro);
     status = RegrasNotaTela::Validar_DestinoPerdas(estado_.Operacao(), registro.CNPJ,
                                                    ParametrosHost::Texto(P::CNPJFilial));
     if (status.isEmpty()) return true;
@@ -345,9 +345,9 @@ bool TFMRQ415::Checar_Entrega() {
 // any question or partner: a kind it cannot issue stops here, before any transaction. Whether an
 // M1 note is an NF-e is read now, so that nothing after the commit has to read it.
 bool TFMRQ415::Checar_EmissorFiscal() {
-    documentoFiscal_ = Tipo_DocumentoFiscal(Get_IndexTipoNota(), isTipoNota_NFe());
+    estado_.DocumentoFiscal = Tipo_DocumentoFiscal(Get_IndexTipoNota(), isTipoNota_NFe());
     const QString recusa =
-        lancamentoNota_->Checar_EmissorFiscal(documentoFiscal_, estado_.Operacao(), Get_IndexTipoNota());
+        objetos_.Lancamento->Checar_EmissorFiscal(estado_.DocumentoFiscal, estado_.Operacao(), Get_IndexTipoNota());
     if (recusa.isEmpty()) return true;
     Parar_Processamento(recusa, QString(), 2, false);
     return false;
@@ -355,7 +355,7 @@ bool TFMRQ415::Checar_EmissorFiscal() {
 
 void TFMRQ415::Lancar_Documento() {
     if (HelpContext(this) != kFormBloqueado) Bloqueia_Form(this, false, desabilitadosProcessar_);
-    TLancamentoNota& lancamento = *lancamentoNota_;
+    TLancamentoNota& lancamento = *objetos_.Lancamento;
     TResultadoLancamento resultado = TResultadoLancamento::Falhou;
     try {
         // What the note's taxes read of the screen, before the run computes them again.
@@ -369,7 +369,7 @@ void TFMRQ415::Lancar_Documento() {
     }
     if (!lancamento.Passo().isEmpty()) passoProcessar_ = lancamento.Passo();
     // The delivery step may have saved a new address on the customer.
-    cliente_ = lancamento.Cliente();
+    estado_.Cliente = lancamento.Cliente();
     switch (resultado) {
         case TResultadoLancamento::Lancado:
             Depois_Commit(true);
@@ -419,13 +419,13 @@ void TFMRQ415::Depois_Commit(bool completo) {
         QStringLiteral("A nota foi gravada, porém houve uma falha depois da gravação: ");
     const int operacao = estado_.Operacao();
     try {
-        const TReg_ChaveCompra entrada = lancamentoNota_->EntradaDestino();
+        const TReg_ChaveCompra entrada = objetos_.Lancamento->EntradaDestino();
         if (R::Pergunta_Espelho(operacao, isTransferenciaAutomatica(), modo_.isModo_PrintNFRetornoCliente(),
                                 completo, entrada.Nota))
             Espelho_EntradaDestino(entrada);
         Marcar_Passo_Processar(13);
-        pendenciaSilo_ = completo ? Pendencia_Silo() : 0;
-        if (pendenciaSilo_ != 0) EnviarPendencia();
+        estado_.PendenciaSilo = completo ? Pendencia_Silo() : 0;
+        if (estado_.PendenciaSilo != 0) EnviarPendencia();
         if (completo && R::Imprime(operacao)) Imprimir_Documento();
     } catch (const std::exception& e) {
         Relatar_ExcecaoProcessar(e, posterior);
@@ -462,40 +462,40 @@ TDadosLancamento TFMRQ415::Dados_Lancamento() {
     d.Entrada = Entrada_Venda();
     d.Tela = objectName();
     d.Parametros = parametros_;
-    d.HoraLancamento = horaLancamento_;
-    d.Documento = documentoFiscal_;
+    d.HoraLancamento = estado_.HoraLancamento;
+    d.Documento = estado_.DocumentoFiscal;
     TReg_CPACDF fornecedor;
-    fornecedor_->Get_Registro(fornecedor);
+    objetos_.Fornecedor->Get_Registro(fornecedor);
     d.NomeFornecedor = fornecedor.Razao;
     d.CNPJFornecedor = fornecedor.CNPJ;
     d.UsuarioLogado = ParametrosHost::UsuarioLogado();
     Dados_Automatica(d);
     d.TipoEntrega = Get_TipoEntrega();
     d.TextoEntrega = cabecalho_.BoxEntrega->currentText();
-    d.Transportadora = transportadora_;
-    d.TeleEntrega = dadosTeleEntrega_;
+    d.Transportadora = estado_.Transportadora;
+    d.TeleEntrega = estado_.TeleEntrega;
     d.NomeClienteTela = paginas_.ovtNomeCliente->text();
     d.TeleEntregaTransferencia = cabecalho_.BoxOpcao->currentText() == TeleEntregaTela::kTextoTransferencia;
-    d.Cliente = cliente_;
+    d.Cliente = estado_.Cliente;
     d.Nota = Nota_Tela();
-    d.Vinculos = vinculosDigitados_;
+    d.Vinculos = estado_.VinculosDigitados;
     d.RetornoPorVenda = isRetornoPorVenda();
-    d.ContextoRetornoPorVenda = tributacaoItem_->Contexto.RetornoPorVenda;
-    d.DevolucaoCFOP = devolucaoCFOP_;
+    d.ContextoRetornoPorVenda = objetos_.TributacaoItem->Contexto.RetornoPorVenda;
+    d.DevolucaoCFOP = estado_.DevolucaoCFOP;
     // The payment split answered by this run's homologation dialog (operations 9 and 11 only).
     if (d.Entrada.Operacao == Op::HomologacaoNFe || d.Entrada.Operacao == Op::HomologacaoNFCe)
-        d.DesdobramentoValores = homologacaoNFCe_[1];
+        d.DesdobramentoValores = estado_.HomologacaoNFCe[1];
     if (d.Entrada.Operacao == Op::HomologacaoNFCe) {
-        d.ModeloEmissaoNFCe = homologacaoNFCe_[0];
-        d.DisponibilidadeNFCe = homologacaoNFCe_[2];
+        d.ModeloEmissaoNFCe = estado_.HomologacaoNFCe[0];
+        d.DisponibilidadeNFCe = estado_.HomologacaoNFCe[2];
     }
     if (d.Entrada.Operacao == Op::RetornoCliente) d.Parceiros = Dados_VendaParceiros();
-    d.SequenciasVenda = SelecaoVendaRetorno::Texto_Sequencias(sequenciasVenda_);
+    d.SequenciasVenda = SelecaoVendaRetorno::Texto_Sequencias(estado_.SequenciasVenda);
     if (const TReg_CapaVenda* venda = estado_.VendaRetornada()) d.VendaRetornada = *venda;
-    d.SituacaoNFCeOrigem = {retornoEntregue_.SituacaoNFCe, retornoEntregue_.NumeroNFCe,
-                            retornoEntregue_.TextoNFCe1, retornoEntregue_.TextoNFCe2};
-    d.InfoReemissao = infoReemissao_;
-    d.InfoECFsConvenio = infoECFsConvenio_;
+    d.SituacaoNFCeOrigem = {estado_.RetornoEntregue.SituacaoNFCe, estado_.RetornoEntregue.NumeroNFCe,
+                            estado_.RetornoEntregue.TextoNFCe1, estado_.RetornoEntregue.TextoNFCe2};
+    d.InfoReemissao = estado_.InfoReemissao;
+    d.InfoECFsConvenio = estado_.InfoECFsConvenio;
     return d;
 }
 
@@ -504,9 +504,9 @@ TNotaLancadaTela TFMRQ415::Nota_Tela() {
     TNotaLancadaTela n;
     n.Operacao = estado_.Operacao();
     n.TextoOperacao = cabecalho_.BoxOpcao->currentText();
-    n.NomeParte = paginas_.BookOperacao->currentIndex() == 0 ? cliente_.Nome : paginas_.ovtNomeFornecedor->text();
-    n.UFDestino = ufDestinatario_;
-    n.InfoComplDigitadas = infoComplTexto_;
+    n.NomeParte = paginas_.BookOperacao->currentIndex() == 0 ? estado_.Cliente.Nome : paginas_.ovtNomeFornecedor->text();
+    n.UFDestino = estado_.UFDestinatario;
+    n.InfoComplDigitadas = estado_.InfoComplTexto;
     Preencher_DocumentoReferenciado(n);
     Preencher_NotaConvenio(n);
     return n;
@@ -523,7 +523,7 @@ TEntradaNotaTela TFMRQ415::Entrada_Nota() const {
     TEntradaNotaTela e;
     e.Operacao = estado_.Operacao();
     e.TipoNota = const_cast<TFMRQ415*>(this)->Get_IndexTipoNota();
-    e.Serie = serieNota_;
+    e.Serie = estado_.SerieNota;
     e.SerieManuscrita = estado_.NumeroManuscrito > 0;
     e.NumeroManuscrito = estado_.NumeroManuscrito;
     e.FilialLogada = parametros_.filial;
@@ -531,26 +531,26 @@ TEntradaNotaTela TFMRQ415::Entrada_Nota() const {
     e.FilialDestino = cabecalho_.BoxFilial->isVisible() ? Decode_FGFromStr(cabecalho_.BoxFilial->currentText()) : 0;
     e.UF = config_.UF;
     TReg_CARVEN vendedor;
-    vendedor_->Get_Registro(vendedor);
+    objetos_.Vendedor->Get_Registro(vendedor);
     e.Vendedor = vendedor.Codigo.toInt();
     // An agreement note's recipient is the agreement itself.
-    e.Empresa = e.Operacao == OperacoesTela::NotaConvenio ? convenio_.Codigo : cliente_.Convenio;
-    e.Cliente = cliente_.Codigo;
-    e.NomeCliente = cliente_.Nome;
+    e.Empresa = e.Operacao == OperacoesTela::NotaConvenio ? estado_.Convenio.Codigo : estado_.Cliente.Convenio;
+    e.Cliente = estado_.Cliente.Codigo;
+    e.NomeCliente = estado_.Cliente.Nome;
     e.NomePaciente = estado_.NomePacienteEntregue;
-    e.CPFCNPJCliente = cliente_.CPFCNPJ;
+    e.CPFCNPJCliente = estado_.Cliente.CPFCNPJ;
     e.DataHora = estado_.DataHoraLancamento;
-    e.Hora = horaLancamento_;
+    e.Hora = estado_.HoraLancamento;
     e.CFOPCaixa = TTributacaoItemTela::Get_CFOPItem_Selecionado(estado_.CFOPItem);
     for (int i = estado_.QtdeItens() - 1; i >= 0 && e.CFOPItens <= 0; --i) {
         const TProdutos_Dig& item = estado_.Item(i);
         if (item.NotaImposto && item.NotaImposto->CFOP) e.CFOPItens = item.NotaImposto->CFOP->lct_cfop_lcto;
     }
-    e.ValorNota = cadeia_->Get_ValorTotalNota(Valores_Tela());
+    e.ValorNota = objetos_.Cadeia->Get_ValorTotalNota(Valores_Tela());
     e.ValorFrete = Get_ValorFrete();
     const int entrega = Get_TipoEntrega();
     e.TipoFrete =
-        entrega == Entrega::Transportadora ? static_cast<std::uint8_t>(transportadora_.ContaFrete) : 5;
+        entrega == Entrega::Transportadora ? static_cast<std::uint8_t>(estado_.Transportadora.ContaFrete) : 5;
     if (entrega == Entrega::Nenhuma || entrega == Entrega::SemEscolha)
         e.TipoFrete = 5;
     else if (!cabecalho_.ovtVlrFrete->isReadOnly())
@@ -561,7 +561,7 @@ TEntradaNotaTela TFMRQ415::Entrada_Nota() const {
     e.Aplicacao = objectName();
     e.MovimentaEstoque = Get_MovimentaEstoque() == 1;
     e.PaginaParte = paginas_.BookOperacao->currentIndex();
-    e.Fornecedor = codigoFornecedor_;
+    e.Fornecedor = estado_.CodigoFornecedor;
     return e;
 }
 
@@ -587,15 +587,15 @@ QString TFMRQ415::Validar_Campos() {
         const int tipoNota = Get_IndexTipoNota();
         if (tipoNota == RegrasNotaTela::M1 || tipoNota == RegrasNotaTela::NFe) {
             const bool transf = operacao == Op::Transferencia || operacao == Op::TransferenciaImobilizado;
-            if (transf && !TClass_CNPJ_CPF::Valida_CNPJ(cliente_.CPFCNPJ))
+            if (transf && !TClass_CNPJ_CPF::Valida_CNPJ(estado_.Cliente.CPFCNPJ))
                 return QStringLiteral(
                     "Caro usuário,\r\rA emissão de Nota Modelo Único somente é permitida para clientes do "
                     "tipo "
                     "Pessoa Jurídica. Configure corretamente o CNPJ no cadastro do cliente para realizar "
                     "esta "
                     "operação");
-            if ((operacao == 1 || operacao == 3 || operacao == 6) && cliente_.CPFCNPJ.trimmed().isEmpty() &&
-                cliente_.UF.toUpper() != QLatin1String("EX"))
+            if ((operacao == 1 || operacao == 3 || operacao == 6) && estado_.Cliente.CPFCNPJ.trimmed().isEmpty() &&
+                estado_.Cliente.UF.toUpper() != QLatin1String("EX"))
                 return QStringLiteral(
                     "Caro usuário,\r\rConfigure corretamente o CNPJ ou CPF no cadastro do cliente para "
                     "realizar "
@@ -606,13 +606,13 @@ QString TFMRQ415::Validar_Campos() {
             return R::Mensagem_SemDireito(operacao, acesso_.flags, Win1252::decode(acesso_.texto1.bytes()),
                                           Win1252::decode(acesso_.texto2.bytes()));
         estado_.DataHoraLancamento = H_D_S(2, parametros_.filial, 0);
-        horaLancamento_ = DateUtil::textoHora(H_D_S(2, parametros_.filial, 1).time());
+        estado_.HoraLancamento = DateUtil::textoHora(H_D_S(2, parametros_.filial, 1).time());
         QString st = Validar_Destino();
         if (st.isEmpty()) st = Validar_CFOPImobilizado();
         if (st.isEmpty()) st = Validar_Parte();
         if (!st.isEmpty()) return st;
         const QString escolhida = cabecalho_.BoxSerie->count() > 0 ? cabecalho_.BoxSerie->currentText() : QString();
-        serieNota_ = R::Serie_Nota(operacao, ParametrosHost::SerieNaChave(), escolhida);
+        estado_.SerieNota = R::Serie_Nota(operacao, ParametrosHost::SerieNaChave(), escolhida);
         st = Validar_VendedoresRetorno();
         if (!st.isEmpty() || modo_.isModo_Automatico() || !isTipoNota_NFe()) return st;
         // An NF-e that cannot be issued here is refused before SEFAZ is asked anything.
@@ -672,7 +672,7 @@ QString TFMRQ415::Validar_CFOPImobilizado() {
     }
     std::uint8_t tipo = 0;
     QString st;
-    Get_TipoCFOP_ByFinalidade(ufDestinatario_, tipo, st);
+    Get_TipoCFOP_ByFinalidade(estado_.UFDestinatario, tipo, st);
     if (!st.isEmpty()) return st;
     TClass_CFOP leitura(4);
     leitura.Consultar(cfop, static_cast<TTipoCFOP>(tipo), st);
@@ -681,18 +681,18 @@ QString TFMRQ415::Validar_CFOPImobilizado() {
     leitura.Get_Registro(registro);
     if (registro.Imobilizado) return QString();
     Foca_Controle(linhaItem_.BoxCFOPItem);
-    return tributacaoItem_->CFOPImobilizado() ? curta : longa;
+    return objetos_.TributacaoItem->CFOPImobilizado() ? curta : longa;
 }
 
 QString TFMRQ415::Validar_Parte() {
     switch (paginas_.BookOperacao->currentIndex()) {
         case 0: {
-            if (cliente_.Matricula.trimmed().isEmpty()) {
+            if (estado_.Cliente.Matricula.trimmed().isEmpty()) {
                 Foca_Controle(paginas_.ovtMatricula);
                 return QStringLiteral("Falta informar uma matricula válida");
             }
             TReg_CARVEN vendedor;
-            vendedor_->Get_Registro(vendedor);
+            objetos_.Vendedor->Get_Registro(vendedor);
             if (vendedor.Codigo.trimmed().isEmpty()) {
                 Foca_Controle(paginas_.ovtVendedor);
                 return QStringLiteral("Falta informar um vendedor válido");
@@ -701,7 +701,7 @@ QString TFMRQ415::Validar_Parte() {
                 Foca_Controle(paginas_.ovtVendedor);
                 return QStringLiteral("Falta informar um vendedor");
             }
-            if (vendedor.Codigo != paginas_.ovtVendedor->text().trimmed() || vendedor.Codigo != codigoVendedor_) {
+            if (vendedor.Codigo != paginas_.ovtVendedor->text().trimmed() || vendedor.Codigo != estado_.CodigoVendedor) {
                 Foca_Controle(paginas_.ovtVendedor);
                 return QStringLiteral("Será necessário informar qual o Vendedor que esta Efetuando a ") +
                        cabecalho_.LblCaption->text();
@@ -712,7 +712,7 @@ QString TFMRQ415::Validar_Parte() {
         case 3: {
             const bool fornecedor = paginas_.BookOperacao->currentIndex() == 1;
             QLineEdit* campo = fornecedor ? paginas_.ovtFornecedor : paginas_.ovtCodConvenio;
-            QString& inicial = fornecedor ? codigoFornecedor_ : convenio_.Codigo;
+            QString& inicial = fornecedor ? estado_.CodigoFornecedor : estado_.Convenio.Codigo;
             if (inicial.trimmed() != campo->text().trimmed()) {
                 Foca_Controle(fornecedor ? paginas_.ovtFornecedor : paginas_.ovtCodConvenio);
                 return QStringLiteral(

@@ -55,7 +55,7 @@ bool TFMRQ415::Checar_DocumentoReferenciado() {
 void TFMRQ415::DocumentoReferenciadoOutrasSaidas(QString& status) {
     status = Status::kErroDefault;
     try {
-        TVinculosDigitados& d = vinculosDigitados_;
+        TVinculosDigitados& d = estado_.VinculosDigitados;
         const bool mrq600 = modo_.isModo_PrintNFRetornoClienteMRQ600();
         const bool avulso =
             estado_.Operacao() == OperacoesTela::RetornoCliente && estado_.RetornoSemVenda && !mrq600;
@@ -101,7 +101,7 @@ void TFMRQ415::DocumentoReferenciadoOutrasSaidas(QString& status) {
 bool TFMRQ415::Reunir_Referenciados() {
     const auto& dialogo = Servicos_Tela().DesdobraAux;
     if (!dialogo) throw Exception(Mensagem_NaoDisponivel(QStringLiteral("O documento referenciado")));
-    TVinculosDigitados& d = vinculosDigitados_;
+    TVinculosDigitados& d = estado_.VinculosDigitados;
     const TReg_DesdobraAux entrada = Entrada_Referenciado();
     for (int contagem = 1;; ++contagem) {
         const TReg_DesdobraAux saida = dialogo(entrada, parametros_);
@@ -146,9 +146,9 @@ TReg_DesdobraAux TFMRQ415::Entrada_Referenciado() {
 void TFMRQ415::Preencher_DocumentoReferenciado(TNotaLancadaTela& n) {
     const bool saida = n.Operacao == OperacoesTela::SaidasNaoEspecificadas;
     const bool porVenda = n.Operacao == OperacoesTela::RetornoCliente &&
-                          tributacaoItem_->Contexto.RetornoPorVenda &&
+                          objetos_.TributacaoItem->Contexto.RetornoPorVenda &&
                           !modo_.isModo_PrintNFRetornoClienteMRQ600();
-    TReg_VinculoLcto o = vinculosDigitados_.Origem;
+    TReg_VinculoLcto o = estado_.VinculosDigitados.Origem;
     if (porVenda) {
         TReg_CapaVenda venda;
         if (!estado_.Ler_VendaRetornada(venda).isEmpty()) return;

@@ -16,8 +16,8 @@
 // does the promotion return.
 void TFMRQ415::Preparar_RetornoArquivo(const QList<DocumentoEntregue::TLinha>& linhas) {
     Limpar_RetornoVenda();
-    retornoEntregue_ = RetornoEntregue::TRetornoEntregue();
-    vendedorPadraoRetorno_ = 0;
+    estado_.RetornoEntregue = RetornoEntregue::TRetornoEntregue();
+    estado_.VendedorPadraoRetorno = 0;
     QStringList marcas;
     for (const DocumentoEntregue::TLinha& l : linhas)
         if (l.Codigo == 16) marcas << l.Valor;
@@ -28,17 +28,17 @@ void TFMRQ415::Preparar_RetornoArquivo(const QList<DocumentoEntregue::TLinha>& l
 QString TFMRQ415::Aplicar_LinhaRetorno(const DocumentoEntregue::TLinha& linha, QString& serie) {
     switch (linha.Codigo) {
         case 1:
-            retornoEntregue_.ChaveVenda = linha.Valor;
+            estado_.RetornoEntregue.ChaveVenda = linha.Valor;
             return Carregar_VendaRetornada(linha.Valor);
         case 2:
             return Aplicar_ParteReemissao(2, linha.Valor);
         case 3:
-            vendedorPadraoRetorno_ = linha.Valor.toInt();
+            estado_.VendedorPadraoRetorno = linha.Valor.toInt();
             return QString();
         case 4:
             return Aplicar_ParteReemissao(5, linha.Valor);
         case 5:
-            return Entrar_ItemRetorno(RetornoEntregue::Ler_Item(linha.Valor, vendedorPadraoRetorno_));
+            return Entrar_ItemRetorno(RetornoEntregue::Ler_Item(linha.Valor, estado_.VendedorPadraoRetorno));
         case 6:
             serie = linha.Valor;
             return QString();
@@ -46,7 +46,7 @@ QString TFMRQ415::Aplicar_LinhaRetorno(const DocumentoEntregue::TLinha& linha, Q
             Adicionar_LoteEntregue(linha.Valor);
             return QString();
         default:
-            RetornoEntregue::Guardar_Linha(retornoEntregue_, linha.Codigo, linha.Valor);
+            RetornoEntregue::Guardar_Linha(estado_.RetornoEntregue, linha.Codigo, linha.Valor);
             return QString();
     }
 }
@@ -56,23 +56,23 @@ QString TFMRQ415::Aplicar_LinhaRetorno(const DocumentoEntregue::TLinha& linha, Q
 QString TFMRQ415::Entrar_ItemRetorno(const RetornoEntregue::TItemRetorno& item) {
     Atualizar_ConfigCadeia();
     // The item's taxation is looked up from its sale item, from the product step on.
-    cadeia_->Atual().InfoProduto.SeqItemOrigem = item.SequenciaVenda;
+    objetos_.Cadeia->Atual().InfoProduto.SeqItemOrigem = item.SequenciaVenda;
     QString st = Consultar_ProdutoEntregue(item.Produto);
     if (!st.isEmpty()) return st;
-    TReg_InfoProduto& info = cadeia_->Atual().InfoProduto;
+    TReg_InfoProduto& info = objetos_.Cadeia->Atual().InfoProduto;
     if (!item.Lote.isEmpty())
         TClass_Lote::Add_LoteToString(info.Lotes, item.Lote, QDate(), item.Validade, 0, QString(), false);
     bool ok = false;
-    st = cadeia_->IWant_ProcQtde(item.Quantidade, 999999, ok);
+    st = objetos_.Cadeia->IWant_ProcQtde(item.Quantidade, 999999, ok);
     if (!ok) return QStringLiteral("Erro processando qtde: ") + st;
-    TMarcasItem& marcas = cadeia_->MarcasAtual();
+    TMarcasItem& marcas = objetos_.Cadeia->MarcasAtual();
     const bool receita = marcas.ControladoReceita, substancia = marcas.SubstanciaControlada;
     marcas.ControladoReceita = marcas.SubstanciaControlada = false;
-    st = cadeia_->IWant_ProcUnitario(item.Quantidade, item.Unitario, ok);
+    st = objetos_.Cadeia->IWant_ProcUnitario(item.Quantidade, item.Unitario, ok);
     marcas.ControladoReceita = receita;
     marcas.SubstanciaControlada = substancia;
     if (!ok) return st == CadeiaItem::kNoMsgClose ? st : QStringLiteral("Erro processando qtde: ") + st;
-    tributacaoItem_->Contexto.CFOPsVendaOrigem << item.CFOPVenda;
+    objetos_.TributacaoItem->Contexto.CFOPsVendaOrigem << item.CFOPVenda;
     // What the customer paid is what goes back.
     const int linha = Adicionar_ItemComDesconto(item, st);
     if (linha < 0) return QStringLiteral("Erro adicionando item à fita detalhe: ") + st;

@@ -34,15 +34,15 @@ constexpr int kCanalLotesRetorno = 3;
 }  // namespace
 
 void TFMRQ415::Limpar_RetornoVenda() {
-    TContextoTributacaoItem& c = tributacaoItem_->Contexto;
+    TContextoTributacaoItem& c = objetos_.TributacaoItem->Contexto;
     c.RetornoPorVenda = false;
     c.FilialVendaOrigem = 0;
     c.TipoVendaOrigem = 0;
     c.NotaVendaOrigem = 0;
     c.SerieVendaOrigem.clear();
     c.CFOPsVendaOrigem.clear();
-    sequenciasVenda_.clear();
-    vinculosDigitados_.ChaveAcessoOrigem.clear();
+    estado_.SequenciasVenda.clear();
+    estado_.VinculosDigitados.ChaveAcessoOrigem.clear();
     estado_.Esquecer_VendaRetornada();
 }
 
@@ -61,14 +61,14 @@ QString TFMRQ415::Carregar_VendaRetornada(const QString& chaveTexto) {
     if (!st.isEmpty()) return QStringLiteral("Erro consultando nota fiscal de venda: ") + st;
     const TReg_CapaVenda capa = venda.Get_RegistroCapa();
     estado_.Guardar_VendaRetornada(capa);
-    TContextoTributacaoItem& c = tributacaoItem_->Contexto;
+    TContextoTributacaoItem& c = objetos_.TributacaoItem->Contexto;
     c.FilialVendaOrigem = static_cast<std::int16_t>(capa.FG);
     c.TipoVendaOrigem = static_cast<int>(capa.Operacao);
     c.NotaVendaOrigem = capa.Nota;
     c.SerieVendaOrigem = capa.Serie;
     // An electronic sale is returned with the access key of its document, for the link.
     st = OrigemVendaEletronica::Ler_ChaveAcesso(capa, ParametrosHost::FilialLogada(),
-                                                vinculosDigitados_.ChaveAcessoOrigem);
+                                                estado_.VinculosDigitados.ChaveAcessoOrigem);
     if (!st.isEmpty()) return st;
     // In the customer-return print modes the caller owns the transaction the return is posted in.
     return SelecaoVendaRetorno::ConverterTabelas_Retorno(capa, kCanalVendaRetornada,
@@ -81,10 +81,10 @@ QString TFMRQ415::ProcessRetornoClienteByVenda(const QString& arquivoSelecao) {
     const SelecaoVendaRetorno::TSelecaoVenda s = SelecaoVendaRetorno::Ler_SelecaoVenda(arquivoSelecao);
     QString st = Carregar_VendaRetornada(s.ChaveVenda);
     if (!st.isEmpty()) return st;
-    sequenciasVenda_ = s.Sequencias;
-    tributacaoItem_->Contexto.CFOPsVendaOrigem = s.CFOPs;
+    estado_.SequenciasVenda = s.Sequencias;
+    objetos_.TributacaoItem->Contexto.CFOPsVendaOrigem = s.CFOPs;
     if (s.PreVenda <= 0) return CadeiaItem::kNoMsgClose;
-    tributacaoItem_->Contexto.RetornoPorVenda = true;
+    objetos_.TributacaoItem->Contexto.RetornoPorVenda = true;
     try {
         st = Carrega_Pre_Venda(s.PreVenda);
     } catch (const std::exception& e) {
@@ -103,7 +103,7 @@ QString TFMRQ415::ProcessRetornoClienteByVenda(const QString& arquivoSelecao) {
     }
     if (!st.isEmpty()) return st;
     const QString nomeTipo =
-        TClass_Venda::Get_NomeTipo(static_cast<TOperacaoVenda>(tributacaoItem_->Contexto.TipoVendaOrigem));
+        TClass_Venda::Get_NomeTipo(static_cast<TOperacaoVenda>(objetos_.TributacaoItem->Contexto.TipoVendaOrigem));
     Mensagem(0,
              QStringLiteral("Os itens selecionados para o Retorno Cliente (devolução) foram carregados, bem "
                             "como as informações de cliente e vendedor\r\rPressione:\r   F4 para finalizar "
@@ -113,7 +113,7 @@ QString TFMRQ415::ProcessRetornoClienteByVenda(const QString& arquivoSelecao) {
     if (!st.isEmpty()) return st;
     Bloquear_RetornoCarregado();
     Show_MsgCliente(QStringLiteral("Devolução de Venda Doc. ") +
-                    QString::number(tributacaoItem_->Contexto.NotaVendaOrigem) + QStringLiteral(" - ") +
+                    QString::number(objetos_.TributacaoItem->Contexto.NotaVendaOrigem) + QStringLiteral(" - ") +
                     nomeTipo);
     Ajustar_PosicaoMsgCliente();
     return QString();
@@ -150,7 +150,7 @@ QString TFMRQ415::Carrega_Pre_Venda(qint64 numero) {
     if (st == CadeiaItem::kEOF)
         return QStringLiteral("Erro consultando itens do lançamento \"temporário\": nenhum item encontrado");
     if (!st.isEmpty()) return QStringLiteral("Erro consultando itens do lançamento \"temporário\": ") + st;
-    st = SelecaoVendaRetorno::Conferir_Itens(sequenciasVenda_, tributacaoItem_->Contexto.CFOPsVendaOrigem,
+    st = SelecaoVendaRetorno::Conferir_Itens(estado_.SequenciasVenda, objetos_.TributacaoItem->Contexto.CFOPsVendaOrigem,
                                              venda.Get_QtdeItensPre());
     if (!st.isEmpty()) return st;
     TClass_Lote lotes(kCanalLotesRetorno);
@@ -175,7 +175,7 @@ QString TFMRQ415::Carrega_Pre_Venda(qint64 numero) {
         QString listaLotes;
         if (temLotes) lotes.Get_Item_Lista_LOTMOV_BySeqItem(item.Sequencia, listaLotes, st);
         st =
-            Entrar_ItemPreVenda(item, SelecaoVendaRetorno::Sequencia_DoItem(sequenciasVenda_, n), listaLotes);
+            Entrar_ItemPreVenda(item, SelecaoVendaRetorno::Sequencia_DoItem(estado_.SequenciasVenda, n), listaLotes);
         if (!st.isEmpty()) return st;
     }
     return Mostrar_VendedorRetorno(capa.Vendedor);
@@ -190,17 +190,17 @@ QString TFMRQ415::Entrar_ItemPreVenda(const TReg_ItemVenda& item, int sequenciaV
     if (!st.isEmpty()) return st;
     Currency unitario = item.PrecoUnitario;
     // The sale's lots go with the item into the lot step, which takes them as they are.
-    TReg_InfoProduto& info = cadeia_->Atual().InfoProduto;
+    TReg_InfoProduto& info = objetos_.Cadeia->Atual().InfoProduto;
     info.SeqItemOrigem = sequenciaVenda;
     info.Lotes = listaLotes;
-    const bool imobilizado = cadeia_->Atual().InfoProduto.GrupoPrincipal == 15;
+    const bool imobilizado = objetos_.Cadeia->Atual().InfoProduto.GrupoPrincipal == 15;
     bool ok = false;
-    st = cadeia_->IWant_ProcQtde(item.Quantidade, imobilizado ? 0 : 999999, ok);
+    st = objetos_.Cadeia->IWant_ProcQtde(item.Quantidade, imobilizado ? 0 : 999999, ok);
     if (!ok) return QStringLiteral("Erro processando qtde: ") + st;
-    st = cadeia_->IWant_ProcUnitario(item.Quantidade, unitario, ok);
+    st = objetos_.Cadeia->IWant_ProcUnitario(item.Quantidade, unitario, ok);
     if (!ok) return st == CadeiaItem::kNoMsgClose ? st : QStringLiteral("Erro processando qtde: ") + st;
     // The return copies the sale item's taxation: a sale item without its CFOP cannot be returned.
-    const TContextoTributacaoItem& origem = tributacaoItem_->Contexto;
+    const TContextoTributacaoItem& origem = objetos_.TributacaoItem->Contexto;
     TNI_ChaveItem chaveVenda;
     chaveVenda.lct_fg = origem.FilialVendaOrigem;
     chaveVenda.lct_tipo = static_cast<std::int16_t>(
@@ -218,14 +218,14 @@ QString TFMRQ415::Entrar_ItemPreVenda(const TReg_ItemVenda& item, int sequenciaV
     const Currency bruto = unitario * item.Quantidade;
     const Currency percentual =
         bruto > Currency() ? item.ValorDesconto * Currency::fromInteger(100) / bruto : Currency();
-    st = cadeia_->IWant_AddToView(cadeia_->Atual().Produto.CodBarra, item.Quantidade, percentual, unitario,
+    st = objetos_.Cadeia->IWant_AddToView(objetos_.Cadeia->Atual().Produto.CodBarra, item.Quantidade, percentual, unitario,
                                   Valores_Tela(), ok);
     if (!ok) return QStringLiteral("Erro adicionando item à fita detalhe: ") + st;
     const int linha = estado_.QtdeItens() - 1;
     estado_.Itens().Definir_Vendedor(linha, item.VendedorItem);
     TProdutos_Dig& inserido = estado_.Item(linha);
     inserido.InfoProduto.Desconto = item.ValorDesconto;
-    const TContextoTributacaoItem& c = tributacaoItem_->Contexto;
+    const TContextoTributacaoItem& c = objetos_.TributacaoItem->Contexto;
     TReg_ChaveNotaTipo chave;
     chave.FG = c.FilialVendaOrigem;
     chave.Tipo = TClass_Venda::Get_NumTipo(static_cast<TOperacaoVenda>(c.TipoVendaOrigem));
@@ -244,7 +244,7 @@ QString TFMRQ415::Entrar_ItemPreVenda(const TReg_ItemVenda& item, int sequenciaV
 
 // The note's seller: the items' single seller, 990 when they differ, else the pre-sale's.
 QString TFMRQ415::Mostrar_VendedorRetorno(std::int32_t vendedorPreVenda) {
-    const QString codigo = QString::number(cadeia_->Get_VendedorNota(vendedorPreVenda));
+    const QString codigo = QString::number(objetos_.Cadeia->Get_VendedorNota(vendedorPreVenda));
     QString st;
     if (!Hit_Vendedor(codigo, st))
         return DocumentoEntregue::Erro_Consulta(

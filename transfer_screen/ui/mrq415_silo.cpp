@@ -8,17 +8,17 @@
 #include "transfer_screen/ui/mrq415.h"
 
 std::uint8_t TFMRQ415::Pendencia_Silo() {
-    const TEmissorNFe* nfe = documentoFiscal_ == TTipoDocumentoFiscal::NFe && lancamentoNota_
-                                 ? lancamentoNota_->EmissorNFe()
+    const TEmissorNFe* nfe = estado_.DocumentoFiscal == TTipoDocumentoFiscal::NFe && objetos_.Lancamento
+                                 ? objetos_.Lancamento->EmissorNFe()
                                  : nullptr;
-    return TSiloDigitalCTRL::Pendencia_NFe(silo_ && silo_->Ativo(), estado_.Operacao(), nfe != nullptr,
+    return TSiloDigitalCTRL::Pendencia_NFe(objetos_.Silo && objetos_.Silo->Ativo(), estado_.Operacao(), nfe != nullptr,
                                            nfe ? nfe->Desfecho().Situacao : 0);
 }
 
 void TFMRQ415::EnviarPendencia() {
     try {
-        if (!silo_ || !silo_->Ativo()) return;
-        const TEmissorNFe* nfe = lancamentoNota_->EmissorNFe();
+        if (!objetos_.Silo || !objetos_.Silo->Ativo()) return;
+        const TEmissorNFe* nfe = objetos_.Lancamento->EmissorNFe();
         if (!nfe) return;
         TClass_NFe leitura(4, QString::number(parametros_.filial), false, false, false, QString(), false,
                            nullptr);

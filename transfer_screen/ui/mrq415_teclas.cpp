@@ -348,11 +348,11 @@ void TFMRQ415::ovbNovoClick(bool comSender) {
     estado_.Vias = Op::Vias_Impressao(estado_.Operacao(), ParametrosHost::Texto(P::ViasTransferencia));
     Show_ViasImpressao(false, true);
     Resultado_Modulo().DocumentoLancado.clear();
-    if (lancamentoNota_) lancamentoNota_->Esquecer_NumeroNFe();
-    infoComplTexto_.clear();
-    infoReemissao_.clear();
-    infoECFsConvenio_.clear();
-    vinculosDigitados_ = TVinculosDigitados();
+    if (objetos_.Lancamento) objetos_.Lancamento->Esquecer_NumeroNFe();
+    estado_.InfoComplTexto.clear();
+    estado_.InfoReemissao.clear();
+    estado_.InfoECFsConvenio.clear();
+    estado_.VinculosDigitados = TVinculosDigitados();
     // A supervisor's release of an older lot served the entry that ends here.
     DesdobraAux::Esquecer_LiberacaoLoteAntigo();
     Limpar_RetornoVenda();
@@ -414,10 +414,10 @@ void TFMRQ415::Limpar_Campos() {
     paginas_.ovtMatricula->setReadOnly(false);
     paginas_.ovtMatricula->setEnabled(true);
     paginas_.ovtMatricula->setStyleSheet(QString());
-    partes_.Limpar();
-    cliente_ = TClienteTela();
-    Init_DadosTransportadora(transportadora_);
-    Init_Reg_TeleEntrega(dadosTeleEntrega_);
+    estado_.Partes.Limpar();
+    estado_.Cliente = TClienteTela();
+    Init_DadosTransportadora(estado_.Transportadora);
+    Init_Reg_TeleEntrega(estado_.TeleEntrega);
     if (cabecalho_.BoxFilial->count() > 0) cabecalho_.BoxFilial->setCurrentIndex(0);
     if (cabecalho_.BoxEntrega->count() > 0) cabecalho_.BoxEntrega->setCurrentIndex(0);
     linhaItem_.ViewProdutos->clear();

@@ -11,6 +11,6 @@ QString TFMRQ415::Carrega_Dados_TeleEntrega() {
     const bool transferencia = cabecalho_.BoxOpcao->currentText() == TeleEntregaTela::kTextoTransferencia;
     // The entry's posting moment is taken once from the server clock.
     if (!estado_.DataHoraLancamento.isValid()) estado_.DataHoraLancamento = H_D_S(1, 0, 1);
-    return TeleEntregaTela::Carrega_Dados_TeleEntrega(dadosTeleEntrega_, cliente_, estado_.DataHoraLancamento,
+    return TeleEntregaTela::Carrega_Dados_TeleEntrega(estado_.TeleEntrega, estado_.Cliente, estado_.DataHoraLancamento,
                                                       QRect(pos(), size()), transferencia, parametros_);
 }

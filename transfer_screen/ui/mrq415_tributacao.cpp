@@ -50,7 +50,7 @@ std::vector<TProdutos_Dig*> Linhas(TEstadoLancamento& estado) {
 }  // namespace
 
 void TFMRQ415::Criar_RegrasTributacao() {
-    tributacaoItem_ = std::make_unique<TTributacaoItemTela>(estado_.ContextoTributacao);
+    objetos_.TributacaoItem = std::make_unique<TTributacaoItemTela>(estado_.ContextoTributacao);
     // BoxCFOPItem shows the entry's CFOP list and writes the user's choice into it.
     TListaCFOP& lista = estado_.CFOPItem;
     lista.Mudou = [this] { Mostrar_CFOPItem(); };
@@ -58,7 +58,7 @@ void TFMRQ415::Criar_RegrasTributacao() {
     connect(linhaItem_.BoxCFOPItem, &QComboBox::currentIndexChanged, this,
             [this](int i) { estado_.CFOPItem.Escolher(i); });
     Escrever_VisibilidadeCFOPItem();
-    tributacaoItem_->CriaCadastroTributacao = [this](const QString& codigo, bool mostrar) {
+    objetos_.TributacaoItem->CriaCadastroTributacao = [this](const QString& codigo, bool mostrar) {
         CriaCadastroTributacao(codigo, mostrar);
     };
     // The typed freight, as the note's taxes spread it over the lines.
@@ -93,7 +93,7 @@ void TFMRQ415::Atualizar_ContextoTributacao() {
 // What the screen shows that the taxes read, written into the entry's tax context.
 void TFMRQ415::Escrever_ContextoTributacao() {
     TContextoTributacaoItem& c = estado_.ContextoTributacao;
-    c.UFDestino = ufDestinatario_.trimmed().toUpper();
+    c.UFDestino = estado_.UFDestinatario.trimmed().toUpper();
     c.UFFilial = config_.UF;
     c.TipoNota = Get_IndexTipoNota();
     estado_.TipoNotaEscolhivel = cabecalho_.BoxTipoNota->isEnabled();
@@ -105,46 +105,46 @@ void TFMRQ415::Escrever_ContextoTributacao() {
     c.IsencaoParcial = config_.IsencaoParcial;
     c.ModoRetornoMRQ600 = modo_.isModo_PrintNFRetornoClienteMRQ600();
     c.ModoPrintRetornoCliente = modo_.isModo_PrintNFRetornoCliente();
-    c.InscricaoDestinatario = inscricaoDestinatario_;
+    c.InscricaoDestinatario = estado_.InscricaoDestinatario;
 }
 
 // Whether an M1 note is issued as NF-e by its series: read only where the taxes are computed, so
 // that choosing CFOPs or starting a new entry reads nothing for it.
 void TFMRQ415::Atualizar_SerieHomologacaoNFe() {
-    TContextoTributacaoItem& c = tributacaoItem_->Contexto;
+    TContextoTributacaoItem& c = objetos_.TributacaoItem->Contexto;
     c.SerieHomologacaoNFe = c.TipoNota == RegrasNotaTela::M1 && Serie_HomologacaoNFe();
 }
 
 // The entry's posting date-time, or the server's clock before the entry has one: read only where
 // a date is needed (the facade, PIS/COFINS), never per item entered.
 void TFMRQ415::Garantir_DataTributacao() {
-    TContextoTributacaoItem& c = tributacaoItem_->Contexto;
+    TContextoTributacaoItem& c = objetos_.TributacaoItem->Contexto;
     if (!c.DataHoraLancamento.isValid()) c.DataHoraLancamento = H_D_S(1, 0, 1);
 }
 
 void TFMRQ415::Criar_TributacaoLancamento() {
     Atualizar_ContextoTributacao();
     Garantir_DataTributacao();
-    tributacaoItem_->Criar_TributacaoLancamento(
-        estado_.Operacao(), tributacaoItem_->Contexto.UltimoRetornoSemVenda, ParametrosHost::FilialLogada(),
-        tributacaoItem_->Contexto.DataHoraLancamento.date());
+    objetos_.TributacaoItem->Criar_TributacaoLancamento(
+        estado_.Operacao(), objetos_.TributacaoItem->Contexto.UltimoRetornoSemVenda, ParametrosHost::FilialLogada(),
+        objetos_.TributacaoItem->Contexto.DataHoraLancamento.date());
 }
 
 QString TFMRQ415::LoadNaturezaOperacao(QComboBox* box, const QString& ufDestino) {
     Atualizar_ContextoTributacao();
-    tributacaoItem_->Contexto.HasItemImobilizado = estado_.Itens().QtdeImobilizados() > 0;
-    if (box == linhaItem_.BoxCFOPItem) return tributacaoItem_->LoadNaturezaOperacao(estado_.CFOPItem, ufDestino);
+    objetos_.TributacaoItem->Contexto.HasItemImobilizado = estado_.Itens().QtdeImobilizados() > 0;
+    if (box == linhaItem_.BoxCFOPItem) return objetos_.TributacaoItem->LoadNaturezaOperacao(estado_.CFOPItem, ufDestino);
     TCaixaCFOPCombo outra(box);
-    return tributacaoItem_->LoadNaturezaOperacao(outra, ufDestino);
+    return objetos_.TributacaoItem->LoadNaturezaOperacao(outra, ufDestino);
 }
 
 // A new recipient: the natures of operation of its state, and the CFOPs of the lines already
 // entered computed again. Returns removals, "" when done or nothing to do.
 QString TFMRQ415::Aplicar_NaturezaDestinatario(const QString& ufAnterior, bool devolucoesSempre) {
-    if (!TTributacaoItemTela::Recarregar_Naturezas(estado_.CFOPItem, ufAnterior, ufDestinatario_,
+    if (!TTributacaoItemTela::Recarregar_Naturezas(estado_.CFOPItem, ufAnterior, estado_.UFDestinatario,
                                                    estado_.Operacao(), devolucoesSempre))
         return QString();
-    QString status = LoadNaturezaOperacao(linhaItem_.BoxCFOPItem, ufDestinatario_);
+    QString status = LoadNaturezaOperacao(linhaItem_.BoxCFOPItem, estado_.UFDestinatario);
     if (!status.isEmpty()) return status;
     Reprocessar_CFOP_Itens(status);
     return status.isEmpty() ? QString() : QStringLiteral("Erro Re-processando CFOP dos itens: ") + status;
@@ -170,7 +170,7 @@ void TFMRQ415::Reprocessar_CFOP_Itens(QString& status) {
 }
 
 void TFMRQ415::Selecionar_CFOPItem(const QString& cfop) {
-    tributacaoItem_->Selecionar_CFOPItem(estado_.CFOPItem, cfop);
+    objetos_.TributacaoItem->Selecionar_CFOPItem(estado_.CFOPItem, cfop);
 }
 
 int TFMRQ415::Get_CFOPItem_Selecionado() {
@@ -179,27 +179,27 @@ int TFMRQ415::Get_CFOPItem_Selecionado() {
 
 QString TFMRQ415::Process_CFOP_Item(TProdutos_Dig& item, bool selecionar) {
     Atualizar_ContextoTributacao();
-    return tributacaoItem_->Process_CFOP_Item(estado_.CFOPItem, item, selecionar);
+    return objetos_.TributacaoItem->Process_CFOP_Item(estado_.CFOPItem, item, selecionar);
 }
 
 QString TFMRQ415::CalcularICMS_Item(TProdutos_Dig& item, bool skipPisCofins) {
     Atualizar_ContextoTributacao();
     Atualizar_SerieHomologacaoNFe();
     if (!skipPisCofins) Garantir_DataTributacao();
-    return tributacaoItem_->CalcularICMS_Item(item, skipPisCofins);
+    return objetos_.TributacaoItem->CalcularICMS_Item(item, skipPisCofins);
 }
 
 QString TFMRQ415::Admitir_TributacaoItem(TProdutos_Dig& item) {
     Atualizar_ContextoTributacao();
     Atualizar_SerieHomologacaoNFe();
-    return tributacaoItem_->Admitir_TributacaoItem(estado_.CFOPItem, item);
+    return objetos_.TributacaoItem->Admitir_TributacaoItem(estado_.CFOPItem, item);
 }
 
 void TFMRQ415::CalcularICMS(QString& status) {
     Atualizar_ContextoTributacao();
     Atualizar_SerieHomologacaoNFe();
     Garantir_DataTributacao();
-    tributacaoItem_->CalcularICMS(Linhas(estado_), status);
+    objetos_.TributacaoItem->CalcularICMS(Linhas(estado_), status);
 }
 
 void TFMRQ415::CriaCadastroTributacao(const QString& codigoProduto, bool mostrarMensagem) {

@@ -24,13 +24,13 @@ TEntradaVenda TFMRQ415::Entrada_Venda() const {
         e.VendaRetornada = *venda;
         e.TemVendaRetornada = true;
     }
-    e.RetornoParcial = retornoParcial_;
+    e.RetornoParcial = estado_.RetornoParcial;
     e.RetornoSemVenda = estado_.RetornoSemVenda;
     e.ComissaoPromocao = config_.ComissaoPromocao;
-    const TReg_DesdobraAux& modelo = homologacaoNFCe_[0];
+    const TReg_DesdobraAux& modelo = estado_.HomologacaoNFCe[0];
     e.HomologacaoNFCeOffline = modelo.Confirmado == 1 && modelo.Texto.trimmed() == QLatin1String("1");
-    e.Rastreio = retornoEntregue_.Rastreio;
-    e.TextoRastreio = retornoEntregue_.TextoRastreio;
-    e.SoftwareFidelidade = cliente_.SoftwareFidelidade;
+    e.Rastreio = estado_.RetornoEntregue.Rastreio;
+    e.TextoRastreio = estado_.RetornoEntregue.TextoRastreio;
+    e.SoftwareFidelidade = estado_.Cliente.SoftwareFidelidade;
     return e;
 }
