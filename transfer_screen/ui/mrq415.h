@@ -273,6 +273,9 @@ struct TControlesBotoes {
 
 class TFMRQ415 : public QDialog {
     Q_OBJECT
+    // The areas of the form kept in classes of their own (mrq415_<area>.h) work on its widgets and
+    // state as the form's own handlers do.
+    friend class TParceirosVendaTela;
 public:
     TFMRQ415(QWidget* owner, const TReg_ParametrosModulo& parametros);
     ~TFMRQ415() override;
@@ -705,35 +708,7 @@ private:
     // A dialog of the complementary information over the item list, inside the window.
     void Posicionar_SobreLista(TReg_DesdobraAux& registro, int acima = 10) const;
     bool Checar_HomologacaoNFCe();
-    // mrq415_parceiros.cpp: the partners of a returned sale
-    bool isRetornoPorVenda() const;
-    TRetornoParceirosTela Dados_VendaParceiros();
-    QString Consignet_CancelarVenda();
-    bool Checar_CancelamentosParceiros();
-    bool isVendaXavierCard(QString& autorizacao, int tamanho);
-    QString Avisar_ParceirosVenda();
-    // Partner cancellations of a return chosen from its sale (mrq415_parceiros_cartao.cpp).
-    TEstadoParceirosCartao& Parceiros_Cartao();
-    bool isRetornoPorVendaCartao() const;
-    bool Checar_CancelamentoCartao();
-    QString Cancelar_ProdutosCartao(IControleVexoZarivov& vexo, const TReg_CapaVenda& capa,
-                                    const QString& codigoAdm, std::int32_t transacao);
-    std::vector<std::unique_ptr<TLcCancProd>> Produtos_CancelamentoCartao(const TReg_CapaVenda& capa);
-    void Cancelamentos_AposCommit();
-    void Log_Orizon(const QString& texto);
-    QString Enviar_CancelamentoOrizon(IPontePBM& ponte, const TClass_Info_Orizon& info,
-                                      QStringList& resposta);
 
-public:
-    // The card administrator's partial cancellation of the returned items; "" done or nothing to do.
-    QString VexoZarivov_CancelarProdTrans();
-    // The Orizon data of a sale into `info` (created when null); status "" read or not an Orizon sale.
-    void GetInfoTrn_OrizonWS(int filial, qint64 nota, QString& status,
-                             std::unique_ptr<TClass_Info_Orizon>& info, const QString& serie, int tipo);
-    void Cancelar_TransacaoOrizonWS(const TClass_Info_Orizon* info, QString& status);
-    void PBMOrizon_Cancelamento();
-
-private:
     TReg_ParametrosModulo parametros_{};
     TModoInvocacao modo_;
     TEstadoLancamento estado_;

@@ -13,6 +13,7 @@
 #include "platform/host/dk_cmyf.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_parceiros.h"
 
 namespace {
 
@@ -39,29 +40,29 @@ bool Retorno_Total(const TRetornoParceirosTela& venda) {
 
 }  // namespace
 
-bool TFMRQ415::isRetornoPorVenda() const {
-    const TContextoTributacaoItem& c = objetos_.TributacaoItem->Contexto;
-    return c.RetornoPorVenda && c.NotaVendaOrigem > 0 && !estado_.RetornoSemVenda;
+bool TParceirosVendaTela::isRetornoPorVenda() const {
+    const TContextoTributacaoItem& c = f_.objetos_.TributacaoItem->Contexto;
+    return c.RetornoPorVenda && c.NotaVendaOrigem > 0 && !f_.estado_.RetornoSemVenda;
 }
 
 // The returned sale, the return note the run is posting (once its header is written) and the
 // returned items.
-TRetornoParceirosTela TFMRQ415::Dados_VendaParceiros() {
+TRetornoParceirosTela TParceirosVendaTela::Dados_VendaParceiros() {
     TRetornoParceirosTela r;
-    const TContextoTributacaoItem& c = objetos_.TributacaoItem->Contexto;
+    const TContextoTributacaoItem& c = f_.objetos_.TributacaoItem->Contexto;
     r.FilialVenda = c.FilialVendaOrigem;
     r.OperacaoVenda = c.TipoVendaOrigem;
     r.NotaVenda = c.NotaVendaOrigem;
     r.SerieVenda = c.SerieVendaOrigem;
-    const TReg_CapaVenda& retorno = CapaVendaLancada();
+    const TReg_CapaVenda& retorno = f_.CapaVendaLancada();
     r.FilialRetorno = retorno.FG;
     r.OperacaoRetorno = static_cast<int>(retorno.Operacao);
     r.NotaRetorno = retorno.Nota;
     r.SerieRetorno = retorno.Serie;
-    r.Data = estado_.DataHoraLancamento.date();
-    r.Hora = estado_.HoraLancamento;
-    for (int i = 0; i < estado_.QtdeItens(); ++i) {
-        const TProdutos_Dig& item = estado_.Item(i);
+    r.Data = f_.estado_.DataHoraLancamento.date();
+    r.Hora = f_.estado_.HoraLancamento;
+    for (int i = 0; i < f_.estado_.QtdeItens(); ++i) {
+        const TProdutos_Dig& item = f_.estado_.Item(i);
         r.Itens.append({item.Produto.Codigo, item.Produto.Descricao, item.InfoProduto.Quantidade,
                         item.InfoProduto.ValorUnitario, item.InfoProduto.Desconto,
                         item.InfoProduto.SeqItemOrigem});
@@ -71,31 +72,31 @@ TRetornoParceirosTela TFMRQ415::Dados_VendaParceiros() {
 
 // Before the transaction: a sale paid on payroll credit and returned in full is cancelled at
 // Consignet. A partial return keeps the instalments (the user was told at the selection).
-QString TFMRQ415::Consignet_CancelarVenda() {
-    if (modo_.isModo_PrintNFRetornoClienteMRQ600()) return QString();
+QString TParceirosVendaTela::Consignet_CancelarVenda() {
+    if (f_.modo_.isModo_PrintNFRetornoClienteMRQ600()) return QString();
     QString status = QStringLiteral("--ERRO DEFAULT");
-    Chamar_Parceiro(objectName(), QStringLiteral("Consignet_CancelarVenda"), status, [&] {
+    Chamar_Parceiro(f_.objectName(), QStringLiteral("Consignet_CancelarVenda"), status, [&] {
         const TRetornoParceirosTela venda = Dados_VendaParceiros();
         if (!Retorno_Total(venda)) return QString();
-        return ParceirosRetorno::Consignet_CancelarVenda(objetos_.Consignet, venda, estado_.Cliente.Convenio);
+        return ParceirosRetorno::Consignet_CancelarVenda(f_.objetos_.Consignet, venda, f_.estado_.Cliente.Convenio);
     });
     return status;
 }
 
-bool TFMRQ415::Checar_CancelamentosParceiros() {
-    if (estado_.Operacao() != OperacoesTela::RetornoCliente || !isRetornoPorVenda()) return true;
+bool TParceirosVendaTela::Checar_CancelamentosParceiros() {
+    if (f_.estado_.Operacao() != OperacoesTela::RetornoCliente || !isRetornoPorVenda()) return true;
     const QString status = Consignet_CancelarVenda();
     if (status.isEmpty()) return true;
-    if (status != QLatin1String("--RETORNAR")) Parar_Processamento(status, QString(), 2, false);
+    if (status != QLatin1String("--RETORNAR")) f_.Parar_Processamento(status, QString(), 2, false);
     return false;
 }
 
 // A sale authorised by XavierCard: its authorisation number is in the sale's data block.
-bool TFMRQ415::isVendaXavierCard(QString& autorizacao, int tamanho) {
+bool TParceirosVendaTela::isVendaXavierCard(QString& autorizacao, int tamanho) {
     autorizacao.clear();
-    if (modo_.isModo_PrintNFRetornoClienteMRQ600()) return false;
+    if (f_.modo_.isModo_PrintNFRetornoClienteMRQ600()) return false;
     try {
-        const TContextoTributacaoItem& c = objetos_.TributacaoItem->Contexto;
+        const TContextoTributacaoItem& c = f_.objetos_.TributacaoItem->Contexto;
         TClass_ExportaPBM pbm(1);
         TFiltro_PBM filtro;
         TClass_ExportaPBM::Init_Filtro(filtro);
@@ -115,17 +116,17 @@ bool TFMRQ415::isVendaXavierCard(QString& autorizacao, int tamanho) {
         autorizacao = bloco.Info.mid(60, 6).left(tamanho);
         return true;
     } catch (const std::exception& e) {
-        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("isVendaXavierCard"), e);
+        Mostra_Erro(f_.objectName(), QString::fromUtf8(e.what()), QStringLiteral("isVendaXavierCard"), e);
         return false;
     }
 }
 
 // At the sale selection: what the payroll-credit and XavierCard partners will (not) do with the
 // return. "" goes on; a text refuses the load.
-QString TFMRQ415::Avisar_ParceirosVenda() {
+QString TParceirosVendaTela::Avisar_ParceirosVenda() {
     const TRetornoParceirosTela venda = Dados_VendaParceiros();
     QString texto;
-    if (ParceirosRetorno::Consignet_InfoVenda(objetos_.Consignet, venda, texto))
+    if (ParceirosRetorno::Consignet_InfoVenda(f_.objetos_.Consignet, venda, texto))
         Mensagem(0,
                  !Retorno_Total(venda)
                      ? QStringLiteral(
@@ -139,7 +140,7 @@ QString TFMRQ415::Avisar_ParceirosVenda() {
                  0, 0);
     QString autorizacao;
     if (!isVendaXavierCard(autorizacao, 255)) return QString();
-    if (estado_.RetornoParcial)
+    if (f_.estado_.RetornoParcial)
         return QStringLiteral(
             "Esta venda foi originada a partir de uma transação XavierCard, o qual não aceita "
             "retorno parcial, pois a autorização é com base no valor total da venda.");

@@ -21,6 +21,7 @@
 #include "platform/host/dk_cmyf.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_parceiros.h"
 
 // What the partner steps keep in the form between the checks and the end of the run.
 struct TEstadoParceirosCartao {
@@ -51,35 +52,35 @@ struct TCaixaProcessando {
 
 }  // namespace
 
-TEstadoParceirosCartao& TFMRQ415::Parceiros_Cartao() {
-    if (!objetos_.ParceirosCartao) objetos_.ParceirosCartao = std::make_shared<TEstadoParceirosCartao>();
-    return *objetos_.ParceirosCartao;
+TEstadoParceirosCartao& TParceirosVendaTela::Parceiros_Cartao() {
+    if (!f_.objetos_.ParceirosCartao) f_.objetos_.ParceirosCartao = std::make_shared<TEstadoParceirosCartao>();
+    return *f_.objetos_.ParceirosCartao;
 }
 
-bool TFMRQ415::isRetornoPorVendaCartao() const {
-    return estado_.Operacao() == OperacoesTela::RetornoCliente && objetos_.TributacaoItem->Contexto.RetornoPorVenda &&
-           !modo_.isModo_PrintNFRetornoClienteMRQ600();
+bool TParceirosVendaTela::isRetornoPorVendaCartao() const {
+    return f_.estado_.Operacao() == OperacoesTela::RetornoCliente && f_.objetos_.TributacaoItem->Contexto.RetornoPorVenda &&
+           !f_.modo_.isModo_PrintNFRetornoClienteMRQ600();
 }
 
 // ---- card administrator ----
 
-bool TFMRQ415::Checar_CancelamentoCartao() {
+bool TParceirosVendaTela::Checar_CancelamentoCartao() {
     if (!isRetornoPorVendaCartao()) return true;
     const QString status = VexoZarivov_CancelarProdTrans();
     if (status.isEmpty()) return true;
-    Parar_Processamento(
+    f_.Parar_Processamento(
         QStringLiteral("Não foi possível realizar o cancelamento parcial no Vexo Zarivov: ") + status,
         QString(), 2, false);
     return false;
 }
 
-QString TFMRQ415::VexoZarivov_CancelarProdTrans() {
+QString TParceirosVendaTela::VexoZarivov_CancelarProdTrans() {
     QString status = Status::kErroDefault;
     try {
         TEstadoParceirosCartao& p = Parceiros_Cartao();
         p.VexoZarivov.reset();
         TReg_CapaVenda capa;
-        QString st = estado_.Ler_VendaRetornada(capa);
+        QString st = f_.estado_.Ler_VendaRetornada(capa);
         if (!st.isEmpty()) return st;
         p.VendaCartao = TClass_Venda::Get_ChaveNota_ByCapa(capa);
         // The sale's card data and marks are read without the library: a sale that was not paid
@@ -94,14 +95,14 @@ QString TFMRQ415::VexoZarivov_CancelarProdTrans() {
         TCaixaProcessando caixa(QStringLiteral("Vexo Zarivov - Cancelamento parcial"));
         status = Cancelar_ProdutosCartao(*p.VexoZarivov, capa, codigoAdm, transacao);
     } catch (const std::exception& e) {
-        Mostra_Erro(objectName(), QString::fromUtf8(e.what()),
+        Mostra_Erro(f_.objectName(), QString::fromUtf8(e.what()),
                     QStringLiteral("VexoZarivov_CancelarProdTrans"), e);
     }
     return status;
 }
 
 // Steps 5 on of the partial cancellation, with the sale's card data read.
-QString TFMRQ415::Cancelar_ProdutosCartao(IControleVexoZarivov& vexo, const TReg_CapaVenda& capa,
+QString TParceirosVendaTela::Cancelar_ProdutosCartao(IControleVexoZarivov& vexo, const TReg_CapaVenda& capa,
                                           const QString& codigoAdm, std::int32_t transacao) {
     auto chave = std::make_unique<TKeyPARADM>();
     chave->CodigoAdm = codigoAdm;
@@ -125,7 +126,7 @@ QString TFMRQ415::Cancelar_ProdutosCartao(IControleVexoZarivov& vexo, const TReg
 
 // One entry per screen item that the sale's card-service item blocks name, by product and sale
 // sequence: the barcode typed at the sale, the quantity and the unit value less its discount share.
-std::vector<std::unique_ptr<TLcCancProd>> TFMRQ415::Produtos_CancelamentoCartao(const TReg_CapaVenda& capa) {
+std::vector<std::unique_ptr<TLcCancProd>> TParceirosVendaTela::Produtos_CancelamentoCartao(const TReg_CapaVenda& capa) {
     std::vector<std::unique_ptr<TLcCancProd>> produtos;
     TClass_ExportaPBM pbm(1);
     TFiltro_PBM filtro;
@@ -139,8 +140,8 @@ std::vector<std::unique_ptr<TLcCancProd>> TFMRQ415::Produtos_CancelamentoCartao(
     for (int i = 0; i < static_cast<int>(blocos.size()); ++i) pbm.Get_ItemLista(i, blocos[i], st);
     TClass_Venda venda(1);
     const TReg_ChaveNotaVenda chave = TClass_Venda::Get_ChaveNota_ByCapa(capa);
-    for (int i = 0; i < estado_.QtdeItens(); ++i) {
-        const TProdutos_Dig& item = estado_.Item(i);
+    for (int i = 0; i < f_.estado_.QtdeItens(); ++i) {
+        const TProdutos_Dig& item = f_.estado_.Item(i);
         const int sequencia = item.InfoProduto.SeqItemOrigem;
         const bool temBloco = std::any_of(blocos.begin(), blocos.end(), [&](const TReg_VDAINF2& b) {
             return QString::number(b.Produto) == item.Produto.Codigo && b.Sequencia == sequencia;
@@ -161,28 +162,28 @@ std::vector<std::unique_ptr<TLcCancProd>> TFMRQ415::Produtos_CancelamentoCartao(
 // go, and the Orizon transaction of the sale is cancelled. A failure here leaves the posted return
 // as it is. The card controller ends with the run that made it: a later run of another entry must
 // not remove the marks of a return that was never committed.
-void TFMRQ415::Cancelamentos_AposCommit() {
+void TParceirosVendaTela::Cancelamentos_AposCommit() {
     TEstadoParceirosCartao& p = Parceiros_Cartao();
     const std::unique_ptr<IControleVexoZarivov> vexo = std::move(p.VexoZarivov);
-    if (!processamentoConcluido_ || modo_.isModo_PrintNFRetornoClienteMRQ600() || !isRetornoPorVendaCartao())
+    if (!f_.processamentoConcluido_ || f_.modo_.isModo_PrintNFRetornoClienteMRQ600() || !isRetornoPorVendaCartao())
         return;
     try {
         if (vexo && vexo->Pendente()) vexo->RemoverPendencia(p.VendaCartao, kCancelamentoParcial);
     } catch (const std::exception& e) {
-        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("RemoverPendencia"), e);
+        Mostra_Erro(f_.objectName(), QString::fromUtf8(e.what()), QStringLiteral("RemoverPendencia"), e);
     }
     try {
-        ParceirosRetorno::Consignet_ConfirmarCancelamento(objetos_.Consignet);
+        ParceirosRetorno::Consignet_ConfirmarCancelamento(f_.objetos_.Consignet);
     } catch (const std::exception& e) {
-        Mostra_Erro(objectName(), QString::fromUtf8(e.what()),
+        Mostra_Erro(f_.objectName(), QString::fromUtf8(e.what()),
                     QStringLiteral("Consignet_ConfirmarCancelamento"), e);
     }
-    if (!modo_.isModo_PrintNFRetornoCliente()) PBMOrizon_Cancelamento();
+    if (!f_.modo_.isModo_PrintNFRetornoCliente()) PBMOrizon_Cancelamento();
 }
 
 // ---- Orizon ----
 
-void TFMRQ415::GetInfoTrn_OrizonWS(int filial, qint64 nota, QString& status,
+void TParceirosVendaTela::GetInfoTrn_OrizonWS(int filial, qint64 nota, QString& status,
                                    std::unique_ptr<TClass_Info_Orizon>& info, const QString& serie,
                                    int tipo) {
     status = Status::kErroDefault;
@@ -229,11 +230,11 @@ void TFMRQ415::GetInfoTrn_OrizonWS(int filial, qint64 nota, QString& status,
     }
 }
 
-void TFMRQ415::Log_Orizon(const QString& texto) {
-    AddLogFile(texto, objectName(), QString());
+void TParceirosVendaTela::Log_Orizon(const QString& texto) {
+    AddLogFile(texto, f_.objectName(), QString());
 }
 
-void TFMRQ415::Cancelar_TransacaoOrizonWS(const TClass_Info_Orizon* info, QString& status) {
+void TParceirosVendaTela::Cancelar_TransacaoOrizonWS(const TClass_Info_Orizon* info, QString& status) {
     status = Status::kErroDefault;
     Log_Orizon(QStringLiteral("Cancelar_TransacaoOrizonWS - Inicio"));
     if (!info) {
@@ -264,7 +265,7 @@ void TFMRQ415::Cancelar_TransacaoOrizonWS(const TClass_Info_Orizon* info, QStrin
 }
 
 // The three commands in order; the first error ends the cancellation with it.
-QString TFMRQ415::Enviar_CancelamentoOrizon(IPontePBM& ponte, const TClass_Info_Orizon& info,
+QString TParceirosVendaTela::Enviar_CancelamentoOrizon(IPontePBM& ponte, const TClass_Info_Orizon& info,
                                             QStringList& resposta) {
     QString pares;
     Add_ParametroPBM(pares, QStringLiteral("CQuorPBM_Filial"),
@@ -272,9 +273,9 @@ QString TFMRQ415::Enviar_CancelamentoOrizon(IPontePBM& ponte, const TClass_Info_
     QString st = ponte.QuorPBM_Init_Variaveis(pares, resposta);
     if (!st.isEmpty()) return st;
     Log_Orizon(QStringLiteral("Cancelar_TransacaoOrizonWS - Itens.Count=") +
-               QString::number(estado_.QtdeItens()));
-    for (int i = 0; i < estado_.QtdeItens(); ++i) {
-        const TProdutos_Dig& item = estado_.Item(i);
+               QString::number(f_.estado_.QtdeItens()));
+    for (int i = 0; i < f_.estado_.QtdeItens(); ++i) {
+        const TProdutos_Dig& item = f_.estado_.Item(i);
         Add_ParametroPBM(pares, QStringLiteral("CQuorPBM_Zerar_Lista"),
                          i == 0 ? QStringLiteral("1") : QStringLiteral("0"), true);
         Add_ParametroPBM(pares, QStringLiteral("CQuorPBM_Cod_Barras"), item.Produto.CodBarra, false);
@@ -294,12 +295,12 @@ QString TFMRQ415::Enviar_CancelamentoOrizon(IPontePBM& ponte, const TClass_Info_
     return QString();
 }
 
-void TFMRQ415::PBMOrizon_Cancelamento() {
+void TParceirosVendaTela::PBMOrizon_Cancelamento() {
     const auto verdade = [](bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); };
     try {
         Log_Orizon(QStringLiteral("PBMOrizon_Cancelamento - Inicio"));
         bool resultado = true;
-        const TContextoTributacaoItem& c = objetos_.TributacaoItem->Contexto;
+        const TContextoTributacaoItem& c = f_.objetos_.TributacaoItem->Contexto;
         std::unique_ptr<TClass_Info_Orizon>& info = Parceiros_Cartao().InfoOrizon;
         QString status;
         GetInfoTrn_OrizonWS(c.FilialVendaOrigem, c.NotaVendaOrigem, status, info, c.SerieVendaOrigem,
@@ -325,6 +326,6 @@ void TFMRQ415::PBMOrizon_Cancelamento() {
         Log_Orizon(QStringLiteral("PBMOrizon_Cancelamento - Fim=") + verdade(resultado));
     } catch (const std::exception& e) {
         Log_Orizon(QStringLiteral("PBMOrizon_Cancelamento - Exception: ") + QString::fromUtf8(e.what()));
-        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("PBMOrizon_Cancelamento"), e);
+        Mostra_Erro(f_.objectName(), QString::fromUtf8(e.what()), QStringLiteral("PBMOrizon_Cancelamento"), e);
     }
 }

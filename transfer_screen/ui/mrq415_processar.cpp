@@ -50,6 +50,7 @@
 #include "transfer_screen/TeleEntregaTela.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_parceiros.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ void TFMRQ415::Criar_LancamentoNota() {
     };
     t.AposTransacao = [this](TResultadoLancamento resultado) {
         processamentoConcluido_ = resultado == TResultadoLancamento::Lancado;
-        Cancelamentos_AposCommit();
+        TParceirosVendaTela(*this).Cancelamentos_AposCommit();
     };
 }
 
@@ -293,7 +294,7 @@ bool TFMRQ415::Checar_Confirmacoes() {
         Pergunta(QStringLiteral("Confirma o processamento?"), QStringLiteral("Processamento"), true) != 'S') {
         // A return taken from its sale is not kept half-decided: the user starts over from the
         // operation.
-        if (isRetornoPorVenda()) {
+        if (TParceirosVendaTela(*this).isRetornoPorVenda()) {
             estado_.Free_CreatePtr();
             ovbNovoClick(true);
             Foca_Controle(cabecalho_.BoxOpcao);
@@ -301,7 +302,7 @@ bool TFMRQ415::Checar_Confirmacoes() {
         return false;
     }
     // Payroll credit first, then the card service's partial cancellation, as the partners expect.
-    if (!Checar_Entrega() || !Checar_CancelamentosParceiros() || !Checar_CancelamentoCartao()) return false;
+    if (!Checar_Entrega() || !TParceirosVendaTela(*this).Checar_CancelamentosParceiros() || !TParceirosVendaTela(*this).Checar_CancelamentoCartao()) return false;
     if (operacao == Op::Transferencia && config_.SenhaTransferencia && config_.ControleLiberacao &&
         !Criar_Senha(0, QStringLiteral("Liberação para Transferência."), QString())) {
         Parar_Processamento(
@@ -479,7 +480,7 @@ TDadosLancamento TFMRQ415::Dados_Lancamento() {
     d.Cliente = estado_.Cliente;
     d.Nota = Nota_Tela();
     d.Vinculos = estado_.VinculosDigitados;
-    d.RetornoPorVenda = isRetornoPorVenda();
+    d.RetornoPorVenda = TParceirosVendaTela(*this).isRetornoPorVenda();
     d.ContextoRetornoPorVenda = objetos_.TributacaoItem->Contexto.RetornoPorVenda;
     d.DevolucaoCFOP = estado_.DevolucaoCFOP;
     // The payment split answered by this run's homologation dialog (operations 9 and 11 only).
@@ -489,7 +490,7 @@ TDadosLancamento TFMRQ415::Dados_Lancamento() {
         d.ModeloEmissaoNFCe = estado_.HomologacaoNFCe[0];
         d.DisponibilidadeNFCe = estado_.HomologacaoNFCe[2];
     }
-    if (d.Entrada.Operacao == Op::RetornoCliente) d.Parceiros = Dados_VendaParceiros();
+    if (d.Entrada.Operacao == Op::RetornoCliente) d.Parceiros = TParceirosVendaTela(*this).Dados_VendaParceiros();
     d.SequenciasVenda = SelecaoVendaRetorno::Texto_Sequencias(estado_.SequenciasVenda);
     if (const TReg_CapaVenda* venda = estado_.VendaRetornada()) d.VendaRetornada = *venda;
     d.SituacaoNFCeOrigem = {estado_.RetornoEntregue.SituacaoNFCe, estado_.RetornoEntregue.NumeroNFCe,

@@ -25,6 +25,7 @@
 #include "transfer_screen/SelecaoVendaRetorno.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_parceiros.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ QString TFMRQ415::ProcessRetornoClienteByVenda(const QString& arquivoSelecao) {
                             "como as informações de cliente e vendedor\r\rPressione:\r   F4 para finalizar "
                             "este lançamento ou\r   F3 para abortar e iniciar nova devolução"),
              1, 0);
-    st = Avisar_ParceirosVenda();
+    st = TParceirosVendaTela(*this).Avisar_ParceirosVenda();
     if (!st.isEmpty()) return st;
     Bloquear_RetornoCarregado();
     Show_MsgCliente(QStringLiteral("Devolução de Venda Doc. ") +

@@ -31,6 +31,7 @@
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/ui/FitaDetalheView.h"
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_parceiros.h"
 
 namespace {
 
@@ -279,7 +280,7 @@ bool TFMRQ415::Passo_Esc(QWidget* campo) {
         auto* e = qobject_cast<QLineEdit*>(w);
         return w->isVisible() && w->isEnabled() && !(e && e->isReadOnly());
     };
-    const bool retornoPorVenda = isRetornoPorVenda();
+    const bool retornoPorVenda = TParceirosVendaTela(*this).isRetornoPorVenda();
     if (retornoPorVenda && Is_ControleExtremo(campo, true)) {
         ovbFecharClick();
     } else if (campo == cabecalho_.BoxSerie) {

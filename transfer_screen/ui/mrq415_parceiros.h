@@ -1,0 +1,39 @@
+#pragma once
+// The partners of a customer return chosen from its sale, over the form (mrq415_parceiros.cpp,
+// mrq415_parceiros_cartao.cpp): what the partners read of the returned sale, the payroll-credit,
+// card and PBM cancellations of the returned items, and the notices after the posting.
+#include "transfer_screen/ui/mrq415.h"
+
+class TParceirosVendaTela {
+public:
+    explicit TParceirosVendaTela(TFMRQ415& form) : f_(form) {}
+
+    bool isRetornoPorVenda() const;
+    TRetornoParceirosTela Dados_VendaParceiros();
+    QString Consignet_CancelarVenda();
+    bool Checar_CancelamentosParceiros();
+    bool isVendaXavierCard(QString& autorizacao, int tamanho);
+    QString Avisar_ParceirosVenda();
+
+    // Partner cancellations of a return chosen from its sale.
+    TEstadoParceirosCartao& Parceiros_Cartao();
+    bool isRetornoPorVendaCartao() const;
+    bool Checar_CancelamentoCartao();
+    // The card administrator's partial cancellation of the returned items; "" done or nothing to do.
+    QString VexoZarivov_CancelarProdTrans();
+    QString Cancelar_ProdutosCartao(IControleVexoZarivov& vexo, const TReg_CapaVenda& capa,
+                                    const QString& codigoAdm, std::int32_t transacao);
+    std::vector<std::unique_ptr<TLcCancProd>> Produtos_CancelamentoCartao(const TReg_CapaVenda& capa);
+    void Cancelamentos_AposCommit();
+    // The Orizon data of a sale into `info` (created when null); status "" read or not an Orizon sale.
+    void GetInfoTrn_OrizonWS(int filial, qint64 nota, QString& status,
+                             std::unique_ptr<TClass_Info_Orizon>& info, const QString& serie, int tipo);
+    void Log_Orizon(const QString& texto);
+    void Cancelar_TransacaoOrizonWS(const TClass_Info_Orizon* info, QString& status);
+    QString Enviar_CancelamentoOrizon(IPontePBM& ponte, const TClass_Info_Orizon& info,
+                                      QStringList& resposta);
+    void PBMOrizon_Cancelamento();
+
+private:
+    TFMRQ415& f_;
+};
