@@ -1,5 +1,8 @@
 // Creation of the form with its long-lived objects, and the set-up when it is shown.
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_manipuladores.h"
+#include "transfer_screen/ui/mrq415_carregadores.h"
+#include "transfer_screen/ui/mrq415_partes.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -117,11 +120,11 @@ void TFMRQ415::Ligar_Eventos() {
     connect(botoes_.ovbFechar, &TMMButton::OnClick, this, protegido("ovbFechar", [this] { MMButton4Click(); }));
     for (TMMButton* b : {botoes_.ovbCliente, botoes_.ovbProdutos, botoes_.ovbTitulos})
         connect(b, &TMMButton::OnClick, this,
-                protegido("ovbClienteClick", [this, b] { ovbClienteClick(b); }));
+                protegido("ovbClienteClick", [this, b] { TPartesTela(*this).ovbClienteClick(b); }));
     Conectar_CheckBoxes();
-    connect(totais_.ovtDesconto, &QLineEdit::textChanged, this, [this] { ovtDescontoChange(); });
+    connect(totais_.ovtDesconto, &QLineEdit::textChanged, this, [this] { TManipuladoresTela(*this).ovtDescontoChange(); });
     // Only what the user types: the steps that fill an edit with the party they loaded keep it.
-    connect(paginas_.ovtMatricula, &QLineEdit::textEdited, this, [this] { ovtMatriculaChange(); });
+    connect(paginas_.ovtMatricula, &QLineEdit::textEdited, this, [this] { TManipuladoresTela(*this).ovtMatriculaChange(); });
     connect(paginas_.ovtVendedor, &QLineEdit::textEdited, this, [this] { estado_.Partes.ovtVendedorChange(); });
     connect(cabecalho_.BoxFilial, &QComboBox::activated, this, protegido("BoxFGChge", [this] { BoxFilialChange(); }));
     connect(cabecalho_.BoxEntrega, &QComboBox::currentIndexChanged, this,
@@ -129,9 +132,9 @@ void TFMRQ415::Ligar_Eventos() {
     connect(cabecalho_.BoxModalidadeFrete, &QComboBox::currentIndexChanged, this,
             protegido("BoxModalidadeFreteChange", [this] { BoxModalidadeFreteChange(); }));
     // The list's width holds for every drop-down.
-    BoxModalidadeFreteDropDown();
-    connect(paginas_.ovtFornecedor, &QLineEdit::textEdited, this, [this] { ovtFornecedorChange(); });
-    connect(totais_.ovtViasImpressao, &QLineEdit::textChanged, this, [this] { ovtViasImpressaoChange(); });
+    TManipuladoresTela(*this).BoxModalidadeFreteDropDown();
+    connect(paginas_.ovtFornecedor, &QLineEdit::textEdited, this, [this] { TManipuladoresTela(*this).ovtFornecedorChange(); });
+    connect(totais_.ovtViasImpressao, &QLineEdit::textChanged, this, [this] { TManipuladoresTela(*this).ovtViasImpressaoChange(); });
 }
 
 namespace {
@@ -155,10 +158,10 @@ void TFMRQ415::Instalar_Filtros(QWidget* raiz) {
 
 void TFMRQ415::FormCreate() {
     Resultado_Modulo().ProcessarHabilitado = 1;
-    Registrar_Espera();
+    TManipuladoresTela(*this).Registrar_Espera();
     estado_.DataHoraLancamento = QDateTime();
     estado_.PassoAtual.clear();
-    Carregar_Fundo();
+    TPartesTela(*this).Carregar_Fundo();
     Ler_FlagsTributacao();
     Criar_ObjetosLongos();
     estado_.Free_CreatePtr();
@@ -236,7 +239,7 @@ void TFMRQ415::Criar_ObjetosLongos() {
 
 void TFMRQ415::showEvent(QShowEvent* ev) {
     QDialog::showEvent(ev);
-    FormActivate();
+    TManipuladoresTela(*this).FormActivate();
     if (mostrada_) return;
     mostrada_ = true;
     FormShow();
@@ -339,7 +342,7 @@ void TFMRQ415::FormShow() {
         // "remembered" type read here again would differ from the one a new choice of the same
         // operation takes.
         BoxTipoNotaChange();
-        if (!Rodar_Carregador()) return;
+        if (!TCarregadoresTela(*this).Rodar_Carregador()) return;
         Show_ViasImpressao(false, true);
         const int posicao = cabecalho_.BoxOpcao->currentIndex();
         if ((posicao == 0 || posicao == 4) && cabecalho_.BoxFilial->isVisible())

@@ -273,6 +273,11 @@ struct TControlesBotoes {
 
 class TFMRQ415 : public QDialog {
     Q_OBJECT
+    friend class TManipuladoresTela;
+    friend class TChecagensTela;
+    friend class TCarregadoresTela;
+    friend class TConvenioEntregueTela;
+    friend class TPartesTela;
     // The areas of the form kept in classes of their own (mrq415_<area>.h) work on its widgets and
     // state as the form's own handlers do.
     friend class TParceirosVendaTela;
@@ -356,49 +361,10 @@ public:
     void ovbCopiaClick();
     void MMButton4Click();
     void ovbFecharClick();
-    // Shared click of the module buttons ovbCliente, ovbTitulos and ovbProdutos.
-    void ovbClienteClick(TMMButton* botao);
-    // Ctrl+O: the complementary information of the note, once the party is entered.
-    void Abrir_InfoComplementar();
-    // Supplier field (operation 2 and the bonus page): Enter step and its lookups.
-    void ovtFornecedorEnter();
-    // Page 2: the bonus supplier, and the number of the bonus entry proposed.
-    void ovtFornecedorBonificacaoEnter();
-    bool Hit_Fornecedor(const QString& codigo, QString& status);
-    bool Show_InfoFornecedor(QString& status);
-    // Enter in a supplier edit (page 1 or 2); false when the supplier was not taken.
-    bool Entrar_Fornecedor(QLineEdit* campo);
-    // Customer field: Enter step (the register's lookup and the admission) and F2.
-    void ovtMatriculaEnter();
-    void ovtMatriculaPesquisa();
-    // Seller field: Enter step and its lookups.
-    void ovtVendedorEnter();
-    bool Hit_Vendedor(const QString& codigo, QString& status);
-    // F2 in the seller and supplier fields: the standard lookup dialog.
-    void Consultar_Parte(QLineEdit* campo);
-    // ---- Header parties and destination branch (mrq415_partes.cpp, mrq415_destino.cpp) ----
-    // The customer of an agreement link (with `pesquisa`, `codigo` is a registration number and
-    // several customers open the narrowed search): loaded and admitted; "" and false when the
-    // search was cancelled or the release refused.
-    bool Hit_Cliente(int convenio, qint64 codigo, bool pesquisa, QString& status);
-    bool Show_InfoCliente_(QString& status);
-    void Mostrar_MensagemParte(int opcao, const QString& texto);
-    // Supervisor release through the password library; false when refused or failing.
-    bool Criar_Senha(int tipoSenha, const QString& mensagem, const QString& senha);
-    // The seller of that code identified by its password (password library).
-    bool Validar_Colaborador(int codigo);
     TPartesLancamento& Partes() { return estado_.Partes; }
     const TClienteTela& ClienteAtual() const { return estado_.Cliente; }
     QString UFDestinatario() const { return estado_.UFDestinatario; }
     QString InscricaoDestinatario() const { return estado_.InscricaoDestinatario; }
-    // Agreement page: the Enter step of the agreement code and its lookup.
-    void ovtCodConvenioEnter();
-    bool Hit_Convenio(const QString& codigo, QString& status);
-    // The header a line needs before its product (asked by the barcode step); "" passes, else the
-    // refusal, with the focus on the field to fill. The party edits are checked by their own steps.
-    QString ValidaDados(QWidget* campo, bool habilitar);
-    // Enter in a header field that leads elsewhere than the next field; false when it does not.
-    bool Enter_Cabecalho(QWidget* campo);
     void BoxFilialChange();
     QString LoadConfiguracaoTranf(int destino);
     QString Validar_BaseCNPJ_FilialDestino();
@@ -459,32 +425,6 @@ public:
     void lblSomarClick(QLabel* rotulo);
     void Conectar_CheckBoxes();
     bool Filtro_CheckBoxes(QObject* obj, QEvent* ev);
-    // The focused check box is red, the others the colour of a button.
-    void chSomarEnter(QCheckBox* caixa);
-    void chSomarExit(QCheckBox* caixa);
-    // ---- small handlers (mrq415_manipuladores.cpp) ----
-    // Copies typed: the total the printing makes, when the total label is shown.
-    void ovtViasImpressaoChange();
-    // Net total = gross - discount.
-    void ovtDescontoChange();
-    // A party edit typed anew no longer holds the party loaded: looked up again before use.
-    void ovtMatriculaChange();
-    void ovtFornecedorChange();
-    // On activation: the fiscal-menu caption button (once), where the state demands it, with the
-    // knowledge-base label beside it.
-    void FormActivate();
-    // The modality list opens wider than its box, so that the long names read whole.
-    void BoxModalidadeFreteDropDown();
-    // The "VexoShare" label: the knowledge base in the system's browser; underlined under the mouse.
-    void lblVexoShareClick();
-    void lblVexoShareMouseEnter();
-    void lblVexoShareMouseLeave();
-    // The knowledge-base address: "EnderecoVexoShare" of "mrq415.ini" [Geral], else the maker's.
-    QString EnderecoVexoShare() const;
-    bool Filtro_Manipuladores(QObject* obj, QEvent* ev);
-    // While the thermal printer is prepared (another terminal's lease included), the wait box the
-    // screen shows for SEFAZ is shown; the previous registration comes back when the form goes.
-    void Registrar_Espera();
     // Line 020 of a re-emission: the lines posted with its note.
     void Aplicar_InfoReemissao(const QString& valor);
     // The documents gathered for the note's links before posting.
@@ -504,12 +444,6 @@ public:
     // Reads the item limit of the print structure into the form (-1 while none applies or when it
     // cannot be read); "" or the message that tells why it cannot be read.
     QString Ler_LimiteItensImpressao();
-    // ---- the losses of a stock count, "--TOV535" (mrq415_balanco.cpp) ----
-    // Enters the count's products as typed lines and leaves the note to the user's F4; "" loaded,
-    // "<.NO_MSG.>" failed and shown, else the message.
-    QString Carrega_Nota_Perdas_BalancoConfrontoTOV535();
-    // Paints the form's background picture under the item list, when there is one.
-    void Pintar_FundoFitaDetalhe(QPainter& pintor, const QRect& area);
     void Limpar_Campos();
     bool Pode_ChamarOutroPrograma();
     bool isDigitacaoBloqueada() const { return estado_.DigitacaoBloqueada; }
@@ -586,20 +520,6 @@ private:
     void Mostrar_NaoDisponivel(const QString& funcao);
     // F6 of the NFC-e homologation: the branch's last test NFC-e cancelled at SEFAZ.
     void Cancelar_UltimaNFCe();
-    // Opens a sibling module with the form locked, as every hand-over of the screen does.
-    void Chamar_ModuloIrmao(const QString& modulo, const TReg_ParametrosModulo& copia);
-    void Processar_RetornoCliente(int operacao);
-    // The return chosen from a sale (mrq415_retornovenda.cpp).
-    QString ProcessRetornoClienteByVenda(const QString& arquivoSelecao);
-    QString Carregar_VendaRetornada(const QString& chaveTexto);
-    QString Carrega_Pre_Venda(qint64 numero);
-    void Entrar_ItemBalanco(const QString& codigo, std::int32_t quantidade);
-    QString Entrar_ItemPreVenda(const TReg_ItemVenda& item, int sequenciaVenda, const QString& listaLotes);
-    QString Mostrar_VendedorRetorno(std::int32_t vendedorPreVenda);
-    void Bloquear_RetornoCarregado();
-    void Limpar_RetornoVenda();
-    void Preparar_FornecedorPerdas();
-    void Carregar_Fundo();
     // The loader of an unattended mode and what its status asks; false stops the set-up.
     // The form's values that the tax rules read, refreshed before each of their calls.
     void Atualizar_ContextoTributacao();
@@ -609,43 +529,6 @@ private:
     void Atualizar_SerieHomologacaoNFe();
     void Garantir_DataTributacao();
     void Criar_RegrasTributacao();
-    bool Rodar_Carregador();
-    QString Carregar_Documento(DocumentoEntregue::Carregador carregador);
-    void Aplicar_LinhaDocumento(DocumentoEntregue::Carregador carregador,
-                                const DocumentoEntregue::TLinha& linha, QString& serie, QString& status);
-    void Bloquear_Navegacao();
-    QString Aplicar_ParteReemissao(int codigo, const QString& valor);
-    QString Entrar_ItemDocumento(DocumentoEntregue::Carregador carregador, const QString& valor);
-    // A handed-in line of the agreement or customer-return file into the list with the file's own
-    // discount; its index, or -1 with the chain's status in `status`.
-    int Adicionar_ItemComDesconto(const DocumentoEntregue::TItemValores& item, QString& status);
-    // The file's line of a line of the note, and the lines of its lot entries in order.
-    struct TOrigemItem {
-        int Linha = 0;
-        QList<int> Lotes;
-    };
-    QString Conferir_LotesEntregues(const QList<TOrigemItem>& origens, bool exigirLotes);
-    // The customer-return file (mrq415_retornoarquivo.cpp).
-    void Preparar_RetornoArquivo(const QList<DocumentoEntregue::TLinha>& linhas);
-    QString Aplicar_LinhaRetorno(const DocumentoEntregue::TLinha& linha, QString& serie);
-    QString Entrar_ItemRetorno(const RetornoEntregue::TItemRetorno& item);
-    // The product of a handed-in item line into the chain's current item, with its unit value;
-    // `erroInfo` heads a failure to show the product (the re-emission names it apart).
-    QString Consultar_ProdutoEntregue(const QString& codigo, Currency* unitario = nullptr,
-                                      const QString& erroInfo = QStringLiteral("Erro consultando produto: "));
-    // A lot line of a handed-in file appended to the last item read.
-    void Adicionar_LoteEntregue(const QString& valor);
-    // The agreement payment file (mrq415_convenio.cpp).
-    void Preparar_Convenio();
-    void Criar_ArvoreNotasOrigem();
-    void Adicionar_NotaOrigem(const TReg_CapaVenda& capa);
-    QString Aplicar_LinhaConvenio(const DocumentoEntregue::TLinha& linha, QString& serie);
-    QString Entrar_ItemConvenio(const ConvenioEntregue::TItemConvenio& item);
-    QString Show_InfoConvenio_();
-    // The step of Show_InfoConvenio_ its failure report names.
-    static void Marcar_Passo_InfoConvenio(QString& marca, int passo);
-    void Preencher_NotaConvenio(TNotaLancadaTela& n) const;
-    void Show_InfoVendedor();
     void Criar_CadeiaItem();
     void Atualizar_ConfigCadeia();
     bool Passo_SeriePendente();
@@ -689,25 +572,7 @@ private:
     QString Validar_CFOPImobilizado();
     void Validar_CFOPDevolucao(bool& todasDevolucao, QString& status);
     bool Checar_CFOPDevolucao();
-    // Referenced documents (mrq415_referenciados.cpp): the items' CFOPs in list order, the
-    // gathering and its place in the run.
-    QList<int> Get_CFOPsItens() const;
-    void DocumentoReferenciadoOutrasSaidas(QString& status);
-    bool Checar_DocumentoReferenciado();
-    bool Reunir_Referenciados();
-    TReg_DesdobraAux Entrada_Referenciado();
-    void Preencher_DocumentoReferenciado(TNotaLancadaTela& nota);
     bool Checar_DestinoPerdas();
-    // mrq415_antes.cpp
-    bool Checar_NFManuscrita();
-    QString Validar_VendedoresRetorno();
-    bool Checar_PagamentoQR();
-    bool isRetornoPharmalink();
-    bool Checar_Pharmalink();
-    void Get_RetanguloFitaDetalhe(TReg_DesdobraAux& registro) const;
-    // A dialog of the complementary information over the item list, inside the window.
-    void Posicionar_SobreLista(TReg_DesdobraAux& registro, int acima = 10) const;
-    bool Checar_HomologacaoNFCe();
 
     TReg_ParametrosModulo parametros_{};
     TModoInvocacao modo_;
@@ -735,7 +600,6 @@ private:
     QPixmap fundoLista_;
     QStringList mensagens_;
     bool reciboFalhou_ = false;
-    void Log_Solicitacao(const QString& linha);
     bool processamentoConcluido_ = false;
     QString passoProcessar_;
     QStringList desabilitadosProcessar_;

@@ -22,6 +22,7 @@
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/ui/FitaDetalheView.h"
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_antes.h"
 
 namespace {
 constexpr int kInfoPharmalink = 22;  // note-block kind of the Pharmalink marker
@@ -29,53 +30,53 @@ constexpr int kInfoPharmalink = 22;  // note-block kind of the Pharmalink marker
 
 // A note of a hand-written M1 series takes the number and date of the paper note: the form asks
 // them until the number is free or the user gives up.
-bool TFMRQ415::Checar_NFManuscrita() {
-    if (Get_IndexTipoNota() != RegrasNotaTela::M1 || !config_.SerieManuscrita ||
-        !objetos_.Filial->isSerieManuscrita(parametros_.filial, TTipoSequencia::NFMODUN_S, estado_.SerieNota)) {
-        estado_.NumeroManuscrito = 0;
-        estado_.EmissaoManuscrita = QDateTime();
+bool TChecagensTela::Checar_NFManuscrita() {
+    if (f_.Get_IndexTipoNota() != RegrasNotaTela::M1 || !f_.config_.SerieManuscrita ||
+        !f_.objetos_.Filial->isSerieManuscrita(f_.parametros_.filial, TTipoSequencia::NFMODUN_S, f_.estado_.SerieNota)) {
+        f_.estado_.NumeroManuscrito = 0;
+        f_.estado_.EmissaoManuscrita = QDateTime();
         return true;
     }
     const QString modelo = Get_ModeloNotaPapel();
-    std::int32_t numero = estado_.NumeroManuscrito;
-    QDateTime emissao = estado_.EmissaoManuscrita;
+    std::int32_t numero = f_.estado_.NumeroManuscrito;
+    QDateTime emissao = f_.estado_.EmissaoManuscrita;
     if (!emissao.isValid() || emissao.date() <= QDate(1899, 12, 30))
-        emissao = H_D_S(1, parametros_.filial, 0);
+        emissao = H_D_S(1, f_.parametros_.filial, 0);
     // The form stays usable behind the dialog in a return by sale and in the agreement print mode.
-    const bool bloquear = !objetos_.TributacaoItem->Contexto.RetornoPorVenda && !modo_.isModo_PrintNFConvenio();
+    const bool bloquear = !f_.objetos_.TributacaoItem->Contexto.RetornoPorVenda && !f_.modo_.isModo_PrintNFConvenio();
     for (;;) {
         QStringList desabilitados;
-        if (bloquear) Bloqueia_Form(this, false, desabilitados);
+        if (bloquear) Bloqueia_Form(&f_, false, desabilitados);
         bool confirmado = false;
         try {
-            confirmado = Digitar_NFManuscrita(parametros_, modelo, estado_.SerieNota, numero, emissao);
+            confirmado = Digitar_NFManuscrita(f_.parametros_, modelo, f_.estado_.SerieNota, numero, emissao);
         } catch (...) {
-            if (bloquear) Bloqueia_Form(this, true, desabilitados);
+            if (bloquear) Bloqueia_Form(&f_, true, desabilitados);
             throw;
         }
-        if (bloquear) Bloqueia_Form(this, true, desabilitados);
+        if (bloquear) Bloqueia_Form(&f_, true, desabilitados);
         if (!confirmado) {
-            Parar_Processamento(
+            f_.Parar_Processamento(
                 QStringLiteral("Para continuar o lançamento da Nota Fiscal M1 Manuscrita, informe os "
                                "dados solicitados"),
                 QString(), 2, true);
             return false;
         }
-        estado_.NumeroManuscrito = numero;
-        estado_.EmissaoManuscrita = emissao;
-        estado_.DataHoraLancamento = emissao;
-        if (objetos_.Venda->Get_SequenciaLcto_NoTransaction(parametros_.filial, TOperacaoVenda::VendaFormularioM1,
-                                                    estado_.SerieNota, objetos_.Filial.get(), true, numero) != -1)
+        f_.estado_.NumeroManuscrito = numero;
+        f_.estado_.EmissaoManuscrita = emissao;
+        f_.estado_.DataHoraLancamento = emissao;
+        if (f_.objetos_.Venda->Get_SequenciaLcto_NoTransaction(f_.parametros_.filial, TOperacaoVenda::VendaFormularioM1,
+                                                    f_.estado_.SerieNota, f_.objetos_.Filial.get(), true, numero) != -1)
             return true;
-        Mensagem(0, RegrasAntesTransacao::Mensagem_ManuscritaLancada(numero, estado_.SerieNota), 1, 2);
+        Mensagem(0, RegrasAntesTransacao::Mensagem_ManuscritaLancada(numero, f_.estado_.SerieNota), 1, 2);
     }
 }
 
 // Every seller a customer return's lines name must exist; seller 990 is never accepted.
-QString TFMRQ415::Validar_VendedoresRetorno() {
-    if (estado_.Operacao() != OperacoesTela::RetornoCliente) return QString();
+QString TChecagensTela::Validar_VendedoresRetorno() {
+    if (f_.estado_.Operacao() != OperacoesTela::RetornoCliente) return QString();
     QString codigos;
-    QString st = RegrasAntesTransacao::Vendedores_Retorno(estado_.Itens(), codigos);
+    QString st = RegrasAntesTransacao::Vendedores_Retorno(f_.estado_.Itens(), codigos);
     if (!st.isEmpty() || codigos.isEmpty()) return st;
     TClass_Vendedor vendedores(4);
     QStringList encontrados;
@@ -86,12 +87,12 @@ QString TFMRQ415::Validar_VendedoresRetorno() {
 }
 
 // A returned sale paid through the QR technology is refused here: its return has its own screen.
-bool TFMRQ415::Checar_PagamentoQR() {
-    if (estado_.Operacao() != OperacoesTela::RetornoCliente || modo_.isModo_PrintNFRetornoCliente() ||
-        estado_.RetornoSemVenda || objetos_.TributacaoItem->Contexto.NotaVendaOrigem <= 0)
+bool TChecagensTela::Checar_PagamentoQR() {
+    if (f_.estado_.Operacao() != OperacoesTela::RetornoCliente || f_.modo_.isModo_PrintNFRetornoCliente() ||
+        f_.estado_.RetornoSemVenda || f_.objetos_.TributacaoItem->Contexto.NotaVendaOrigem <= 0)
         return true;
     TReg_CapaVenda capa;
-    QString st = estado_.Ler_VendaRetornada(capa);
+    QString st = f_.estado_.Ler_VendaRetornada(capa);
     TReg_PARCMP modalidade;
     if (st.isEmpty()) {
         TClass_Modalidade leitura(4);
@@ -100,17 +101,17 @@ bool TFMRQ415::Checar_PagamentoQR() {
     }
     if (st.isEmpty()) st = RegrasAntesTransacao::Recusa_PagamentoQR(modalidade.TecnologiaPagamento);
     if (st.isEmpty()) return true;
-    Parar_Processamento(st, QString(), 0, false);
+    f_.Parar_Processamento(st, QString(), 0, false);
     return false;
 }
 
 // True when the returned sale carries the Pharmalink marker (note block of kind 22 on its issue
 // date). A failure is reported and answers false.
-bool TFMRQ415::isRetornoPharmalink() {
+bool TChecagensTela::isRetornoPharmalink() {
     try {
-        if (modo_.isModo_PrintNFRetornoClienteMRQ600()) return false;
+        if (f_.modo_.isModo_PrintNFRetornoClienteMRQ600()) return false;
         TReg_CapaVenda capa;
-        if (!estado_.Ler_VendaRetornada(capa).isEmpty()) return false;
+        if (!f_.estado_.Ler_VendaRetornada(capa).isEmpty()) return false;
         TClass_ExportaPBM pbm(1);
         TFiltro_PBM filtro;
         pbm.Set_Filtro_ByCapaVenda(capa, filtro);
@@ -121,14 +122,14 @@ bool TFMRQ415::isRetornoPharmalink() {
         pbm.Carrega_Itens_VdaInf1(filtro, st);
         return st.isEmpty();
     } catch (const std::exception& e) {
-        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("isRetornoPharmalink"), e);
+        Mostra_Erro(f_.objectName(), QString::fromUtf8(e.what()), QStringLiteral("isRetornoPharmalink"), e);
         return false;
     }
 }
 
 // The screen does not cancel a Pharmalink transaction: the user chooses to go on without it.
-bool TFMRQ415::Checar_Pharmalink() {
-    if (estado_.Operacao() != OperacoesTela::RetornoCliente || !isRetornoPharmalink()) return true;
+bool TChecagensTela::Checar_Pharmalink() {
+    if (f_.estado_.Operacao() != OperacoesTela::RetornoCliente || !isRetornoPharmalink()) return true;
     return Pergunta(QStringLiteral(
                         "A venda sendo devolvida foi originada a partir de uma transação Pharmalink. A "
                         "operação Retorno de Cliente não cancela a transação na Pharmalink. Para cancelar "
@@ -139,33 +140,33 @@ bool TFMRQ415::Checar_Pharmalink() {
 
 // The dialog's rectangle beside the item list, no wider than the list: the list spans the form, and
 // a wider dialog would stick out past the window.
-void TFMRQ415::Get_RetanguloFitaDetalhe(TReg_DesdobraAux& registro) const {
-    const QPoint lista = linhaItem_.ViewProdutos->mapToGlobal(QPoint(0, 0));
+void TChecagensTela::Get_RetanguloFitaDetalhe(TReg_DesdobraAux& registro) const {
+    const QPoint lista = f_.linhaItem_.ViewProdutos->mapToGlobal(QPoint(0, 0));
     registro.Left = lista.x();
-    registro.Width = linhaItem_.ViewProdutos->width();
-    registro.Height = linhaItem_.ViewProdutos->height();
+    registro.Width = f_.linhaItem_.ViewProdutos->width();
+    registro.Height = f_.linhaItem_.ViewProdutos->height();
     registro.Top = lista.y() + 30;
 }
 
 // Over the list, `acima` pixels above its top, as wide as it and inside the window for the same
 // reason: a tall page rises as far as its bottom needs.
-void TFMRQ415::Posicionar_SobreLista(TReg_DesdobraAux& registro, int acima) const {
-    const QPoint lista = linhaItem_.ViewProdutos->mapToGlobal(QPoint(0, 0));
-    Posiciona_DesdobraAuxSobreLista(registro, lista.x(), 0, linhaItem_.ViewProdutos->width());
-    registro.Width = linhaItem_.ViewProdutos->width();
-    const int barra = geometry().y() - frameGeometry().y();  // the title bar, which the dialog has too
-    const int topo = std::min(lista.y() - acima, geometry().bottom() + 1 - registro.Height);
-    registro.Top = std::max(frameGeometry().top(), topo - barra);
+void TChecagensTela::Posicionar_SobreLista(TReg_DesdobraAux& registro, int acima) const {
+    const QPoint lista = f_.linhaItem_.ViewProdutos->mapToGlobal(QPoint(0, 0));
+    Posiciona_DesdobraAuxSobreLista(registro, lista.x(), 0, f_.linhaItem_.ViewProdutos->width());
+    registro.Width = f_.linhaItem_.ViewProdutos->width();
+    const int barra = f_.geometry().y() - f_.frameGeometry().y();  // the title bar, which the dialog has too
+    const int topo = std::min(lista.y() - acima, f_.geometry().bottom() + 1 - registro.Height);
+    registro.Top = std::max(f_.frameGeometry().top(), topo - barra);
 }
 
 // The NFC-e and NF-e test runs ask how the document is issued, how the amount is paid and how the
 // customer gets it; each answer stays in the form for the issue. Any of them not confirmed stops.
-bool TFMRQ415::Checar_HomologacaoNFCe() {
-    const int operacao = estado_.Operacao();
+bool TChecagensTela::Checar_HomologacaoNFCe() {
+    const int operacao = f_.estado_.Operacao();
     if (operacao != OperacoesTela::HomologacaoNFe && operacao != OperacoesTela::HomologacaoNFCe) return true;
     const auto& dialogo = Servicos_Tela().DesdobraAux;
     if (!dialogo) {
-        Parar_Processamento(Mensagem_NaoDisponivel(QStringLiteral("A emissão em homologação")), QString(), 2,
+        f_.Parar_Processamento(Mensagem_NaoDisponivel(QStringLiteral("A emissão em homologação")), QString(), 2,
                             false);
         return false;
     }
@@ -175,21 +176,21 @@ bool TFMRQ415::Checar_HomologacaoNFCe() {
         registro.Opcao = opcao;
         Get_RetanguloFitaDetalhe(registro);
         registro.Texto = texto;
-        registro = dialogo(registro, parametros_);
+        registro = dialogo(registro, f_.parametros_);
         if (registro.Confirmado == 1) return true;
-        Parar_Processamento(recusa, QString(), 2, false);
+        f_.Parar_Processamento(recusa, QString(), 2, false);
         return false;
     };
     const bool nfce = operacao == OperacoesTela::HomologacaoNFCe;
     if (nfce &&
-        !perguntar(estado_.HomologacaoNFCe[0], 26, QString(),
+        !perguntar(f_.estado_.HomologacaoNFCe[0], 26, QString(),
                    QStringLiteral("Para finalizar a venda NFC-e em Homologação é necessário definir o modelo "
                                   "de emissão do documento fiscal. Processo abortado")))
         return false;
-    if (!perguntar(estado_.HomologacaoNFCe[1], 27, totais_.ovtLiquido->text(),
+    if (!perguntar(f_.estado_.HomologacaoNFCe[1], 27, f_.totais_.ovtLiquido->text(),
                    QStringLiteral("Erro ao lançar desdobramento de valores na NFCe. Processo abortado")))
         return false;
     return !nfce ||
-           perguntar(estado_.HomologacaoNFCe[2], 28, estado_.Cliente.Email,
+           perguntar(f_.estado_.HomologacaoNFCe[2], 28, f_.estado_.Cliente.Email,
                      QStringLiteral("Não definida a forma de disponibilização da NFCe. Processo abortado"));
 }

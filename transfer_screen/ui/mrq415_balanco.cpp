@@ -14,6 +14,7 @@
 #include "transfer_screen/BalancoPerdasTela.h"
 #include "transfer_screen/CadeiaItem.h"
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_carregadores.h"
 
 namespace {
 
@@ -38,11 +39,11 @@ bool balancoMensagemDoUsuario(const QString& mensagem) {
 
 }  // namespace
 
-QString TFMRQ415::Carrega_Nota_Perdas_BalancoConfrontoTOV535() {
+QString TCarregadoresTela::Carrega_Nota_Perdas_BalancoConfrontoTOV535() {
     QString status = QStringLiteral("--ERRO DEFAULT");
     try {
         QList<TReg_PARBAL> produtos;
-        status = TBalancoPerdasTela(parametros_, modo_.Argumento(), parametros_.filial)
+        status = TBalancoPerdasTela(f_.parametros_, f_.modo_.Argumento(), f_.parametros_.filial)
                      .Carregar_Produtos(produtos);
         if (status.isEmpty())
             for (const TReg_PARBAL& p : produtos) Entrar_ItemBalanco(p.CodBarra.trimmed(), p.Quantidade);
@@ -51,28 +52,28 @@ QString TFMRQ415::Carrega_Nota_Perdas_BalancoConfrontoTOV535() {
         if (balancoMensagemDoUsuario(msg))
             Mensagem(0, msg, 0, 0);
         else
-            Mostra_Erro(objectName(), msg, QStringLiteral("Carrega_Nota_Perdas_BalancoConfrontoTOV535"), e);
+            Mostra_Erro(f_.objectName(), msg, QStringLiteral("Carrega_Nota_Perdas_BalancoConfrontoTOV535"), e);
         status = QStringLiteral("<.NO_MSG.>");
     }
-    for (QWidget* w : {static_cast<QWidget*>(linhaItem_.ovtBarra), static_cast<QWidget*>(linhaItem_.ovtQtde),
-                       static_cast<QWidget*>(linhaItem_.ovtUnitario)})
+    for (QWidget* w : {static_cast<QWidget*>(f_.linhaItem_.ovtBarra), static_cast<QWidget*>(f_.linhaItem_.ovtQtde),
+                       static_cast<QWidget*>(f_.linhaItem_.ovtUnitario)})
         Habilita_Controle(w, true, -1, QStringLiteral("NOCHANGE"));
     Bloqueia_Entrada(false);
-    if (status.isEmpty()) Foca_Controle(linhaItem_.ovtBarra);
+    if (status.isEmpty()) Foca_Controle(f_.linhaItem_.ovtBarra);
     return status;
 }
 
 // One counted product through the item edits, Enter after each, as the user would type it. A
 // product the chain refuses leaves its message and the next one is entered all the same.
-void TFMRQ415::Entrar_ItemBalanco(const QString& codigo, std::int32_t quantidade) {
-    Limpar_CamposItem();
-    linhaItem_.ovtBarra->setText(codigo);
-    ovtBarraKeyPress(linhaItem_.ovtBarra);
+void TCarregadoresTela::Entrar_ItemBalanco(const QString& codigo, std::int32_t quantidade) {
+    f_.Limpar_CamposItem();
+    f_.linhaItem_.ovtBarra->setText(codigo);
+    f_.ovtBarraKeyPress(f_.linhaItem_.ovtBarra);
     // The description shows only while a product found is pending; a refused one is gone.
-    if (linhaItem_.ovtDescricao->text().isEmpty()) return;
-    linhaItem_.ovtQtde->setText(QString::number(quantidade));
-    linhaItem_.ovtQtde->SetValue(Currency::fromInteger(quantidade));
-    ovtBarraKeyPress(linhaItem_.ovtQtde);
+    if (f_.linhaItem_.ovtDescricao->text().isEmpty()) return;
+    f_.linhaItem_.ovtQtde->setText(QString::number(quantidade));
+    f_.linhaItem_.ovtQtde->SetValue(Currency::fromInteger(quantidade));
+    f_.ovtBarraKeyPress(f_.linhaItem_.ovtQtde);
     // A read-only unit value was taken by the quantity step itself.
-    if (!linhaItem_.ovtDescricao->text().isEmpty() && !linhaItem_.ovtUnitario->isReadOnly()) ovtBarraKeyPress(linhaItem_.ovtUnitario);
+    if (!f_.linhaItem_.ovtDescricao->text().isEmpty() && !f_.linhaItem_.ovtUnitario->isReadOnly()) f_.ovtBarraKeyPress(f_.linhaItem_.ovtUnitario);
 }

@@ -28,6 +28,9 @@
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/ui/FitaDetalheView.h"
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_carregadores.h"
+#include "transfer_screen/ui/mrq415_convenio.h"
+#include "transfer_screen/ui/mrq415_partes.h"
 
 namespace {
 
@@ -82,54 +85,54 @@ void completarLotesUnicos(TListaItens& itens) {
 
 }  // namespace
 
-bool TFMRQ415::Rodar_Carregador() {
-    const C carregador = Doc::Carregador_DoModo(modo_);
+bool TCarregadoresTela::Rodar_Carregador() {
+    const C carregador = Doc::Carregador_DoModo(f_.modo_);
     if (carregador == C::Nenhum) return true;
     const QString status = Carregar_Documento(carregador);
-    const Doc::TAcao acao = Doc::Acao_Status(carregador, modo_, status);
-    if (acao.DesabilitarProcessar) botoes_.ovbProcessar1->setEnabled(false);
+    const Doc::TAcao acao = Doc::Acao_Status(carregador, f_.modo_, status);
+    if (acao.DesabilitarProcessar) f_.botoes_.ovbProcessar1->setEnabled(false);
     if (acao.Mostrar) Mensagem(0, status, 2, 0);
     if (acao.AvisoProcessar) Mensagem(0, QStringLiteral("O botão \"Processar\" será desabilitado"), 2, 0);
-    if (acao.Fechar) Pedir_Fechamento();
+    if (acao.Fechar) f_.Pedir_Fechamento();
     return !acao.Parar;
 }
 
-void TFMRQ415::Log_Solicitacao(const QString& linha) {
-    if (objetos_.LogSolicitacao) objetos_.LogSolicitacao->Add(linha);
+void TCarregadoresTela::Log_Solicitacao(const QString& linha) {
+    if (f_.objetos_.LogSolicitacao) f_.objetos_.LogSolicitacao->Add(linha);
 }
 
-QString TFMRQ415::Carregar_Documento(C carregador) {
+QString TCarregadoresTela::Carregar_Documento(C carregador) {
     const QString nome = Doc::Nome(carregador);
-    estado_.NomePacienteEntregue.clear();
-    estado_.Romaneio.clear();
+    f_.estado_.NomePacienteEntregue.clear();
+    f_.estado_.Romaneio.clear();
     // A request's step log is kept however its load ends: it tells how far a refused one went.
     if (carregador == C::SolicTransfTOV408)
-        objetos_.LogSolicitacao = std::make_unique<TLog_Auxiliar>(kLogSolicitacao, false, kPastaLogSolicitacao, true);
+        f_.objetos_.LogSolicitacao = std::make_unique<TLog_Auxiliar>(kLogSolicitacao, false, kPastaLogSolicitacao, true);
     const auto salvarLog = qScopeGuard([this] {
-        if (!objetos_.LogSolicitacao) return;
+        if (!f_.objetos_.LogSolicitacao) return;
         try {
-            objetos_.LogSolicitacao->Salvar(kChaveLogSolicitacao);
+            f_.objetos_.LogSolicitacao->Salvar(kChaveLogSolicitacao);
         } catch (const std::exception& e) {
-            AddLogFile(QString::fromUtf8(e.what()), objectName(), QString());
+            AddLogFile(QString::fromUtf8(e.what()), f_.objectName(), QString());
         }
-        objetos_.LogSolicitacao.reset();
+        f_.objetos_.LogSolicitacao.reset();
     });
     // A transfer issued again never posts the destination's entry itself.
-    if (carregador == C::ReemissaoMRQ445) config_.TransfAutomatica = false;
+    if (carregador == C::ReemissaoMRQ445) f_.config_.TransfAutomatica = false;
     int linhaAtual = 0;  // the file's line being applied, for the report of a failure
     try {
-        SetFinalidadePrograma(Doc::Operacao(carregador));
+        f_.SetFinalidadePrograma(Doc::Operacao(carregador));
         if (carregador != C::PgtoConvenio) {
-            if (Has_TipoNota_Disponivel(Nota::M1))
-                Set_Tipo_NotaLancar(Nota::M1);
-            else if (Has_TipoNota_Disponivel(Nota::NFe))
-                Set_Tipo_NotaLancar(Nota::NFe);
+            if (f_.Has_TipoNota_Disponivel(Nota::M1))
+                f_.Set_Tipo_NotaLancar(Nota::M1);
+            else if (f_.Has_TipoNota_Disponivel(Nota::NFe))
+                f_.Set_Tipo_NotaLancar(Nota::NFe);
             else
                 throw Exception(
                     QStringLiteral("Erro em \"%1\": impossível ajustar o tipo da nota a lançar").arg(nome));
         }
         if (carregador == C::PerdasBalancoTOV535) return Carrega_Nota_Perdas_BalancoConfrontoTOV535();
-        const QStringList texto = Doc::Ler_Arquivo(modo_.Argumento());
+        const QStringList texto = Doc::Ler_Arquivo(f_.modo_.Argumento());
         QList<Doc::TLinha> linhas;
         try {
             linhas = Doc::Ler_Linhas(texto, Doc::Coluna_Valor(carregador));
@@ -139,15 +142,15 @@ QString TFMRQ415::Carregar_Documento(C carregador) {
         const bool retorno = carregador == C::RetornoClienteMRQ420;
         const bool convenio = carregador == C::PgtoConvenio;
         if (retorno) Preparar_RetornoArquivo(linhas);
-        if (convenio) Preparar_Convenio();
+        if (convenio) TConvenioEntregueTela(f_).Preparar_Convenio();
         QString serie = QStringLiteral("--");
         // The file's lines of each line of the note and of its lots, for the refusals below.
         QList<TOrigemItem> origens;
         for (const Doc::TLinha& linha : linhas) {
             QString status;
-            const int antes = estado_.QtdeItens();
+            const int antes = f_.estado_.QtdeItens();
             const int lotesAntes =
-                antes > 0 ? TClass_Lote::Get_QtdeLotesString(estado_.Item(antes - 1).InfoProduto.Lotes) : 0;
+                antes > 0 ? TClass_Lote::Get_QtdeLotesString(f_.estado_.Item(antes - 1).InfoProduto.Lotes) : 0;
             linhaAtual = linha.Numero;
             try {
                 Aplicar_LinhaDocumento(carregador, linha, serie, status);
@@ -155,52 +158,52 @@ QString TFMRQ415::Carregar_Documento(C carregador) {
                 return Doc::Na_Linha(linha.Numero, e.Message());
             }
             if (!status.isEmpty()) return Doc::Na_Linha(linha.Numero, status);
-            const bool novo = estado_.QtdeItens() > antes;
+            const bool novo = f_.estado_.QtdeItens() > antes;
             if (novo) origens.append(TOrigemItem{linha.Numero, {}});
             if (origens.isEmpty()) continue;
             const int lotes =
-                TClass_Lote::Get_QtdeLotesString(estado_.Item(estado_.QtdeItens() - 1).InfoProduto.Lotes);
+                TClass_Lote::Get_QtdeLotesString(f_.estado_.Item(f_.estado_.QtdeItens() - 1).InfoProduto.Lotes);
             for (int e = novo ? 0 : lotesAntes; e < lotes; ++e) origens.last().Lotes << linha.Numero;
         }
-        if (carregador == C::ReemissaoMRQ445 || retorno) completarLotesUnicos(estado_.Itens());
+        if (carregador == C::ReemissaoMRQ445 || retorno) completarLotesUnicos(f_.estado_.Itens());
         if (!convenio) {
             // Only a request waits for the user, who chooses at F4 the lots a line lacks.
             const QString recusa = Conferir_LotesEntregues(origens, carregador != C::SolicTransfTOV408);
             if (!recusa.isEmpty()) return recusa;
         }
         if (retorno) {
-            const QString status = Mostrar_VendedorRetorno(estado_.VendedorPadraoRetorno);
+            const QString status = Mostrar_VendedorRetorno(f_.estado_.VendedorPadraoRetorno);
             if (!status.isEmpty()) return status;
         }
-        if (convenio) estado_.NotasOrigem->Listar();
-        Set_SerieSelecionada(serie);
+        if (convenio) f_.estado_.NotasOrigem->Listar();
+        f_.Set_SerieSelecionada(serie);
         Bloquear_Navegacao();
         if (carregador == C::SolicTransfTOV408) {
             // The destination is the request's; the clerk completes the employee number (when it
             // is open) or the seller and presses F4.
-            cabecalho_.BoxFilial->setEnabled(false);
-            Foca_Controle(paginas_.ovtMatricula->isReadOnly() ? paginas_.ovtVendedor : paginas_.ovtMatricula);
+            f_.cabecalho_.BoxFilial->setEnabled(false);
+            Foca_Controle(f_.paginas_.ovtMatricula->isReadOnly() ? f_.paginas_.ovtVendedor : f_.paginas_.ovtMatricula);
             return QString();
         }
-        ovbProcessarClick();
-        if (ProcessamentoConcluido()) return QString();
+        f_.ovbProcessarClick();
+        if (f_.ProcessamentoConcluido()) return QString();
         // The run has said why; the agreement screen just closes.
         return convenio ? CadeiaItem::kNoMsgClose : QStringLiteral("Processo completamente abortado");
     } catch (const std::exception& e) {
-        Mostra_Erro(objectName(), Doc::Na_Linha(linhaAtual, QString::fromUtf8(e.what())), nome, e);
+        Mostra_Erro(f_.objectName(), Doc::Na_Linha(linhaAtual, QString::fromUtf8(e.what())), nome, e);
         return kSemMensagem;
     }
 }
 
-void TFMRQ415::Aplicar_LinhaDocumento(C carregador, const Doc::TLinha& linha, QString& serie,
+void TCarregadoresTela::Aplicar_LinhaDocumento(C carregador, const Doc::TLinha& linha, QString& serie,
                                       QString& status) {
     if (carregador == C::RetornoClienteMRQ420) {
         status = Aplicar_LinhaRetorno(linha, serie);
-        Limpar_CamposItem();
+        f_.Limpar_CamposItem();
         return;
     }
     if (carregador == C::PgtoConvenio) {
-        status = Aplicar_LinhaConvenio(linha, serie);
+        status = TConvenioEntregueTela(f_).Aplicar_LinhaConvenio(linha, serie);
         return;
     }
     const bool reemissao = carregador == C::ReemissaoMRQ445;
@@ -213,25 +216,25 @@ void TFMRQ415::Aplicar_LinhaDocumento(C carregador, const Doc::TLinha& linha, QS
         return;
     }
     if (reemissao && linha.Codigo == 11) {
-        if (estado_.Itens().Vazia())
+        if (f_.estado_.Itens().Vazia())
             throw Doc::EArquivoIlegivel(QStringLiteral(
                 "Erro ao adicionar informação de Psicotrópicos/Antibióticos, ponteiro de item nulo"));
         const Doc::TReceitaEntregue receita = Doc::Ler_Receita(linha.Valor);
-        estado_.NomePacienteEntregue = receita.NomeCliente;
-        estado_.Itens().Definir_Receita(estado_.QtdeItens() - 1, receita.Receita);
+        f_.estado_.NomePacienteEntregue = receita.NomeCliente;
+        f_.estado_.Itens().Definir_Receita(f_.estado_.QtdeItens() - 1, receita.Receita);
         return;
     }
     if (reemissao && linha.Codigo == 20) {
-        Aplicar_InfoReemissao(linha.Valor);
+        f_.Aplicar_InfoReemissao(linha.Valor);
         return;
     }
     if (reemissao && linha.Codigo == 12) {
-        if (estado_.Itens().Vazia())
+        if (f_.estado_.Itens().Vazia())
             throw Doc::EArquivoIlegivel(
                 QStringLiteral("Erro ao adicionar informação de Lote, ponteiro de item nulo"));
         // One lot of the last item: lot 1-20, expiry 21-30, manufacture 31-40.
-        const int ultimo = estado_.QtdeItens() - 1;
-        QString lotes = estado_.Item(ultimo).InfoProduto.Lotes;
+        const int ultimo = f_.estado_.QtdeItens() - 1;
+        QString lotes = f_.estado_.Item(ultimo).InfoProduto.Lotes;
         const QDate validade = DateUtil::dataDeTexto(linha.Valor.mid(20, 10));
         if (!validade.isValid())
             throw Doc::EArquivoIlegivel(QStringLiteral("Data de validade inválida: ") +
@@ -239,12 +242,12 @@ void TFMRQ415::Aplicar_LinhaDocumento(C carregador, const Doc::TLinha& linha, QS
         TClass_Lote::Add_LoteToString(lotes, linha.Valor.left(20).trimmed(),
                                       DateUtil::dataDeTexto(linha.Valor.mid(30, 10)), validade, 0, QString(),
                                       false);
-        estado_.Itens().Definir_Lotes(ultimo, lotes);
+        f_.estado_.Itens().Definir_Lotes(ultimo, lotes);
         return;
     }
     if (carregador == C::SolicTransfTOV408 && linha.Codigo == kLinhaRomaneio) {
-        estado_.Romaneio = linha.Valor.left(255);
-        if (objetos_.LogSolicitacao) objetos_.LogSolicitacao->Set_Nome(kLogSolicitacao + linha.Valor);
+        f_.estado_.Romaneio = linha.Valor.left(255);
+        if (f_.objetos_.LogSolicitacao) f_.objetos_.LogSolicitacao->Set_Nome(kLogSolicitacao + linha.Valor);
         return;
     }
     if (carregador == C::SolicTransfTOV408 && (linha.Codigo == 1 || linha.Codigo == 2))
@@ -256,13 +259,13 @@ void TFMRQ415::Aplicar_LinhaDocumento(C carregador, const Doc::TLinha& linha, QS
     const bool transferencia = carregador == C::ReemissaoMRQ445 || carregador == C::SolicTransfTOV408;
     if (transferencia && linha.Codigo == 1) {
         // The logged branch is not in the list: "not found" would send the reader looking for it.
-        if (linha.Valor.toInt() == parametros_.filial) {
+        if (linha.Valor.toInt() == f_.parametros_.filial) {
             status = RegrasDestinoTela::Mensagem_DestinoLogada();
             return;
         }
-        for (int i = 1; i < cabecalho_.BoxFilial->count(); ++i)
-            if (cabecalho_.BoxFilial->itemText(i).left(3).toInt() == linha.Valor.toInt()) {
-                cabecalho_.BoxFilial->setCurrentIndex(i);
+        for (int i = 1; i < f_.cabecalho_.BoxFilial->count(); ++i)
+            if (f_.cabecalho_.BoxFilial->itemText(i).left(3).toInt() == linha.Valor.toInt()) {
+                f_.cabecalho_.BoxFilial->setCurrentIndex(i);
                 return;
             }
         status = QStringLiteral("A filial destino da transferência não foi localizada (%1)").arg(linha.Valor);
@@ -271,56 +274,56 @@ void TFMRQ415::Aplicar_LinhaDocumento(C carregador, const Doc::TLinha& linha, QS
     const int codigoSolicitante = carregador == C::ReemissaoMRQ445     ? 4
                                   : carregador == C::SolicTransfTOV408 ? 2
                                                                        : -1;
-    if (linha.Codigo == codigoSolicitante) cabecalho_.ovtSolicitante->setText(linha.Valor.left(30));
+    if (linha.Codigo == codigoSolicitante) f_.cabecalho_.ovtSolicitante->setText(linha.Valor.left(30));
 }
 
 // Customer (002), seller (003) and item CFOP (005) of a transfer to be issued again.
-QString TFMRQ415::Aplicar_ParteReemissao(int codigo, const QString& valor) {
+QString TCarregadoresTela::Aplicar_ParteReemissao(int codigo, const QString& valor) {
     QString st;
     if (codigo == 2) {
         const QString chave = valor.trimmed().rightJustified(14, u'0');
-        if (!Hit_Cliente(chave.right(4).toInt(), chave.left(10).toLongLong(), false, st) || !st.isEmpty())
+        if (!TPartesTela(f_).Hit_Cliente(chave.right(4).toInt(), chave.left(10).toLongLong(), false, st) || !st.isEmpty())
             return Doc::Erro_Consulta(
                 QStringLiteral("Erro consultando cliente: "), st,
                 QStringLiteral("Cliente ") + valor.trimmed() + QStringLiteral(" não localizado"));
-        Show_InfoCliente_(st);
+        TPartesTela(f_).Show_InfoCliente_(st);
         return st.isEmpty() ? QString() : QStringLiteral("Erro exibindo informações do cliente: ") + st;
     }
     if (codigo == 3) {
-        if (!Hit_Vendedor(valor.trimmed(), st))
+        if (!TPartesTela(f_).Hit_Vendedor(valor.trimmed(), st))
             return Doc::Erro_Consulta(QStringLiteral("Erro consultando vendedor: "), st,
                                       QStringLiteral("Vendedor ") + valor.trimmed() +
                                           QStringLiteral(" não localizado ou inativo."));
-        Show_InfoVendedor();
+        TPartesTela(f_).Show_InfoVendedor();
         return QString();
     }
     // The item CFOP of the file among the natures of the recipient's state (the first when none
     // matches).
-    if (linhaItem_.BoxCFOPItem->count() == 0) {
-        st = LoadNaturezaOperacao(linhaItem_.BoxCFOPItem, estado_.UFDestinatario);
+    if (f_.linhaItem_.BoxCFOPItem->count() == 0) {
+        st = f_.LoadNaturezaOperacao(f_.linhaItem_.BoxCFOPItem, f_.estado_.UFDestinatario);
         if (!st.isEmpty()) return st;
     }
     int indice = 0;
-    for (int i = 0; i < linhaItem_.BoxCFOPItem->count(); ++i)
-        if (linhaItem_.BoxCFOPItem->itemText(i).left(4) == valor.trimmed().left(4)) {
+    for (int i = 0; i < f_.linhaItem_.BoxCFOPItem->count(); ++i)
+        if (f_.linhaItem_.BoxCFOPItem->itemText(i).left(4) == valor.trimmed().left(4)) {
             indice = i;
             break;
         }
-    if (linhaItem_.BoxCFOPItem->count() > 0) linhaItem_.BoxCFOPItem->setCurrentIndex(indice);
+    if (f_.linhaItem_.BoxCFOPItem->count() > 0) f_.linhaItem_.BoxCFOPItem->setCurrentIndex(indice);
     return QString();
 }
 
 // The lots of every line of a handed-in document, under the rules of a typed line; the first
 // refusal names the file's line of the lot, or of the item when it is about the whole line.
-QString TFMRQ415::Conferir_LotesEntregues(const QList<TOrigemItem>& origens, bool exigirLotes) {
-    Atualizar_ConfigCadeia();
-    for (int i = 0; i < estado_.QtdeItens() && i < origens.size(); ++i) {
+QString TCarregadoresTela::Conferir_LotesEntregues(const QList<TOrigemItem>& origens, bool exigirLotes) {
+    f_.Atualizar_ConfigCadeia();
+    for (int i = 0; i < f_.estado_.QtdeItens() && i < origens.size(); ++i) {
         int entrada = -1;
-        const QString recusa = objetos_.Lotes->Conferir_LotesEntregues(estado_.Itens(), i, exigirLotes, entrada);
+        const QString recusa = f_.objetos_.Lotes->Conferir_LotesEntregues(f_.estado_.Itens(), i, exigirLotes, entrada);
         if (recusa.isEmpty()) continue;
         const TOrigemItem& origem = origens.at(i);
         return Doc::Na_Linha(origem.Lotes.value(entrada, origem.Linha),
-                             CadeiaItem::Texto_Item(estado_.Item(i).Produto) + QStringLiteral(": ") + recusa);
+                             CadeiaItem::Texto_Item(f_.estado_.Item(i).Produto) + QStringLiteral(": ") + recusa);
     }
     return QString();
 }
@@ -329,63 +332,63 @@ QString TFMRQ415::Conferir_LotesEntregues(const QList<TOrigemItem>& origens, boo
 // with the branch's stock as the limit. Re-emission: product 1-8, quantity 9-14, unit value 15-24.
 // Request: product 1-8, quantity 9-14, the product's own value, and in "--TOV408" the lots of the
 // line from position 15.
-QString TFMRQ415::Entrar_ItemDocumento(DocumentoEntregue::Carregador carregador, const QString& valor) {
+QString TCarregadoresTela::Entrar_ItemDocumento(DocumentoEntregue::Carregador carregador, const QString& valor) {
     const bool reemissao = carregador == C::ReemissaoMRQ445;
     // A request's items need the destination's configuration and customer (their state gives the
     // items' CFOP): taken before the first item.
-    if (!reemissao && estado_.Cliente.Codigo.isEmpty() && cabecalho_.BoxFilial->currentIndex() > 0) BoxFilialChange();
-    if (linhaItem_.BoxCFOPItem->count() == 0) {
-        const QString st = LoadNaturezaOperacao(linhaItem_.BoxCFOPItem, estado_.UFDestinatario);
+    if (!reemissao && f_.estado_.Cliente.Codigo.isEmpty() && f_.cabecalho_.BoxFilial->currentIndex() > 0) f_.BoxFilialChange();
+    if (f_.linhaItem_.BoxCFOPItem->count() == 0) {
+        const QString st = f_.LoadNaturezaOperacao(f_.linhaItem_.BoxCFOPItem, f_.estado_.UFDestinatario);
         if (!st.isEmpty()) return st;
     }
     const Doc::TItemTransferencia lido = Doc::Ler_ItemTransferencia(valor, reemissao);
     const std::int32_t quantidade = lido.Quantidade;
     Log_Solicitacao(QStringLiteral("010=") + valor);
-    Atualizar_ConfigCadeia();
+    f_.Atualizar_ConfigCadeia();
     Currency unitario;
     QString st =
-        Consultar_ProdutoEntregue(lido.Produto, &unitario, QStringLiteral("Erro mostrando info produto: "));
+        TConvenioEntregueTela(f_).Consultar_ProdutoEntregue(lido.Produto, &unitario, QStringLiteral("Erro mostrando info produto: "));
     if (!st.isEmpty()) return st;
     Log_Solicitacao(QStringLiteral("010_1/5=OK"));
     if (reemissao) unitario = lido.Unitario;
     // The request's lots stand when the branch can serve them; otherwise the item's lot choice decides.
-    if (!reemissao && modo_.isModo_SolicTransfTOV408() && !valor.mid(14).trimmed().isEmpty() &&
+    if (!reemissao && f_.modo_.isModo_SolicTransfTOV408() && !valor.mid(14).trimmed().isEmpty() &&
         TLotesItem::Carregar_Lotes_Solicitacao(ParametrosHost::FilialLogada(), lido.Produto.toInt(),
                                                quantidade, valor.mid(14)))
-        objetos_.Cadeia->Atual().InfoProduto.Lotes = valor.mid(14);
+        f_.objetos_.Cadeia->Atual().InfoProduto.Lotes = valor.mid(14);
     Log_Solicitacao(QStringLiteral("010_2/6=OK"));
     bool ok = false;
-    st = objetos_.Cadeia->IWant_ProcQtde(quantidade, objetos_.Cadeia->Atual().InfoProduto.Qtde_Estoque, ok);
+    st = f_.objetos_.Cadeia->IWant_ProcQtde(quantidade, f_.objetos_.Cadeia->Atual().InfoProduto.Qtde_Estoque, ok);
     if (!ok)
         return QStringLiteral("Erro processando qtde: ") +
                (st.isEmpty() ? QStringLiteral("a falta de estoque não foi liberada") : st);
     Log_Solicitacao(QStringLiteral("010_3/6=OK"));
-    st = objetos_.Cadeia->IWant_ProcUnitario(quantidade, unitario, ok);
+    st = f_.objetos_.Cadeia->IWant_ProcUnitario(quantidade, unitario, ok);
     if (!ok)
         return st == CadeiaItem::kNoMsgClose ? st : QStringLiteral("Erro processando vlr Unitário: ") + st;
     Log_Solicitacao(QStringLiteral("010_4/6=OK"));
     // The line is checked against the product read, by its barcode.
-    st = objetos_.Cadeia->IWant_AddToView(objetos_.Cadeia->Atual().Produto.CodBarra, quantidade, Currency(), unitario,
-                                  Valores_Tela(), ok);
+    st = f_.objetos_.Cadeia->IWant_AddToView(f_.objetos_.Cadeia->Atual().Produto.CodBarra, quantidade, Currency(), unitario,
+                                  f_.Valores_Tela(), ok);
     if (!ok) return QStringLiteral("Erro ao adicionar na fita detalhe. ") + st;
-    Mostrar_Linha(estado_.QtdeItens() - 1, true);
-    Calcular_Totais();
+    f_.Mostrar_Linha(f_.estado_.QtdeItens() - 1, true);
+    f_.Calcular_Totais();
     Log_Solicitacao(QStringLiteral("010_5/6=OK"));
-    Limpar_CamposItem();
+    f_.Limpar_CamposItem();
     Log_Solicitacao(QStringLiteral("010_6/6=OK"));
     return QString();
 }
 
 // A handed-in document is posted as it came: the user can neither start another nor change it.
-void TFMRQ415::Bloquear_Navegacao() {
-    for (QWidget* w : {static_cast<QWidget*>(linhaItem_.ViewProdutos), static_cast<QWidget*>(cabecalho_.BoxOpcao),
-                       static_cast<QWidget*>(botoes_.ovbCliente), static_cast<QWidget*>(botoes_.ovbTitulos),
-                       static_cast<QWidget*>(botoes_.ovbProdutos), static_cast<QWidget*>(botoes_.ovbNovo1),
-                       static_cast<QWidget*>(botoes_.ovbFalteiro), static_cast<QWidget*>(cabecalho_.BoxSerie)})
+void TCarregadoresTela::Bloquear_Navegacao() {
+    for (QWidget* w : {static_cast<QWidget*>(f_.linhaItem_.ViewProdutos), static_cast<QWidget*>(f_.cabecalho_.BoxOpcao),
+                       static_cast<QWidget*>(f_.botoes_.ovbCliente), static_cast<QWidget*>(f_.botoes_.ovbTitulos),
+                       static_cast<QWidget*>(f_.botoes_.ovbProdutos), static_cast<QWidget*>(f_.botoes_.ovbNovo1),
+                       static_cast<QWidget*>(f_.botoes_.ovbFalteiro), static_cast<QWidget*>(f_.cabecalho_.BoxSerie)})
         w->setEnabled(false);
-    for (QWidget* w : {static_cast<QWidget*>(linhaItem_.ovtBarra), static_cast<QWidget*>(linhaItem_.ovtQtde),
-                       static_cast<QWidget*>(linhaItem_.ovtUnitario)})
+    for (QWidget* w : {static_cast<QWidget*>(f_.linhaItem_.ovtBarra), static_cast<QWidget*>(f_.linhaItem_.ovtQtde),
+                       static_cast<QWidget*>(f_.linhaItem_.ovtUnitario)})
         Habilita_Controle(w, true, -1, QStringLiteral("NOCHANGE"));
-    if (modo_.isModo_PrintNFConvenio())
-        Habilita_Controle(paginas_.ovtCodConvenio, true, -1, QStringLiteral("NOCHANGE"));
+    if (f_.modo_.isModo_PrintNFConvenio())
+        Habilita_Controle(f_.paginas_.ovtCodConvenio, true, -1, QStringLiteral("NOCHANGE"));
 }

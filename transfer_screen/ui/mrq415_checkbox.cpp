@@ -12,6 +12,7 @@
 #include "controls/ui/CurrencyEdit.h"
 #include "controls/ui/UtilForm.h"
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_manipuladores.h"
 
 void TFMRQ415::Conectar_CheckBoxes() {
     // Adding 1 at each scan and grouping the lines exclude each other, however the box changed.
@@ -62,9 +63,9 @@ bool TFMRQ415::Filtro_CheckBoxes(QObject* obj, QEvent* ev) {
         (obj == cabecalho_.chSomar || obj == cabecalho_.chAgruparItens || obj == cabecalho_.chNaoMovEstoque)) {
         auto* caixa = static_cast<QCheckBox*>(obj);
         if (ev->type() == QEvent::FocusIn)
-            chSomarEnter(caixa);
+            TManipuladoresTela(*this).chSomarEnter(caixa);
         else
-            chSomarExit(caixa);
+            TManipuladoresTela(*this).chSomarExit(caixa);
     }
     return false;
 }

@@ -14,6 +14,8 @@
 #include "products/uClass_Lote.h"
 #include "transfer_screen/CadeiaItem.h"
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_convenio.h"
+#include "transfer_screen/ui/mrq415_partes.h"
 
 namespace {
 
@@ -32,27 +34,27 @@ constexpr TCampoNotaOrigem kCamposNotaOrigem[] = {{"FG origem Nota", 4, true}, {
 
 // Cleared at the start of the load: the settlement, the item limit, the coupon text and the
 // billing keys of an earlier file; a fresh origin-note table.
-void TFMRQ415::Preparar_Convenio() {
-    estado_.AcertoConvenio = ConvenioEntregue::TAcertoConvenio();
-    estado_.MaximoItensConvenio = -1;
-    estado_.InfoECFsConvenio.clear();
-    estado_.VinculosDigitados.ChavesFaturamento.clear();
-    estado_.VinculosDigitados.ChavesFaturamentoVinculo.clear();
+void TConvenioEntregueTela::Preparar_Convenio() {
+    f_.estado_.AcertoConvenio = ConvenioEntregue::TAcertoConvenio();
+    f_.estado_.MaximoItensConvenio = -1;
+    f_.estado_.InfoECFsConvenio.clear();
+    f_.estado_.VinculosDigitados.ChavesFaturamento.clear();
+    f_.estado_.VinculosDigitados.ChavesFaturamentoVinculo.clear();
     Criar_ArvoreNotasOrigem();
 }
 
-void TFMRQ415::Criar_ArvoreNotasOrigem() {
+void TConvenioEntregueTela::Criar_ArvoreNotasOrigem() {
     auto arvore = std::make_shared<TClass_BinTree>();
     for (const TCampoNotaOrigem& c : kCamposNotaOrigem)
         arvore->Add_Campo(QString::fromUtf8(c.Nome), c.Tamanho,
                           c.Chave ? TClass_BinTree::CHAVE_TEXTO : TClass_BinTree::DADO_TEXTO);
-    estado_.NotasOrigem = std::move(arvore);
-    estado_.VinculosDigitados.NotasOrigem = estado_.NotasOrigem.get();
+    f_.estado_.NotasOrigem = std::move(arvore);
+    f_.estado_.VinculosDigitados.NotasOrigem = f_.estado_.NotasOrigem.get();
 }
 
 // Equal keys stay separate records: a sale billed twice is listed twice.
-void TFMRQ415::Adicionar_NotaOrigem(const TReg_CapaVenda& capa) {
-    TClass_BinTree& t = *estado_.NotasOrigem;
+void TConvenioEntregueTela::Adicionar_NotaOrigem(const TReg_CapaVenda& capa) {
+    TClass_BinTree& t = *f_.estado_.NotasOrigem;
     t.Params({QString::number(capa.FG), QString::number(capa.Nota),
               QString::number(TClass_Venda::Get_NumTipo(capa.Operacao)), capa.Serie,
               QString::number(capa.COO), capa.DataEmissao.date().toString(QStringLiteral("dd/MM/yyyy")),
@@ -62,12 +64,12 @@ void TFMRQ415::Adicionar_NotaOrigem(const TReg_CapaVenda& capa) {
     if (!status.isEmpty()) throw Exception(status);
 }
 
-QString TFMRQ415::Aplicar_LinhaConvenio(const DocumentoEntregue::TLinha& linha, QString& serie) {
+QString TConvenioEntregueTela::Aplicar_LinhaConvenio(const DocumentoEntregue::TLinha& linha, QString& serie) {
     switch (linha.Codigo) {
         case 1: {
-            paginas_.ovtCodConvenio->setText(linha.Valor);
+            f_.paginas_.ovtCodConvenio->setText(linha.Valor);
             QString st;
-            if (!Hit_Convenio(paginas_.ovtCodConvenio->text(), st))
+            if (!TPartesTela(f_).Hit_Convenio(f_.paginas_.ovtCodConvenio->text(), st))
                 return DocumentoEntregue::Erro_Consulta(QStringLiteral("Erro consultando convênio: "), st,
                                                         QStringLiteral("Convênio ") + linha.Valor +
                                                             QStringLiteral(" não localizado ou inativo."));
@@ -77,11 +79,11 @@ QString TFMRQ415::Aplicar_LinhaConvenio(const DocumentoEntregue::TLinha& linha, 
         case 2:
             return Entrar_ItemConvenio(ConvenioEntregue::Ler_Item(linha.Valor));
         case 3:
-            estado_.InfoECFsConvenio = linha.Valor;
+            f_.estado_.InfoECFsConvenio = linha.Valor;
             return QString();
         case 4:
             if (const int maximo = ConvenioEntregue::Ler_MaximoItens(linha.Valor); maximo >= 0)
-                estado_.MaximoItensConvenio = maximo;
+                f_.estado_.MaximoItensConvenio = maximo;
             return QString();
         case 5:
             serie = linha.Valor;
@@ -93,13 +95,13 @@ QString TFMRQ415::Aplicar_LinhaConvenio(const DocumentoEntregue::TLinha& linha, 
             return QString();
         }
         case 8:
-            estado_.AcertoConvenio = ConvenioEntregue::Ler_Acerto(linha.Valor);
+            f_.estado_.AcertoConvenio = ConvenioEntregue::Ler_Acerto(linha.Valor);
             return QString();
         case 9:
-            estado_.VinculosDigitados.ChavesFaturamento << linha.Valor;
+            f_.estado_.VinculosDigitados.ChavesFaturamento << linha.Valor;
             return QString();
         case 10:
-            estado_.VinculosDigitados.ChavesFaturamentoVinculo << linha.Valor;
+            f_.estado_.VinculosDigitados.ChavesFaturamentoVinculo << linha.Valor;
             return QString();
         case 11:
             Adicionar_LoteEntregue(linha.Valor);
@@ -109,28 +111,28 @@ QString TFMRQ415::Aplicar_LinhaConvenio(const DocumentoEntregue::TLinha& linha, 
     }
 }
 
-void TFMRQ415::Marcar_Passo_InfoConvenio(QString& marca, int passo) {
+void TConvenioEntregueTela::Marcar_Passo_InfoConvenio(QString& marca, int passo) {
     marca = QStringLiteral("*%1*").arg(passo);
 }
 
 // The loaded agreement on the screen, with its message once per entry. In the agreement print mode
 // the message is not shown: nobody is there to read it.
-QString TFMRQ415::Show_InfoConvenio_() {
+QString TConvenioEntregueTela::Show_InfoConvenio_() {
     QString marca;
     try {
         Marcar_Passo_InfoConvenio(marca, 0);
-        const QString chave = QStringLiteral("MOSTREIMSGCNV") + estado_.Convenio.Codigo;
-        if (!estado_.Convenio.Mensagem.trimmed().isEmpty() && !modo_.isModo_PrintNFConvenio() &&
-            !estado_.Partes.CTRL_MensagemProcessei(chave, true)) {
+        const QString chave = QStringLiteral("MOSTREIMSGCNV") + f_.estado_.Convenio.Codigo;
+        if (!f_.estado_.Convenio.Mensagem.trimmed().isEmpty() && !f_.modo_.isModo_PrintNFConvenio() &&
+            !f_.estado_.Partes.CTRL_MensagemProcessei(chave, true)) {
             Marcar_Passo_InfoConvenio(marca, 3);
-            Mostrar_MensagemParte(4, estado_.Convenio.Mensagem);
+            TPartesTela(f_).Mostrar_MensagemParte(4, f_.estado_.Convenio.Mensagem);
         }
         Marcar_Passo_InfoConvenio(marca, 4);
-        paginas_.ovtCodConvenio->setText(estado_.Convenio.Codigo);
-        paginas_.ovtDCodConvenio->setText(estado_.Convenio.Razao);
+        f_.paginas_.ovtCodConvenio->setText(f_.estado_.Convenio.Codigo);
+        f_.paginas_.ovtDCodConvenio->setText(f_.estado_.Convenio.Razao);
         return QString();
     } catch (const std::exception& e) {
-        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("Show_InfoConvenio_") + marca,
+        Mostra_Erro(f_.objectName(), QString::fromUtf8(e.what()), QStringLiteral("Show_InfoConvenio_") + marca,
                     e);
         return QStringLiteral("<.NO_MSG.>");
     }
@@ -138,70 +140,70 @@ QString TFMRQ415::Show_InfoConvenio_() {
 
 // The chain takes the discount as a percentage; the line then keeps the file's own amount, gross
 // less net, to the cent, and the screen's discount adds it.
-int TFMRQ415::Adicionar_ItemComDesconto(const DocumentoEntregue::TItemValores& item, QString& status) {
+int TConvenioEntregueTela::Adicionar_ItemComDesconto(const DocumentoEntregue::TItemValores& item, QString& status) {
     const Currency percentual = item.PercentualDesconto();
     bool ok = false;
-    status = objetos_.Cadeia->IWant_AddToView(objetos_.Cadeia->Atual().Produto.CodBarra, item.Quantidade, percentual,
-                                      item.Unitario, Valores_Tela(), ok);
+    status = f_.objetos_.Cadeia->IWant_AddToView(f_.objetos_.Cadeia->Atual().Produto.CodBarra, item.Quantidade, percentual,
+                                      item.Unitario, f_.Valores_Tela(), ok);
     if (!ok) return -1;
-    const int linha = estado_.QtdeItens() - 1;
-    TReg_InfoProduto& inserido = estado_.Item(linha).InfoProduto;
+    const int linha = f_.estado_.QtdeItens() - 1;
+    TReg_InfoProduto& inserido = f_.estado_.Item(linha).InfoProduto;
     inserido.Desconto = item.Desconto();
     inserido.PercDesconto = percentual;
-    totais_.ovtDesconto->SetValue(totais_.ovtDesconto->ValorArmazenado() + item.Desconto());
+    f_.totais_.ovtDesconto->SetValue(f_.totais_.ovtDesconto->ValorArmazenado() + item.Desconto());
     return linha;
 }
 
 // One item through the chain as if typed, with the file's own discount.
-QString TFMRQ415::Entrar_ItemConvenio(const ConvenioEntregue::TItemConvenio& item) {
-    Atualizar_ConfigCadeia();
+QString TConvenioEntregueTela::Entrar_ItemConvenio(const ConvenioEntregue::TItemConvenio& item) {
+    f_.Atualizar_ConfigCadeia();
     QString st = Consultar_ProdutoEntregue(item.Produto);
     if (!st.isEmpty()) return st;
     bool ok = false;
-    st = objetos_.Cadeia->IWant_ProcQtde(item.Quantidade, 999999, ok);
+    st = f_.objetos_.Cadeia->IWant_ProcQtde(item.Quantidade, 999999, ok);
     if (!ok) return QStringLiteral("Erro processando qtde: ") + st;
-    st = objetos_.Cadeia->IWant_ProcUnitario(item.Quantidade, item.Unitario, ok);
+    st = f_.objetos_.Cadeia->IWant_ProcUnitario(item.Quantidade, item.Unitario, ok);
     if (!ok) return st == CadeiaItem::kNoMsgClose ? st : QStringLiteral("Erro processando unitário: ") + st;
     const int linha = Adicionar_ItemComDesconto(item, st);
     if (linha < 0) return QStringLiteral("Erro adicionando fita detalhe: ") + st;
-    Mostrar_Linha(linha, true);
-    Calcular_Totais();
-    Limpar_CamposItem();
+    f_.Mostrar_Linha(linha, true);
+    f_.Calcular_Totais();
+    f_.Limpar_CamposItem();
     return QString();
 }
 
-QString TFMRQ415::Consultar_ProdutoEntregue(const QString& codigo, Currency* unitario,
+QString TConvenioEntregueTela::Consultar_ProdutoEntregue(const QString& codigo, Currency* unitario,
                                             const QString& erroInfo) {
     bool encontrado = false;
-    QString st = objetos_.Cadeia->Hit_Produto(codigo, encontrado, false);
+    QString st = f_.objetos_.Cadeia->Hit_Produto(codigo, encontrado, false);
     if (!st.isEmpty() || !encontrado)
         return DocumentoEntregue::Erro_Consulta(
             QStringLiteral("Erro consultando produto: "), st,
             QStringLiteral("Produto ") + codigo + QStringLiteral(" não localizado no Sistema."));
     Currency valor;
-    st = objetos_.Cadeia->Show_InfoProduto(valor);
+    st = f_.objetos_.Cadeia->Show_InfoProduto(valor);
     if (!st.isEmpty()) return erroInfo + st;
     if (unitario) *unitario = valor;
     return QString();
 }
 
 // Lot 1-20, expiry 21-30, quantity 31-35, registry 36-55 (digits), manufacture 56-65.
-void TFMRQ415::Adicionar_LoteEntregue(const QString& valor) {
-    if (estado_.Itens().Vazia())
+void TConvenioEntregueTela::Adicionar_LoteEntregue(const QString& valor) {
+    if (f_.estado_.Itens().Vazia())
         throw DocumentoEntregue::EArquivoIlegivel(
             QStringLiteral("Erro ao adicionar informação de Lote, ponteiro de item nulo"));
     const RetornoEntregue::TLoteRetorno l = RetornoEntregue::Ler_Lote(valor);
-    const int ultimo = estado_.QtdeItens() - 1;
-    QString lotes = estado_.Item(ultimo).InfoProduto.Lotes;
+    const int ultimo = f_.estado_.QtdeItens() - 1;
+    QString lotes = f_.estado_.Item(ultimo).InfoProduto.Lotes;
     TClass_Lote::Add_LoteToString(lotes, l.Lote, l.Fabricacao, l.Validade, l.Quantidade, l.Registro, false);
-    estado_.Itens().Definir_Lotes(ultimo, lotes);
+    f_.estado_.Itens().Definir_Lotes(ultimo, lotes);
 }
 
-void TFMRQ415::Preencher_NotaConvenio(TNotaLancadaTela& n) const {
+void TConvenioEntregueTela::Preencher_NotaConvenio(TNotaLancadaTela& n) const {
     if (n.Operacao != OperacoesTela::NotaConvenio) return;
-    n.ValoresConvenio = estado_.AcertoConvenio.Valores;
-    n.EmissaoInicialConvenio = estado_.AcertoConvenio.EmissaoInicial;
-    n.EmissaoFinalConvenio = estado_.AcertoConvenio.EmissaoFinal;
+    n.ValoresConvenio = f_.estado_.AcertoConvenio.Valores;
+    n.EmissaoInicialConvenio = f_.estado_.AcertoConvenio.EmissaoInicial;
+    n.EmissaoFinalConvenio = f_.estado_.AcertoConvenio.EmissaoFinal;
     // The table of this entry: a new entry lets go of it.
-    n.NotasConvenio = estado_.VinculosDigitados.NotasOrigem;
+    n.NotasConvenio = f_.estado_.VinculosDigitados.NotasOrigem;
 }

@@ -18,6 +18,7 @@
 #include "platform/host/dk_cmyf.h"
 #include "transfer_screen/RegrasDestinoTela.h"
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_partes.h"
 
 namespace Destino = RegrasDestinoTela;
 
@@ -112,7 +113,7 @@ QString TFMRQ415::LoadConfiguracaoTranf(int destino) {
         estado_.ConvenioConfigurado = registro.Empresa.toInt();
         estado_.ClienteConfigurado = registro.Cliente.toLongLong();
         QString hit;
-        const bool achou = Hit_Cliente(estado_.ConvenioConfigurado, estado_.ClienteConfigurado, false, hit);
+        const bool achou = TPartesTela(*this).Hit_Cliente(estado_.ConvenioConfigurado, estado_.ClienteConfigurado, false, hit);
         if (hit == QLatin1String("<.EOF.>")) {
             if (Pergunta(QStringLiteral("Cliente não localizado. Cadastrar agora?"),
                          QStringLiteral("Não localizado"), false) == 'S' &&
@@ -127,7 +128,7 @@ QString TFMRQ415::LoadConfiguracaoTranf(int destino) {
         }
         if (!achou) return status;
         QString mostra;
-        const bool mostrou = Show_InfoCliente_(mostra);
+        const bool mostrou = TPartesTela(*this).Show_InfoCliente_(mostra);
         if (!mostra.isEmpty()) Mensagem_Titulo(mostra, 0, QStringLiteral("Show_InfoCliente"));
         if (!mostrou) return status;
         somenteLeitura(paginas_.ovtMatricula, true);

@@ -9,6 +9,7 @@
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/ui/FitaDetalheView.h"
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_antes.h"
 
 namespace Entrega = RegrasEntregaTela;
 
@@ -92,7 +93,7 @@ QString TFMRQ415::Carrega_Dados_Transportadora() {
         Init_Reg_DesdobraAux(entrada);
         entrada.Opcao = OpcaoDesdobraAux::Transportadora;
         entrada.Texto = Encode_DadosTransportadora(estado_.Transportadora);
-        Posicionar_SobreLista(entrada, 75);
+        TChecagensTela(*this).Posicionar_SobreLista(entrada, 75);
         TReg_ParametrosModulo copia = parametros_;
         copia.modo.set("FROM_MRQ415");
         const TReg_DesdobraAux saida = Servicos_Tela().DesdobraAux(entrada, copia);

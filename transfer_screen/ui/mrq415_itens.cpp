@@ -35,6 +35,8 @@
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/ui/FitaDetalheView.h"
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_antes.h"
+#include "transfer_screen/ui/mrq415_partes.h"
 
 namespace {
 
@@ -98,7 +100,7 @@ void TFMRQ415::Criar_CadeiaItem() {
     s.MostrarVendedorNota = [this](std::int32_t vendedor) {
         const QString codigo = QString::number(vendedor);
         QString status;
-        if (!Hit_Vendedor(codigo, status))
+        if (!TPartesTela(*this).Hit_Vendedor(codigo, status))
             return QStringLiteral("Erro consultando vendedor \"%1\": %2").arg(codigo, status);
         Habilita_Controle(paginas_.ovtVendedor, false, -1, QStringLiteral("NOCHANGE"));
         return QString();
@@ -119,7 +121,7 @@ void TFMRQ415::Criar_CadeiaItem() {
         TReg_DesdobraAux e;
         Init_Reg_DesdobraAux(e);
         e.Opcao = OpcaoDesdobraAux::MotivoPerda;
-        Posicionar_SobreLista(e);
+        TChecagensTela(*this).Posicionar_SobreLista(e);
         e.Texto = item.Produto.CodBarra;
         e.Campos[0] = linhaItem_.ovtDescricao->text();
         e.Campos[1] = QString::number(item.InfoProduto.Quantidade);
@@ -146,7 +148,7 @@ void TFMRQ415::Criar_CadeiaItem() {
         TReg_DesdobraAux e;
         Init_Reg_DesdobraAux(e);
         e.Opcao = 16;
-        Posicionar_SobreLista(e);
+        TChecagensTela(*this).Posicionar_SobreLista(e);
         e.Texto = pedido.Texto;
         e.Campos[0] = pedido.Quantidade;
         e.Campos[1] = pedido.Item;
@@ -260,7 +262,7 @@ bool TFMRQ415::Passo_Barra() {
         Mover_ParaPartes();
         return false;
     }
-    if (const QString recusa = ValidaDados(linhaItem_.ovtBarra, true); !recusa.isEmpty()) {
+    if (const QString recusa = TPartesTela(*this).ValidaDados(linhaItem_.ovtBarra, true); !recusa.isEmpty()) {
         Mensagem(0, recusa, 0, 0);
         linhaItem_.ovtBarra->clear();
         return false;
@@ -313,7 +315,7 @@ void TFMRQ415::Mostrar_ProdutoNaoLocalizado() {
                  QStringLiteral("Produto não localizado"), false) != 'S' ||
         !Pode_ChamarOutroPrograma())
         return;
-    Chamar_ModuloIrmao(QStringLiteral("tov405p"), parametros_);
+    TPartesTela(*this).Chamar_ModuloIrmao(QStringLiteral("tov405p"), parametros_);
 }
 
 void TFMRQ415::Mover_ParaPartes() {

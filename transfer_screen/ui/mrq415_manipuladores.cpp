@@ -21,6 +21,7 @@
 #include "platform/host/dk_cmyf.h"
 #include "transfer_screen/ui/MenuFiscalTela.h"
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_manipuladores.h"
 
 namespace {
 
@@ -29,76 +30,76 @@ constexpr int kLarguraListaModalidade = 300;
 
 }  // namespace
 
-void TFMRQ415::ovtViasImpressaoChange() {
-    estado_.Vias = totais_.ovtViasImpressao->text().toInt();
-    totais_.lblViasImpressao_Total->setText(
-        RegrasNotaTela::Texto_ViasTotal(totais_.lblViasImpressao_Total->isVisible(), estado_.Vias));
+void TManipuladoresTela::ovtViasImpressaoChange() {
+    f_.estado_.Vias = f_.totais_.ovtViasImpressao->text().toInt();
+    f_.totais_.lblViasImpressao_Total->setText(
+        RegrasNotaTela::Texto_ViasTotal(f_.totais_.lblViasImpressao_Total->isVisible(), f_.estado_.Vias));
 }
 
-void TFMRQ415::ovtDescontoChange() {
-    totais_.ovtLiquido->SetValue(totais_.ovtBruto->Value() - totais_.ovtDesconto->Value());
+void TManipuladoresTela::ovtDescontoChange() {
+    f_.totais_.ovtLiquido->SetValue(f_.totais_.ovtBruto->Value() - f_.totais_.ovtDesconto->Value());
 }
 
-void TFMRQ415::ovtMatriculaChange() {
-    estado_.Cliente = TClienteTela();
-    SetHelpContext(paginas_.ovtMatricula, 99);
+void TManipuladoresTela::ovtMatriculaChange() {
+    f_.estado_.Cliente = TClienteTela();
+    SetHelpContext(f_.paginas_.ovtMatricula, 99);
 }
 
-void TFMRQ415::ovtFornecedorChange() {
-    SetHelpContext(paginas_.ovtFornecedor, 99);
+void TManipuladoresTela::ovtFornecedorChange() {
+    SetHelpContext(f_.paginas_.ovtFornecedor, 99);
 }
 
-void TFMRQ415::chSomarEnter(QCheckBox* caixa) {
+void TManipuladoresTela::chSomarEnter(QCheckBox* caixa) {
     caixa->setStyleSheet(QStringLiteral("QCheckBox { background-color: red; }"));
 }
 
-void TFMRQ415::chSomarExit(QCheckBox* caixa) {
+void TManipuladoresTela::chSomarExit(QCheckBox* caixa) {
     caixa->setStyleSheet(QString());
 }
 
-void TFMRQ415::FormActivate() {
-    TTitlebtn* menuFiscal = Criar_BotaoMenuFiscal(this, parentWidget() ? parentWidget()->window() : nullptr);
+void TManipuladoresTela::FormActivate() {
+    TTitlebtn* menuFiscal = Criar_BotaoMenuFiscal(&f_, f_.parentWidget() ? f_.parentWidget()->window() : nullptr);
     // The button is drawn over the top right corner: the knowledge-base label goes to its left.
     if (QWidget* botao = menuFiscal ? menuFiscal->Botao() : nullptr) {
-        const QPoint canto = botao->mapTo(this, QPoint(0, 0));
-        cabecalho_.lblVexoShare->move(cabecalho_.lblVexoShare->parentWidget()->mapFrom(this, canto).x() - cabecalho_.lblVexoShare->width() - 6,
-                           cabecalho_.lblVexoShare->y());
+        const QPoint canto = botao->mapTo(&f_, QPoint(0, 0));
+        f_.cabecalho_.lblVexoShare->move(f_.cabecalho_.lblVexoShare->parentWidget()->mapFrom(&f_, canto).x() - f_.cabecalho_.lblVexoShare->width() - 6,
+                           f_.cabecalho_.lblVexoShare->y());
     }
 }
 
-void TFMRQ415::BoxModalidadeFreteDropDown() {
-    cabecalho_.BoxModalidadeFrete->view()->setMinimumWidth(kLarguraListaModalidade);
+void TManipuladoresTela::BoxModalidadeFreteDropDown() {
+    f_.cabecalho_.BoxModalidadeFrete->view()->setMinimumWidth(kLarguraListaModalidade);
 }
 
-QString TFMRQ415::EnderecoVexoShare() const {
+QString TManipuladoresTela::EnderecoVexoShare() const {
     const QString ini = TEstadoLancamento::ArquivoIni();
     const QString lido =
         TIniFile(ini).ReadString(QStringLiteral("Geral"), QStringLiteral("EnderecoVexoShare"), QString());
     return lido.trimmed().isEmpty() ? kEnderecoVexoShare : lido.trimmed();
 }
 
-void TFMRQ415::lblVexoShareClick() {
+void TManipuladoresTela::lblVexoShareClick() {
     QDesktopServices::openUrl(QUrl(EnderecoVexoShare()));
 }
 
-void TFMRQ415::lblVexoShareMouseEnter() {
-    QFont f = cabecalho_.lblVexoShare->font();
+void TManipuladoresTela::lblVexoShareMouseEnter() {
+    QFont f = f_.cabecalho_.lblVexoShare->font();
     f.setUnderline(true);
-    cabecalho_.lblVexoShare->setFont(f);
+    f_.cabecalho_.lblVexoShare->setFont(f);
 }
 
-void TFMRQ415::lblVexoShareMouseLeave() {
-    QFont f = cabecalho_.lblVexoShare->font();
+void TManipuladoresTela::lblVexoShareMouseLeave() {
+    QFont f = f_.cabecalho_.lblVexoShare->font();
     f.setUnderline(false);
-    cabecalho_.lblVexoShare->setFont(f);
+    f_.cabecalho_.lblVexoShare->setFont(f);
 }
 
-bool TFMRQ415::Filtro_Manipuladores(QObject* obj, QEvent* ev) {
-    if (obj == this && ev->type() == QEvent::WindowActivate) {
+bool TManipuladoresTela::Filtro_Manipuladores(QObject* obj, QEvent* ev) {
+    if (obj == &f_ && ev->type() == QEvent::WindowActivate) {
         FormActivate();
         return false;
     }
-    if (obj != cabecalho_.lblVexoShare) return false;
+    if (obj != f_.cabecalho_.lblVexoShare) return false;
     switch (ev->type()) {
         case QEvent::MouseButtonRelease:
             lblVexoShareClick();
@@ -114,13 +115,13 @@ bool TFMRQ415::Filtro_Manipuladores(QObject* obj, QEvent* ev) {
     }
 }
 
-void TFMRQ415::Registrar_Espera() {
-    esperaAnterior_ =
+void TManipuladoresTela::Registrar_Espera() {
+    f_.esperaAnterior_ =
         Registrar_EsperaImpressora([](bool mostrar, const QString& titulo, const QString& texto) {
             if (mostrar)
                 Mostra_WaitSefaz(titulo, texto, false);
             else
                 Fecha_WaitSefaz(true);
         });
-    esperaRegistrada_ = true;
+    f_.esperaRegistrada_ = true;
 }

@@ -26,6 +26,7 @@
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/ui/FitaDetalheView.h"
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_partes.h"
 
 namespace {
 
@@ -123,12 +124,12 @@ void TFMRQ415::Aplicar_ParteOperacao(int operacao) {
     QString status;
     switch (operacao) {
         case Op::SaidasPerdas:
-            Preparar_FornecedorPerdas();
+            TPartesTela(*this).Preparar_FornecedorPerdas();
             break;
         case Op::SaidaUsoConsumo:
             copia.modo.set("SAIDA_USO_CONSUMO");
             copia.argumento.set("0");
-            if (Pode_ChamarOutroPrograma()) Chamar_ModuloIrmao(QStringLiteral("nix427dp"), copia);
+            if (Pode_ChamarOutroPrograma()) TPartesTela(*this).Chamar_ModuloIrmao(QStringLiteral("nix427dp"), copia);
             SetFinalidadePrograma(Op::Transferencia);
             return;
         case Op::BaixaImobilizado:
@@ -140,13 +141,13 @@ void TFMRQ415::Aplicar_ParteOperacao(int operacao) {
             }
             copia.modo.set(QByteArray());
             copia.argumento.set(QByteArray());
-            if (Pode_ChamarOutroPrograma()) Chamar_ModuloIrmao(QStringLiteral("nix427gp"), copia);
+            if (Pode_ChamarOutroPrograma()) TPartesTela(*this).Chamar_ModuloIrmao(QStringLiteral("nix427gp"), copia);
             SetFinalidadePrograma(Op::Transferencia);
             return;
         case Op::RetornoCliente:
         case Op::RetornoClienteAvulso:
             Show_BoxCFOPItem(false);
-            Processar_RetornoCliente(operacao);
+            TPartesTela(*this).Processar_RetornoCliente(operacao);
             Ajustar_LayoutFinalidade(estado_.Operacao());
             if (estado_.Operacao() != operacao) return;
             break;
@@ -236,7 +237,7 @@ void TFMRQ415::Preparar_Homologacao(int operacao, bool& parar) {
     paginas_.ovtMatricula->setText(cliente.Matricula);
     // The branch becomes the note's customer: without it the run would refuse the entry.
     QString status;
-    if (!Hit_Cliente(0, cliente.Matricula.toLongLong(), true, status)) {
+    if (!TPartesTela(*this).Hit_Cliente(0, cliente.Matricula.toLongLong(), true, status)) {
         if (!status.trimmed().isEmpty()) Mensagem(0, status, 1, 0);
         SetFinalidadePrograma(Op::Transferencia);
         return;
@@ -252,7 +253,7 @@ void TFMRQ415::Preparar_Homologacao(int operacao, bool& parar) {
         SetFinalidadePrograma(Op::Transferencia);
         return;
     }
-    Show_InfoCliente_(status);
+    TPartesTela(*this).Show_InfoCliente_(status);
     estado_.UFDestinatario = cliente.UF;
     SetHelpContext(paginas_.ovtMatricula, 0);
     parar = false;

@@ -50,6 +50,9 @@
 #include "transfer_screen/TeleEntregaTela.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_antes.h"
+#include "transfer_screen/ui/mrq415_convenio.h"
+#include "transfer_screen/ui/mrq415_partes.h"
 #include "transfer_screen/ui/mrq415_parceiros.h"
 
 namespace {
@@ -189,7 +192,7 @@ void TFMRQ415::Liberar_Tela_Processar() {
 
 bool TFMRQ415::Checar_AntesTransacao() {
     const int operacao = estado_.Operacao();
-    if (!Checar_CFOPDevolucao() || !Checar_DocumentoReferenciado()) return false;
+    if (!Checar_CFOPDevolucao() || !TChecagensTela(*this).Checar_DocumentoReferenciado()) return false;
     Marcar_Passo_Processar(0);
     const QString validacao = Validar_Campos();
     if (!validacao.isEmpty()) {
@@ -197,8 +200,8 @@ bool TFMRQ415::Checar_AntesTransacao() {
                             modo_.isModo_PrintNFRetornoCliente() ? 0 : 2, true);
         return false;
     }
-    if (!Checar_HomologacaoNFCe() || !Checar_Pharmalink() || !Checar_DestinoPerdas() ||
-        !Checar_NFManuscrita())
+    if (!TChecagensTela(*this).Checar_HomologacaoNFCe() || !TChecagensTela(*this).Checar_Pharmalink() || !Checar_DestinoPerdas() ||
+        !TChecagensTela(*this).Checar_NFManuscrita())
         return false;
     if (estado_.Itens().Has_ItemMarcado() && (operacao == 0 || operacao == 1)) {
         Marcar_Passo_Processar(1);
@@ -217,7 +220,7 @@ bool TFMRQ415::Checar_AntesTransacao() {
     }
     Marcar_Passo_Processar(4);
     Calcular_Totais();
-    return Coletar_InfoComplDigitadas() && Checar_PagamentoQR() && Checar_Confirmacoes();
+    return Coletar_InfoComplDigitadas() && TChecagensTela(*this).Checar_PagamentoQR() && Checar_Confirmacoes();
 }
 
 // The complementary texts the user types for the note (operations below 5), asked once per entry
@@ -250,7 +253,7 @@ bool TFMRQ415::Coletar_InfoComplDigitadas() {
 void TFMRQ415::Validar_CFOPDevolucao(bool& todasDevolucao, QString& status) {
     TClass_CFOP cfop(4);
     status = R::Validar_CFOPDevolucao(
-        Get_CFOPsItens(), [&](int c) { return cfop.isCFOPDevolucao(c); }, todasDevolucao,
+        TChecagensTela(*this).Get_CFOPsItens(), [&](int c) { return cfop.isCFOPDevolucao(c); }, todasDevolucao,
         [&](const std::exception& e) {
             Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("validaCFOPsDevolucao"), e);
         });
@@ -304,7 +307,7 @@ bool TFMRQ415::Checar_Confirmacoes() {
     // Payroll credit first, then the card service's partial cancellation, as the partners expect.
     if (!Checar_Entrega() || !TParceirosVendaTela(*this).Checar_CancelamentosParceiros() || !TParceirosVendaTela(*this).Checar_CancelamentoCartao()) return false;
     if (operacao == Op::Transferencia && config_.SenhaTransferencia && config_.ControleLiberacao &&
-        !Criar_Senha(0, QStringLiteral("Liberação para Transferência."), QString())) {
+        !TPartesTela(*this).Criar_Senha(0, QStringLiteral("Liberação para Transferência."), QString())) {
         Parar_Processamento(
             QStringLiteral("Para finalizar a transferência é necessário informar usuário e senha"), QString(),
             0, false);
@@ -508,8 +511,8 @@ TNotaLancadaTela TFMRQ415::Nota_Tela() {
     n.NomeParte = paginas_.BookOperacao->currentIndex() == 0 ? estado_.Cliente.Nome : paginas_.ovtNomeFornecedor->text();
     n.UFDestino = estado_.UFDestinatario;
     n.InfoComplDigitadas = estado_.InfoComplTexto;
-    Preencher_DocumentoReferenciado(n);
-    Preencher_NotaConvenio(n);
+    TChecagensTela(*this).Preencher_DocumentoReferenciado(n);
+    TConvenioEntregueTela(*this).Preencher_NotaConvenio(n);
     return n;
 }
 
@@ -614,7 +617,7 @@ QString TFMRQ415::Validar_Campos() {
         if (!st.isEmpty()) return st;
         const QString escolhida = cabecalho_.BoxSerie->count() > 0 ? cabecalho_.BoxSerie->currentText() : QString();
         estado_.SerieNota = R::Serie_Nota(operacao, ParametrosHost::SerieNaChave(), escolhida);
-        st = Validar_VendedoresRetorno();
+        st = TChecagensTela(*this).Validar_VendedoresRetorno();
         if (!st.isEmpty() || modo_.isModo_Automatico() || !isTipoNota_NFe()) return st;
         // An NF-e that cannot be issued here is refused before SEFAZ is asked anything.
         if (!Checar_EmissorFiscal()) return kNoMsg;
@@ -724,9 +727,9 @@ QString TFMRQ415::Validar_Parte() {
             inicial = campo->text().trimmed();
             QString st;
             if (fornecedor)
-                Hit_Fornecedor(inicial, st);
+                TPartesTela(*this).Hit_Fornecedor(inicial, st);
             else
-                Hit_Convenio(inicial, st);
+                TPartesTela(*this).Hit_Convenio(inicial, st);
             if (st == QLatin1String("<.EOF.>"))
                 st = fornecedor ? QStringLiteral("Fornecedor não localizado ou inativo. ")
                                 : QStringLiteral("Convênio não localizado ou inativo. ");

@@ -18,6 +18,7 @@
 #include "transfer_screen/VinculosNotaTela.h"
 #include "transfer_screen/ui/FitaDetalheView.h"
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_antes.h"
 
 namespace {
 
@@ -32,33 +33,33 @@ bool referenciaConfirmada() {
 
 }  // namespace
 
-QList<int> TFMRQ415::Get_CFOPsItens() const {
+QList<int> TChecagensTela::Get_CFOPsItens() const {
     QList<int> cfops;
-    for (int i = 0; i < estado_.QtdeItens(); ++i) {
-        const TProdutos_Dig& item = estado_.Item(i);
+    for (int i = 0; i < f_.estado_.QtdeItens(); ++i) {
+        const TProdutos_Dig& item = f_.estado_.Item(i);
         cfops << (item.NotaImposto && item.NotaImposto->CFOP ? item.NotaImposto->CFOP->lct_cfop_lcto : 0);
     }
     return cfops;
 }
 
-bool TFMRQ415::Checar_DocumentoReferenciado() {
-    if (estado_.Operacao() != OperacoesTela::SaidasNaoEspecificadas && !estado_.RetornoSemVenda &&
-        !modo_.isModo_PrintNFRetornoClienteMRQ600())
+bool TChecagensTela::Checar_DocumentoReferenciado() {
+    if (f_.estado_.Operacao() != OperacoesTela::SaidasNaoEspecificadas && !f_.estado_.RetornoSemVenda &&
+        !f_.modo_.isModo_PrintNFRetornoClienteMRQ600())
         return true;
     QString status;
     DocumentoReferenciadoOutrasSaidas(status);
     if (status.isEmpty()) return true;
-    Parar_Processamento(status, QString(), 0, false);
+    f_.Parar_Processamento(status, QString(), 0, false);
     return false;
 }
 
-void TFMRQ415::DocumentoReferenciadoOutrasSaidas(QString& status) {
+void TChecagensTela::DocumentoReferenciadoOutrasSaidas(QString& status) {
     status = Status::kErroDefault;
     try {
-        TVinculosDigitados& d = estado_.VinculosDigitados;
-        const bool mrq600 = modo_.isModo_PrintNFRetornoClienteMRQ600();
+        TVinculosDigitados& d = f_.estado_.VinculosDigitados;
+        const bool mrq600 = f_.modo_.isModo_PrintNFRetornoClienteMRQ600();
         const bool avulso =
-            estado_.Operacao() == OperacoesTela::RetornoCliente && estado_.RetornoSemVenda && !mrq600;
+            f_.estado_.Operacao() == OperacoesTela::RetornoCliente && f_.estado_.RetornoSemVenda && !mrq600;
         TClass_CFOP cfop(4);
         const V::TItemReferencia item = V::Procurar_ItemReferencia(
             Get_CFOPsItens(), [&](int c) { return cfop.isCFOPDevolucao(c); }, avulso);
@@ -71,7 +72,7 @@ void TFMRQ415::DocumentoReferenciadoOutrasSaidas(QString& status) {
         // cancelled are not linked twice.
         d.Origem = TReg_VinculoLcto();
         d.Referenciados.clear();
-        switch (V::Inicio_Referencia(d.VariasReferencias, item.Contou, estado_.RetornoSemVenda)) {
+        switch (V::Inicio_Referencia(d.VariasReferencias, item.Contou, f_.estado_.RetornoSemVenda)) {
             case V::TInicioReferencia::Nenhuma:
                 status.clear();
                 return;
@@ -91,20 +92,20 @@ void TFMRQ415::DocumentoReferenciadoOutrasSaidas(QString& status) {
         d.Reunidos = true;
         status.clear();
     } catch (const std::exception& e) {
-        Mostra_Erro(objectName(), QString::fromUtf8(e.what()),
+        Mostra_Erro(f_.objectName(), QString::fromUtf8(e.what()),
                     QStringLiteral("DocumentoReferenciadoOutrasSaidas"), e);
     }
 }
 
 // The page asked once, or again after each confirmed document of a return with several; false
 // when the page was cancelled. Raises when an answer cannot be read.
-bool TFMRQ415::Reunir_Referenciados() {
+bool TChecagensTela::Reunir_Referenciados() {
     const auto& dialogo = Servicos_Tela().DesdobraAux;
     if (!dialogo) throw Exception(Mensagem_NaoDisponivel(QStringLiteral("O documento referenciado")));
-    TVinculosDigitados& d = estado_.VinculosDigitados;
+    TVinculosDigitados& d = f_.estado_.VinculosDigitados;
     const TReg_DesdobraAux entrada = Entrada_Referenciado();
     for (int contagem = 1;; ++contagem) {
-        const TReg_DesdobraAux saida = dialogo(entrada, parametros_);
+        const TReg_DesdobraAux saida = dialogo(entrada, f_.parametros_);
         if (saida.Confirmado != 1) return false;
         TReg_ModeloNF modelo;  // raises when no model matches the text
         TClass_ModelosNF(4).DecodeInfoModeloNF(saida.Campos[1], modelo);
@@ -122,16 +123,16 @@ bool TFMRQ415::Reunir_Referenciados() {
 
 // The referenced-note page over the item list; in the promotion return the coupon of the returned
 // sale comes filled in.
-TReg_DesdobraAux TFMRQ415::Entrada_Referenciado() {
-    const bool mrq600 = modo_.isModo_PrintNFRetornoClienteMRQ600();
+TReg_DesdobraAux TChecagensTela::Entrada_Referenciado() {
+    const bool mrq600 = f_.modo_.isModo_PrintNFRetornoClienteMRQ600();
     TReg_DesdobraAux r;
     Init_Reg_DesdobraAux(r);
     r.Opcao = OpcaoDesdobraAux::NFVinculada;
     r.Texto = mrq600                    ? QStringLiteral("2")
-              : estado_.RetornoSemVenda ? QStringLiteral("1")
+              : f_.estado_.RetornoSemVenda ? QStringLiteral("1")
                                         : QStringLiteral("0");
     TReg_CapaVenda venda;
-    if (mrq600 && estado_.Ler_VendaRetornada(venda).isEmpty()) {
+    if (mrq600 && f_.estado_.Ler_VendaRetornada(venda).isEmpty()) {
         r.Campos[0] = venda.Serie;
         r.Campos[3] = DateUtil::textoData(venda.DataEmissao.date());
         r.Campos[5] = venda.SerieECF;
@@ -143,15 +144,15 @@ TReg_DesdobraAux TFMRQ415::Entrada_Referenciado() {
 
 // The referenced document as the note's complementary texts name it: an outgoing note's typed
 // document, a return's sale; a fiscal coupon also by its printer and COO.
-void TFMRQ415::Preencher_DocumentoReferenciado(TNotaLancadaTela& n) {
+void TChecagensTela::Preencher_DocumentoReferenciado(TNotaLancadaTela& n) {
     const bool saida = n.Operacao == OperacoesTela::SaidasNaoEspecificadas;
     const bool porVenda = n.Operacao == OperacoesTela::RetornoCliente &&
-                          objetos_.TributacaoItem->Contexto.RetornoPorVenda &&
-                          !modo_.isModo_PrintNFRetornoClienteMRQ600();
-    TReg_VinculoLcto o = estado_.VinculosDigitados.Origem;
+                          f_.objetos_.TributacaoItem->Contexto.RetornoPorVenda &&
+                          !f_.modo_.isModo_PrintNFRetornoClienteMRQ600();
+    TReg_VinculoLcto o = f_.estado_.VinculosDigitados.Origem;
     if (porVenda) {
         TReg_CapaVenda venda;
-        if (!estado_.Ler_VendaRetornada(venda).isEmpty()) return;
+        if (!f_.estado_.Ler_VendaRetornada(venda).isEmpty()) return;
         o.VincNota = venda.Nota;
         o.VincSerie = venda.Serie;
         o.VincDataEmissao = venda.DataEmissao;

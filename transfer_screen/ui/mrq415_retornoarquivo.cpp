@@ -11,74 +11,76 @@
 #include "transfer_screen/CadeiaItem.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_carregadores.h"
+#include "transfer_screen/ui/mrq415_convenio.h"
 
 // The first pass: a traceability mark anywhere clears the freight taxation before any item, as
 // does the promotion return.
-void TFMRQ415::Preparar_RetornoArquivo(const QList<DocumentoEntregue::TLinha>& linhas) {
+void TCarregadoresTela::Preparar_RetornoArquivo(const QList<DocumentoEntregue::TLinha>& linhas) {
     Limpar_RetornoVenda();
-    estado_.RetornoEntregue = RetornoEntregue::TRetornoEntregue();
-    estado_.VendedorPadraoRetorno = 0;
+    f_.estado_.RetornoEntregue = RetornoEntregue::TRetornoEntregue();
+    f_.estado_.VendedorPadraoRetorno = 0;
     QStringList marcas;
     for (const DocumentoEntregue::TLinha& l : linhas)
         if (l.Codigo == 16) marcas << l.Valor;
-    if (RetornoEntregue::Marca_Rastreio(marcas) || modo_.isModo_PrintNFRetornoClienteMRQ600())
-        config_.TributaFrete = false;
+    if (RetornoEntregue::Marca_Rastreio(marcas) || f_.modo_.isModo_PrintNFRetornoClienteMRQ600())
+        f_.config_.TributaFrete = false;
 }
 
-QString TFMRQ415::Aplicar_LinhaRetorno(const DocumentoEntregue::TLinha& linha, QString& serie) {
+QString TCarregadoresTela::Aplicar_LinhaRetorno(const DocumentoEntregue::TLinha& linha, QString& serie) {
     switch (linha.Codigo) {
         case 1:
-            estado_.RetornoEntregue.ChaveVenda = linha.Valor;
+            f_.estado_.RetornoEntregue.ChaveVenda = linha.Valor;
             return Carregar_VendaRetornada(linha.Valor);
         case 2:
             return Aplicar_ParteReemissao(2, linha.Valor);
         case 3:
-            estado_.VendedorPadraoRetorno = linha.Valor.toInt();
+            f_.estado_.VendedorPadraoRetorno = linha.Valor.toInt();
             return QString();
         case 4:
             return Aplicar_ParteReemissao(5, linha.Valor);
         case 5:
-            return Entrar_ItemRetorno(RetornoEntregue::Ler_Item(linha.Valor, estado_.VendedorPadraoRetorno));
+            return Entrar_ItemRetorno(RetornoEntregue::Ler_Item(linha.Valor, f_.estado_.VendedorPadraoRetorno));
         case 6:
             serie = linha.Valor;
             return QString();
         case 7:
-            Adicionar_LoteEntregue(linha.Valor);
+            TConvenioEntregueTela(f_).Adicionar_LoteEntregue(linha.Valor);
             return QString();
         default:
-            RetornoEntregue::Guardar_Linha(estado_.RetornoEntregue, linha.Codigo, linha.Valor);
+            RetornoEntregue::Guardar_Linha(f_.estado_.RetornoEntregue, linha.Codigo, linha.Valor);
             return QString();
     }
 }
 
 // One returned item as the sale sold it. The unit step's controlled-drug warnings are for items
 // typed at the counter: the sale already went through them, so they stay silent here.
-QString TFMRQ415::Entrar_ItemRetorno(const RetornoEntregue::TItemRetorno& item) {
-    Atualizar_ConfigCadeia();
+QString TCarregadoresTela::Entrar_ItemRetorno(const RetornoEntregue::TItemRetorno& item) {
+    f_.Atualizar_ConfigCadeia();
     // The item's taxation is looked up from its sale item, from the product step on.
-    objetos_.Cadeia->Atual().InfoProduto.SeqItemOrigem = item.SequenciaVenda;
-    QString st = Consultar_ProdutoEntregue(item.Produto);
+    f_.objetos_.Cadeia->Atual().InfoProduto.SeqItemOrigem = item.SequenciaVenda;
+    QString st = TConvenioEntregueTela(f_).Consultar_ProdutoEntregue(item.Produto);
     if (!st.isEmpty()) return st;
-    TReg_InfoProduto& info = objetos_.Cadeia->Atual().InfoProduto;
+    TReg_InfoProduto& info = f_.objetos_.Cadeia->Atual().InfoProduto;
     if (!item.Lote.isEmpty())
         TClass_Lote::Add_LoteToString(info.Lotes, item.Lote, QDate(), item.Validade, 0, QString(), false);
     bool ok = false;
-    st = objetos_.Cadeia->IWant_ProcQtde(item.Quantidade, 999999, ok);
+    st = f_.objetos_.Cadeia->IWant_ProcQtde(item.Quantidade, 999999, ok);
     if (!ok) return QStringLiteral("Erro processando qtde: ") + st;
-    TMarcasItem& marcas = objetos_.Cadeia->MarcasAtual();
+    TMarcasItem& marcas = f_.objetos_.Cadeia->MarcasAtual();
     const bool receita = marcas.ControladoReceita, substancia = marcas.SubstanciaControlada;
     marcas.ControladoReceita = marcas.SubstanciaControlada = false;
-    st = objetos_.Cadeia->IWant_ProcUnitario(item.Quantidade, item.Unitario, ok);
+    st = f_.objetos_.Cadeia->IWant_ProcUnitario(item.Quantidade, item.Unitario, ok);
     marcas.ControladoReceita = receita;
     marcas.SubstanciaControlada = substancia;
     if (!ok) return st == CadeiaItem::kNoMsgClose ? st : QStringLiteral("Erro processando qtde: ") + st;
-    objetos_.TributacaoItem->Contexto.CFOPsVendaOrigem << item.CFOPVenda;
+    f_.objetos_.TributacaoItem->Contexto.CFOPsVendaOrigem << item.CFOPVenda;
     // What the customer paid is what goes back.
-    const int linha = Adicionar_ItemComDesconto(item, st);
+    const int linha = TConvenioEntregueTela(f_).Adicionar_ItemComDesconto(item, st);
     if (linha < 0) return QStringLiteral("Erro adicionando item à fita detalhe: ") + st;
-    estado_.Itens().Definir_Vendedor(linha, item.Vendedor);
-    estado_.Itens().Definir_ValorOriginal(linha, item.Original);
-    Mostrar_Linha(linha, true);
-    Calcular_Totais();
+    f_.estado_.Itens().Definir_Vendedor(linha, item.Vendedor);
+    f_.estado_.Itens().Definir_ValorOriginal(linha, item.Original);
+    f_.Mostrar_Linha(linha, true);
+    f_.Calcular_Totais();
     return QString();
 }

@@ -25,6 +25,9 @@
 #include "transfer_screen/SelecaoVendaRetorno.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_carregadores.h"
+#include "transfer_screen/ui/mrq415_convenio.h"
+#include "transfer_screen/ui/mrq415_partes.h"
 #include "transfer_screen/ui/mrq415_parceiros.h"
 
 namespace {
@@ -34,21 +37,21 @@ constexpr int kCanalLotesRetorno = 3;
 
 }  // namespace
 
-void TFMRQ415::Limpar_RetornoVenda() {
-    TContextoTributacaoItem& c = objetos_.TributacaoItem->Contexto;
+void TCarregadoresTela::Limpar_RetornoVenda() {
+    TContextoTributacaoItem& c = f_.objetos_.TributacaoItem->Contexto;
     c.RetornoPorVenda = false;
     c.FilialVendaOrigem = 0;
     c.TipoVendaOrigem = 0;
     c.NotaVendaOrigem = 0;
     c.SerieVendaOrigem.clear();
     c.CFOPsVendaOrigem.clear();
-    estado_.SequenciasVenda.clear();
-    estado_.VinculosDigitados.ChaveAcessoOrigem.clear();
-    estado_.Esquecer_VendaRetornada();
+    f_.estado_.SequenciasVenda.clear();
+    f_.estado_.VinculosDigitados.ChaveAcessoOrigem.clear();
+    f_.estado_.Esquecer_VendaRetornada();
 }
 
 // The chosen sale's header into the return state; "" or the message of the failure.
-QString TFMRQ415::Carregar_VendaRetornada(const QString& chaveTexto) {
+QString TCarregadoresTela::Carregar_VendaRetornada(const QString& chaveTexto) {
     TReg_ChaveNotaTipo chave;
     try {
         chave = TClass_Venda::Get_ChaveNotaTipo_ByChave(chaveTexto);
@@ -61,35 +64,35 @@ QString TFMRQ415::Carregar_VendaRetornada(const QString& chaveTexto) {
     if (st == CadeiaItem::kEOF) st = QStringLiteral("Nota Fiscal de venda não localizada");
     if (!st.isEmpty()) return QStringLiteral("Erro consultando nota fiscal de venda: ") + st;
     const TReg_CapaVenda capa = venda.Get_RegistroCapa();
-    estado_.Guardar_VendaRetornada(capa);
-    TContextoTributacaoItem& c = objetos_.TributacaoItem->Contexto;
+    f_.estado_.Guardar_VendaRetornada(capa);
+    TContextoTributacaoItem& c = f_.objetos_.TributacaoItem->Contexto;
     c.FilialVendaOrigem = static_cast<std::int16_t>(capa.FG);
     c.TipoVendaOrigem = static_cast<int>(capa.Operacao);
     c.NotaVendaOrigem = capa.Nota;
     c.SerieVendaOrigem = capa.Serie;
     // An electronic sale is returned with the access key of its document, for the link.
     st = OrigemVendaEletronica::Ler_ChaveAcesso(capa, ParametrosHost::FilialLogada(),
-                                                estado_.VinculosDigitados.ChaveAcessoOrigem);
+                                                f_.estado_.VinculosDigitados.ChaveAcessoOrigem);
     if (!st.isEmpty()) return st;
     // In the customer-return print modes the caller owns the transaction the return is posted in.
     return SelecaoVendaRetorno::ConverterTabelas_Retorno(capa, kCanalVendaRetornada,
-                                                         modo_.isModo_PrintNFRetornoCliente());
+                                                         f_.modo_.isModo_PrintNFRetornoCliente());
 }
 
 // The chooser's selection of a sale, loaded as the document to post: "" loaded, "<.NO_MSG.CLOSE>"
 // nothing chosen, any other text a failure to show. A failed load leaves no item behind.
-QString TFMRQ415::ProcessRetornoClienteByVenda(const QString& arquivoSelecao) {
+QString TCarregadoresTela::ProcessRetornoClienteByVenda(const QString& arquivoSelecao) {
     const SelecaoVendaRetorno::TSelecaoVenda s = SelecaoVendaRetorno::Ler_SelecaoVenda(arquivoSelecao);
     QString st = Carregar_VendaRetornada(s.ChaveVenda);
     if (!st.isEmpty()) return st;
-    estado_.SequenciasVenda = s.Sequencias;
-    objetos_.TributacaoItem->Contexto.CFOPsVendaOrigem = s.CFOPs;
+    f_.estado_.SequenciasVenda = s.Sequencias;
+    f_.objetos_.TributacaoItem->Contexto.CFOPsVendaOrigem = s.CFOPs;
     if (s.PreVenda <= 0) return CadeiaItem::kNoMsgClose;
-    objetos_.TributacaoItem->Contexto.RetornoPorVenda = true;
+    f_.objetos_.TributacaoItem->Contexto.RetornoPorVenda = true;
     try {
         st = Carrega_Pre_Venda(s.PreVenda);
     } catch (const std::exception& e) {
-        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("ProcessRetornoClienteByVenda"),
+        Mostra_Erro(f_.objectName(), QString::fromUtf8(e.what()), QStringLiteral("ProcessRetornoClienteByVenda"),
                     e);
         st = CadeiaItem::kNoMsgClose;
     }
@@ -104,35 +107,35 @@ QString TFMRQ415::ProcessRetornoClienteByVenda(const QString& arquivoSelecao) {
     }
     if (!st.isEmpty()) return st;
     const QString nomeTipo =
-        TClass_Venda::Get_NomeTipo(static_cast<TOperacaoVenda>(objetos_.TributacaoItem->Contexto.TipoVendaOrigem));
+        TClass_Venda::Get_NomeTipo(static_cast<TOperacaoVenda>(f_.objetos_.TributacaoItem->Contexto.TipoVendaOrigem));
     Mensagem(0,
              QStringLiteral("Os itens selecionados para o Retorno Cliente (devolução) foram carregados, bem "
                             "como as informações de cliente e vendedor\r\rPressione:\r   F4 para finalizar "
                             "este lançamento ou\r   F3 para abortar e iniciar nova devolução"),
              1, 0);
-    st = TParceirosVendaTela(*this).Avisar_ParceirosVenda();
+    st = TParceirosVendaTela(f_).Avisar_ParceirosVenda();
     if (!st.isEmpty()) return st;
     Bloquear_RetornoCarregado();
-    Show_MsgCliente(QStringLiteral("Devolução de Venda Doc. ") +
-                    QString::number(objetos_.TributacaoItem->Contexto.NotaVendaOrigem) + QStringLiteral(" - ") +
+    f_.Show_MsgCliente(QStringLiteral("Devolução de Venda Doc. ") +
+                    QString::number(f_.objetos_.TributacaoItem->Contexto.NotaVendaOrigem) + QStringLiteral(" - ") +
                     nomeTipo);
-    Ajustar_PosicaoMsgCliente();
+    f_.Ajustar_PosicaoMsgCliente();
     return QString();
 }
 
 // The loaded return is posted or dropped as it stands: only F3 and F4 stay.
-void TFMRQ415::Bloquear_RetornoCarregado() {
-    const bool serieHabilitada = cabecalho_.BoxSerie->isEnabled();
+void TCarregadoresTela::Bloquear_RetornoCarregado() {
+    const bool serieHabilitada = f_.cabecalho_.BoxSerie->isEnabled();
     QStringList desabilitados;
-    Bloqueia_Form(this, false, desabilitados);
-    botoes_.ovbNovo1->setEnabled(true);
-    botoes_.ovbProcessar1->setEnabled(true);
-    cabecalho_.BoxSerie->setEnabled(serieHabilitada);
-    if (QWidget* primeiro = Get_ControleExtremo(cabecalho_.BoxSerie->parentWidget(), true)) Foca_Controle(primeiro);
+    Bloqueia_Form(&f_, false, desabilitados);
+    f_.botoes_.ovbNovo1->setEnabled(true);
+    f_.botoes_.ovbProcessar1->setEnabled(true);
+    f_.cabecalho_.BoxSerie->setEnabled(serieHabilitada);
+    if (QWidget* primeiro = Get_ControleExtremo(f_.cabecalho_.BoxSerie->parentWidget(), true)) Foca_Controle(primeiro);
 }
 
 // The pre-sale's customer, items (with the sale's prices, discounts and lots) and seller.
-QString TFMRQ415::Carrega_Pre_Venda(qint64 numero) {
+QString TCarregadoresTela::Carrega_Pre_Venda(qint64 numero) {
     const int filial = ParametrosHost::FilialLogada();
     TClass_Venda venda(kCanalVendaRetornada);
     const QString prefixo = QStringLiteral("Erro consultando lançamento \"temporário\": ");
@@ -140,18 +143,18 @@ QString TFMRQ415::Carrega_Pre_Venda(qint64 numero) {
     if (st == CadeiaItem::kEOF) return prefixo + QStringLiteral("lançamento não encontrado");
     if (!st.isEmpty()) return prefixo + st;
     const TReg_CapaVenda capa = venda.Get_RegistroCapa();
-    if (!Hit_Cliente(capa.Empresa.toInt(), capa.Cliente.toLongLong(), false, st) || !st.isEmpty())
+    if (!TPartesTela(f_).Hit_Cliente(capa.Empresa.toInt(), capa.Cliente.toLongLong(), false, st) || !st.isEmpty())
         return st == CadeiaItem::kNoMsgClose
                    ? st
                    : QStringLiteral("Erro consultando cliente: ") + (st.isEmpty() ? CadeiaItem::kEOF : st);
-    if (!Show_InfoCliente_(st) || !st.isEmpty())
+    if (!TPartesTela(f_).Show_InfoCliente_(st) || !st.isEmpty())
         return QStringLiteral("Erro exibindo informações do cliente: ") + st;
     const int tipo = TClass_Venda::Get_NumTipo(TOperacaoVenda::PreVenda);
     st = venda.Carregar_Lista_ItensPre(filial, numero, tipo, 0);
     if (st == CadeiaItem::kEOF)
         return QStringLiteral("Erro consultando itens do lançamento \"temporário\": nenhum item encontrado");
     if (!st.isEmpty()) return QStringLiteral("Erro consultando itens do lançamento \"temporário\": ") + st;
-    st = SelecaoVendaRetorno::Conferir_Itens(estado_.SequenciasVenda, objetos_.TributacaoItem->Contexto.CFOPsVendaOrigem,
+    st = SelecaoVendaRetorno::Conferir_Itens(f_.estado_.SequenciasVenda, f_.objetos_.TributacaoItem->Contexto.CFOPsVendaOrigem,
                                              venda.Get_QtdeItensPre());
     if (!st.isEmpty()) return st;
     TClass_Lote lotes(kCanalLotesRetorno);
@@ -163,8 +166,8 @@ QString TFMRQ415::Carrega_Pre_Venda(qint64 numero) {
     TReg_Filtro_LOTMOV filtro;
     TClass_Lote::Filtro_LOTMOV_ByNotaVenda(chavePre, filtro);
     // A pre-sale written under the series chosen on the screen has its lots under that series too.
-    if (cabecalho_.BoxSerie->isVisible())
-        filtro.Series = QStringLiteral("\"%1\",\"%2\"").arg(filtro.Series, Get_SerieSelecionada());
+    if (f_.cabecalho_.BoxSerie->isVisible())
+        filtro.Series = QStringLiteral("\"%1\",\"%2\"").arg(filtro.Series, f_.Get_SerieSelecionada());
     lotes.Carrega_Lista_LOTMOV(filtro, false, st);
     if (!st.isEmpty() && st != CadeiaItem::kEOF)
         return QStringLiteral("Erro consultando lotes dos itens do lançamento \"temporário\": ") + st;
@@ -176,7 +179,7 @@ QString TFMRQ415::Carrega_Pre_Venda(qint64 numero) {
         QString listaLotes;
         if (temLotes) lotes.Get_Item_Lista_LOTMOV_BySeqItem(item.Sequencia, listaLotes, st);
         st =
-            Entrar_ItemPreVenda(item, SelecaoVendaRetorno::Sequencia_DoItem(estado_.SequenciasVenda, n), listaLotes);
+            Entrar_ItemPreVenda(item, SelecaoVendaRetorno::Sequencia_DoItem(f_.estado_.SequenciasVenda, n), listaLotes);
         if (!st.isEmpty()) return st;
     }
     return Mostrar_VendedorRetorno(capa.Vendedor);
@@ -184,24 +187,24 @@ QString TFMRQ415::Carrega_Pre_Venda(qint64 numero) {
 
 // One pre-sale item through the item chain, as the sale sold it: the sale's unit price, discount and
 // seller, the lots given back, and the unit cost of goods sold of its sale item.
-QString TFMRQ415::Entrar_ItemPreVenda(const TReg_ItemVenda& item, int sequenciaVenda,
+QString TCarregadoresTela::Entrar_ItemPreVenda(const TReg_ItemVenda& item, int sequenciaVenda,
                                       const QString& listaLotes) {
-    Atualizar_ConfigCadeia();
-    QString st = Consultar_ProdutoEntregue(QString::number(item.Produto), nullptr);
+    f_.Atualizar_ConfigCadeia();
+    QString st = TConvenioEntregueTela(f_).Consultar_ProdutoEntregue(QString::number(item.Produto), nullptr);
     if (!st.isEmpty()) return st;
     Currency unitario = item.PrecoUnitario;
     // The sale's lots go with the item into the lot step, which takes them as they are.
-    TReg_InfoProduto& info = objetos_.Cadeia->Atual().InfoProduto;
+    TReg_InfoProduto& info = f_.objetos_.Cadeia->Atual().InfoProduto;
     info.SeqItemOrigem = sequenciaVenda;
     info.Lotes = listaLotes;
-    const bool imobilizado = objetos_.Cadeia->Atual().InfoProduto.GrupoPrincipal == 15;
+    const bool imobilizado = f_.objetos_.Cadeia->Atual().InfoProduto.GrupoPrincipal == 15;
     bool ok = false;
-    st = objetos_.Cadeia->IWant_ProcQtde(item.Quantidade, imobilizado ? 0 : 999999, ok);
+    st = f_.objetos_.Cadeia->IWant_ProcQtde(item.Quantidade, imobilizado ? 0 : 999999, ok);
     if (!ok) return QStringLiteral("Erro processando qtde: ") + st;
-    st = objetos_.Cadeia->IWant_ProcUnitario(item.Quantidade, unitario, ok);
+    st = f_.objetos_.Cadeia->IWant_ProcUnitario(item.Quantidade, unitario, ok);
     if (!ok) return st == CadeiaItem::kNoMsgClose ? st : QStringLiteral("Erro processando qtde: ") + st;
     // The return copies the sale item's taxation: a sale item without its CFOP cannot be returned.
-    const TContextoTributacaoItem& origem = objetos_.TributacaoItem->Contexto;
+    const TContextoTributacaoItem& origem = f_.objetos_.TributacaoItem->Contexto;
     TNI_ChaveItem chaveVenda;
     chaveVenda.lct_fg = origem.FilialVendaOrigem;
     chaveVenda.lct_tipo = static_cast<std::int16_t>(
@@ -219,14 +222,14 @@ QString TFMRQ415::Entrar_ItemPreVenda(const TReg_ItemVenda& item, int sequenciaV
     const Currency bruto = unitario * item.Quantidade;
     const Currency percentual =
         bruto > Currency() ? item.ValorDesconto * Currency::fromInteger(100) / bruto : Currency();
-    st = objetos_.Cadeia->IWant_AddToView(objetos_.Cadeia->Atual().Produto.CodBarra, item.Quantidade, percentual, unitario,
-                                  Valores_Tela(), ok);
+    st = f_.objetos_.Cadeia->IWant_AddToView(f_.objetos_.Cadeia->Atual().Produto.CodBarra, item.Quantidade, percentual, unitario,
+                                  f_.Valores_Tela(), ok);
     if (!ok) return QStringLiteral("Erro adicionando item à fita detalhe: ") + st;
-    const int linha = estado_.QtdeItens() - 1;
-    estado_.Itens().Definir_Vendedor(linha, item.VendedorItem);
-    TProdutos_Dig& inserido = estado_.Item(linha);
+    const int linha = f_.estado_.QtdeItens() - 1;
+    f_.estado_.Itens().Definir_Vendedor(linha, item.VendedorItem);
+    TProdutos_Dig& inserido = f_.estado_.Item(linha);
     inserido.InfoProduto.Desconto = item.ValorDesconto;
-    const TContextoTributacaoItem& c = objetos_.TributacaoItem->Contexto;
+    const TContextoTributacaoItem& c = f_.objetos_.TributacaoItem->Contexto;
     TReg_ChaveNotaTipo chave;
     chave.FG = c.FilialVendaOrigem;
     chave.Tipo = TClass_Venda::Get_NumTipo(static_cast<TOperacaoVenda>(c.TipoVendaOrigem));
@@ -236,22 +239,22 @@ QString TFMRQ415::Entrar_ItemPreVenda(const TReg_ItemVenda& item, int sequenciaV
         TClass_Venda(kCanalVendaRetornada).GetCMVItemVenda(chave, sequenciaVenda, item.Produto);
     if (cmv > Currency()) inserido.Produto.PCusto = cmv;
     // The sale's discount comes off the note's total as well.
-    totais_.ovtDesconto->SetValue(totais_.ovtDesconto->ValorArmazenado() + item.ValorDesconto);
-    Mostrar_Linha(linha, true);
-    Calcular_Totais();
-    Limpar_CamposItem();
+    f_.totais_.ovtDesconto->SetValue(f_.totais_.ovtDesconto->ValorArmazenado() + item.ValorDesconto);
+    f_.Mostrar_Linha(linha, true);
+    f_.Calcular_Totais();
+    f_.Limpar_CamposItem();
     return QString();
 }
 
 // The note's seller: the items' single seller, 990 when they differ, else the pre-sale's.
-QString TFMRQ415::Mostrar_VendedorRetorno(std::int32_t vendedorPreVenda) {
-    const QString codigo = QString::number(objetos_.Cadeia->Get_VendedorNota(vendedorPreVenda));
+QString TCarregadoresTela::Mostrar_VendedorRetorno(std::int32_t vendedorPreVenda) {
+    const QString codigo = QString::number(f_.objetos_.Cadeia->Get_VendedorNota(vendedorPreVenda));
     QString st;
-    if (!Hit_Vendedor(codigo, st))
+    if (!TPartesTela(f_).Hit_Vendedor(codigo, st))
         return DocumentoEntregue::Erro_Consulta(
             QStringLiteral("Erro consultando vendedor \"") + codigo + QStringLiteral("\": "), st,
             QStringLiteral("Vendedor não localizado ou inativo."));
-    Show_InfoVendedor();
-    Habilita_Controle(paginas_.ovtVendedor, true, -1, QStringLiteral("NOCHANGE"));
+    TPartesTela(f_).Show_InfoVendedor();
+    Habilita_Controle(f_.paginas_.ovtVendedor, true, -1, QStringLiteral("NOCHANGE"));
     return QString();
 }

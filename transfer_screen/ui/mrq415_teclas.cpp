@@ -31,6 +31,9 @@
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/ui/FitaDetalheView.h"
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_manipuladores.h"
+#include "transfer_screen/ui/mrq415_carregadores.h"
+#include "transfer_screen/ui/mrq415_partes.h"
 #include "transfer_screen/ui/mrq415_parceiros.h"
 
 namespace {
@@ -46,7 +49,7 @@ bool& Atalho_Rodando();
 bool TFMRQ415::eventFilter(QObject* obj, QEvent* ev) {
     if (ev->type() == QEvent::Paint && obj == linhaItem_.ViewProdutos->viewport()) {
         QPainter pintor(linhaItem_.ViewProdutos->viewport());
-        Pintar_FundoFitaDetalhe(pintor, linhaItem_.ViewProdutos->viewport()->rect());
+        TPartesTela(*this).Pintar_FundoFitaDetalhe(pintor, linhaItem_.ViewProdutos->viewport()->rect());
         return false;
     }
     if (obj == linhaItem_.BoxCFOPItem &&
@@ -54,7 +57,7 @@ bool TFMRQ415::eventFilter(QObject* obj, QEvent* ev) {
          ev->type() == QEvent::HideToParent || ev->type() == QEvent::Show || ev->type() == QEvent::Hide))
         Escrever_VisibilidadeCFOPItem();
     if (Filtro_CheckBoxes(obj, ev)) return true;
-    if (Filtro_Manipuladores(obj, ev)) return true;
+    if (TManipuladoresTela(*this).Filtro_Manipuladores(obj, ev)) return true;
     if (ev->type() == QEvent::FocusIn || ev->type() == QEvent::FocusOut)
         Cor_Foco(qobject_cast<QLineEdit*>(obj), ev->type() == QEvent::FocusIn);
     if (ev->type() == QEvent::FocusOut && obj == cabecalho_.BoxFilial)
@@ -157,26 +160,26 @@ bool TFMRQ415::FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores) {
             QWidget* foco = focusWidget();
             if (foco == linhaItem_.ovtBarra) return Rodar_Atalho([this] { ovtBarraKeyDown(); });
             if (tecla == Qt::Key_F12) return false;
-            if (foco == paginas_.ovtMatricula) return Rodar_Atalho([this] { ovtMatriculaPesquisa(); });
+            if (foco == paginas_.ovtMatricula) return Rodar_Atalho([this] { TPartesTela(*this).ovtMatriculaPesquisa(); });
             for (QLineEdit* campo : {paginas_.ovtVendedor, paginas_.ovtFornecedor, paginas_.ovtFornecedorBonificacao, paginas_.ovtCodConvenio})
-                if (foco == campo) return Rodar_Atalho([this, campo] { Consultar_Parte(campo); });
+                if (foco == campo) return Rodar_Atalho([this, campo] { TPartesTela(*this).Consultar_Parte(campo); });
             return false;
         }
         case Qt::Key_Return:
         case Qt::Key_Enter:
             if (Passo_SeriePendente()) return true;
-            if (focusWidget() == paginas_.ovtFornecedor) return Rodar_Atalho([this] { ovtFornecedorEnter(); });
+            if (focusWidget() == paginas_.ovtFornecedor) return Rodar_Atalho([this] { TPartesTela(*this).ovtFornecedorEnter(); });
             if (focusWidget() == paginas_.ovtFornecedorBonificacao)
-                return Rodar_Atalho([this] { ovtFornecedorBonificacaoEnter(); });
-            if (focusWidget() == paginas_.ovtVendedor) return Rodar_Atalho([this] { ovtVendedorEnter(); });
-            if (focusWidget() == paginas_.ovtMatricula) return Rodar_Atalho([this] { ovtMatriculaEnter(); });
-            if (focusWidget() == paginas_.ovtCodConvenio) return Rodar_Atalho([this] { ovtCodConvenioEnter(); });
+                return Rodar_Atalho([this] { TPartesTela(*this).ovtFornecedorBonificacaoEnter(); });
+            if (focusWidget() == paginas_.ovtVendedor) return Rodar_Atalho([this] { TPartesTela(*this).ovtVendedorEnter(); });
+            if (focusWidget() == paginas_.ovtMatricula) return Rodar_Atalho([this] { TPartesTela(*this).ovtMatriculaEnter(); });
+            if (focusWidget() == paginas_.ovtCodConvenio) return Rodar_Atalho([this] { TPartesTela(*this).ovtCodConvenioEnter(); });
             if (focusWidget() == linhaItem_.ViewProdutos) return Rodar_Atalho([this] { ViewProdutosKeyPress(); });
             for (QWidget* campo :
                  {static_cast<QWidget*>(linhaItem_.ovtBarra), static_cast<QWidget*>(linhaItem_.ovtQtde),
                   static_cast<QWidget*>(linhaItem_.ovtUnitario), static_cast<QWidget*>(totais_.ovtViasImpressao)})
                 if (focusWidget() == campo) return Rodar_Atalho([this, campo] { ovtBarraKeyPress(campo); });
-            if (Enter_Cabecalho(focusWidget())) return true;
+            if (TPartesTela(*this).Enter_Cabecalho(focusWidget())) return true;
             if (Controles_Entrada().contains(focusWidget()))
                 return Rodar_Atalho([this] { Movimento_Padrao(); });
             return false;
@@ -213,7 +216,7 @@ bool TFMRQ415::FormKeyUp(int tecla, Qt::KeyboardModifiers modificadores) {
                 Mensagem(0, QStringLiteral("Para executar esta operação informe o campo ") + campo, 0, 0);
                 return;
             }
-            Abrir_InfoComplementar();
+            TPartesTela(*this).Abrir_InfoComplementar();
         });
     }
     if (m != Qt::AltModifier) return false;
@@ -231,11 +234,11 @@ bool TFMRQ415::FormKeyUp(int tecla, Qt::KeyboardModifiers modificadores) {
                 if (cabecalho_.lblNaoMovEstoque->isVisible()) lblSomarClick(cabecalho_.lblNaoMovEstoque);
             });
         case Qt::Key_C:
-            return Rodar_Atalho([this] { ovbClienteClick(botoes_.ovbCliente); });
+            return Rodar_Atalho([this] { TPartesTela(*this).ovbClienteClick(botoes_.ovbCliente); });
         case Qt::Key_P:
-            return Rodar_Atalho([this] { ovbClienteClick(botoes_.ovbProdutos); });
+            return Rodar_Atalho([this] { TPartesTela(*this).ovbClienteClick(botoes_.ovbProdutos); });
         case Qt::Key_T:
-            return Rodar_Atalho([this] { ovbClienteClick(botoes_.ovbTitulos); });
+            return Rodar_Atalho([this] { TPartesTela(*this).ovbClienteClick(botoes_.ovbTitulos); });
         case Qt::Key_F:
             return Rodar_Atalho([this] { MMButton4Click(); });
         case Qt::Key_I:
@@ -356,7 +359,7 @@ void TFMRQ415::ovbNovoClick(bool comSender) {
     estado_.VinculosDigitados = TVinculosDigitados();
     // A supervisor's release of an older lot served the entry that ends here.
     DesdobraAux::Esquecer_LiberacaoLoteAntigo();
-    Limpar_RetornoVenda();
+    TCarregadoresTela(*this).Limpar_RetornoVenda();
     mensagens_.clear();
     Limpar_Campos();
     Show_MsgCliente(QString());

@@ -12,6 +12,7 @@
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_partes.h"
 
 namespace {
 
@@ -217,7 +218,7 @@ void TFMRQ415::CriaCadastroTributacao(const QString& codigoProduto, bool mostrar
         copia.modo.set("-MRQ415");
         copia.filial = ParametrosHost::FilialLogada();
         copia.reservado2 = codigoProduto.toInt();
-        Chamar_ModuloIrmao(QStringLiteral("kel470p"), copia);
+        TPartesTela(*this).Chamar_ModuloIrmao(QStringLiteral("kel470p"), copia);
     } catch (const std::exception& e) {
         Mostra_Erro(QStringLiteral("tov405"), QString::fromUtf8(e.what()),
                     QStringLiteral("CriaCadastroTributacao"), e);

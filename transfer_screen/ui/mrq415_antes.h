@@ -1,0 +1,30 @@
+#pragma once
+// The checks of a posting before its transaction, over the form (mrq415_antes.cpp, mrq415_referenciados.cpp): the hand-written note, the return's sellers, its sale's payment and partners, the NFC-e test run, and the documents the note refers to.
+#include "transfer_screen/ui/mrq415.h"
+
+class TChecagensTela {
+public:
+    explicit TChecagensTela(TFMRQ415& form) : f_(form) {}
+
+    // Referenced documents (mrq415_referenciados.cpp): the items' CFOPs in list order, the
+    // gathering and its place in the run.
+    QList<int> Get_CFOPsItens() const;
+    bool Reunir_Referenciados();
+    QString Validar_VendedoresRetorno();
+    bool isRetornoPharmalink();
+    void Preencher_DocumentoReferenciado(TNotaLancadaTela& nota);
+    void DocumentoReferenciadoOutrasSaidas(QString& status);
+    // A dialog of the complementary information over the item list, inside the window.
+    void Posicionar_SobreLista(TReg_DesdobraAux& registro, int acima = 10) const;
+    void Get_RetanguloFitaDetalhe(TReg_DesdobraAux& registro) const;
+    TReg_DesdobraAux Entrada_Referenciado();
+    bool Checar_DocumentoReferenciado();
+    // mrq415_antes.cpp
+    bool Checar_NFManuscrita();
+    bool Checar_PagamentoQR();
+    bool Checar_Pharmalink();
+    bool Checar_HomologacaoNFCe();
+
+private:
+    TFMRQ415& f_;
+};
