@@ -1,5 +1,9 @@
 // Creation of the form with its long-lived objects, and the set-up when it is shown.
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_impressao.h"
+#include "transfer_screen/ui/mrq415_entrega.h"
+#include "transfer_screen/ui/mrq415_operacao.h"
+#include "transfer_screen/ui/mrq415_itens.h"
 #include "transfer_screen/ui/mrq415_manipuladores.h"
 #include "transfer_screen/ui/mrq415_carregadores.h"
 #include "transfer_screen/ui/mrq415_partes.h"
@@ -106,11 +110,11 @@ void TFMRQ415::Ligar_Eventos() {
     };
     connect(cabecalho_.BoxOpcao, &QComboBox::activated, this, protegido("BoxOpcaoChange", [this] { BoxOpcaoChange(); }));
     connect(linhaItem_.ViewProdutos, &QAbstractItemView::doubleClicked, this,
-            protegido("ViewProdutosDblClick", [this] { ViewProdutosKeyPress(); }));
+            protegido("ViewProdutosDblClick", [this] { TItensTela(*this).ViewProdutosKeyPress(); }));
     connect(linhaItem_.BoxCFOPItem, &QComboBox::activated, this,
-            protegido("BoxCFOP_Change", [this] { BoxCFOPItemChange(); }));
+            protegido("BoxCFOP_Change", [this] { TItensTela(*this).BoxCFOPItemChange(); }));
     connect(cabecalho_.BoxTipoNota, &QComboBox::activated, this,
-            protegido("BoxTipoNotaChange", [this] { BoxTipoNotaChange(); }));
+            protegido("BoxTipoNotaChange", [this] { TOperacaoTela(*this).BoxTipoNotaChange(); }));
     connect(botoes_.ovbNovo1, &TMMButton::OnClick, this, protegido("ovbNovoclick", [this] { ovbNovoClick(true); }));
     connect(botoes_.ovbProcessar1, &TMMButton::OnClick, this,
             protegido("ovbProcessar", [this] { ovbProcessarClick(); }));
@@ -128,9 +132,9 @@ void TFMRQ415::Ligar_Eventos() {
     connect(paginas_.ovtVendedor, &QLineEdit::textEdited, this, [this] { estado_.Partes.ovtVendedorChange(); });
     connect(cabecalho_.BoxFilial, &QComboBox::activated, this, protegido("BoxFGChge", [this] { BoxFilialChange(); }));
     connect(cabecalho_.BoxEntrega, &QComboBox::currentIndexChanged, this,
-            protegido("BoxEntregaChange", [this] { BoxEntregaChange(); }));
+            protegido("BoxEntregaChange", [this] { TEntregaTela(*this).BoxEntregaChange(); }));
     connect(cabecalho_.BoxModalidadeFrete, &QComboBox::currentIndexChanged, this,
-            protegido("BoxModalidadeFreteChange", [this] { BoxModalidadeFreteChange(); }));
+            protegido("BoxModalidadeFreteChange", [this] { TEntregaTela(*this).BoxModalidadeFreteChange(); }));
     // The list's width holds for every drop-down.
     TManipuladoresTela(*this).BoxModalidadeFreteDropDown();
     connect(paginas_.ovtFornecedor, &QLineEdit::textEdited, this, [this] { TManipuladoresTela(*this).ovtFornecedorChange(); });
@@ -330,8 +334,8 @@ void TFMRQ415::FormShow() {
         Ler_ParametrosFilial();
         estado_.Vias =
             OperacoesTela::Vias_Impressao(estado_.Operacao(), ParametrosHost::Texto(P::ViasTransferencia));
-        Show_CustoTransferencia();
-        Configurar_Impressora();
+        TOperacaoTela(*this).Show_CustoTransferencia();
+        TImpressaoTela(*this).Configurar_Impressora();
         const bool moedas = Currency::fromDbText(ParametrosHost::Texto(P::CotacaoDolar)).raw() != 0;
         for (QWidget* w : {static_cast<QWidget*>(totais_.ovtDolar), static_cast<QWidget*>(totais_.ovtEuro),
                            static_cast<QWidget*>(totais_.ovtGuarani), static_cast<QWidget*>(totais_.ovtPeso),
@@ -341,7 +345,7 @@ void TFMRQ415::FormShow() {
         // The operation's choice has taken the note type it starts with (TipoNota_Inicial); a
         // "remembered" type read here again would differ from the one a new choice of the same
         // operation takes.
-        BoxTipoNotaChange();
+        TOperacaoTela(*this).BoxTipoNotaChange();
         if (!TCarregadoresTela(*this).Rodar_Carregador()) return;
         Show_ViasImpressao(false, true);
         const int posicao = cabecalho_.BoxOpcao->currentIndex();

@@ -5,7 +5,10 @@
 // creation and set-up on show (mrq415.cpp), operation choice and note type
 // (mrq415_operacao.cpp), keys, buttons and new entry (mrq415_teclas.cpp), the item chain, list
 // and totals (mrq415_itens.cpp, rules in TCadeiaItem and TLotesItem), printing after a posting
-// (mrq415_impressao.cpp, the receipt in TReciboTela), entry function (mrq415_entrada.cpp).
+// (mrq415_impressao.cpp, the receipt in TReciboTela), entry function (mrq415_entrada.cpp). The
+// larger areas keep their handlers in small classes over the form, one header each beside it
+// (mrq415_partes.h, mrq415_itens.h, mrq415_operacao.h, mrq415_carregadores.h, ...); the widgets are
+// grouped by area in the records below.
 
 #include <QDialog>
 #include <QPixmap>
@@ -273,6 +276,10 @@ struct TControlesBotoes {
 
 class TFMRQ415 : public QDialog {
     Q_OBJECT
+    friend class TImpressaoTela;
+    friend class TEntregaTela;
+    friend class TOperacaoTela;
+    friend class TItensTela;
     friend class TManipuladoresTela;
     friend class TChecagensTela;
     friend class TCarregadoresTela;
@@ -306,29 +313,13 @@ public:
 
     // Operation choice.
     void BoxOpcaoChange();
-    int GetFinalidadePrograma();
     void SetFinalidadePrograma(int operacao);
-    void Ajustar_LayoutFinalidade(int operacao);
-    void Limpar_CamposTag3(bool bloquear);
     void Show_ViasImpressao(bool mostrar, bool focarBarra);
     void Show_BoxCFOPItem(bool esconder);
-    void Show_CustoTransferencia();
 
-    // Note type and series.
-    void Carregar_Certificado();
-    void BoxTipoNotaChange();
     void Set_Tipo_NotaLancar(int tipo);
-    bool Has_TipoNota_Disponivel(int tipo) const;
     int Get_IndexTipoNota() const;
-    QString Carregar_Series(bool mostrarMensagem);
-    void Set_SerieSelecionada(const QString& serie);
-    QString Get_SerieSelecionada() const;
     bool isTipoNota_NFe();
-    bool Serie_HomologacaoNFe() const;
-    bool isTipoNota_NFCe() const;
-    bool isTipoNota_SAT() const;
-    void Get_TipoCFOP_ByFinalidade(const QString& uf, std::uint8_t& tipo, QString& status) const;
-    int Get_CFOPEntrada_ByCFOPSaida(int cfopSaida, const QString& ufDestino) const;
 
     // Per-item CFOP and taxes; the rules live in TTributacaoItemTela (TributacaoItemTela.h).
     TTributacaoItemTela& TributacaoItem() { return *objetos_.TributacaoItem; }
@@ -361,6 +352,8 @@ public:
     void ovbCopiaClick();
     void MMButton4Click();
     void ovbFecharClick();
+    // Header parties, destination branch and delivery (mrq415_partes.cpp, mrq415_destino.cpp,
+    // mrq415_entrega.cpp).
     TPartesLancamento& Partes() { return estado_.Partes; }
     const TClienteTela& ClienteAtual() const { return estado_.Cliente; }
     QString UFDestinatario() const { return estado_.UFDestinatario; }
@@ -368,15 +361,10 @@ public:
     void BoxFilialChange();
     QString LoadConfiguracaoTranf(int destino);
     QString Validar_BaseCNPJ_FilialDestino();
-    // Delivery and carrier (mrq415_entrega.cpp).
-    void Carregar_BoxEntrega();
-    void Show_BoxEntrega(int indice);
     int Get_TipoEntrega() const;
     int Get_IndexModalidadeFrete() const;
     // The freight value typed (comma or point as the decimal mark); 0 when empty or not a number.
     Currency Get_ValorFrete() const;
-    void BoxEntregaChange();
-    void BoxModalidadeFreteChange();
     QString Carrega_Dados_Transportadora();
     const TReg_DadosTransportadora& DadosTransportadora() const { return estado_.Transportadora; }
     // Home delivery (mrq415_teleentrega.cpp, rules in TeleEntregaTela): the data collected before
@@ -387,19 +375,9 @@ public:
     TReg_ESTLCT1t& CapaTransferenciaLancada();
     const TReg_ESTLCT1c& CapaCompraLancada() const;
     const TReg_CapaVenda& CapaVendaLancada() const;
-    // ---- end of header parties ----
     // Item chain: Enter in the item edits, the list and its totals.
     TCadeiaItem& Cadeia() { return *objetos_.Cadeia; }
-    void ovtBarraKeyPress(QWidget* sender);
-    // Product search from the barcode edit (mrq415_pesquisa.cpp): F2/F12 open it empty, a text that
-    // is not a number opens it on that text.
-    void ovtBarraKeyDown();
-    void Pesquisar_Produto(const QString& texto);
-    void Limpar_CamposItem();
     void Calcular_Totais();
-    void Show_InfoFitaDetalhe();
-    void ViewProdutosKeyPress();
-    void ViewProdutosKeyDown();
     // The posting run's lot check; "" passes.
     QString Validar_Lotes_Informados();
     // ---- the posting run (mrq415_processar.cpp; the posting itself is TLancamentoNota's) ----
@@ -439,11 +417,6 @@ public:
     QString Process_InfoPsico();
     // The item limit of the printed M1 note as last read from its print structure; 0 or less: no limit.
     int Get_LimiteItensImpressao() const;
-    // The per-item CFOP changed: the item limit of its print structure is read again.
-    void BoxCFOPItemChange();
-    // Reads the item limit of the print structure into the form (-1 while none applies or when it
-    // cannot be read); "" or the message that tells why it cannot be read.
-    QString Ler_LimiteItensImpressao();
     void Limpar_Campos();
     bool Pode_ChamarOutroPrograma();
     bool isDigitacaoBloqueada() const { return estado_.DigitacaoBloqueada; }
@@ -456,12 +429,6 @@ public:
     // What the note type calls for: the model 1 note through the note-printing module, the paper
     // receipt of a D1 note. Raises "Erro em Imprimir_Documento " and the failure.
     void Imprimir_Documento();
-    // ---- The document silo (mrq415_silo.cpp) ----
-    // After the commit: the silo's pending kind of the note (3 for an authorised NF-e of a transfer
-    // while the branch's silo is on); with one, the NF-e record is read for the silo and the NF-e is
-    // not mailed by the screen.
-    std::uint8_t Pendencia_Silo();
-    void EnviarPendencia();
     // The receipt report's generation (DKRelatorio) and its line counter.
     void DKRelatorioGenerate();
     void Avancar_LinhaRelatorio(int n);
@@ -488,17 +455,11 @@ private:
     void Carregar_ListaOperacoes();
     void Ler_ParametrosHost();
     void Ler_ParametrosFilial();
-    void Configurar_Impressora();
     void Criar_Impressora();
-    void Imprimir_NotaM1();
-    void Imprimir_ReciboD1();
-    TDadosRecibo Dados_Recibo() const;
     void Carregar_ListaFiliais();
     void Ler_FlagsTributacao();
     void Criar_ObjetosLongos();
-    void Preparar_Homologacao(int operacao, bool& parar);
     void Mostrar_Homologacao();
-    void Aplicar_ParteOperacao(int operacao);
     void Pedir_Fechamento();
     bool Rodar_Atalho(const std::function<void()>& acao);
     bool Tecla_Descartada(QObject* obj, const QString& texto) const;
@@ -517,7 +478,6 @@ private:
     void Fechar_PorEsc();
     // The note just posted, its number and type, where the clerk sees it after the screen clears.
     void Mostrar_NotaLancada();
-    void Mostrar_NaoDisponivel(const QString& funcao);
     // F6 of the NFC-e homologation: the branch's last test NFC-e cancelled at SEFAZ.
     void Cancelar_UltimaNFCe();
     // The loader of an unattended mode and what its status asks; false stops the set-up.
@@ -530,20 +490,11 @@ private:
     void Garantir_DataTributacao();
     void Criar_RegrasTributacao();
     void Criar_CadeiaItem();
+    // What the item chain reads of the screen for a line.
+    struct TValoresTela Valores_Tela() const;
+    QString Get_SerieSelecionada() const;
     void Atualizar_ConfigCadeia();
     bool Passo_SeriePendente();
-    void Passo_Vias();
-    bool Passo_Barra();
-    TParView_Reg_Produtos Abrir_PesquisaProduto(const QString& texto, bool sobAEdicao);
-    void Bipar_Escolhido(const QString& codBarra);
-    bool Passo_Qtde();
-    void Desistir_Item();
-    void Passo_Unitario();
-    void Mover_ParaPartes();
-    void Mostrar_ProdutoNaoLocalizado();
-    void Habilitar_EditValor(TCurrencyEdit* edit, bool habilitar, bool limpar);
-    void Mostrar_Linha(int linha, bool nova);
-    struct TValoresTela Valores_Tela() const;
     // The posting run's parts (mrq415_processar.cpp).
     void Criar_LancamentoNota();
     bool Checar_AntesTransacao();

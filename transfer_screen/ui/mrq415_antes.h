@@ -6,7 +6,7 @@ class TChecagensTela {
 public:
     explicit TChecagensTela(TFMRQ415& form) : f_(form) {}
 
-    // Referenced documents (mrq415_referenciados.cpp): the items' CFOPs in list order, the
+    // Referenced documents: the items' CFOPs in list order, the
     // gathering and its place in the run.
     QList<int> Get_CFOPsItens() const;
     bool Reunir_Referenciados();
@@ -19,7 +19,6 @@ public:
     void Get_RetanguloFitaDetalhe(TReg_DesdobraAux& registro) const;
     TReg_DesdobraAux Entrada_Referenciado();
     bool Checar_DocumentoReferenciado();
-    // mrq415_antes.cpp
     bool Checar_NFManuscrita();
     bool Checar_PagamentoQR();
     bool Checar_Pharmalink();

@@ -19,6 +19,7 @@
 #include "transfer_screen/RegrasEntregaTela.h"
 #include "transfer_screen/TransferenciaAutomaticaTela.h"
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_operacao.h"
 
 namespace {
 

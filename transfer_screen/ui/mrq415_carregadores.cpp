@@ -28,6 +28,8 @@
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/ui/FitaDetalheView.h"
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_operacao.h"
+#include "transfer_screen/ui/mrq415_itens.h"
 #include "transfer_screen/ui/mrq415_carregadores.h"
 #include "transfer_screen/ui/mrq415_convenio.h"
 #include "transfer_screen/ui/mrq415_partes.h"
@@ -123,9 +125,9 @@ QString TCarregadoresTela::Carregar_Documento(C carregador) {
     try {
         f_.SetFinalidadePrograma(Doc::Operacao(carregador));
         if (carregador != C::PgtoConvenio) {
-            if (f_.Has_TipoNota_Disponivel(Nota::M1))
+            if (TOperacaoTela(f_).Has_TipoNota_Disponivel(Nota::M1))
                 f_.Set_Tipo_NotaLancar(Nota::M1);
-            else if (f_.Has_TipoNota_Disponivel(Nota::NFe))
+            else if (TOperacaoTela(f_).Has_TipoNota_Disponivel(Nota::NFe))
                 f_.Set_Tipo_NotaLancar(Nota::NFe);
             else
                 throw Exception(
@@ -176,7 +178,7 @@ QString TCarregadoresTela::Carregar_Documento(C carregador) {
             if (!status.isEmpty()) return status;
         }
         if (convenio) f_.estado_.NotasOrigem->Listar();
-        f_.Set_SerieSelecionada(serie);
+        TOperacaoTela(f_).Set_SerieSelecionada(serie);
         Bloquear_Navegacao();
         if (carregador == C::SolicTransfTOV408) {
             // The destination is the request's; the clerk completes the employee number (when it
@@ -199,7 +201,7 @@ void TCarregadoresTela::Aplicar_LinhaDocumento(C carregador, const Doc::TLinha& 
                                       QString& status) {
     if (carregador == C::RetornoClienteMRQ420) {
         status = Aplicar_LinhaRetorno(linha, serie);
-        f_.Limpar_CamposItem();
+        TItensTela(f_).Limpar_CamposItem();
         return;
     }
     if (carregador == C::PgtoConvenio) {
@@ -371,10 +373,10 @@ QString TCarregadoresTela::Entrar_ItemDocumento(DocumentoEntregue::Carregador ca
     st = f_.objetos_.Cadeia->IWant_AddToView(f_.objetos_.Cadeia->Atual().Produto.CodBarra, quantidade, Currency(), unitario,
                                   f_.Valores_Tela(), ok);
     if (!ok) return QStringLiteral("Erro ao adicionar na fita detalhe. ") + st;
-    f_.Mostrar_Linha(f_.estado_.QtdeItens() - 1, true);
+    TItensTela(f_).Mostrar_Linha(f_.estado_.QtdeItens() - 1, true);
     f_.Calcular_Totais();
     Log_Solicitacao(QStringLiteral("010_5/6=OK"));
-    f_.Limpar_CamposItem();
+    TItensTela(f_).Limpar_CamposItem();
     Log_Solicitacao(QStringLiteral("010_6/6=OK"));
     return QString();
 }

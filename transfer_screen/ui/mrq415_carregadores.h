@@ -12,11 +12,10 @@ public:
         QList<int> Lotes;
     };
 
-    // ---- the losses of a stock count, "--TOV535" (mrq415_balanco.cpp) ----
     // Enters the count's products as typed lines and leaves the note to the user's F4; "" loaded,
     // "<.NO_MSG.>" failed and shown, else the message.
     QString Carrega_Nota_Perdas_BalancoConfrontoTOV535();
-    // The return chosen from a sale (mrq415_retornovenda.cpp).
+    // The return chosen from a sale.
     QString ProcessRetornoClienteByVenda(const QString& arquivoSelecao);
     QString Carregar_VendaRetornada(const QString& chaveTexto);
     QString Entrar_ItemPreVenda(const TReg_ItemVenda& item, int sequenciaVenda, const QString& listaLotes);
@@ -25,7 +24,7 @@ public:
     QString Carrega_Pre_Venda(qint64 numero);
     void Limpar_RetornoVenda();
     bool Rodar_Carregador();
-    // The customer-return file (mrq415_retornoarquivo.cpp).
+    // The customer-return file.
     void Preparar_RetornoArquivo(const QList<DocumentoEntregue::TLinha>& linhas);
     void Bloquear_RetornoCarregado();
     QString Entrar_ItemDocumento(DocumentoEntregue::Carregador carregador, const QString& valor);

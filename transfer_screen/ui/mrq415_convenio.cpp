@@ -14,6 +14,7 @@
 #include "products/uClass_Lote.h"
 #include "transfer_screen/CadeiaItem.h"
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_itens.h"
 #include "transfer_screen/ui/mrq415_convenio.h"
 #include "transfer_screen/ui/mrq415_partes.h"
 
@@ -166,9 +167,9 @@ QString TConvenioEntregueTela::Entrar_ItemConvenio(const ConvenioEntregue::TItem
     if (!ok) return st == CadeiaItem::kNoMsgClose ? st : QStringLiteral("Erro processando unitário: ") + st;
     const int linha = Adicionar_ItemComDesconto(item, st);
     if (linha < 0) return QStringLiteral("Erro adicionando fita detalhe: ") + st;
-    f_.Mostrar_Linha(linha, true);
+    TItensTela(f_).Mostrar_Linha(linha, true);
     f_.Calcular_Totais();
-    f_.Limpar_CamposItem();
+    TItensTela(f_).Limpar_CamposItem();
     return QString();
 }
 

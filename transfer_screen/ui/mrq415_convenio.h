@@ -9,7 +9,6 @@ public:
     // A handed-in line of the agreement or customer-return file into the list with the file's own
     // discount; its index, or -1 with the chain's status in `status`.
     int Adicionar_ItemComDesconto(const DocumentoEntregue::TItemValores& item, QString& status);
-    // The agreement payment file (mrq415_convenio.cpp).
     void Preparar_Convenio();
     // The product of a handed-in item line into the chain's current item, with its unit value;
     // `erroInfo` heads a failure to show the product (the re-emission names it apart).

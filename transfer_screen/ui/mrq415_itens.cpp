@@ -35,6 +35,7 @@
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/ui/FitaDetalheView.h"
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_itens.h"
 #include "transfer_screen/ui/mrq415_antes.h"
 #include "transfer_screen/ui/mrq415_partes.h"
 
@@ -111,7 +112,7 @@ void TFMRQ415::Criar_CadeiaItem() {
             limite = estado_.MaximoItensConvenio;
             return QString();
         }
-        const QString mensagem = Ler_LimiteItensImpressao();
+        const QString mensagem = TItensTela(*this).Ler_LimiteItensImpressao();
         limite = limiteItensImpressao_;
         return mensagem;
     };
@@ -206,201 +207,201 @@ TValoresTela TFMRQ415::Valores_Tela() const {
 
 // ---- the Enter walk of the item edits ----
 
-void TFMRQ415::ovtBarraKeyPress(QWidget* sender) {
-    if (estado_.DigitacaoBloqueada) return;
-    estado_.PassoAtual = QStringLiteral("*2*");
+void TItensTela::ovtBarraKeyPress(QWidget* sender) {
+    if (f_.estado_.DigitacaoBloqueada) return;
+    f_.estado_.PassoAtual = QStringLiteral("*2*");
     try {
-        Atualizar_ConfigCadeia();
-        if (sender == totais_.ovtViasImpressao) {
+        f_.Atualizar_ConfigCadeia();
+        if (sender == f_.totais_.ovtViasImpressao) {
             Passo_Vias();
             return;
         }
-        if (sender == linhaItem_.ovtBarra) {
+        if (sender == f_.linhaItem_.ovtBarra) {
             if (!Passo_Barra()) return;
-            const bool imobilizado = objetos_.Cadeia->Atual().InfoProduto.Imobilizado;
-            if (!cabecalho_.chSomar->isChecked() && !imobilizado) {
-                Movimento_Padrao();
+            const bool imobilizado = f_.objetos_.Cadeia->Atual().InfoProduto.Imobilizado;
+            if (!f_.cabecalho_.chSomar->isChecked() && !imobilizado) {
+                f_.Movimento_Padrao();
                 return;
             }
-            if (imobilizado) Habilita_Controle(linhaItem_.ovtQtde, false, -1, QStringLiteral("NOCHANGE"));
-            sender = linhaItem_.ovtQtde;
+            if (imobilizado) Habilita_Controle(f_.linhaItem_.ovtQtde, false, -1, QStringLiteral("NOCHANGE"));
+            sender = f_.linhaItem_.ovtQtde;
         }
-        if (sender == linhaItem_.ovtQtde) {
+        if (sender == f_.linhaItem_.ovtQtde) {
             if (!Passo_Qtde()) return;
-            if (!linhaItem_.ovtUnitario->isReadOnly()) {
-                Foca_Controle(linhaItem_.ovtUnitario);
+            if (!f_.linhaItem_.ovtUnitario->isReadOnly()) {
+                Foca_Controle(f_.linhaItem_.ovtUnitario);
                 return;
             }
-            sender = linhaItem_.ovtUnitario;
+            sender = f_.linhaItem_.ovtUnitario;
         }
-        if (sender == linhaItem_.ovtUnitario) Passo_Unitario();
+        if (sender == f_.linhaItem_.ovtUnitario) Passo_Unitario();
     } catch (const std::exception& e) {
-        if (modo_.isModo_PerdasBalancoTOV535()) Reergue(FormaErro::Prefixo, QString(), e);
-        Mostra_Erro(objectName(), QString::fromUtf8(e.what()),
-                    QStringLiteral("ovtKeyPress_") + estado_.PassoAtual, e);
+        if (f_.modo_.isModo_PerdasBalancoTOV535()) Reergue(FormaErro::Prefixo, QString(), e);
+        Mostra_Erro(f_.objectName(), QString::fromUtf8(e.what()),
+                    QStringLiteral("ovtKeyPress_") + f_.estado_.PassoAtual, e);
     }
 }
 
 // Print copies: an empty text or a value below 1 keeps the field; otherwise the copies are kept
 // and the field gives way to the barcode.
-void TFMRQ415::Passo_Vias() {
-    estado_.PassoAtual = QStringLiteral("*30*");
-    const QString texto = totais_.ovtViasImpressao->text().trimmed();
+void TItensTela::Passo_Vias() {
+    f_.estado_.PassoAtual = QStringLiteral("*30*");
+    const QString texto = f_.totais_.ovtViasImpressao->text().trimmed();
     if (texto.isEmpty()) return;
-    estado_.PassoAtual = QStringLiteral("*31*");
+    f_.estado_.PassoAtual = QStringLiteral("*31*");
     bool numero = false;
     const int vias = texto.toInt(&numero);
     if (!numero) throw Exception(QStringLiteral("'%1' is not a valid integer value").arg(texto));
     if (vias < 1) return;
-    estado_.Vias = vias;
-    Show_ViasImpressao(false, true);
+    f_.estado_.Vias = vias;
+    f_.Show_ViasImpressao(false, true);
 }
 
-bool TFMRQ415::Passo_Barra() {
-    QString texto = linhaItem_.ovtBarra->text().trimmed();
+bool TItensTela::Passo_Barra() {
+    QString texto = f_.linhaItem_.ovtBarra->text().trimmed();
     if (texto.isEmpty()) {
         Mover_ParaPartes();
         return false;
     }
-    if (const QString recusa = TPartesTela(*this).ValidaDados(linhaItem_.ovtBarra, true); !recusa.isEmpty()) {
+    if (const QString recusa = TPartesTela(*&f_).ValidaDados(f_.linhaItem_.ovtBarra, true); !recusa.isEmpty()) {
         Mensagem(0, recusa, 0, 0);
-        linhaItem_.ovtBarra->clear();
+        f_.linhaItem_.ovtBarra->clear();
         return false;
     }
-    estado_.PassoAtual = QStringLiteral("*3*");
+    f_.estado_.PassoAtual = QStringLiteral("*3*");
     if (Tem_NaoNumerico(texto)) {
         Pesquisar_Produto(texto);
         return false;
     }
-    estado_.PassoAtual = QStringLiteral("*4*");
+    f_.estado_.PassoAtual = QStringLiteral("*4*");
     texto = QString::number(texto.toLongLong());  // a scanner's leading zeros are not part of the code
-    linhaItem_.ovtBarra->setText(texto);
-    estado_.PassoAtual = QStringLiteral("*5*");
+    f_.linhaItem_.ovtBarra->setText(texto);
+    f_.estado_.PassoAtual = QStringLiteral("*5*");
     bool encontrado = false;
-    const QString status = objetos_.Cadeia->Hit_Produto(texto, encontrado, true);
-    estado_.PassoAtual = QStringLiteral("*6*");
+    const QString status = f_.objetos_.Cadeia->Hit_Produto(texto, encontrado, true);
+    f_.estado_.PassoAtual = QStringLiteral("*6*");
     if (!status.isEmpty()) {
         if (status == CadeiaItem::kEOF)
             Mostrar_ProdutoNaoLocalizado();
         else
             Mensagem(0, status, 1, 0);
-        Foca_Controle(linhaItem_.ovtBarra);
-        linhaItem_.ovtBarra->clear();
+        Foca_Controle(f_.linhaItem_.ovtBarra);
+        f_.linhaItem_.ovtBarra->clear();
         return false;
     }
     if (!encontrado) return false;
-    estado_.PassoAtual = QStringLiteral("*7*");
-    const TProdutos_Dig& item = objetos_.Cadeia->Atual();
-    if (item.InfoProduto.Imobilizado && estado_.Itens().Contem_Produto(item.Produto.Codigo)) {
+    f_.estado_.PassoAtual = QStringLiteral("*7*");
+    const TProdutos_Dig& item = f_.objetos_.Cadeia->Atual();
+    if (item.InfoProduto.Imobilizado && f_.estado_.Itens().Contem_Produto(item.Produto.Codigo)) {
         Mensagem(0, QStringLiteral("Imobilizado já informado."), 0, 0);
         return false;
     }
     Currency unitario;
-    if (const QString info = objetos_.Cadeia->Show_InfoProduto(unitario); !info.isEmpty()) {
+    if (const QString info = f_.objetos_.Cadeia->Show_InfoProduto(unitario); !info.isEmpty()) {
         Mensagem(0, info, 0, 0);
         return false;
     }
-    linhaItem_.ovtBarra->setText(item.Produto.CodBarra);
-    linhaItem_.ovtDescricao->setText(CadeiaItem::Texto_Item(item.Produto));
-    linhaItem_.ovtUnitario->SetValue(unitario);
-    Habilitar_EditValor(linhaItem_.ovtUnitario, objetos_.Cadeia->UnitarioEditavel(), false);
-    if (linhaItem_.ovtQtde->ValorArmazenado() <= Currency()) linhaItem_.ovtQtde->SetValue(Currency::fromInteger(1));
+    f_.linhaItem_.ovtBarra->setText(item.Produto.CodBarra);
+    f_.linhaItem_.ovtDescricao->setText(CadeiaItem::Texto_Item(item.Produto));
+    f_.linhaItem_.ovtUnitario->SetValue(unitario);
+    Habilitar_EditValor(f_.linhaItem_.ovtUnitario, f_.objetos_.Cadeia->UnitarioEditavel(), false);
+    if (f_.linhaItem_.ovtQtde->ValorArmazenado() <= Currency()) f_.linhaItem_.ovtQtde->SetValue(Currency::fromInteger(1));
     // The quantity edit was closed when the last line was added; a product found opens it again.
-    Habilita_Controle(linhaItem_.ovtQtde, false, -1, QStringLiteral("NOCHANGE"));
+    Habilita_Controle(f_.linhaItem_.ovtQtde, false, -1, QStringLiteral("NOCHANGE"));
     return true;
 }
 
-void TFMRQ415::Mostrar_ProdutoNaoLocalizado() {
+void TItensTela::Mostrar_ProdutoNaoLocalizado() {
     if (Pergunta(QStringLiteral("Produto não localizado no Sistema. Deseja cadastra-lo agora?"),
                  QStringLiteral("Produto não localizado"), false) != 'S' ||
-        !Pode_ChamarOutroPrograma())
+        !f_.Pode_ChamarOutroPrograma())
         return;
-    TPartesTela(*this).Chamar_ModuloIrmao(QStringLiteral("tov405p"), parametros_);
+    TPartesTela(*&f_).Chamar_ModuloIrmao(QStringLiteral("tov405p"), f_.parametros_);
 }
 
-void TFMRQ415::Mover_ParaPartes() {
-    const int op = estado_.Operacao();
-    switch (paginas_.BookOperacao->currentIndex()) {
+void TItensTela::Mover_ParaPartes() {
+    const int op = f_.estado_.Operacao();
+    switch (f_.paginas_.BookOperacao->currentIndex()) {
         case 0:
-            if (op == Op::RetornoCliente && linhaItem_.ViewProdutos->QtdeLinhas() > 0)
-                ovbProcessarClick();
+            if (op == Op::RetornoCliente && f_.linhaItem_.ViewProdutos->QtdeLinhas() > 0)
+                f_.ovbProcessarClick();
             else if (op == 11)
-                Foca_Controle(totais_.ovtDesconto);
-            else if (op == 9 || op == 12 || paginas_.ovtMatricula->isReadOnly())
-                Foca_Controle(paginas_.ovtVendedor);
+                Foca_Controle(f_.totais_.ovtDesconto);
+            else if (op == 9 || op == 12 || f_.paginas_.ovtMatricula->isReadOnly())
+                Foca_Controle(f_.paginas_.ovtVendedor);
             else
-                Foca_Controle(paginas_.ovtMatricula);
+                Foca_Controle(f_.paginas_.ovtMatricula);
             break;
         case 1:
-            if (!paginas_.ovtFornecedor->isReadOnly())
-                Foca_Controle(paginas_.ovtFornecedor);
-            else if (linhaItem_.ViewProdutos->QtdeLinhas() > 0)
-                ovbProcessarClick();
+            if (!f_.paginas_.ovtFornecedor->isReadOnly())
+                Foca_Controle(f_.paginas_.ovtFornecedor);
+            else if (f_.linhaItem_.ViewProdutos->QtdeLinhas() > 0)
+                f_.ovbProcessarClick();
             break;
         case 2:
-            Foca_Controle(paginas_.ovtFornecedorBonificacao);
+            Foca_Controle(f_.paginas_.ovtFornecedorBonificacao);
             break;
         default:
-            Foca_Controle(paginas_.ovtCodConvenio);
+            Foca_Controle(f_.paginas_.ovtCodConvenio);
             break;
     }
 }
 
-bool TFMRQ415::Passo_Qtde() {
-    estado_.PassoAtual = QStringLiteral("*8*");
-    const Currency digitada = linhaItem_.ovtQtde->Value();
+bool TItensTela::Passo_Qtde() {
+    f_.estado_.PassoAtual = QStringLiteral("*8*");
+    const Currency digitada = f_.linhaItem_.ovtQtde->Value();
     if (digitada != Currency::fromInteger(digitada.truncToInteger())) {
         Mensagem(0,
                  QStringLiteral("Quantidade %1 inválida: os produtos são movimentados por unidade. Informe "
                                 "uma quantidade inteira.")
-                     .arg(linhaItem_.ovtQtde->text()),
+                     .arg(f_.linhaItem_.ovtQtde->text()),
                  0, 0);
-        Foca_Controle(linhaItem_.ovtQtde);
+        Foca_Controle(f_.linhaItem_.ovtQtde);
         return false;
     }
     const std::int32_t quantidade = static_cast<std::int32_t>(digitada.truncToInteger());
     if (quantidade < 0) {
-        Foca_Controle(linhaItem_.ovtQtde);
+        Foca_Controle(f_.linhaItem_.ovtQtde);
         return false;
     }
-    if (objetos_.Cadeia->Atual().InfoProduto.Imobilizado && quantidade > 1) {
+    if (f_.objetos_.Cadeia->Atual().InfoProduto.Imobilizado && quantidade > 1) {
         Mensagem(0, QStringLiteral("Para imobilizados a quantidade deve ser somente 1."), 0, 0);
-        Foca_Controle(linhaItem_.ovtQtde);
+        Foca_Controle(f_.linhaItem_.ovtQtde);
         return false;
     }
-    estado_.PassoAtual = QStringLiteral("*9*");
+    f_.estado_.PassoAtual = QStringLiteral("*9*");
     std::int32_t estoque = 0;
     QString status;
-    objetos_.Produto->Get_Qtde_Estoque(estoque, status);
+    f_.objetos_.Produto->Get_Qtde_Estoque(estoque, status);
     if (!status.isEmpty()) {
         Mensagem_Titulo(status, 0, QStringLiteral("Class_Produto.Get_Qtde_Estoque"));
         return false;
     }
-    estado_.PassoAtual = QStringLiteral("*10*");
+    f_.estado_.PassoAtual = QStringLiteral("*10*");
     bool ok = false;
-    status = objetos_.Cadeia->IWant_ProcQtde(quantidade, estoque, ok);
+    status = f_.objetos_.Cadeia->IWant_ProcQtde(quantidade, estoque, ok);
     if (!status.isEmpty()) Mensagem(0, status, 0, 0);
-    if (objetos_.Cadeia->RecusaLimite) {
+    if (f_.objetos_.Cadeia->RecusaLimite) {
         Limpar_CamposItem();
-        Foca_Controle(paginas_.ovtVendedor);
+        Foca_Controle(f_.paginas_.ovtVendedor);
     }
-    if (objetos_.Cadeia->RecusaEstoque) Desistir_Item();
+    if (f_.objetos_.Cadeia->RecusaEstoque) Desistir_Item();
     if (!ok) return false;
     int linha = -1;
-    const bool agrupar = cabecalho_.chAgruparItens->isChecked() || cabecalho_.chSomar->isChecked();
-    status = objetos_.Cadeia->Processar_Repetir_Itens(linhaItem_.ovtBarra->text(), agrupar, quantidade, ok, linha);
+    const bool agrupar = f_.cabecalho_.chAgruparItens->isChecked() || f_.cabecalho_.chSomar->isChecked();
+    status = f_.objetos_.Cadeia->Processar_Repetir_Itens(f_.linhaItem_.ovtBarra->text(), agrupar, quantidade, ok, linha);
     if (!Silenciosa(status)) Mensagem(0, status, 0, 0);
-    if (objetos_.Cadeia->RecusaEstoque) Desistir_Item();
+    if (f_.objetos_.Cadeia->RecusaEstoque) Desistir_Item();
     if (linha >= 0) {
         Mostrar_Linha(linha, false);
-        Calcular_Totais();
+        f_.Calcular_Totais();
         Limpar_CamposItem();
-        Foca_Controle(linhaItem_.ovtBarra);
+        Foca_Controle(f_.linhaItem_.ovtBarra);
     }
     if (!ok) return false;
     if (quantidade == 0) {
         Mensagem(0, QStringLiteral("Informe a quantidade do produto (maior que zero)."), 0, 0);
-        Foca_Controle(linhaItem_.ovtQtde);
+        Foca_Controle(f_.linhaItem_.ovtQtde);
         return false;
     }
     return true;
@@ -408,87 +409,87 @@ bool TFMRQ415::Passo_Qtde() {
 
 // A product refused for good leaves the item edits: the next scan must find the barcode edit, not
 // become a quantity, and starts again from one unit.
-void TFMRQ415::Desistir_Item() {
+void TItensTela::Desistir_Item() {
     Limpar_CamposItem();
-    linhaItem_.ovtQtde->SetValue(Currency::fromInteger(1));
-    Foca_Controle(linhaItem_.ovtBarra);
+    f_.linhaItem_.ovtQtde->SetValue(Currency::fromInteger(1));
+    Foca_Controle(f_.linhaItem_.ovtBarra);
 }
 
-void TFMRQ415::Passo_Unitario() {
-    estado_.PassoAtual = QStringLiteral("*11*");
-    const Currency unitario = linhaItem_.ovtUnitario->Value();
-    const std::int32_t quantidade = static_cast<std::int32_t>(linhaItem_.ovtQtde->Value().truncToInteger());
+void TItensTela::Passo_Unitario() {
+    f_.estado_.PassoAtual = QStringLiteral("*11*");
+    const Currency unitario = f_.linhaItem_.ovtUnitario->Value();
+    const std::int32_t quantidade = static_cast<std::int32_t>(f_.linhaItem_.ovtQtde->Value().truncToInteger());
     // The value is stored as typed or refused: a third decimal would be rounded away unseen.
-    if (linhaItem_.ovtUnitario->ValorArmazenado() != unitario) {
+    if (f_.linhaItem_.ovtUnitario->ValorArmazenado() != unitario) {
         Mensagem(0,
                  QStringLiteral("Valor unitário %1 inválido: informe no máximo duas casas decimais.")
-                     .arg(linhaItem_.ovtUnitario->text()),
+                     .arg(f_.linhaItem_.ovtUnitario->text()),
                  0, 0);
-        Foca_Controle(linhaItem_.ovtUnitario);
+        Foca_Controle(f_.linhaItem_.ovtUnitario);
         return;
     }
     if (unitario <= Currency()) {
-        Foca_Controle(linhaItem_.ovtUnitario);
+        Foca_Controle(f_.linhaItem_.ovtUnitario);
         return;
     }
-    estado_.PassoAtual = QStringLiteral("*12*");
+    f_.estado_.PassoAtual = QStringLiteral("*12*");
     bool ok = false;
-    QString status = objetos_.Cadeia->IWant_ProcUnitario(quantidade, unitario, ok);
+    QString status = f_.objetos_.Cadeia->IWant_ProcUnitario(quantidade, unitario, ok);
     if (!Silenciosa(status)) Mensagem(0, status, 2, 0);
     if (!ok) return;
-    estado_.PassoAtual = QStringLiteral("*13*");
-    status = objetos_.Cadeia->IWant_AddToView(linhaItem_.ovtBarra->text(), quantidade, Currency(), unitario, Valores_Tela(), ok);
+    f_.estado_.PassoAtual = QStringLiteral("*13*");
+    status = f_.objetos_.Cadeia->IWant_AddToView(f_.linhaItem_.ovtBarra->text(), quantidade, Currency(), unitario, f_.Valores_Tela(), ok);
     if (!Silenciosa(status)) {
-        if (modo_.isModo_PerdasBalancoTOV535()) throw Exception(status);
+        if (f_.modo_.isModo_PerdasBalancoTOV535()) throw Exception(status);
         Mensagem(0, status, 0, 0);
     }
     if (!ok) {
-        if (status.isEmpty()) Foca_Controle(linhaItem_.ovtBarra);
+        if (status.isEmpty()) Foca_Controle(f_.linhaItem_.ovtBarra);
         return;
     }
-    Mostrar_Linha(estado_.QtdeItens() - 1, true);
-    estado_.PassoAtual = QStringLiteral("*14*");
-    Calcular_Totais();
-    estado_.PassoAtual = QStringLiteral("*15*");
+    Mostrar_Linha(f_.estado_.QtdeItens() - 1, true);
+    f_.estado_.PassoAtual = QStringLiteral("*14*");
+    f_.Calcular_Totais();
+    f_.estado_.PassoAtual = QStringLiteral("*15*");
     Limpar_CamposItem();
-    Foca_Controle(linhaItem_.ovtBarra);
+    Foca_Controle(f_.linhaItem_.ovtBarra);
 }
 
-void TFMRQ415::Habilitar_EditValor(TCurrencyEdit* edit, bool habilitar, bool limpar) {
+void TItensTela::Habilitar_EditValor(TCurrencyEdit* edit, bool habilitar, bool limpar) {
     edit->setReadOnly(!habilitar);
     edit->setFocusPolicy(habilitar ? Qt::StrongFocus : Qt::NoFocus);
     edit->setStyleSheet(habilitar ? QString() : QStringLiteral("background-color: palette(window);"));
-    if (habilitar && edit == linhaItem_.ovtUnitario) edit->SetPosColor(Qt::black);
+    if (habilitar && edit == f_.linhaItem_.ovtUnitario) edit->SetPosColor(Qt::black);
     if (limpar) edit->SetValue(Currency());
 }
 
-void TFMRQ415::Limpar_CamposItem() {
-    linhaItem_.ovtBarra->clear();
-    linhaItem_.ovtDescricao->clear();
-    linhaItem_.ovtUnitario->SetValue(Currency());
-    linhaItem_.ovtQtde->SetValue(Currency());
-    Habilita_Controle(linhaItem_.ovtQtde, true, -1, QStringLiteral("NOCHANGE"));
-    objetos_.Cadeia->Limpar_CamposItem();
-    Habilitar_EditValor(linhaItem_.ovtUnitario, false, false);
+void TItensTela::Limpar_CamposItem() {
+    f_.linhaItem_.ovtBarra->clear();
+    f_.linhaItem_.ovtDescricao->clear();
+    f_.linhaItem_.ovtUnitario->SetValue(Currency());
+    f_.linhaItem_.ovtQtde->SetValue(Currency());
+    Habilita_Controle(f_.linhaItem_.ovtQtde, true, -1, QStringLiteral("NOCHANGE"));
+    f_.objetos_.Cadeia->Limpar_CamposItem();
+    Habilitar_EditValor(f_.linhaItem_.ovtUnitario, false, false);
 }
 
 // ---- the list and its totals ----
 
 // One row per line: a new line appends its row, a changed line rewrites its own row.
-void TFMRQ415::Mostrar_Linha(int linha, bool nova) {
-    const TProdutos_Dig& item = estado_.Item(linha);
+void TItensTela::Mostrar_Linha(int linha, bool nova) {
+    const TProdutos_Dig& item = f_.estado_.Item(linha);
     const int cfop = item.NotaImposto && item.NotaImposto->CFOP ? item.NotaImposto->CFOP->lct_cfop_lcto : 0;
     const TLinhaFita texto{QString::number(item.InfoProduto.Quantidade), CadeiaItem::Texto_Item(item.Produto),
                            TListaItens::Total_Linha(item).toString(2), QString::number(cfop)};
     if (nova)
-        linhaItem_.ViewProdutos->Acrescentar(texto);
+        f_.linhaItem_.ViewProdutos->Acrescentar(texto);
     else
-        linhaItem_.ViewProdutos->Substituir(linha, texto);
+        f_.linhaItem_.ViewProdutos->Substituir(linha, texto);
 }
 
-void TFMRQ415::Show_InfoFitaDetalhe() {
-    linhaItem_.ViewProdutos->clear();
-    for (int i = 0; i < estado_.QtdeItens(); ++i) Mostrar_Linha(i, true);
+void TItensTela::Show_InfoFitaDetalhe() {
+    f_.linhaItem_.ViewProdutos->clear();
+    for (int i = 0; i < f_.estado_.QtdeItens(); ++i) Mostrar_Linha(i, true);
 }
 
 void TFMRQ415::Calcular_Totais() {
@@ -509,55 +510,55 @@ void TFMRQ415::Calcular_Totais() {
 }
 
 // Enter on a row: the line leaves the list and comes back into the item edits.
-void TFMRQ415::ViewProdutosKeyPress() {
-    const int indice = linhaItem_.ViewProdutos->LinhaAtual();
+void TItensTela::ViewProdutosKeyPress() {
+    const int indice = f_.linhaItem_.ViewProdutos->LinhaAtual();
     if (indice < 0) return;
-    linhaItem_.ViewProdutos->setEnabled(false);
-    const TProdutos_Dig& linha = estado_.Item(indice);
+    f_.linhaItem_.ViewProdutos->setEnabled(false);
+    const TProdutos_Dig& linha = f_.estado_.Item(indice);
     const std::int32_t quantidade = linha.InfoProduto.Quantidade;
     const Currency unitario = linha.InfoProduto.ValorUnitario;
-    Habilitar_EditValor(linhaItem_.ovtQtde, true, true);
+    Habilitar_EditValor(f_.linhaItem_.ovtQtde, true, true);
     bool ok = false;
-    const QString mensagem = objetos_.Cadeia->Deletar_ItemFitaDetalhe(indice, false, ok);
+    const QString mensagem = f_.objetos_.Cadeia->Deletar_ItemFitaDetalhe(indice, false, ok);
     if (!mensagem.isEmpty()) Mensagem_Titulo(mensagem, 1, QStringLiteral("Deletar_ItemFitaDetalhe"));
     if (ok) {
-        linhaItem_.ViewProdutos->Remover(indice);
+        f_.linhaItem_.ViewProdutos->Remover(indice);
         // The line is out of the list until the chain adds it again, and may never come back.
-        Calcular_Totais();
-        linhaItem_.ovtBarra->setText(objetos_.Cadeia->Atual().Produto.CodBarra);
-        linhaItem_.ovtDescricao->setText(CadeiaItem::Texto_Item(objetos_.Cadeia->Atual().Produto));
-        Habilitar_EditValor(linhaItem_.ovtUnitario, objetos_.Cadeia->UnitarioEditavel(), false);
-        linhaItem_.ovtQtde->SetValue(Currency::fromInteger(quantidade));
-        linhaItem_.ovtUnitario->SetValue(unitario);
-        QWidget* foco = !linhaItem_.ovtQtde->isReadOnly()       ? static_cast<QWidget*>(linhaItem_.ovtQtde)
-                        : !linhaItem_.ovtUnitario->isReadOnly() ? static_cast<QWidget*>(linhaItem_.ovtUnitario)
-                                                     : static_cast<QWidget*>(linhaItem_.ovtBarra);
+        f_.Calcular_Totais();
+        f_.linhaItem_.ovtBarra->setText(f_.objetos_.Cadeia->Atual().Produto.CodBarra);
+        f_.linhaItem_.ovtDescricao->setText(CadeiaItem::Texto_Item(f_.objetos_.Cadeia->Atual().Produto));
+        Habilitar_EditValor(f_.linhaItem_.ovtUnitario, f_.objetos_.Cadeia->UnitarioEditavel(), false);
+        f_.linhaItem_.ovtQtde->SetValue(Currency::fromInteger(quantidade));
+        f_.linhaItem_.ovtUnitario->SetValue(unitario);
+        QWidget* foco = !f_.linhaItem_.ovtQtde->isReadOnly()       ? static_cast<QWidget*>(f_.linhaItem_.ovtQtde)
+                        : !f_.linhaItem_.ovtUnitario->isReadOnly() ? static_cast<QWidget*>(f_.linhaItem_.ovtUnitario)
+                                                     : static_cast<QWidget*>(f_.linhaItem_.ovtBarra);
         Foca_Controle(foco);
     }
-    linhaItem_.ViewProdutos->setEnabled(true);
+    f_.linhaItem_.ViewProdutos->setEnabled(true);
 }
 
 // Delete on a row: the line is removed.
-void TFMRQ415::ViewProdutosKeyDown() {
-    const int indice = linhaItem_.ViewProdutos->LinhaAtual();
+void TItensTela::ViewProdutosKeyDown() {
+    const int indice = f_.linhaItem_.ViewProdutos->LinhaAtual();
     if (indice < 0) return;
     bool ok = false;
-    const QString mensagem = objetos_.Cadeia->Deletar_ItemFitaDetalhe(indice, true, ok);
+    const QString mensagem = f_.objetos_.Cadeia->Deletar_ItemFitaDetalhe(indice, true, ok);
     if (!mensagem.isEmpty()) Mensagem_Titulo(mensagem, 1, QStringLiteral("Deletar_ItemFitaDetalhe"));
     if (!ok) return;
-    linhaItem_.ViewProdutos->Remover(indice);
-    if (linhaItem_.ViewProdutos->QtdeLinhas() == 0) Foca_Controle(linhaItem_.ovtBarra);
-    Calcular_Totais();
-    if (estado_.Operacao() != Op::RetornoCliente || !ParametrosHost::Ligado(P::VendedorPorItem)) return;
-    if (estado_.QtdeItens() == 0) {
-        paginas_.ovtVendedor->clear();
-        paginas_.ovtDVendedor->clear();
-        Habilita_Controle(paginas_.ovtVendedor, true, -1, QStringLiteral("NOCHANGE"));
+    f_.linhaItem_.ViewProdutos->Remover(indice);
+    if (f_.linhaItem_.ViewProdutos->QtdeLinhas() == 0) Foca_Controle(f_.linhaItem_.ovtBarra);
+    f_.Calcular_Totais();
+    if (f_.estado_.Operacao() != Op::RetornoCliente || !ParametrosHost::Ligado(P::VendedorPorItem)) return;
+    if (f_.estado_.QtdeItens() == 0) {
+        f_.paginas_.ovtVendedor->clear();
+        f_.paginas_.ovtDVendedor->clear();
+        Habilita_Controle(f_.paginas_.ovtVendedor, true, -1, QStringLiteral("NOCHANGE"));
         return;
     }
-    const std::int32_t vendedor = objetos_.Cadeia->Get_VendedorNota(paginas_.ovtVendedor->text().toInt());
-    if (QString::number(vendedor) == paginas_.ovtVendedor->text()) return;
-    if (QString falha = objetos_.Cadeia->Servicos.MostrarVendedorNota(vendedor); !falha.isEmpty())
+    const std::int32_t vendedor = f_.objetos_.Cadeia->Get_VendedorNota(f_.paginas_.ovtVendedor->text().toInt());
+    if (QString::number(vendedor) == f_.paginas_.ovtVendedor->text()) return;
+    if (QString falha = f_.objetos_.Cadeia->Servicos.MostrarVendedorNota(vendedor); !falha.isEmpty())
         Mensagem(0, falha, 0, 0);
 }
 
@@ -568,13 +569,13 @@ QString TFMRQ415::Validar_Lotes_Informados() {
 
 // ---- the item limit of the printed note ----
 
-QString TFMRQ415::Ler_LimiteItensImpressao() {
+QString TItensTela::Ler_LimiteItensImpressao() {
     EstruturaImpressaoM1::TEntradaLimite e;
-    e.TipoNota = Get_IndexTipoNota();
-    e.CFOP = Get_CFOPItem_Selecionado();
-    e.SerieManuscrita = config_.SerieManuscrita;
+    e.TipoNota = f_.Get_IndexTipoNota();
+    e.CFOP = f_.Get_CFOPItem_Selecionado();
+    e.SerieManuscrita = f_.config_.SerieManuscrita;
     e.ImpressoraFormulario = ParametrosHost::Inteiro(P::NotaModelo1Padrao);
-    e.Operacao = estado_.Operacao();
+    e.Operacao = f_.estado_.Operacao();
     // The quantity step asks at every scan: the print structure is read once per entry and inputs.
     const QString chave = QStringLiteral("%1|%2|%3|%4|%5")
                               .arg(e.TipoNota)
@@ -582,20 +583,20 @@ QString TFMRQ415::Ler_LimiteItensImpressao() {
                               .arg(e.SerieManuscrita)
                               .arg(e.ImpressoraFormulario)
                               .arg(e.Operacao);
-    if (chave == chaveLimiteImpressao_) return QString();
-    limiteItensImpressao_ = -1;
-    chaveLimiteImpressao_.clear();
+    if (chave == f_.chaveLimiteImpressao_) return QString();
+    f_.limiteItensImpressao_ = -1;
+    f_.chaveLimiteImpressao_.clear();
     int limite = -1;
     const QString mensagem =
-        EstruturaImpressaoM1::Get_QtdeProdutos_EstruturaM1_Suports(e, parametros_, limite);
+        EstruturaImpressaoM1::Get_QtdeProdutos_EstruturaM1_Suports(e, f_.parametros_, limite);
     if (mensagem.isEmpty()) {
-        limiteItensImpressao_ = limite;
-        chaveLimiteImpressao_ = chave;
+        f_.limiteItensImpressao_ = limite;
+        f_.chaveLimiteImpressao_ = chave;
     }
     return mensagem;
 }
 
-void TFMRQ415::BoxCFOPItemChange() {
+void TItensTela::BoxCFOPItemChange() {
     if (const QString mensagem = Ler_LimiteItensImpressao(); !mensagem.isEmpty())
         Mensagem_Aplicacao(mensagem, 0, 0);
 }

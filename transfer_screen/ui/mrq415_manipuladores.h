@@ -6,7 +6,6 @@ class TManipuladoresTela {
 public:
     explicit TManipuladoresTela(TFMRQ415& form) : f_(form) {}
 
-    // ---- small handlers (mrq415_manipuladores.cpp) ----
     // Copies typed: the total the printing makes, when the total label is shown.
     void ovtViasImpressaoChange();
     // The focused check box is red, the others the colour of a button.

@@ -26,6 +26,8 @@
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/ui/FitaDetalheView.h"
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_entrega.h"
+#include "transfer_screen/ui/mrq415_operacao.h"
 #include "transfer_screen/ui/mrq415_partes.h"
 
 namespace {
@@ -41,11 +43,11 @@ void selecionarSemEvento(QComboBox* box, int indice) {
 
 }  // namespace
 
-int TFMRQ415::GetFinalidadePrograma() {
-    const int operacao = Op::Get_FinalidadeByTexto(cabecalho_.BoxOpcao->currentText());
+int TOperacaoTela::GetFinalidadePrograma() {
+    const int operacao = Op::Get_FinalidadeByTexto(f_.cabecalho_.BoxOpcao->currentText());
     if (operacao < 0)
         throw Exception(QStringLiteral("GetFinalidadePrograma: não foi possível obter opção para \"%1\"")
-                            .arg(cabecalho_.BoxOpcao->currentText()));
+                            .arg(f_.cabecalho_.BoxOpcao->currentText()));
     return operacao;
 }
 
@@ -68,14 +70,14 @@ void TFMRQ415::BoxOpcaoChange() {
         return;
     }
     estado_.SetPosicaoAnterior(cabecalho_.BoxOpcao->currentIndex());
-    const int operacao = GetFinalidadePrograma();
+    const int operacao = TOperacaoTela(*this).GetFinalidadePrograma();
     estado_.SetOperacao(operacao);
     Criar_TributacaoLancamento();
     if (!Op::Caption(operacao).isEmpty()) cabecalho_.LblCaption->setText(Op::Caption(operacao));
     paginas_.BookOperacao->setCurrentIndex(Op::Pagina(operacao));
-    Limpar_CamposTag3(false);
-    Ajustar_LayoutFinalidade(operacao);
-    Show_CustoTransferencia();
+    TOperacaoTela(*this).Limpar_CamposTag3(false);
+    TOperacaoTela(*this).Ajustar_LayoutFinalidade(operacao);
+    TOperacaoTela(*this).Show_CustoTransferencia();
 
     const bool solicitante = Op::Mostra_Solicitante(operacao);
     cabecalho_.ovtSolicitante->setVisible(solicitante);
@@ -98,67 +100,67 @@ void TFMRQ415::BoxOpcaoChange() {
     totais_.lblBruto->setText(QStringLiteral("Total"));
     totais_.ovtBruto->setReadOnly(true);
 
-    Carregar_Certificado();
+    TOperacaoTela(*this).Carregar_Certificado();
     cabecalho_.lblTipoNota->hide();
     cabecalho_.BoxTipoNota->hide();
     cabecalho_.BoxTipoNota->setEnabled(false);
-    Carregar_BoxEntrega();
+    TEntregaTela(*this).Carregar_BoxEntrega();
     cabecalho_.BoxEntrega->setVisible(Op::Mostra_Entrega(operacao));
     cabecalho_.lblEntrega->setVisible(Op::Mostra_Entrega(operacao));
-    BoxEntregaChange();
-    Carregar_Series(primeiraSerie_);
+    TEntregaTela(*this).BoxEntregaChange();
+    TOperacaoTela(*this).Carregar_Series(primeiraSerie_);
     primeiraSerie_ = false;
     estado_.SeriePendente = false;
     linhaItem_.ViewProdutos->clear();
     ovbNovoClick(false);
-    Aplicar_ParteOperacao(operacao);
+    TOperacaoTela(*this).Aplicar_ParteOperacao(operacao);
 }
 
 // What the chosen operation does besides the common steps; hand-overs end on operation 0.
-void TFMRQ415::Aplicar_ParteOperacao(int operacao) {
-    paginas_.lblFornecedor->setText(operacao == Op::SaidasPerdas ? QStringLiteral("    Destino")
+void TOperacaoTela::Aplicar_ParteOperacao(int operacao) {
+    f_.paginas_.lblFornecedor->setText(operacao == Op::SaidasPerdas ? QStringLiteral("    Destino")
                                                         : QStringLiteral("Fornecedor"));
-    TReg_ParametrosModulo copia = parametros_;
+    TReg_ParametrosModulo copia = f_.parametros_;
     copia.reservado1 = 0;
     copia.reservado2 = 0;
     QString status;
     switch (operacao) {
         case Op::SaidasPerdas:
-            TPartesTela(*this).Preparar_FornecedorPerdas();
+            TPartesTela(*&f_).Preparar_FornecedorPerdas();
             break;
         case Op::SaidaUsoConsumo:
             copia.modo.set("SAIDA_USO_CONSUMO");
             copia.argumento.set("0");
-            if (Pode_ChamarOutroPrograma()) TPartesTela(*this).Chamar_ModuloIrmao(QStringLiteral("nix427dp"), copia);
-            SetFinalidadePrograma(Op::Transferencia);
+            if (f_.Pode_ChamarOutroPrograma()) TPartesTela(*&f_).Chamar_ModuloIrmao(QStringLiteral("nix427dp"), copia);
+            f_.SetFinalidadePrograma(Op::Transferencia);
             return;
         case Op::BaixaImobilizado:
             TClass_Patrimonio::CanUseImobilizado(status);
             if (!status.isEmpty()) {
                 Mensagem(0, status, 0, 0);
-                SetFinalidadePrograma(Op::Transferencia);
+                f_.SetFinalidadePrograma(Op::Transferencia);
                 return;
             }
             copia.modo.set(QByteArray());
             copia.argumento.set(QByteArray());
-            if (Pode_ChamarOutroPrograma()) TPartesTela(*this).Chamar_ModuloIrmao(QStringLiteral("nix427gp"), copia);
-            SetFinalidadePrograma(Op::Transferencia);
+            if (f_.Pode_ChamarOutroPrograma()) TPartesTela(*&f_).Chamar_ModuloIrmao(QStringLiteral("nix427gp"), copia);
+            f_.SetFinalidadePrograma(Op::Transferencia);
             return;
         case Op::RetornoCliente:
         case Op::RetornoClienteAvulso:
-            Show_BoxCFOPItem(false);
-            TPartesTela(*this).Processar_RetornoCliente(operacao);
-            Ajustar_LayoutFinalidade(estado_.Operacao());
-            if (estado_.Operacao() != operacao) return;
+            f_.Show_BoxCFOPItem(false);
+            TPartesTela(*&f_).Processar_RetornoCliente(operacao);
+            Ajustar_LayoutFinalidade(f_.estado_.Operacao());
+            if (f_.estado_.Operacao() != operacao) return;
             break;
         case Op::TransferenciaImobilizado:
             TClass_Patrimonio::CanUseImobilizado(status);
             if (!status.isEmpty()) {
                 Mensagem(0, status, 0, 0);
-                SetFinalidadePrograma(Op::Transferencia);
+                f_.SetFinalidadePrograma(Op::Transferencia);
                 return;
             }
-            if (config_.TransfAutomatica)
+            if (f_.config_.TransfAutomatica)
                 Mensagem(0,
                          QStringLiteral("A transferência de itens imobilizados não é realizada de maneira "
                                         "automática, sendo necessário lançar a entrada manualmente na filial "
@@ -167,51 +169,51 @@ void TFMRQ415::Aplicar_ParteOperacao(int operacao) {
             break;
         case Op::HomologacaoNFe:
         case Op::HomologacaoSAT: {
-            Show_BoxCFOPItem(false);
+            f_.Show_BoxCFOPItem(false);
             bool parar = false;
             Preparar_Homologacao(operacao, parar);
             if (parar) return;
             break;
         }
         case Op::HomologacaoNFCe:
-            Show_BoxCFOPItem(false);
+            f_.Show_BoxCFOPItem(false);
             break;
         default:
             break;
     }
-    switch (Op::Foco_AposTroca(operacao, cabecalho_.BoxFilial->isVisible(),
-                               cabecalho_.BoxOpcao->isEnabled() && cabecalho_.BoxOpcao->isVisible())) {
+    switch (Op::Foco_AposTroca(operacao, f_.cabecalho_.BoxFilial->isVisible(),
+                               f_.cabecalho_.BoxOpcao->isEnabled() && f_.cabecalho_.BoxOpcao->isVisible())) {
         case Op::Foco::ovtMatricula:
-            paginas_.ovtMatricula->setFocus();
+            f_.paginas_.ovtMatricula->setFocus();
             break;
         case Op::Foco::ovtBarra:
-            linhaItem_.ovtBarra->setFocus();
+            f_.linhaItem_.ovtBarra->setFocus();
             break;
         case Op::Foco::BoxFilial:
-            cabecalho_.BoxFilial->setFocus();
+            f_.cabecalho_.BoxFilial->setFocus();
             break;
         case Op::Foco::BoxSerie:
-            cabecalho_.BoxSerie->setFocus();
+            f_.cabecalho_.BoxSerie->setFocus();
             break;
         default:
-            cabecalho_.BoxOpcao->setFocus();
+            f_.cabecalho_.BoxOpcao->setFocus();
             break;
     }
-    if (operacao == Op::SaidasPerdas && !paginas_.ovtFornecedor->text().isEmpty() && linhaItem_.BoxCFOPItem->currentIndex() >= 0)
-        linhaItem_.ovtBarra->setFocus();
+    if (operacao == Op::SaidasPerdas && !f_.paginas_.ovtFornecedor->text().isEmpty() && f_.linhaItem_.BoxCFOPItem->currentIndex() >= 0)
+        f_.linhaItem_.ovtBarra->setFocus();
 }
 
 // The branch as its own customer: the customer register must hold it, in the branch's city.
-void TFMRQ415::Preparar_Homologacao(int operacao, bool& parar) {
+void TOperacaoTela::Preparar_Homologacao(int operacao, bool& parar) {
     parar = true;
     const auto& clientes = Servicos_Tela().Clientes;
     if (!clientes) {
         Mostrar_NaoDisponivel(QStringLiteral("A filial como seu próprio cliente (cadastro de clientes)"));
-        SetFinalidadePrograma(Op::Transferencia);
+        f_.SetFinalidadePrograma(Op::Transferencia);
         return;
     }
     TReg_SCFEMP filial;
-    objetos_.Filial->Get_Registro(filial);
+    f_.objetos_.Filial->Get_Registro(filial);
     const TClienteFilial cliente =
         clientes->DaFilial(ParametrosHost::Texto(P::CNPJFilial), filial.Cod_Cidade);
     QString aviso;
@@ -229,17 +231,17 @@ void TFMRQ415::Preparar_Homologacao(int operacao, bool& parar) {
             "filial. Verifique.");
     if (!aviso.isEmpty()) {
         Mensagem(0, aviso, 1, 0);
-        SetFinalidadePrograma(Op::Transferencia);
+        f_.SetFinalidadePrograma(Op::Transferencia);
         return;
     }
-    paginas_.ovtMatricula->setReadOnly(true);
-    paginas_.ovtMatricula->setStyleSheet(QStringLiteral("background-color: palette(button);"));
-    paginas_.ovtMatricula->setText(cliente.Matricula);
+    f_.paginas_.ovtMatricula->setReadOnly(true);
+    f_.paginas_.ovtMatricula->setStyleSheet(QStringLiteral("background-color: palette(button);"));
+    f_.paginas_.ovtMatricula->setText(cliente.Matricula);
     // The branch becomes the note's customer: without it the run would refuse the entry.
     QString status;
-    if (!TPartesTela(*this).Hit_Cliente(0, cliente.Matricula.toLongLong(), true, status)) {
+    if (!TPartesTela(*&f_).Hit_Cliente(0, cliente.Matricula.toLongLong(), true, status)) {
         if (!status.trimmed().isEmpty()) Mensagem(0, status, 1, 0);
-        SetFinalidadePrograma(Op::Transferencia);
+        f_.SetFinalidadePrograma(Op::Transferencia);
         return;
     }
     if (operacao == Op::HomologacaoSAT &&
@@ -250,46 +252,46 @@ void TFMRQ415::Preparar_Homologacao(int operacao, bool& parar) {
                      "Não foram encontradas as configurações de Caixa e Impressora para este terminal.\r"
                      "Favor acessar Parâmetros > Impressoras Térmicas e realize a configuração."),
                  0, 0);
-        SetFinalidadePrograma(Op::Transferencia);
+        f_.SetFinalidadePrograma(Op::Transferencia);
         return;
     }
-    TPartesTela(*this).Show_InfoCliente_(status);
-    estado_.UFDestinatario = cliente.UF;
-    SetHelpContext(paginas_.ovtMatricula, 0);
+    TPartesTela(*&f_).Show_InfoCliente_(status);
+    f_.estado_.UFDestinatario = cliente.UF;
+    SetHelpContext(f_.paginas_.ovtMatricula, 0);
     parar = false;
 }
 
-void TFMRQ415::Mostrar_NaoDisponivel(const QString& funcao) {
+void TOperacaoTela::Mostrar_NaoDisponivel(const QString& funcao) {
     Mensagem(0, Mensagem_NaoDisponivel(funcao), 1, 0);
 }
 
-void TFMRQ415::Ajustar_LayoutFinalidade(int operacao) {
+void TOperacaoTela::Ajustar_LayoutFinalidade(int operacao) {
     const bool linha = Op::Linha_CheckBox(operacao, ParametrosHost::Texto(P::VersaoBanco));
-    for (const auto& [w, topo] : posicoesSalvas_) w->move(w->x(), topo + (linha ? 23 : 0));
-    setFixedHeight(alturaSalva_ + (linha ? 23 : 0));
+    for (const auto& [w, topo] : f_.posicoesSalvas_) w->move(w->x(), topo + (linha ? 23 : 0));
+    f_.setFixedHeight(f_.alturaSalva_ + (linha ? 23 : 0));
     if (Op::Entrega_Acima(operacao))
-        for (QWidget* w : {static_cast<QWidget*>(cabecalho_.BoxEntrega), static_cast<QWidget*>(cabecalho_.lblEntrega)})
+        for (QWidget* w : {static_cast<QWidget*>(f_.cabecalho_.BoxEntrega), static_cast<QWidget*>(f_.cabecalho_.lblEntrega)})
             w->move(w->x(), w->y() - 53);
     const int topoNaoMov = linha ? 113 : 83;
-    cabecalho_.chNaoMovEstoque->move(cabecalho_.chNaoMovEstoque->x(), topoNaoMov);
-    cabecalho_.lblNaoMovEstoque->move(cabecalho_.lblNaoMovEstoque->x(), topoNaoMov);
-    const bool naoMov = Op::Mostra_NaoMovEstoque(operacao, estado_.RetornoSemVenda, acesso_.flags[20]);
-    cabecalho_.chNaoMovEstoque->setVisible(naoMov);
-    cabecalho_.lblNaoMovEstoque->setVisible(naoMov);
+    f_.cabecalho_.chNaoMovEstoque->move(f_.cabecalho_.chNaoMovEstoque->x(), topoNaoMov);
+    f_.cabecalho_.lblNaoMovEstoque->move(f_.cabecalho_.lblNaoMovEstoque->x(), topoNaoMov);
+    const bool naoMov = Op::Mostra_NaoMovEstoque(operacao, f_.estado_.RetornoSemVenda, f_.acesso_.flags[20]);
+    f_.cabecalho_.chNaoMovEstoque->setVisible(naoMov);
+    f_.cabecalho_.lblNaoMovEstoque->setVisible(naoMov);
     if (naoMov) {
-        cabecalho_.lblNaoMovEstoque->move(cabecalho_.lblSerie->x() - 149, cabecalho_.lblSerie->y());
-        cabecalho_.chNaoMovEstoque->move(cabecalho_.lblNaoMovEstoque->x() - 17, cabecalho_.lblSerie->y());
+        f_.cabecalho_.lblNaoMovEstoque->move(f_.cabecalho_.lblSerie->x() - 149, f_.cabecalho_.lblSerie->y());
+        f_.cabecalho_.chNaoMovEstoque->move(f_.cabecalho_.lblNaoMovEstoque->x() - 17, f_.cabecalho_.lblSerie->y());
     }
-    for (QWidget* w : {static_cast<QWidget*>(cabecalho_.chSomar), static_cast<QWidget*>(cabecalho_.lblSomar),
-                       static_cast<QWidget*>(cabecalho_.chAgruparItens), static_cast<QWidget*>(cabecalho_.lblAgruparItens)}) {
+    for (QWidget* w : {static_cast<QWidget*>(f_.cabecalho_.chSomar), static_cast<QWidget*>(f_.cabecalho_.lblSomar),
+                       static_cast<QWidget*>(f_.cabecalho_.chAgruparItens), static_cast<QWidget*>(f_.cabecalho_.lblAgruparItens)}) {
         w->setVisible(linha);
         if (linha) w->move(w->x(), 113);
     }
-    if (linha) cabecalho_.chSomar->setChecked(false);
+    if (linha) f_.cabecalho_.chSomar->setChecked(false);
 }
 
-void TFMRQ415::Limpar_CamposTag3(bool bloquear) {
-    for (QWidget* w : findChildren<QWidget*>())
+void TOperacaoTela::Limpar_CamposTag3(bool bloquear) {
+    for (QWidget* w : f_.findChildren<QWidget*>())
         if (w->property("Tag").toInt() == 3) Habilita_Controle(w, bloquear, -1, QStringLiteral("NOCHANGE"));
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
@@ -317,31 +319,31 @@ void TFMRQ415::Show_BoxCFOPItem(bool esconder) {
     linhaItem_.ovtDescricao->resize(esconder ? 385 : 288, linhaItem_.ovtDescricao->height());
 }
 
-void TFMRQ415::Show_CustoTransferencia() {
+void TOperacaoTela::Show_CustoTransferencia() {
     const QString dica =
-        Nota::Hint_CustoTransferencia(estado_.Operacao(), config_.CustoTransferencia, config_.CustoPerdas);
-    linhaItem_.imgInfoPCusto->setToolTip(dica);
-    linhaItem_.imgInfoPCusto->setVisible(!dica.isEmpty());
-    const int direita = dica.isEmpty() ? linhaItem_.imgInfoPCusto->x() + linhaItem_.imgInfoPCusto->width() : linhaItem_.imgInfoPCusto->x() - 4;
-    linhaItem_.lblUnitario->move(direita - linhaItem_.lblUnitario->width(), linhaItem_.lblUnitario->y());
+        Nota::Hint_CustoTransferencia(f_.estado_.Operacao(), f_.config_.CustoTransferencia, f_.config_.CustoPerdas);
+    f_.linhaItem_.imgInfoPCusto->setToolTip(dica);
+    f_.linhaItem_.imgInfoPCusto->setVisible(!dica.isEmpty());
+    const int direita = dica.isEmpty() ? f_.linhaItem_.imgInfoPCusto->x() + f_.linhaItem_.imgInfoPCusto->width() : f_.linhaItem_.imgInfoPCusto->x() - 4;
+    f_.linhaItem_.lblUnitario->move(direita - f_.linhaItem_.lblUnitario->width(), f_.linhaItem_.lblUnitario->y());
 }
 
-void TFMRQ415::Carregar_Certificado() {
-    const int operacao = estado_.Operacao();
+void TOperacaoTela::Carregar_Certificado() {
+    const int operacao = f_.estado_.Operacao();
     // The branch's own NF-e configuration says whether it works in NF-e.
-    const int ambiente = NFeTela::AmbienteTrabalho(parametros_.filial);
+    const int ambiente = NFeTela::AmbienteTrabalho(f_.parametros_.filial);
     const QList<int> oferecidos =
-        Nota::TiposNota_Oferecidos(operacao, Nota::Modo_NFe(ambiente, operacao), suprimeD1_);
+        Nota::TiposNota_Oferecidos(operacao, Nota::Modo_NFe(ambiente, operacao), f_.suprimeD1_);
     {
-        const QSignalBlocker bloqueio(cabecalho_.BoxTipoNota);
-        cabecalho_.BoxTipoNota->clear();
-        for (int tipo : oferecidos) cabecalho_.BoxTipoNota->addItem(Nota::Texto_TipoNota(tipo));
+        const QSignalBlocker bloqueio(f_.cabecalho_.BoxTipoNota);
+        f_.cabecalho_.BoxTipoNota->clear();
+        for (int tipo : oferecidos) f_.cabecalho_.BoxTipoNota->addItem(Nota::Texto_TipoNota(tipo));
     }
     const int inicial = TEstadoLancamento::TipoNota_Inicial(oferecidos);
-    if (inicial >= 0) Set_Tipo_NotaLancar(inicial);
-    if (Get_IndexTipoNota() != Nota::NFe || operacao == Op::SaidaUsoConsumo ||
+    if (inicial >= 0) f_.Set_Tipo_NotaLancar(inicial);
+    if (f_.Get_IndexTipoNota() != Nota::NFe || operacao == Op::SaidaUsoConsumo ||
         operacao == Op::BaixaImobilizado) {
-        processarHabilitado_ = true;
+        f_.processarHabilitado_ = true;
         Resultado_Modulo().ProcessarHabilitado = 1;
         return;
     }
@@ -349,14 +351,14 @@ void TFMRQ415::Carregar_Certificado() {
     QString mensagem;
     QString texto;
     NFeTela::Validar_ConfigCertificado(
-        parametros_.filial, Get_PastaCertificado(Host_PastaPrograma(), QString()), falhou, mensagem, texto);
+        f_.parametros_.filial, Get_PastaCertificado(Host_PastaPrograma(), QString()), falhou, mensagem, texto);
     if (texto.isEmpty()) {
-        processarHabilitado_ = true;
+        f_.processarHabilitado_ = true;
         Resultado_Modulo().ProcessarHabilitado = 1;
         return;
     }
     Mensagem(0, texto + QStringLiteral("\rO botão \"Processar\" será desabilitado"), 0, 0);
-    processarHabilitado_ = false;
+    f_.processarHabilitado_ = false;
     Resultado_Modulo().ProcessarHabilitado = 0;
 }
 
@@ -368,42 +370,42 @@ void TFMRQ415::Set_Tipo_NotaLancar(int tipo) {
                            "operação")
                 .arg(Nota::Texto_TipoNota(tipo)));
     selecionarSemEvento(cabecalho_.BoxTipoNota, indice);
-    BoxTipoNotaChange();
+    TOperacaoTela(*this).BoxTipoNotaChange();
 }
 
-bool TFMRQ415::Has_TipoNota_Disponivel(int tipo) const {
-    return cabecalho_.BoxTipoNota->findText(Nota::Texto_TipoNota(tipo), Qt::MatchExactly) >= 0;
+bool TOperacaoTela::Has_TipoNota_Disponivel(int tipo) const {
+    return f_.cabecalho_.BoxTipoNota->findText(Nota::Texto_TipoNota(tipo), Qt::MatchExactly) >= 0;
 }
 
 int TFMRQ415::Get_IndexTipoNota() const {
     return Nota::Get_IndexTipoNota(cabecalho_.BoxTipoNota->currentText());
 }
 
-void TFMRQ415::BoxTipoNotaChange() {
-    if (Get_IndexTipoNota() == Nota::M1) Show_ViasImpressao(false, true);
+void TOperacaoTela::BoxTipoNotaChange() {
+    if (f_.Get_IndexTipoNota() == Nota::M1) f_.Show_ViasImpressao(false, true);
     if (!Carregar_Series(false).isEmpty()) {
-        cabecalho_.BoxOpcao->setFocus();
+        f_.cabecalho_.BoxOpcao->setFocus();
         return;
     }
-    if (Nota::Excede_LimiteItens(Get_IndexTipoNota(), estado_.QtdeItens())) {
+    if (Nota::Excede_LimiteItens(f_.Get_IndexTipoNota(), f_.estado_.QtdeItens())) {
         Mensagem(
             0,
             QStringLiteral("O número de itens informados é superior a capacidade máxima deste tipo de nota."),
             0, 0);
-        Set_Tipo_NotaLancar(Nota::NFe);
+        f_.Set_Tipo_NotaLancar(Nota::NFe);
     }
 }
 
-QString TFMRQ415::Carregar_Series(bool mostrarMensagem) {
-    cabecalho_.BoxSerie->setEnabled(true);
-    cabecalho_.BoxSerie->clear();
-    const int operacao = estado_.Operacao();
-    const int tipoNota = Get_IndexTipoNota();
+QString TOperacaoTela::Carregar_Series(bool mostrarMensagem) {
+    f_.cabecalho_.BoxSerie->setEnabled(true);
+    f_.cabecalho_.BoxSerie->clear();
+    const int operacao = f_.estado_.Operacao();
+    const int tipoNota = f_.Get_IndexTipoNota();
     if (!Nota::Series_DaFilial(ParametrosHost::SerieNaChave(), tipoNota, operacao) ||
         Nota::Prefixo_Serie(tipoNota).isEmpty()) {
-        cabecalho_.BoxSerie->addItem(Nota::kSeriePadrao);
-        cabecalho_.BoxSerie->setCurrentIndex(0);
-        cabecalho_.BoxSerie->setEnabled(false);
+        f_.cabecalho_.BoxSerie->addItem(Nota::kSeriePadrao);
+        f_.cabecalho_.BoxSerie->setCurrentIndex(0);
+        f_.cabecalho_.BoxSerie->setEnabled(false);
         return QString();
     }
     std::uint8_t tipoCFOP = 0;
@@ -412,15 +414,15 @@ QString TFMRQ415::Carregar_Series(bool mostrarMensagem) {
     QStringList chaves;
     if (status.isEmpty()) {
         TClass_Filial filial(3);
-        filial.get_ListSequence(parametros_.filial, chaves, Nota::Prefixo_Serie(tipoNota), true, true,
+        filial.get_ListSequence(f_.parametros_.filial, chaves, Nota::Prefixo_Serie(tipoNota), true, true,
                                 tipoCFOP, status);
         for (const QString& chave : chaves) {
             TReg_ChaveSEQ3 decodificada;
             filial.Decode_KeySCFKEY3(chave, decodificada);
-            cabecalho_.BoxSerie->addItem(Nota::Serie_ParaTela(decodificada.Serie));
+            f_.cabecalho_.BoxSerie->addItem(Nota::Serie_ParaTela(decodificada.Serie));
         }
     }
-    if (cabecalho_.BoxSerie->count() == 0) {
+    if (f_.cabecalho_.BoxSerie->count() == 0) {
         QString texto = status;
         if (texto.contains(QStringLiteral(" Não foi encontrada nenhuma série")) || texto.isEmpty() ||
             texto == QLatin1String("<.EOF.>"))
@@ -428,23 +430,23 @@ QString TFMRQ415::Carregar_Series(bool mostrarMensagem) {
                 QStringLiteral(
                     "Não foi encontrada nenhuma série para a operação de %1. É necessário cadastrar ao menos "
                     "uma série de Nota Fiscal. \r\rAcesse Parâmetros > Filiais.")
-                    .arg(cabecalho_.BoxOpcao->currentText());
+                    .arg(f_.cabecalho_.BoxOpcao->currentText());
         if (mostrarMensagem) {
             Mensagem(0, texto, 0, 0);
             Limpar_CamposTag3(true);
         }
-        cabecalho_.BoxSerie->setEnabled(false);
+        f_.cabecalho_.BoxSerie->setEnabled(false);
         return texto;
     }
-    if (cabecalho_.BoxSerie->currentIndex() <= 0) cabecalho_.BoxSerie->setCurrentIndex(0);
-    if (cabecalho_.BoxSerie->count() == 1 && operacao != Op::RetornoCliente) cabecalho_.BoxSerie->setEnabled(false);
+    if (f_.cabecalho_.BoxSerie->currentIndex() <= 0) f_.cabecalho_.BoxSerie->setCurrentIndex(0);
+    if (f_.cabecalho_.BoxSerie->count() == 1 && operacao != Op::RetornoCliente) f_.cabecalho_.BoxSerie->setEnabled(false);
     return QString();
 }
 
-void TFMRQ415::Set_SerieSelecionada(const QString& serie) {
-    if (!cabecalho_.BoxSerie->isEnabled() || !cabecalho_.BoxSerie->isVisible()) return;
-    const int indice = cabecalho_.BoxSerie->findText(Nota::Serie_ParaTela(serie), Qt::MatchExactly);
-    if (indice >= 0) cabecalho_.BoxSerie->setCurrentIndex(indice);
+void TOperacaoTela::Set_SerieSelecionada(const QString& serie) {
+    if (!f_.cabecalho_.BoxSerie->isEnabled() || !f_.cabecalho_.BoxSerie->isVisible()) return;
+    const int indice = f_.cabecalho_.BoxSerie->findText(Nota::Serie_ParaTela(serie), Qt::MatchExactly);
+    if (indice >= 0) f_.cabecalho_.BoxSerie->setCurrentIndex(indice);
 }
 
 QString TFMRQ415::Get_SerieSelecionada() const {
@@ -454,38 +456,38 @@ QString TFMRQ415::Get_SerieSelecionada() const {
 
 bool TFMRQ415::isTipoNota_NFe() {
     const int tipo = Get_IndexTipoNota();
-    return Nota::isTipoNota_NFe(tipo, tipo == Nota::M1 && Serie_HomologacaoNFe());
+    return Nota::isTipoNota_NFe(tipo, tipo == Nota::M1 && TOperacaoTela(*this).Serie_HomologacaoNFe());
 }
 
 // Whether the selected model-1 series of the branch is marked for NF-e homologation.
-bool TFMRQ415::Serie_HomologacaoNFe() const {
+bool TOperacaoTela::Serie_HomologacaoNFe() const {
     TClass_Filial filial(3);
     TReg_ChaveSEQ3 chave;
-    chave.Filial = parametros_.filial;
+    chave.Filial = f_.parametros_.filial;
     chave.Tipo = TTipoSequencia::NFMODUN_S;
-    chave.Serie = Get_SerieSelecionada();
+    chave.Serie = f_.Get_SerieSelecionada();
     TReg_SCFSEQ3 registro;
     QString status;
     filial.Consultar_SCFSEQ3(chave, registro, status);
     return status.isEmpty() && registro.Homologacao_NFe;
 }
 
-bool TFMRQ415::isTipoNota_NFCe() const {
-    return Nota::isTipoNota_NFCe(Get_IndexTipoNota(), estado_.Operacao());
+bool TOperacaoTela::isTipoNota_NFCe() const {
+    return Nota::isTipoNota_NFCe(f_.Get_IndexTipoNota(), f_.estado_.Operacao());
 }
 
-bool TFMRQ415::isTipoNota_SAT() const {
-    return Get_IndexTipoNota() == Nota::SAT && estado_.Operacao() == Op::HomologacaoSAT;
+bool TOperacaoTela::isTipoNota_SAT() const {
+    return f_.Get_IndexTipoNota() == Nota::SAT && f_.estado_.Operacao() == Op::HomologacaoSAT;
 }
 
 // The destination state is the branch's own until a destination is chosen.
-void TFMRQ415::Get_TipoCFOP_ByFinalidade(const QString& uf, std::uint8_t& tipo, QString& status) const {
-    const QString destino = uf.isEmpty() ? config_.UF : uf;
-    Nota::Get_TipoCFOP_ByFinalidade(estado_.Operacao(), destino.compare(config_.UF, Qt::CaseInsensitive) == 0,
+void TOperacaoTela::Get_TipoCFOP_ByFinalidade(const QString& uf, std::uint8_t& tipo, QString& status) const {
+    const QString destino = uf.isEmpty() ? f_.config_.UF : uf;
+    Nota::Get_TipoCFOP_ByFinalidade(f_.estado_.Operacao(), destino.compare(f_.config_.UF, Qt::CaseInsensitive) == 0,
                                     tipo, status);
 }
 
-int TFMRQ415::Get_CFOPEntrada_ByCFOPSaida(int cfopSaida, const QString& ufDestino) const {
+int TOperacaoTela::Get_CFOPEntrada_ByCFOPSaida(int cfopSaida, const QString& ufDestino) const {
     return Nota::Get_CFOPEntrada_ByCFOPSaida(
         cfopSaida, ufDestino.compare(ParametrosHost::Texto(P::UFFilialLogada), Qt::CaseInsensitive) == 0);
 }

@@ -34,6 +34,7 @@
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/ui/FitaDetalheView.h"
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_operacao.h"
 #include "transfer_screen/ui/mrq415_antes.h"
 #include "transfer_screen/ui/mrq415_carregadores.h"
 #include "transfer_screen/ui/mrq415_convenio.h"
@@ -83,7 +84,7 @@ void TPartesTela::ovbClienteClick(TMMButton* botao) {
 void TPartesTela::Abrir_InfoComplementar() {
     std::uint8_t tipo = 0;
     QString status;
-    f_.Get_TipoCFOP_ByFinalidade(QString(), tipo, status);
+    TOperacaoTela(f_).Get_TipoCFOP_ByFinalidade(QString(), tipo, status);
     if (!status.isEmpty()) {
         Mensagem(0, status, 0, 0);
         return;
@@ -514,7 +515,7 @@ void TPartesTela::ovtMatriculaPesquisa() {
     if (f_.paginas_.ovtMatricula->isReadOnly() || f_.estado_.DigitacaoBloqueada) return;
     const std::shared_ptr<TClientesTela> clientes = Servicos_Tela().Clientes;
     if (!clientes) {
-        f_.Mostrar_NaoDisponivel(QStringLiteral("A pesquisa de clientes"));
+        TOperacaoTela(f_).Mostrar_NaoDisponivel(QStringLiteral("A pesquisa de clientes"));
         return;
     }
     f_.estado_.DigitacaoBloqueada = true;

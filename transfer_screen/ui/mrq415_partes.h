@@ -30,7 +30,6 @@ public:
     void Mostrar_MensagemParte(int opcao, const QString& texto);
     // Agreement page: the Enter step of the agreement code and its lookup.
     void ovtCodConvenioEnter();
-    // ---- Header parties and destination branch (mrq415_partes.cpp, mrq415_destino.cpp) ----
     // The customer of an agreement link (with `pesquisa`, `codigo` is a registration number and
     // several customers open the narrowed search): loaded and admitted; "" and false when the
     // search was cancelled or the release refused.

@@ -7,6 +7,7 @@
 #include "products/uClass_View_Produtos.h"
 #include "products/ui/uForm_Class_Produtos.h"
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_itens.h"
 
 namespace {
 constexpr std::uint8_t kJanelaCompacta = 0x02;
@@ -15,66 +16,66 @@ constexpr std::uint8_t kPaginaImobilizados = 6;
 constexpr std::int32_t kCanalPesquisa = 1;
 }  // namespace
 
-TParView_Reg_Produtos TFMRQ415::Abrir_PesquisaProduto(const QString& texto, bool sobAEdicao) {
+TParView_Reg_Produtos TItensTela::Abrir_PesquisaProduto(const QString& texto, bool sobAEdicao) {
     // Made on the first search, not with the form: most entries never open it.
-    if (!objetos_.ViewProdutos) objetos_.ViewProdutos = std::make_unique<TClass_View_Produtos>(parametros_);
+    if (!f_.objetos_.ViewProdutos) f_.objetos_.ViewProdutos = std::make_unique<TClass_View_Produtos>(f_.parametros_);
     TParView_FiltroProdutos filtro;
     filtro.Tabela = kCanalPesquisa;
     TClass_View_Produtos::Init_Parametros(filtro);
     filtro.Descricao = texto;
     filtro.PrimeiraPagina =
-        estado_.Operacao() == OperacoesTela::TransferenciaImobilizado ? kPaginaImobilizados : 0;
+        f_.estado_.Operacao() == OperacoesTela::TransferenciaImobilizado ? kPaginaImobilizados : 0;
     std::uint8_t opcoes = 0;
     if (sobAEdicao) {
         opcoes |= kJanelaCompacta;
-        filtro.JanelaTopo = y() + linhaItem_.ovtBarra->mapTo(this, QPoint(0, 0)).y();
-        filtro.JanelaEsquerda = x();
+        filtro.JanelaTopo = f_.y() + f_.linhaItem_.ovtBarra->mapTo(&f_, QPoint(0, 0)).y();
+        filtro.JanelaEsquerda = f_.x();
     }
     TParView_Reg_Produtos escolhido;
-    Criar_Form_Class_Produtos(parametros_, filtro, *objetos_.ViewProdutos, 0, opcoes, escolhido);
+    Criar_Form_Class_Produtos(f_.parametros_, filtro, *f_.objetos_.ViewProdutos, 0, opcoes, escolhido);
     return escolhido;
 }
 
 // The chosen bar code goes into the edit and the chain runs on it.
-void TFMRQ415::Bipar_Escolhido(const QString& codBarra) {
-    estado_.DigitacaoBloqueada = false;
-    linhaItem_.ovtBarra->setText(codBarra);
-    ovtBarraKeyPress(linhaItem_.ovtBarra);
+void TItensTela::Bipar_Escolhido(const QString& codBarra) {
+    f_.estado_.DigitacaoBloqueada = false;
+    f_.linhaItem_.ovtBarra->setText(codBarra);
+    ovtBarraKeyPress(f_.linhaItem_.ovtBarra);
 }
 
-void TFMRQ415::ovtBarraKeyDown() {
-    if (estado_.DigitacaoBloqueada || linhaItem_.ovtBarra->isReadOnly()) return;
-    estado_.DigitacaoBloqueada = true;
+void TItensTela::ovtBarraKeyDown() {
+    if (f_.estado_.DigitacaoBloqueada || f_.linhaItem_.ovtBarra->isReadOnly()) return;
+    f_.estado_.DigitacaoBloqueada = true;
     TParView_Reg_Produtos escolhido;
     try {
         escolhido = Abrir_PesquisaProduto(QString(), false);
     } catch (...) {
-        estado_.DigitacaoBloqueada = false;
+        f_.estado_.DigitacaoBloqueada = false;
         throw;
     }
-    estado_.DigitacaoBloqueada = false;
-    if (escolhido.Codigo != 0 && !linhaItem_.ovtBarra->isReadOnly()) Bipar_Escolhido(escolhido.CodBarra);
+    f_.estado_.DigitacaoBloqueada = false;
+    if (escolhido.Codigo != 0 && !f_.linhaItem_.ovtBarra->isReadOnly()) Bipar_Escolhido(escolhido.CodBarra);
 }
 
-void TFMRQ415::Pesquisar_Produto(const QString& texto) {
-    if (estado_.DigitacaoBloqueada || pesquisaAberta_) return;
-    pesquisaAberta_ = true;
-    estado_.DigitacaoBloqueada = true;
+void TItensTela::Pesquisar_Produto(const QString& texto) {
+    if (f_.estado_.DigitacaoBloqueada || f_.pesquisaAberta_) return;
+    f_.pesquisaAberta_ = true;
+    f_.estado_.DigitacaoBloqueada = true;
     TParView_Reg_Produtos escolhido;
     try {
         escolhido = Abrir_PesquisaProduto(texto, true);
     } catch (...) {
-        pesquisaAberta_ = false;
-        estado_.DigitacaoBloqueada = false;
+        f_.pesquisaAberta_ = false;
+        f_.estado_.DigitacaoBloqueada = false;
         throw;
     }
-    pesquisaAberta_ = false;
-    estado_.DigitacaoBloqueada = false;
+    f_.pesquisaAberta_ = false;
+    f_.estado_.DigitacaoBloqueada = false;
     if (!escolhido.CodBarra.isEmpty()) {
         Bipar_Escolhido(escolhido.CodBarra);
         return;
     }
-    linhaItem_.ovtBarra->setText(texto);
-    linhaItem_.ovtBarra->setSelection(1, static_cast<int>(texto.size()) - 1);
-    linhaItem_.ovtBarra->setFocus();
+    f_.linhaItem_.ovtBarra->setText(texto);
+    f_.linhaItem_.ovtBarra->setSelection(1, static_cast<int>(texto.size()) - 1);
+    f_.linhaItem_.ovtBarra->setFocus();
 }

@@ -50,6 +50,9 @@
 #include "transfer_screen/TeleEntregaTela.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_impressao.h"
+#include "transfer_screen/ui/mrq415_operacao.h"
+#include "transfer_screen/ui/mrq415_itens.h"
 #include "transfer_screen/ui/mrq415_antes.h"
 #include "transfer_screen/ui/mrq415_convenio.h"
 #include "transfer_screen/ui/mrq415_partes.h"
@@ -229,7 +232,7 @@ bool TFMRQ415::Coletar_InfoComplDigitadas() {
     if (!estado_.InfoComplTexto.isEmpty() || estado_.Operacao() >= 5) return true;
     std::uint8_t tipo = 0;
     QString status;
-    Get_TipoCFOP_ByFinalidade(estado_.UFDestinatario, tipo, status);
+    TOperacaoTela(*this).Get_TipoCFOP_ByFinalidade(estado_.UFDestinatario, tipo, status);
     QStringList cfops;
     if (status.isEmpty()) {
         TClass_CFOP cfop(4);
@@ -428,8 +431,8 @@ void TFMRQ415::Depois_Commit(bool completo) {
                                 completo, entrada.Nota))
             Espelho_EntradaDestino(entrada);
         Marcar_Passo_Processar(13);
-        estado_.PendenciaSilo = completo ? Pendencia_Silo() : 0;
-        if (estado_.PendenciaSilo != 0) EnviarPendencia();
+        estado_.PendenciaSilo = completo ? TImpressaoTela(*this).Pendencia_Silo() : 0;
+        if (estado_.PendenciaSilo != 0) TImpressaoTela(*this).EnviarPendencia();
         if (completo && R::Imprime(operacao)) Imprimir_Documento();
     } catch (const std::exception& e) {
         Relatar_ExcecaoProcessar(e, posterior);
@@ -676,7 +679,7 @@ QString TFMRQ415::Validar_CFOPImobilizado() {
     }
     std::uint8_t tipo = 0;
     QString st;
-    Get_TipoCFOP_ByFinalidade(estado_.UFDestinatario, tipo, st);
+    TOperacaoTela(*this).Get_TipoCFOP_ByFinalidade(estado_.UFDestinatario, tipo, st);
     if (!st.isEmpty()) return st;
     TClass_CFOP leitura(4);
     leitura.Consultar(cfop, static_cast<TTipoCFOP>(tipo), st);

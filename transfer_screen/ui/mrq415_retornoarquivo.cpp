@@ -11,6 +11,7 @@
 #include "transfer_screen/CadeiaItem.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_itens.h"
 #include "transfer_screen/ui/mrq415_carregadores.h"
 #include "transfer_screen/ui/mrq415_convenio.h"
 
@@ -80,7 +81,7 @@ QString TCarregadoresTela::Entrar_ItemRetorno(const RetornoEntregue::TItemRetorn
     if (linha < 0) return QStringLiteral("Erro adicionando item à fita detalhe: ") + st;
     f_.estado_.Itens().Definir_Vendedor(linha, item.Vendedor);
     f_.estado_.Itens().Definir_ValorOriginal(linha, item.Original);
-    f_.Mostrar_Linha(linha, true);
+    TItensTela(f_).Mostrar_Linha(linha, true);
     f_.Calcular_Totais();
     return QString();
 }

@@ -25,6 +25,8 @@
 #include "transfer_screen/SelecaoVendaRetorno.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_operacao.h"
+#include "transfer_screen/ui/mrq415_itens.h"
 #include "transfer_screen/ui/mrq415_carregadores.h"
 #include "transfer_screen/ui/mrq415_convenio.h"
 #include "transfer_screen/ui/mrq415_partes.h"
@@ -240,9 +242,9 @@ QString TCarregadoresTela::Entrar_ItemPreVenda(const TReg_ItemVenda& item, int s
     if (cmv > Currency()) inserido.Produto.PCusto = cmv;
     // The sale's discount comes off the note's total as well.
     f_.totais_.ovtDesconto->SetValue(f_.totais_.ovtDesconto->ValorArmazenado() + item.ValorDesconto);
-    f_.Mostrar_Linha(linha, true);
+    TItensTela(f_).Mostrar_Linha(linha, true);
     f_.Calcular_Totais();
-    f_.Limpar_CamposItem();
+    TItensTela(f_).Limpar_CamposItem();
     return QString();
 }
 

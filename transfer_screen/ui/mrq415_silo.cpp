@@ -6,27 +6,28 @@
 #include "transfer_screen/EmissorNFe.h"
 #include "transfer_screen/LancamentoNota.h"
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_impressao.h"
 
-std::uint8_t TFMRQ415::Pendencia_Silo() {
-    const TEmissorNFe* nfe = estado_.DocumentoFiscal == TTipoDocumentoFiscal::NFe && objetos_.Lancamento
-                                 ? objetos_.Lancamento->EmissorNFe()
+std::uint8_t TImpressaoTela::Pendencia_Silo() {
+    const TEmissorNFe* nfe = f_.estado_.DocumentoFiscal == TTipoDocumentoFiscal::NFe && f_.objetos_.Lancamento
+                                 ? f_.objetos_.Lancamento->EmissorNFe()
                                  : nullptr;
-    return TSiloDigitalCTRL::Pendencia_NFe(objetos_.Silo && objetos_.Silo->Ativo(), estado_.Operacao(), nfe != nullptr,
+    return TSiloDigitalCTRL::Pendencia_NFe(f_.objetos_.Silo && f_.objetos_.Silo->Ativo(), f_.estado_.Operacao(), nfe != nullptr,
                                            nfe ? nfe->Desfecho().Situacao : 0);
 }
 
-void TFMRQ415::EnviarPendencia() {
+void TImpressaoTela::EnviarPendencia() {
     try {
-        if (!objetos_.Silo || !objetos_.Silo->Ativo()) return;
-        const TEmissorNFe* nfe = objetos_.Lancamento->EmissorNFe();
+        if (!f_.objetos_.Silo || !f_.objetos_.Silo->Ativo()) return;
+        const TEmissorNFe* nfe = f_.objetos_.Lancamento->EmissorNFe();
         if (!nfe) return;
-        TClass_NFe leitura(4, QString::number(parametros_.filial), false, false, false, QString(), false,
+        TClass_NFe leitura(4, QString::number(f_.parametros_.filial), false, false, false, QString(), false,
                            nullptr);
         QString status;
         leitura.InfoNFe_Consultar(nfe->Registro(), status);
         TReg_NFELCT registro;
         leitura.Get_RegNFELCT(registro);
     } catch (const std::exception& e) {
-        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("EnviarPendencia"), e);
+        Mostra_Erro(f_.objectName(), QString::fromUtf8(e.what()), QStringLiteral("EnviarPendencia"), e);
     }
 }

@@ -31,6 +31,8 @@
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/ui/FitaDetalheView.h"
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_operacao.h"
+#include "transfer_screen/ui/mrq415_itens.h"
 #include "transfer_screen/ui/mrq415_manipuladores.h"
 #include "transfer_screen/ui/mrq415_carregadores.h"
 #include "transfer_screen/ui/mrq415_partes.h"
@@ -158,7 +160,7 @@ bool TFMRQ415::FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores) {
         case Qt::Key_F2:
         case Qt::Key_F12: {
             QWidget* foco = focusWidget();
-            if (foco == linhaItem_.ovtBarra) return Rodar_Atalho([this] { ovtBarraKeyDown(); });
+            if (foco == linhaItem_.ovtBarra) return Rodar_Atalho([this] { TItensTela(*this).ovtBarraKeyDown(); });
             if (tecla == Qt::Key_F12) return false;
             if (foco == paginas_.ovtMatricula) return Rodar_Atalho([this] { TPartesTela(*this).ovtMatriculaPesquisa(); });
             for (QLineEdit* campo : {paginas_.ovtVendedor, paginas_.ovtFornecedor, paginas_.ovtFornecedorBonificacao, paginas_.ovtCodConvenio})
@@ -174,17 +176,17 @@ bool TFMRQ415::FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores) {
             if (focusWidget() == paginas_.ovtVendedor) return Rodar_Atalho([this] { TPartesTela(*this).ovtVendedorEnter(); });
             if (focusWidget() == paginas_.ovtMatricula) return Rodar_Atalho([this] { TPartesTela(*this).ovtMatriculaEnter(); });
             if (focusWidget() == paginas_.ovtCodConvenio) return Rodar_Atalho([this] { TPartesTela(*this).ovtCodConvenioEnter(); });
-            if (focusWidget() == linhaItem_.ViewProdutos) return Rodar_Atalho([this] { ViewProdutosKeyPress(); });
+            if (focusWidget() == linhaItem_.ViewProdutos) return Rodar_Atalho([this] { TItensTela(*this).ViewProdutosKeyPress(); });
             for (QWidget* campo :
                  {static_cast<QWidget*>(linhaItem_.ovtBarra), static_cast<QWidget*>(linhaItem_.ovtQtde),
                   static_cast<QWidget*>(linhaItem_.ovtUnitario), static_cast<QWidget*>(totais_.ovtViasImpressao)})
-                if (focusWidget() == campo) return Rodar_Atalho([this, campo] { ovtBarraKeyPress(campo); });
+                if (focusWidget() == campo) return Rodar_Atalho([this, campo] { TItensTela(*this).ovtBarraKeyPress(campo); });
             if (TPartesTela(*this).Enter_Cabecalho(focusWidget())) return true;
             if (Controles_Entrada().contains(focusWidget()))
                 return Rodar_Atalho([this] { Movimento_Padrao(); });
             return false;
         case Qt::Key_Delete:
-            if (focusWidget() == linhaItem_.ViewProdutos) return Rodar_Atalho([this] { ViewProdutosKeyDown(); });
+            if (focusWidget() == linhaItem_.ViewProdutos) return Rodar_Atalho([this] { TItensTela(*this).ViewProdutosKeyDown(); });
             return false;
         case Qt::Key_Escape:
             // While a handler runs the key does nothing (and never reaches the dialog's close).
@@ -326,7 +328,7 @@ void TFMRQ415::Fechar_PorEsc() {
 bool TFMRQ415::Passo_SeriePendente() {
     if (!estado_.SeriePendente || estado_.DigitacaoBloqueada) return false;
     estado_.SeriePendente = false;
-    Carregar_Series(estado_.SerieMensagem);
+    TOperacaoTela(*this).Carregar_Series(estado_.SerieMensagem);
     if (cabecalho_.BoxSerie->count() > 0) return false;
     Foca_Controle(cabecalho_.BoxOpcao);
     return true;
@@ -366,7 +368,7 @@ void TFMRQ415::ovbNovoClick(bool comSender) {
     Ajustar_PosicaoMsgCliente();
     Habilita_Controle(paginas_.ovtVendedor, false, -1, QStringLiteral("NOCHANGE"));
     config_.UF = ParametrosHost::Texto(P::UFFilialLogada).toUpper();
-    Carregar_Series(false);
+    TOperacaoTela(*this).Carregar_Series(false);
     estado_.LimiteItensAtingido = false;
     limiteItensImpressao_ = -1;
     chaveLimiteImpressao_.clear();
@@ -455,7 +457,7 @@ void TFMRQ415::ovbCalculadoraClick() {
         if (calculadora->waitForStarted()) return;
         delete calculadora;
     }
-    Mostrar_NaoDisponivel(QStringLiteral("A calculadora"));
+    TOperacaoTela(*this).Mostrar_NaoDisponivel(QStringLiteral("A calculadora"));
 }
 
 void TFMRQ415::ovbCopiaClick() {

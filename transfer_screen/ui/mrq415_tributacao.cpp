@@ -12,6 +12,8 @@
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_operacao.h"
+#include "transfer_screen/ui/mrq415_itens.h"
 #include "transfer_screen/ui/mrq415_partes.h"
 
 namespace {
@@ -113,7 +115,7 @@ void TFMRQ415::Escrever_ContextoTributacao() {
 // that choosing CFOPs or starting a new entry reads nothing for it.
 void TFMRQ415::Atualizar_SerieHomologacaoNFe() {
     TContextoTributacaoItem& c = objetos_.TributacaoItem->Contexto;
-    c.SerieHomologacaoNFe = c.TipoNota == RegrasNotaTela::M1 && Serie_HomologacaoNFe();
+    c.SerieHomologacaoNFe = c.TipoNota == RegrasNotaTela::M1 && TOperacaoTela(*this).Serie_HomologacaoNFe();
 }
 
 // The entry's posting date-time, or the server's clock before the entry has one: read only where
@@ -162,7 +164,7 @@ void TFMRQ415::Reprocessar_CFOP_Itens(QString& status) {
                 return;
             }
         }
-        Show_InfoFitaDetalhe();
+        TItensTela(*this).Show_InfoFitaDetalhe();
         status.clear();
     } catch (const std::exception& e) {
         Mostra_Erro(objectName(), QString::fromUtf8(e.what()),

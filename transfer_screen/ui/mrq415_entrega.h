@@ -1,0 +1,16 @@
+#pragma once
+// Delivery and freight over the form (mrq415_entrega.cpp): the delivery box, its change and the freight modality.
+#include "transfer_screen/ui/mrq415.h"
+
+class TEntregaTela {
+public:
+    explicit TEntregaTela(TFMRQ415& form) : f_(form) {}
+
+    void Carregar_BoxEntrega();
+    void Show_BoxEntrega(int indice);
+    void BoxEntregaChange();
+    void BoxModalidadeFreteChange();
+
+private:
+    TFMRQ415& f_;
+};
