@@ -9,7 +9,7 @@
 
 #include "consumer_fiscal/uClass_NFCeConfig.h"
 #include "consumer_fiscal/uClass_SATConfig.h"
-#include "documents/OperacoesTela.h"
+#include "documents/OperacoesNota.h"
 #include "framework/DateUtil.h"
 #include "framework/PoliticaCaixas.h"
 #include "framework/UtilCompactacao.h"
@@ -364,13 +364,13 @@ TEST_F(NFCeConfig, DemoHomologationOffersNFCeAndSAT) {
             mrqtest::execSql(
                 "insert into parkey (key_fg, key_usuario, key_session, key_key) values (0, "
                 "'HOMOLOGACAOSEFAZNFE', 'HOMOLOGACAOSEFAZNFE', 'HOMOLOGACAOSEFAZNFE')");
-        OperacoesTela::TOferta oferta;
+        OperacoesNota::TOferta oferta;
         oferta.NFCe = Oferta_NFCe(1);
         oferta.SAT = Oferta_SAT(1);
         EXPECT_FALSE(oferta.NFCe.Falhou);
         EXPECT_FALSE(oferta.SAT.Falhou);
         QList<int> homologacoes;
-        for (int op : OperacoesTela::Lista_Operacoes(oferta))
+        for (int op : OperacoesNota::Lista_Operacoes(oferta))
             if (op >= 9 && op != 10) homologacoes << op;
         EXPECT_EQ(homologacoes, c.homologacoes);
     }

@@ -20,8 +20,8 @@
 #include "controls/ui/MMButton.h"
 #include "controls/ui/UtilDLL_Janelas.h"
 #include "controls/ui/UtilForm.h"
-#include "documents/OperacoesTela.h"
-#include "documents/RegrasNotaTela.h"
+#include "documents/OperacoesNota.h"
+#include "documents/RegrasNota.h"
 #include "documents/uClass_CFG_Transf.h"
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
@@ -326,7 +326,7 @@ void TFMRQ415::FormShow() {
         Ler_ParametrosHost();
         Ler_ParametrosFilial();
         estado_.Vias =
-            OperacoesTela::Vias_Impressao(estado_.Operacao(), ParametrosHost::Texto(P::ViasTransferencia));
+            OperacoesNota::Vias_Impressao(estado_.Operacao(), ParametrosHost::Texto(P::ViasTransferencia));
         Show_CustoTransferencia();
         Configurar_Impressora();
         const bool moedas = Currency::fromDbText(ParametrosHost::Texto(P::CotacaoDolar)).raw() != 0;
@@ -354,7 +354,7 @@ void TFMRQ415::FormShow() {
 }
 
 void TFMRQ415::Carregar_ListaOperacoes() {
-    OperacoesTela::TOferta oferta;
+    OperacoesNota::TOferta oferta;
     oferta.ModoConvenio = modo_.isModo_PrintNFConvenio();
     oferta.UsuarioSuporte = usuario(parametros_).compare(kUsuarioSuporte, Qt::CaseInsensitive) == 0;
     oferta.NFe = NFeTela::Oferta_NFe(parametros_.filial);
@@ -362,8 +362,8 @@ void TFMRQ415::Carregar_ListaOperacoes() {
     oferta.SAT = Oferta_SAT(parametros_.filial);
     const QSignalBlocker bloqueio(BoxOpcao);
     BoxOpcao->clear();
-    for (int operacao : OperacoesTela::Lista_Operacoes(oferta))
-        BoxOpcao->addItem(OperacoesTela::Texto(operacao));
+    for (int operacao : OperacoesNota::Lista_Operacoes(oferta))
+        BoxOpcao->addItem(OperacoesNota::Texto(operacao));
 }
 
 void TFMRQ415::Carregar_ListaFiliais() {

@@ -1,7 +1,7 @@
 #pragma once
 // The main form of the module, "Transferência de Mercadoria". The widgets show the entry and
-// forward what the user does; the entry's state and rules live in TEstadoLancamento, OperacoesTela
-// and RegrasNotaTela. The form is split over several files by area: layout (mrq415_layout.cpp),
+// forward what the user does; the entry's state and rules live in TEstadoLancamento, OperacoesNota
+// and RegrasNota. The form is split over several files by area: layout (mrq415_layout.cpp),
 // creation and set-up on show (mrq415.cpp), operation choice and note type
 // (mrq415_operacao.cpp), keys, buttons and new entry (mrq415_teclas.cpp), the item chain, list
 // and totals (mrq415_itens.cpp, rules in TCadeiaItem and TLotesItem), printing after a posting
@@ -72,7 +72,7 @@ class TClass_Cidade;
 class TClass_Vendedor;
 class TClass_CFG_Transf;
 class TClass_Modalidade;
-class TObjetoTela;
+class TObjetoParceiro;
 class TTributacaoProdutoCTRL;
 class TTributacaoItemTela;
 class TClass_View_Produtos;
@@ -347,7 +347,7 @@ public:
     // opens the mirror module on "Yes" (the timed question answers "No" by itself).
     void Espelho_EntradaDestino(const TReg_ChaveCompra& entrada);
     // The note the run has posted, as the steps of the folders above read it.
-    const TNotaLancadaTela& NotaLancada() const;
+    const TNotaLancada& NotaLancada() const;
     // Before the posting of controlled drugs (operations 0 and 1): the prescription data of every
     // line is cleared, the register then takes the customer and the posting date. Raises on failure.
     QString Process_InfoPsico();
@@ -498,7 +498,7 @@ private:
     QString Show_InfoConvenio_();
     // The step of Show_InfoConvenio_ its failure report names.
     static void Marcar_Passo_InfoConvenio(QString& marca, int passo);
-    void Preencher_NotaConvenio(TNotaLancadaTela& n) const;
+    void Preencher_NotaConvenio(TNotaLancada& n) const;
     void Show_InfoVendedor();
     void Criar_CadeiaItem();
     void Atualizar_ConfigCadeia();
@@ -526,7 +526,7 @@ private:
     void Mostrar_Falha(const struct TFalhaLancamento& falha);
     TEntradaNotaTela Entrada_Nota() const;
     struct TEntradaVenda Entrada_Venda() const;
-    TNotaLancadaTela Nota_Tela();
+    TNotaLancada Nota_Tela();
     // After the commit: printing (only a note committed whole), the result kept for the host and a
     // new entry. Nothing here turns the posted note into a failure.
     void Depois_Commit(bool completo);
@@ -550,7 +550,7 @@ private:
     bool Checar_DocumentoReferenciado();
     bool Reunir_Referenciados();
     TReg_DesdobraAux Entrada_Referenciado();
-    void Preencher_DocumentoReferenciado(TNotaLancadaTela& nota);
+    void Preencher_DocumentoReferenciado(TNotaLancada& nota);
     bool Checar_DestinoPerdas();
     // mrq415_antes.cpp
     bool Checar_NFManuscrita();
@@ -565,7 +565,7 @@ private:
     bool Checar_HomologacaoNFCe();
     // mrq415_parceiros.cpp: the partners of a returned sale
     bool isRetornoPorVenda() const;
-    TRetornoParceirosTela Dados_VendaParceiros();
+    TRetornoParceiros Dados_VendaParceiros();
     QString Consignet_CancelarVenda();
     bool Checar_CancelamentosParceiros();
     bool isVendaXavierCard(QString& autorizacao, int tamanho);
@@ -637,7 +637,7 @@ private:
     std::unique_ptr<TLotesItem> lotes_;
     std::unique_ptr<TTributacaoItemTela> tributacaoItem_;
     // The objects of the folders below, in creation order (released in reverse).
-    std::vector<std::unique_ptr<TObjetoTela>> superiores_;
+    std::vector<std::unique_ptr<TObjetoParceiro>> superiores_;
     // The recipient of the note as the party steps set it.
     QString ufDestinatario_;
     QString inscricaoDestinatario_;
@@ -660,7 +660,7 @@ private:
     // The returned sale's header as last read, so that the run's checks do not read it again.
     std::unique_ptr<TReg_CapaVenda> capaVendaRetornada_;
     // The payroll-credit object, from its first use to the form's end.
-    std::unique_ptr<TObjetoTela> consignet_;
+    std::unique_ptr<TObjetoParceiro> consignet_;
     // The branch's document silo, prepared when the form is created.
     std::unique_ptr<TSiloDigitalCTRL> silo_;
     std::uint8_t pendenciaSilo_ = 0;

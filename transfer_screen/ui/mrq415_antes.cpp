@@ -6,8 +6,8 @@
 
 #include "controls/ui/CurrencyEdit.h"
 #include "controls/ui/UtilForm.h"
-#include "documents/OperacoesTela.h"
-#include "documents/RegrasNotaTela.h"
+#include "documents/OperacoesNota.h"
+#include "documents/RegrasNota.h"
 #include "documents/uClass_ExportaPBM.h"
 #include "documents/uClass_Venda.h"
 #include "fiscal/uClass_ModelosNF.h"
@@ -30,7 +30,7 @@ constexpr int kInfoPharmalink = 22;  // note-block kind of the Pharmalink marker
 // A note of a hand-written M1 series takes the number and date of the paper note: the form asks
 // them until the number is free or the user gives up.
 bool TFMRQ415::Checar_NFManuscrita() {
-    if (Get_IndexTipoNota() != RegrasNotaTela::M1 || !config_.SerieManuscrita ||
+    if (Get_IndexTipoNota() != RegrasNota::M1 || !config_.SerieManuscrita ||
         !filial_->isSerieManuscrita(parametros_.filial, TTipoSequencia::NFMODUN_S, serieNota_)) {
         estado_.NumeroManuscrito = 0;
         estado_.EmissaoManuscrita = QDateTime();
@@ -73,7 +73,7 @@ bool TFMRQ415::Checar_NFManuscrita() {
 
 // Every seller a customer return's lines name must exist; seller 990 is never accepted.
 QString TFMRQ415::Validar_VendedoresRetorno() {
-    if (estado_.Operacao() != OperacoesTela::RetornoCliente) return QString();
+    if (estado_.Operacao() != OperacoesNota::RetornoCliente) return QString();
     QString codigos;
     QString st = RegrasAntesTransacao::Vendedores_Retorno(estado_.Itens(), codigos);
     if (!st.isEmpty() || codigos.isEmpty()) return st;
@@ -110,7 +110,7 @@ QString TFMRQ415::Ler_VendaRetornada(TReg_CapaVenda& capa) {
 
 // A returned sale paid through the QR technology is refused here: its return has its own screen.
 bool TFMRQ415::Checar_PagamentoQR() {
-    if (estado_.Operacao() != OperacoesTela::RetornoCliente || modo_.isModo_PrintNFRetornoCliente() ||
+    if (estado_.Operacao() != OperacoesNota::RetornoCliente || modo_.isModo_PrintNFRetornoCliente() ||
         estado_.RetornoSemVenda || tributacaoItem_->Contexto.NotaVendaOrigem <= 0)
         return true;
     TReg_CapaVenda capa;
@@ -151,7 +151,7 @@ bool TFMRQ415::isRetornoPharmalink() {
 
 // The screen does not cancel a Pharmalink transaction: the user chooses to go on without it.
 bool TFMRQ415::Checar_Pharmalink() {
-    if (estado_.Operacao() != OperacoesTela::RetornoCliente || !isRetornoPharmalink()) return true;
+    if (estado_.Operacao() != OperacoesNota::RetornoCliente || !isRetornoPharmalink()) return true;
     return Pergunta(QStringLiteral(
                         "A venda sendo devolvida foi originada a partir de uma transação Pharmalink. A "
                         "operação Retorno de Cliente não cancela a transação na Pharmalink. Para cancelar "
@@ -185,7 +185,7 @@ void TFMRQ415::Posicionar_SobreLista(TReg_DesdobraAux& registro, int acima) cons
 // customer gets it; each answer stays in the form for the issue. Any of them not confirmed stops.
 bool TFMRQ415::Checar_HomologacaoNFCe() {
     const int operacao = estado_.Operacao();
-    if (operacao != OperacoesTela::HomologacaoNFe && operacao != OperacoesTela::HomologacaoNFCe) return true;
+    if (operacao != OperacoesNota::HomologacaoNFe && operacao != OperacoesNota::HomologacaoNFCe) return true;
     const auto& dialogo = Servicos_Tela().DesdobraAux;
     if (!dialogo) {
         Parar_Processamento(Mensagem_NaoDisponivel(QStringLiteral("A emissão em homologação")), QString(), 2,
@@ -203,7 +203,7 @@ bool TFMRQ415::Checar_HomologacaoNFCe() {
         Parar_Processamento(recusa, QString(), 2, false);
         return false;
     };
-    const bool nfce = operacao == OperacoesTela::HomologacaoNFCe;
+    const bool nfce = operacao == OperacoesNota::HomologacaoNFCe;
     if (nfce &&
         !perguntar(homologacaoNFCe_[0], 26, QString(),
                    QStringLiteral("Para finalizar a venda NFC-e em Homologação é necessário definir o modelo "

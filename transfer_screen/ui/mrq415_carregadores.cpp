@@ -12,7 +12,7 @@
 #include "controls/ui/CurrencyEdit.h"
 #include "controls/ui/MMButton.h"
 #include "controls/ui/UtilForm.h"
-#include "documents/RegrasNotaTela.h"
+#include "documents/RegrasNota.h"
 #include "framework/Class_BinTree.h"
 #include "framework/DateUtil.h"
 #include "framework/ParametrosHost.h"
@@ -32,7 +32,7 @@
 namespace {
 
 namespace Doc = DocumentoEntregue;
-namespace Nota = RegrasNotaTela;
+namespace Nota = RegrasNota;
 using C = Doc::Carregador;
 
 const QString kSemMensagem = QStringLiteral("<.NO_MSG.>");

@@ -5,7 +5,7 @@
 #include <QLineEdit>
 
 #include "controls/ui/CurrencyEdit.h"
-#include "documents/OperacoesTela.h"
+#include "documents/OperacoesNota.h"
 #include "documents/uClass_Venda.h"
 #include "framework/Class_BinTree.h"
 #include "framework/Currency.h"
@@ -197,8 +197,8 @@ void TFMRQ415::Adicionar_LoteEntregue(const QString& valor) {
     estado_.Itens().Definir_Lotes(ultimo, lotes);
 }
 
-void TFMRQ415::Preencher_NotaConvenio(TNotaLancadaTela& n) const {
-    if (n.Operacao != OperacoesTela::NotaConvenio) return;
+void TFMRQ415::Preencher_NotaConvenio(TNotaLancada& n) const {
+    if (n.Operacao != OperacoesNota::NotaConvenio) return;
     n.ValoresConvenio = acertoConvenio_.Valores;
     n.EmissaoInicialConvenio = acertoConvenio_.EmissaoInicial;
     n.EmissaoFinalConvenio = acertoConvenio_.EmissaoFinal;

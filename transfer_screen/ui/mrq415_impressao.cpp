@@ -11,7 +11,7 @@
 #include "controls/ui/UtilForm.h"
 #include "controls/ui/UtilPrinter.h"
 #include "controls/ui/uPergProgramada.h"
-#include "documents/RegrasNotaTela.h"
+#include "documents/RegrasNota.h"
 #include "framework/GenericException.h"
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
@@ -30,7 +30,7 @@
 namespace {
 
 using P = ParametroHost;
-namespace Nota = RegrasNotaTela;
+namespace Nota = RegrasNota;
 
 // The DANFE that no printer took: the desktop's PDF viewer opens it; without one the user is told
 // where the file is.

@@ -10,8 +10,8 @@
 #include "controls/ui/CurrencyEdit.h"
 #include "controls/ui/MMButton.h"
 #include "controls/ui/UtilForm.h"
-#include "documents/OperacoesTela.h"
-#include "documents/RegrasNotaTela.h"
+#include "documents/OperacoesNota.h"
+#include "documents/RegrasNota.h"
 #include "documents/uClass_Venda.h"
 #include "framework/GenericException.h"
 #include "framework/ParametrosHost.h"
@@ -39,7 +39,7 @@
 namespace {
 
 using P = ParametroHost;
-namespace Op = OperacoesTela;
+namespace Op = OperacoesNota;
 constexpr int kCanalAutorizacao = 4;
 
 bool Silenciosa(const QString& mensagem) {

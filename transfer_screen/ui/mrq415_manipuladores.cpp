@@ -15,7 +15,7 @@
 #include "controls/ui/Titlebtn.h"
 #include "controls/ui/UtilForm.h"
 #include "controls/ui/uWaitSefaz.h"
-#include "documents/RegrasNotaTela.h"
+#include "documents/RegrasNota.h"
 #include "framework/IniFile.h"
 #include "framework/ParametrosHost.h"
 #include "platform/host/dk_cmyf.h"
@@ -32,7 +32,7 @@ constexpr int kLarguraListaModalidade = 300;
 void TFMRQ415::ovtViasImpressaoChange() {
     estado_.Vias = ovtViasImpressao->text().toInt();
     lblViasImpressao_Total->setText(
-        RegrasNotaTela::Texto_ViasTotal(lblViasImpressao_Total->isVisible(), estado_.Vias));
+        RegrasNota::Texto_ViasTotal(lblViasImpressao_Total->isVisible(), estado_.Vias));
 }
 
 void TFMRQ415::ovtDescontoChange() {

@@ -11,8 +11,8 @@
 #include "controls/ui/CurrencyEdit.h"
 #include "controls/ui/MMButton.h"
 #include "controls/ui/UtilForm.h"
-#include "documents/OperacoesTela.h"
-#include "documents/RegrasNotaTela.h"
+#include "documents/OperacoesNota.h"
+#include "documents/RegrasNota.h"
 #include "framework/IniFile.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL_Certificado.h"
@@ -30,8 +30,8 @@
 namespace {
 
 using P = ParametroHost;
-namespace Op = OperacoesTela;
-namespace Nota = RegrasNotaTela;
+namespace Op = OperacoesNota;
+namespace Nota = RegrasNota;
 
 QString arquivoIni() {
     return QDir(Host_PastaPrograma()).filePath(QStringLiteral("mrq415.ini"));

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "controls/ui/UMsgProc.h"
-#include "documents/OperacoesTela.h"
+#include "documents/OperacoesNota.h"
 #include "documents/uClass_ExportaPBM.h"
 #include "documents/uClass_Venda.h"
 #include "framework/UtilDLL_Mensagem.h"
@@ -29,7 +29,7 @@ void Chamar_Parceiro(const QString& tela, const QString& local, QString& status,
 }
 
 // Whether the returned quantities add up to the whole sale.
-bool Retorno_Total(const TRetornoParceirosTela& venda) {
+bool Retorno_Total(const TRetornoParceiros& venda) {
     int devolvida = 0;
     for (const TItemRetornoParceiro& item : venda.Itens) devolvida += item.Quantidade;
     const TReg_ChaveNotaVenda chave{venda.FilialVenda, static_cast<TOperacaoVenda>(venda.OperacaoVenda),
@@ -46,8 +46,8 @@ bool TFMRQ415::isRetornoPorVenda() const {
 
 // The returned sale, the return note the run is posting (once its header is written) and the
 // returned items.
-TRetornoParceirosTela TFMRQ415::Dados_VendaParceiros() {
-    TRetornoParceirosTela r;
+TRetornoParceiros TFMRQ415::Dados_VendaParceiros() {
+    TRetornoParceiros r;
     const TContextoTributacaoItem& c = tributacaoItem_->Contexto;
     r.FilialVenda = c.FilialVendaOrigem;
     r.OperacaoVenda = c.TipoVendaOrigem;
@@ -75,7 +75,7 @@ QString TFMRQ415::Consignet_CancelarVenda() {
     if (modo_.isModo_PrintNFRetornoClienteMRQ600()) return QString();
     QString status = QStringLiteral("--ERRO DEFAULT");
     Chamar_Parceiro(objectName(), QStringLiteral("Consignet_CancelarVenda"), status, [&] {
-        const TRetornoParceirosTela venda = Dados_VendaParceiros();
+        const TRetornoParceiros venda = Dados_VendaParceiros();
         if (!Retorno_Total(venda)) return QString();
         return ParceirosRetorno::Consignet_CancelarVenda(consignet_, venda, cliente_.Convenio);
     });
@@ -83,7 +83,7 @@ QString TFMRQ415::Consignet_CancelarVenda() {
 }
 
 bool TFMRQ415::Checar_CancelamentosParceiros() {
-    if (estado_.Operacao() != OperacoesTela::RetornoCliente || !isRetornoPorVenda()) return true;
+    if (estado_.Operacao() != OperacoesNota::RetornoCliente || !isRetornoPorVenda()) return true;
     const QString status = Consignet_CancelarVenda();
     if (status.isEmpty()) return true;
     if (status != QLatin1String("--RETORNAR")) Parar_Processamento(status, QString(), 2, false);
@@ -123,7 +123,7 @@ bool TFMRQ415::isVendaXavierCard(QString& autorizacao, int tamanho) {
 // At the sale selection: what the payroll-credit and XavierCard partners will (not) do with the
 // return. "" goes on; a text refuses the load.
 QString TFMRQ415::Avisar_ParceirosVenda() {
-    const TRetornoParceirosTela venda = Dados_VendaParceiros();
+    const TRetornoParceiros venda = Dados_VendaParceiros();
     QString texto;
     if (ParceirosRetorno::Consignet_InfoVenda(consignet_, venda, texto))
         Mensagem(0,

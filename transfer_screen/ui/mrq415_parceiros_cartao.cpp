@@ -5,7 +5,7 @@
 #include <QComboBox>
 
 #include "controls/ui/UMsgProc.h"
-#include "documents/OperacoesTela.h"
+#include "documents/OperacoesNota.h"
 #include "documents/uClass_ExportaPBM.h"
 #include "documents/uClass_Venda.h"
 #include "framework/GenericException.h"
@@ -13,7 +13,7 @@
 #include "framework/UtilDLL_Mensagem.h"
 #include "framework/uClass_Base.h"
 #include "payments/ParceirosRetorno.h"
-#include "payments/ParceirosTela.h"
+#include "payments/ServicosParceiros.h"
 #include "payments/VexoZarivovCTRL.h"
 #include "payments/uclass_pbmconnect.h"
 #include "payments/util_pbmconnect.h"
@@ -57,7 +57,7 @@ TEstadoParceirosCartao& TFMRQ415::Parceiros_Cartao() {
 }
 
 bool TFMRQ415::isRetornoPorVendaCartao() const {
-    return estado_.Operacao() == OperacoesTela::RetornoCliente && tributacaoItem_->Contexto.RetornoPorVenda &&
+    return estado_.Operacao() == OperacoesNota::RetornoCliente && tributacaoItem_->Contexto.RetornoPorVenda &&
            !modo_.isModo_PrintNFRetornoClienteMRQ600();
 }
 

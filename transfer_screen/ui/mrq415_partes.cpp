@@ -13,8 +13,8 @@
 #include "controls/ui/CurrencyEdit.h"
 #include "controls/ui/MMButton.h"
 #include "controls/ui/UtilForm.h"
-#include "documents/OperacoesTela.h"
-#include "documents/RegrasNotaTela.h"
+#include "documents/OperacoesNota.h"
+#include "documents/RegrasNota.h"
 #include "documents/uClass_Compra.h"
 #include "fiscal/uClass_InfoComplNF.h"
 #include "fiscal/ui/Info_Complementar.h"
@@ -38,7 +38,7 @@
 namespace {
 
 using P = ParametroHost;
-namespace Op = OperacoesTela;
+namespace Op = OperacoesNota;
 namespace Partes = RegrasPartesTela;
 
 // Shared with the shortcut table (mrq415_teclas.cpp): a shortcut handler is running.
@@ -111,7 +111,7 @@ void TFMRQ415::Abrir_InfoComplementar() {
     filtro.TipoPreenchimento = 2;
     filtro.Operacoes.set(tipo);
     filtro.CFOPs = cfops;
-    filtro.TextoLongo = Get_IndexTipoNota() == RegrasNotaTela::NFe ? 1 : 0;
+    filtro.TextoLongo = Get_IndexTipoNota() == RegrasNota::NFe ? 1 : 0;
     std::vector<TReg_InfoComplNF> entradas = Entradas_InfoComplDigitadas(infoComplTexto_);
     TReg_RetornoModulo resultado;
     Criar_InfoCompl(parametros_, filtro, entradas, resultado);

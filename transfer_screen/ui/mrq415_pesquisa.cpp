@@ -3,7 +3,7 @@
 // its bar code had been scanned.
 #include <QLineEdit>
 
-#include "documents/OperacoesTela.h"
+#include "documents/OperacoesNota.h"
 #include "products/uClass_View_Produtos.h"
 #include "products/ui/uForm_Class_Produtos.h"
 #include "transfer_screen/ui/mrq415.h"
@@ -23,7 +23,7 @@ TParView_Reg_Produtos TFMRQ415::Abrir_PesquisaProduto(const QString& texto, bool
     TClass_View_Produtos::Init_Parametros(filtro);
     filtro.Descricao = texto;
     filtro.PrimeiraPagina =
-        estado_.Operacao() == OperacoesTela::TransferenciaImobilizado ? kPaginaImobilizados : 0;
+        estado_.Operacao() == OperacoesNota::TransferenciaImobilizado ? kPaginaImobilizados : 0;
     std::uint8_t opcoes = 0;
     if (sobAEdicao) {
         opcoes |= kJanelaCompacta;

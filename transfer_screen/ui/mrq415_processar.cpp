@@ -17,8 +17,8 @@
 #include "controls/ui/UMsgProc.h"
 #include "controls/ui/UtilForm.h"
 #include "controls/ui/uWaitSefaz.h"
-#include "documents/OperacoesTela.h"
-#include "documents/RegrasNotaTela.h"
+#include "documents/OperacoesNota.h"
+#include "documents/RegrasNota.h"
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Venda.h"
 #include "fiscal/ui/Info_Complementar.h"
@@ -54,7 +54,7 @@
 namespace {
 
 namespace R = RegrasProcessar;
-namespace Op = OperacoesTela;
+namespace Op = OperacoesNota;
 namespace Entrega = RegrasEntregaTela;
 using P = ParametroHost;
 
@@ -109,7 +109,7 @@ const TReg_CapaVenda& TFMRQ415::CapaVendaLancada() const {
     return lancamentoNota_->CapaVenda();
 }
 
-const TNotaLancadaTela& TFMRQ415::NotaLancada() const {
+const TNotaLancada& TFMRQ415::NotaLancada() const {
     return lancamentoNota_->NotaLancada();
 }
 
@@ -243,7 +243,7 @@ bool TFMRQ415::Coletar_InfoComplDigitadas() {
         return false;
     }
     return Digitar_InfoComplementares(parametros_, tipo, cfops.join(u','),
-                                      Get_IndexTipoNota() == RegrasNotaTela::NFe, infoComplTexto_);
+                                      Get_IndexTipoNota() == RegrasNota::NFe, infoComplTexto_);
 }
 
 // The items' CFOPs in list order against the return CFOPs. A failure to read them is reported and
@@ -278,8 +278,8 @@ bool TFMRQ415::Checar_DestinoPerdas() {
     fornecedor_->Consultar(ovtFornecedor->text().trimmed(), true, false, true, status);
     TReg_CPACDF registro;
     fornecedor_->Get_Registro(registro);
-    status = RegrasNotaTela::Validar_DestinoPerdas(estado_.Operacao(), registro.CNPJ,
-                                                   ParametrosHost::Texto(P::CNPJFilial));
+    status = RegrasNota::Validar_DestinoPerdas(estado_.Operacao(), registro.CNPJ,
+                                               ParametrosHost::Texto(P::CNPJFilial));
     if (status.isEmpty()) return true;
     Mensagem_Aplicacao(status, 0, 0);
     return false;
@@ -502,8 +502,8 @@ TDadosLancamento TFMRQ415::Dados_Lancamento() {
 }
 
 // What the folders above read of the note besides its postings.
-TNotaLancadaTela TFMRQ415::Nota_Tela() {
-    TNotaLancadaTela n;
+TNotaLancada TFMRQ415::Nota_Tela() {
+    TNotaLancada n;
     n.Operacao = estado_.Operacao();
     n.TextoOperacao = BoxOpcao->currentText();
     n.NomeParte = BookOperacao->currentIndex() == 0 ? cliente_.Nome : ovtNomeFornecedor->text();
@@ -536,7 +536,7 @@ TEntradaNotaTela TFMRQ415::Entrada_Nota() const {
     vendedor_->Get_Registro(vendedor);
     e.Vendedor = vendedor.Codigo.toInt();
     // An agreement note's recipient is the agreement itself.
-    e.Empresa = e.Operacao == OperacoesTela::NotaConvenio ? convenio_.Codigo : cliente_.Convenio;
+    e.Empresa = e.Operacao == OperacoesNota::NotaConvenio ? convenio_.Codigo : cliente_.Convenio;
     e.Cliente = cliente_.Codigo;
     e.NomeCliente = cliente_.Nome;
     e.NomePaciente = estado_.NomePacienteEntregue;
@@ -587,7 +587,7 @@ QString TFMRQ415::Validar_Campos() {
                 .arg(estado_.QtdeItens())
                 .arg(limite);
         const int tipoNota = Get_IndexTipoNota();
-        if (tipoNota == RegrasNotaTela::M1 || tipoNota == RegrasNotaTela::NFe) {
+        if (tipoNota == RegrasNota::M1 || tipoNota == RegrasNota::NFe) {
             const bool transf = operacao == Op::Transferencia || operacao == Op::TransferenciaImobilizado;
             if (transf && !TClass_CNPJ_CPF::Valida_CNPJ(cliente_.CPFCNPJ))
                 return QStringLiteral(

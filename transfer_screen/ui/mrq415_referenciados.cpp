@@ -2,7 +2,7 @@
 // customer return without a sale, the promotion return): the question, then the referenced-note
 // page of the complementary-information dialog once, or up to 50 times for a return without a
 // sale whose items carry CFOP 1949. The links are written with the note (Lancar_VinculosLctos).
-#include "documents/OperacoesTela.h"
+#include "documents/OperacoesNota.h"
 #include "documents/uClass_Venda.h"
 #include "fiscal/uClass_ModelosNF.h"
 #include "framework/DateUtil.h"
@@ -42,7 +42,7 @@ QList<int> TFMRQ415::Get_CFOPsItens() const {
 }
 
 bool TFMRQ415::Checar_DocumentoReferenciado() {
-    if (estado_.Operacao() != OperacoesTela::SaidasNaoEspecificadas && !estado_.RetornoSemVenda &&
+    if (estado_.Operacao() != OperacoesNota::SaidasNaoEspecificadas && !estado_.RetornoSemVenda &&
         !modo_.isModo_PrintNFRetornoClienteMRQ600())
         return true;
     QString status;
@@ -58,7 +58,7 @@ void TFMRQ415::DocumentoReferenciadoOutrasSaidas(QString& status) {
         TVinculosDigitados& d = vinculosDigitados_;
         const bool mrq600 = modo_.isModo_PrintNFRetornoClienteMRQ600();
         const bool avulso =
-            estado_.Operacao() == OperacoesTela::RetornoCliente && estado_.RetornoSemVenda && !mrq600;
+            estado_.Operacao() == OperacoesNota::RetornoCliente && estado_.RetornoSemVenda && !mrq600;
         TClass_CFOP cfop(4);
         const V::TItemReferencia item = V::Procurar_ItemReferencia(
             Get_CFOPsItens(), [&](int c) { return cfop.isCFOPDevolucao(c); }, avulso);
@@ -143,9 +143,9 @@ TReg_DesdobraAux TFMRQ415::Entrada_Referenciado() {
 
 // The referenced document as the note's complementary texts name it: an outgoing note's typed
 // document, a return's sale; a fiscal coupon also by its printer and COO.
-void TFMRQ415::Preencher_DocumentoReferenciado(TNotaLancadaTela& n) {
-    const bool saida = n.Operacao == OperacoesTela::SaidasNaoEspecificadas;
-    const bool porVenda = n.Operacao == OperacoesTela::RetornoCliente &&
+void TFMRQ415::Preencher_DocumentoReferenciado(TNotaLancada& n) {
+    const bool saida = n.Operacao == OperacoesNota::SaidasNaoEspecificadas;
+    const bool porVenda = n.Operacao == OperacoesNota::RetornoCliente &&
                           tributacaoItem_->Contexto.RetornoPorVenda &&
                           !modo_.isModo_PrintNFRetornoClienteMRQ600();
     TReg_VinculoLcto o = vinculosDigitados_.Origem;

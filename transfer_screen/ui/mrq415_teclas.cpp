@@ -16,8 +16,8 @@
 #include "controls/ui/MMButton.h"
 #include "controls/ui/UtilDLL_Janelas.h"
 #include "controls/ui/UtilForm.h"
-#include "documents/OperacoesTela.h"
-#include "documents/RegrasNotaTela.h"
+#include "documents/OperacoesNota.h"
+#include "documents/RegrasNota.h"
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
 #include "framework/ParametrosHost.h"
@@ -35,7 +35,7 @@
 namespace {
 
 using P = ParametroHost;
-namespace Op = OperacoesTela;
+namespace Op = OperacoesNota;
 
 }  // namespace
 
@@ -391,7 +391,7 @@ void TFMRQ415::ovbNovoClick(bool comSender) {
 // A paper note posts and the screen clears for the next entry: without this line the clerk would not
 // know that, or which, note was posted.
 void TFMRQ415::Mostrar_NotaLancada() {
-    const TNotaLancadaTela& n = NotaLancada();
+    const TNotaLancada& n = NotaLancada();
     const int nota = n.CapaTransferencia ? n.CapaTransferencia->Nota
                      : n.CapaVenda       ? n.CapaVenda->Nota
                      : n.CapaCompra      ? n.CapaCompra->Nota
@@ -399,7 +399,7 @@ void TFMRQ415::Mostrar_NotaLancada() {
     if (nota <= 0) return;
     lblUltimaNota->setText(QStringLiteral("Última nota lançada: nº %1 (%2)")
                                .arg(nota)
-                               .arg(RegrasNotaTela::Texto_TipoNota(n.TipoNota)));
+                               .arg(RegrasNota::Texto_TipoNota(n.TipoNota)));
     lblUltimaNota->setToolTip(n.TextoOperacao);
 }
 
