@@ -78,7 +78,7 @@ private:
     bool Tecla_Visualizacao(QKeyEvent* k);
     bool Tecla_Lista(QKeyEvent* k);
     void Foco_Edicao(QObject* obj, QEvent* ev);
-    void Caractere_ParaBusca(const QString& texto);
+    bool Caractere_ParaBusca(QKeyEvent* k);
     void PageForm_ConsultaChange(int pagina);
     void Foca_Entrada();
     void Pesquisar(const QString& texto);

@@ -36,10 +36,6 @@ bool isPaginaAlternativos(int p) {
     return p == PagNome || p == PagInativo || p == PagPrincipal || p == PagRegistroMS || p == PagSecao;
 }
 
-bool isLetraOuNumero(const QKeyEvent* k) {
-    return !k->text().isEmpty() && k->text().at(0).isLetterOrNumber();
-}
-
 }  // namespace
 
 // ---- what the window sees first -----------------------------------------------------------------
@@ -165,26 +161,25 @@ bool Tfform_class_produtos::Tecla_Visualizacao(QKeyEvent* k) {
         default:
             break;
     }
-    if (isLetraOuNumero(k)) {
-        Caractere_ParaBusca(k->text());
-        return true;
-    }
-    return false;
+    return Caractere_ParaBusca(k);
 }
 
-void Tfform_class_produtos::Caractere_ParaBusca(const QString& t) {
+// A letter or digit typed outside the edits starts the search text; false for any other key.
+bool Tfform_class_produtos::Caractere_ParaBusca(QKeyEvent* k) {
+    if (k->text().isEmpty() || !k->text().at(0).isLetterOrNumber()) return false;
     const int p = PageForm_Consulta->currentIndex();
     if (p == 0 && isShowConsultaRapida()) {
         Edicao(0)->setFocus();
-        return;
+        return true;
     }
     QLineEdit* e = Edicao(p);
-    e->setText(t);
+    e->setText(k->text());
     // The section page starts at its code; the others at the edit with the character.
     if (p == PagSecao)
         Pagina(p).Entrada()->setFocus();
     else
         e->setFocus();
+    return true;
 }
 
 // ---- the list's keys ----------------------------------------------------------------------------
@@ -211,11 +206,7 @@ bool Tfform_class_produtos::Tecla_Lista(QKeyEvent* k) {
         default:
             break;
     }
-    if (isLetraOuNumero(k)) {
-        Caractere_ParaBusca(k->text());
-        return true;
-    }
-    return false;
+    return Caractere_ParaBusca(k);
 }
 
 void Tfform_class_produtos::ViewConsultaKeyDown(int tecla) {
