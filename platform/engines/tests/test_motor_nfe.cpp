@@ -388,7 +388,8 @@ TEST_F(MotorNFeTeste, EmailParaUmaListaDeEnderecos) {
         ASSERT_EQ(recebidas.size(), 1);
         EXPECT_TRUE(recebidas[0].contains("To: " + c.destinatarios.join(", "))) << recebidas[0].toStdString();
         // The envelope's recipients, as the server records them.
-        EXPECT_TRUE(recebidas[0].contains("X-RcptTo: " + c.destinatarios.join(", "))) << recebidas[0].toStdString();
+        EXPECT_TRUE(recebidas[0].contains("X-RcptTo: " + c.destinatarios.join(", ")))
+            << recebidas[0].toStdString();
     }
 }
 
