@@ -346,14 +346,25 @@ TEST(NFCeConfigVersao, LayoutVersionOfAVersionCode) {
 
 // The demo's homologation settings of branch 1 (db/demo/homologacao): on a database not marked for
 // homologation they offer the NFC-e and S@T homologation operations; on a marked one, where the
-// notes themselves are test notes, only the S@T one (its environment is its own).
+// notes themselves are test notes, only the S@T one (its environment is its own). The NFC-e mails
+// its XML through the loopback mail server whose port scripts/run gives (@porta_smtp).
 TEST_F(NFCeConfig, DemoHomologationOffersNFCeAndSAT) {
     mrqtest::clearTables({"satpar", "nfceparuf"});
     mrqtest::execSql(
         "insert into scfemp (scf_fg, scf_razao, scf_estado, scf_cliente) values (1, 'MATRIZ', 'SP', 1)");
     QFile demo(mrqtest::sourceDir() + "/db/demo/homologacao/09_consumer_fiscal_homologacao.sql");
     ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
-    mrqtest::execSql(QString::fromUtf8(demo.readAll()));
+    mrqtest::execSql("set @porta_smtp = 2525; " + QString::fromUtf8(demo.readAll()));
+    {
+        QString status = "x";
+        config->Consultar("1", false, status);
+        ASSERT_EQ(status, "");
+        TReg_PARNFCE r;
+        config->Get_RegPARNFCE(r);
+        EXPECT_EQ(r.ServidorEmail, "127.0.0.1");
+        EXPECT_EQ(r.PortaEmail, 2525);
+        EXPECT_EQ(r.TipoConexaoEmail, 0) << "plain SMTP, as the loopback server speaks";
+    }
     struct Caso {
         bool marcado;
         QList<int> homologacoes;
