@@ -66,8 +66,8 @@ class UnityBatchesTest(unittest.TestCase):
             ('namespace {\nint nota = 1;\n}\n', 'int f(const X& x) { return x.nota + p->nota; }\n'),
             ('namespace {\nint nota = 1;\n}\n', 'int f() { return Chave::nota; }\n'),
             ('namespace {\nint nota = 1;\n}\n', 'const char* f() { return "nota"; } // nota\n'),
-            ('namespace {\nnamespace Op = OperacoesTela;\nusing P = ParametroHost;\n}\n',
-             'namespace {\nnamespace Op = OperacoesTela;\nusing P = ParametroHost;\n}\n'),
+            ('namespace {\nnamespace Op = OperacoesNota;\nusing P = ParametroHost;\n}\n',
+             'namespace {\nnamespace Op = OperacoesNota;\nusing P = ParametroHost;\n}\n'),
             ('int Classe::conta() const { return 1; }\n', 'int f() { return conta(); }\n'),
         ]
         for a, b in cases:

@@ -275,8 +275,8 @@ void TClass_NFCeConfig::Free_CreatePtr_CertificadoTerminal(bool recriar) {
     Free_CreateLista(certificadosTerminal_, !recriar);
 }
 
-OperacoesTela::TConfigOferta Oferta_NFCe(int filial) {
-    OperacoesTela::TConfigOferta oferta;
+OperacoesNota::TConfigOferta Oferta_NFCe(int filial) {
+    OperacoesNota::TConfigOferta oferta;
     TClass_NFCeConfig config(3);
     oferta.Existe = config.HasConfig_ByNum(filial);
     if (!oferta.Existe) return oferta;

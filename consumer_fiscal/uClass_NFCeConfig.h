@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "documents/OperacoesTela.h"
+#include "documents/OperacoesNota.h"
 #include "fiscal/NFeRegistros.h"
 #include "fiscal/SegredosFiscais.h"
 #include "framework/Currency.h"
@@ -64,4 +64,4 @@ private:
 
 // The NFC-e note type as the screen's operation list offers it: whether the branch has a
 // configuration, whether reading it failed, and its working environment.
-OperacoesTela::TConfigOferta Oferta_NFCe(int filial);
+OperacoesNota::TConfigOferta Oferta_NFCe(int filial);

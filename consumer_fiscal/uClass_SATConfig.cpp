@@ -98,8 +98,8 @@ void TClass_SATConfig::Free_CreatePtr(bool recriar) {
     });
 }
 
-OperacoesTela::TConfigOferta Oferta_SAT(int filial) {
-    OperacoesTela::TConfigOferta oferta;
+OperacoesNota::TConfigOferta Oferta_SAT(int filial) {
+    OperacoesNota::TConfigOferta oferta;
     TClass_SATConfig config(3);
     oferta.Existe = config.HasConfig_ByFilial(filial);
     if (!oferta.Existe) return oferta;

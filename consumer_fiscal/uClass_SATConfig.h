@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "consumer_fiscal/UtilSAT.h"
-#include "documents/OperacoesTela.h"
+#include "documents/OperacoesNota.h"
 #include "framework/uClass_Base.h"
 
 class TClass_SATConfig : public TClass_Base {
@@ -36,4 +36,4 @@ private:
 // The S@T homologation as the screen's operation list offers it: whether the branch has a
 // configuration, whether reading it failed (a stored value that does not decipher included), and its
 // environment value.
-OperacoesTela::TConfigOferta Oferta_SAT(int filial);
+OperacoesNota::TConfigOferta Oferta_SAT(int filial);

@@ -5,9 +5,9 @@
 #include <map>
 
 #include "documents/ListaItens.h"
-#include "documents/NotaLancadaTela.h"
-#include "documents/OperacoesTela.h"
-#include "documents/RegrasNotaTela.h"
+#include "documents/NotaLancada.h"
+#include "documents/OperacoesNota.h"
+#include "documents/RegrasNota.h"
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
 #include "fiscal/ChaveNotaFiscal.h"
@@ -22,8 +22,8 @@
 namespace {
 
 using Campo = TClass_InfoComplNF::Campo;
-using RegrasNotaTela::TipoNota;
-using Op = OperacoesTela::Operacao;
+using RegrasNota::TipoNota;
+using Op = OperacoesNota::Operacao;
 
 const QString kTelaInfoCompl = QStringLiteral("FMRQ415");
 constexpr int kLimiteReferencias = 5000;
@@ -45,7 +45,7 @@ bool tipoEletronico(int tipoNota) {
 
 // The key of the header of the note's family; a missing header is refused rather than posting the
 // texts under no note at all.
-QString chaveDaNota(const TNotaLancadaTela& nota, TChaveNotaFiscal& chave) {
+QString chaveDaNota(const TNotaLancada& nota, TChaveNotaFiscal& chave) {
     switch (nota.Familia) {
         case 0:
             if (nota.CapaCompra) chave = TChaveNotaFiscal::Compra(*nota.CapaCompra);
@@ -89,7 +89,7 @@ void referenciasConvenio(TClass_BinTree& arvore, QString& documentos, QString& c
 }
 
 // The Simples Nacional credit rate of the logged branch.
-QString aliquotaCreditoSN(const TNotaLancadaTela& nota) {
+QString aliquotaCreditoSN(const TNotaLancada& nota) {
     TClass_Filial filial(kCanalFilial);
     QString status;
     filial.Consultar(QString::number(nota.Parametros.filial), status);
@@ -110,12 +110,12 @@ bool textoDigitado(const std::vector<TReg_InfoComplNF>& digitadas, std::int32_t 
     return false;
 }
 
-QString tipoCFOPDaNota(const TNotaLancadaTela& nota, std::uint8_t& tipo) {
+QString tipoCFOPDaNota(const TNotaLancada& nota, std::uint8_t& tipo) {
     const QString ufFilial = ParametrosHost::Texto(ParametroHost::UFFilialLogada);
     const bool mesmoEstado =
         nota.UFDestino.isEmpty() || nota.UFDestino.compare(ufFilial, Qt::CaseInsensitive) == 0;
     QString status;
-    RegrasNotaTela::Get_TipoCFOP_ByFinalidade(nota.Operacao, mesmoEstado, tipo, status);
+    RegrasNota::Get_TipoCFOP_ByFinalidade(nota.Operacao, mesmoEstado, tipo, status);
     return status;
 }
 
@@ -135,7 +135,7 @@ bool textoDefinicao(TClass_InfoComplNF& info, const TReg_InfoComplNF& definicao,
     return true;
 }
 
-QString lancarTextos(const TNotaLancadaTela& nota, const TTotaisInfoCompl& totais, std::uint8_t tipoCFOP,
+QString lancarTextos(const TNotaLancada& nota, const TTotaisInfoCompl& totais, std::uint8_t tipoCFOP,
                      const TChaveNotaFiscal& chave) {
     TClass_InfoComplNF info(kCanalInfoCompl);
     const int filial = nota.Parametros.filial;
@@ -163,8 +163,7 @@ QString lancarTextos(const TNotaLancadaTela& nota, const TTotaisInfoCompl& totai
     return QString();
 }
 
-QString lancarObservacoes(const TNotaLancadaTela& nota, std::uint8_t tipoCFOP,
-                          const TChaveNotaFiscal& chave) {
+QString lancarObservacoes(const TNotaLancada& nota, std::uint8_t tipoCFOP, const TChaveNotaFiscal& chave) {
     TClass_ObsFiscaisNF observacoes(kCanalInfoCompl);
     QStringList entradas;
     QString status;
@@ -191,7 +190,7 @@ QString lancarObservacoes(const TNotaLancadaTela& nota, std::uint8_t tipoCFOP,
     return QString();
 }
 
-QString lancarNota(const TNotaLancadaTela& nota) {
+QString lancarNota(const TNotaLancada& nota) {
     std::uint8_t tipoCFOP = 0;
     const QString statusTipo = tipoCFOPDaNota(nota, tipoCFOP);
     if (!statusTipo.isEmpty()) return QStringLiteral("Erro obtendo operação de lançamento: ") + statusTipo;
@@ -215,7 +214,7 @@ QString lancarNota(const TNotaLancadaTela& nota) {
 
 }  // namespace
 
-TTotaisInfoCompl Totais_InfoCompl(const TNotaLancadaTela& nota) {
+TTotaisInfoCompl Totais_InfoCompl(const TNotaLancada& nota) {
     TTotaisInfoCompl t;
     if (!nota.Itens) return t;
     for (int i = 0; i < nota.Itens->Qtde(); ++i) {
@@ -245,7 +244,7 @@ TTotaisInfoCompl Totais_InfoCompl(const TNotaLancadaTela& nota) {
     return t;
 }
 
-QString Carregar_NotaOrigem_Info(const TNotaLancadaTela& nota, const TTotaisInfoCompl& totais, int indice) {
+QString Carregar_NotaOrigem_Info(const TNotaLancada& nota, const TTotaisInfoCompl& totais, int indice) {
     const bool convenio = nota.Operacao == Op::NotaConvenio;
     const bool referencia =
         nota.Operacao == Op::SaidasNaoEspecificadas || nota.Operacao == Op::RetornoCliente;
@@ -289,7 +288,7 @@ QString Carregar_NotaOrigem_Info(const TNotaLancadaTela& nota, const TTotaisInfo
     return QString();
 }
 
-QString SetIsencaoParcialDecreto(const TNotaLancadaTela& nota, const TTotaisInfoCompl& totais) {
+QString SetIsencaoParcialDecreto(const TNotaLancada& nota, const TTotaisInfoCompl& totais) {
     if (!totais.IsencaoParcial) return QString();
     QString status = QStringLiteral("--ERRO DEFAULT - SetIsencaoParcialDecreto");
     try {
@@ -331,7 +330,7 @@ QString SetIsencaoParcialDecreto(const TNotaLancadaTela& nota, const TTotaisInfo
     }
 }
 
-QString Lancar_InfoComplementares_ObsFiscais(const TNotaLancadaTela& nota) {
+QString Lancar_InfoComplementares_ObsFiscais(const TNotaLancada& nota) {
     try {
         return lancarNota(nota);
     } catch (const std::exception& e) {

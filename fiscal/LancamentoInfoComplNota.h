@@ -10,7 +10,7 @@
 
 #include "framework/Currency.h"
 
-struct TNotaLancadaTela;
+struct TNotaLancada;
 
 // What the variables show of the note's lines, summed once per note.
 struct TTotaisInfoCompl {
@@ -23,16 +23,16 @@ struct TTotaisInfoCompl {
     bool IsencaoParcial = false;  // a line of taxation kind 8 (partial exemption of a state decree)
 };
 
-TTotaisInfoCompl Totais_InfoCompl(const TNotaLancadaTela& nota);
+TTotaisInfoCompl Totais_InfoCompl(const TNotaLancada& nota);
 
 // The value of variable `indice` (0 to 45) for the note; "" for the variables the screen does not
 // give.
-QString Carregar_NotaOrigem_Info(const TNotaLancadaTela& nota, const TTotaisInfoCompl& totais, int indice);
+QString Carregar_NotaOrigem_Info(const TNotaLancada& nota, const TTotaisInfoCompl& totais, int indice);
 
 // The partial-exemption texts of the branch's state, posted when a line has taxation kind 8;
 // status "" or the failure.
-QString SetIsencaoParcialDecreto(const TNotaLancadaTela& nota, const TTotaisInfoCompl& totais);
+QString SetIsencaoParcialDecreto(const TNotaLancada& nota, const TTotaisInfoCompl& totais);
 
 // The step of the posting run: "" or the failure. An exception is shown at once and answers
 // "Processo completamente abortado".
-QString Lancar_InfoComplementares_ObsFiscais(const TNotaLancadaTela& nota);
+QString Lancar_InfoComplementares_ObsFiscais(const TNotaLancada& nota);

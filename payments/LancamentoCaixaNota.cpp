@@ -1,7 +1,7 @@
 #include "payments/LancamentoCaixaNota.h"
 
-#include "documents/NotaLancadaTela.h"
-#include "documents/OperacoesTela.h"
+#include "documents/NotaLancada.h"
+#include "documents/OperacoesNota.h"
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
 #include "framework/DateUtil.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-using Op = OperacoesTela::Operacao;
+using Op = OperacoesNota::Operacao;
 
 constexpr int kCanalDiario = 4;
 // The fixed codes of the screen's entries: origin and payment modality, and no TEF identifier.
@@ -110,7 +110,7 @@ QString Validar_CaixaAberto(TClass_Diario& diario, int operacao, int filial, TRe
     return status;
 }
 
-bool Preencher_LancamentoNota(const TNotaLancadaTela& nota, TReg_SCCLCT2& l) {
+bool Preencher_LancamentoNota(const TNotaLancada& nota, TReg_SCCLCT2& l) {
     l.lct_sinal = kSinalNeutro;
     switch (nota.Familia) {
         case 0: {
@@ -148,12 +148,12 @@ bool Preencher_LancamentoNota(const TNotaLancadaTela& nota, TReg_SCCLCT2& l) {
     return true;
 }
 
-QString TLancamentoCaixaNota::Lancar_Caixa_Diario(const TNotaLancadaTela& nota, bool& rastro) {
+QString TLancamentoCaixaNota::Lancar_Caixa_Diario(const TNotaLancada& nota, bool& rastro) {
     return Protege_ComPrefixo(QStringLiteral("Erro em Lancar_Caixa_Diario "),
                               [&] { return lancar(nota, rastro); });
 }
 
-QString TLancamentoCaixaNota::lancar(const TNotaLancadaTela& nota, bool& rastro) {
+QString TLancamentoCaixaNota::lancar(const TNotaLancada& nota, bool& rastro) {
     TReg_SCCLCT2 lancamento;
     if (!nota.PlanoLancaCaixa) return QString();
     TClass_Diario diario(kCanalDiario);

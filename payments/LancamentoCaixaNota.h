@@ -8,7 +8,7 @@
 
 #include "payments/uClass_Diario.h"
 
-struct TNotaLancadaTela;
+struct TNotaLancada;
 
 // The history text: the operation's text followed directly by the party's name.
 QString Historico_CaixaDiario(int operacao, const QString& textoOperacao, const QString& nomeParte);
@@ -20,7 +20,7 @@ QString Validar_CaixaAberto(TClass_Diario& diario, int operacao, int filial, TRe
 
 // The entry's fields from the header of the note's document family (by the tables of the cash
 // diary); false when the run handed in no header of that family.
-bool Preencher_LancamentoNota(const TNotaLancadaTela& nota, TReg_SCCLCT2& lancamento);
+bool Preencher_LancamentoNota(const TNotaLancada& nota, TReg_SCCLCT2& lancamento);
 
 // The step and the trace of the run's end, sharing the last entry written.
 class TLancamentoCaixaNota {
@@ -28,13 +28,13 @@ public:
     // "" when written or when the operation's account does not post to the cash diary, else the
     // failure. `rastro` comes back set when the diary keeps a trace. An exception is raised again as
     // "Erro em Lancar_Caixa_Diario " + its message.
-    QString Lancar_Caixa_Diario(const TNotaLancadaTela& nota, bool& rastro);
+    QString Lancar_Caixa_Diario(const TNotaLancada& nota, bool& rastro);
     // A trace of the run ("MRQ415/FIN" + operation) with the last entry written: level 4 after a
     // commit, 5 after a rollback.
     void Rastro_Final(int operacao, int nivel);
 
 private:
-    QString lancar(const TNotaLancadaTela& nota, bool& rastro);
+    QString lancar(const TNotaLancada& nota, bool& rastro);
 
     TReg_SCCLCT2 ultimo_;
 };

@@ -17,7 +17,7 @@ constexpr int kOperacaoEstorno = 1;
 // The loyalty programme's status of a reversal it confirmed.
 constexpr std::uint8_t kMarkaEstornada = 1;
 
-class TEstornoMarka : public TObjetoTela {
+class TEstornoMarka : public TObjetoParceiro {
 public:
     TEstornoMarka(TReg_VDAFDL linha, TReg_ChaveNotaVenda venda)
         : linha_(std::move(linha)), venda_(std::move(venda)) {}
@@ -29,21 +29,21 @@ private:
     TReg_ChaveNotaVenda venda_;
 };
 
-class TConsignetTela : public TObjetoTela {
+class TConsignetRetorno : public TObjetoParceiro {
 public:
     TClass_Consignet objeto{1};
     // The sale whose cancellation stands in the partners' journal until its return is committed.
     std::optional<TReg_ChaveNotaVenda> cancelada;
 };
 
-TConsignetTela& consignet(std::unique_ptr<TObjetoTela>& objeto) {
-    if (!objeto) objeto = std::make_unique<TConsignetTela>();
-    return static_cast<TConsignetTela&>(*objeto);
+TConsignetRetorno& consignet(std::unique_ptr<TObjetoParceiro>& objeto) {
+    if (!objeto) objeto = std::make_unique<TConsignetRetorno>();
+    return static_cast<TConsignetRetorno&>(*objeto);
 }
 
 // The item record of one returned item: its value takes the credited share, the redeemed share
 // goes apart (model 0 only).
-QString enviarItem(TClass_Fide_Marka& marka, const TRetornoParceirosTela& r, const TReg_VDAFDL& venda,
+QString enviarItem(TClass_Fide_Marka& marka, const TRetornoParceiros& r, const TReg_VDAFDL& venda,
                    const TItemRetornoParceiro& item) {
     TReg_AddItem registro;
     Init_Reg_AddItem(registro);
@@ -90,7 +90,7 @@ QString responderEstorno(TClass_Fide_Marka& marka, std::uint8_t& statusMarka) {
 
 // The reversal sent to the programme: header, returned items and, for a sale the programme
 // confirmed, the reversal itself, journalled at once when the programme confirms it.
-QString enviarEstorno(TClass_Fide_Marka& marka, const TRetornoParceirosTela& r, const TReg_VDAFDL& venda,
+QString enviarEstorno(TClass_Fide_Marka& marka, const TRetornoParceiros& r, const TReg_VDAFDL& venda,
                       std::uint8_t& statusMarka) {
     QString status;
     TReg_NovaCapa capa;
@@ -112,15 +112,15 @@ QString enviarEstorno(TClass_Fide_Marka& marka, const TRetornoParceirosTela& r, 
 
 }  // namespace
 
-TReg_ChaveNotaVenda Chave_Venda(const TRetornoParceirosTela& r) {
+TReg_ChaveNotaVenda Chave_Venda(const TRetornoParceiros& r) {
     return {r.FilialVenda, static_cast<TOperacaoVenda>(r.OperacaoVenda), r.NotaVenda, r.SerieVenda};
 }
 
-TReg_ChaveNotaVenda Chave_Retorno(const TRetornoParceirosTela& r) {
+TReg_ChaveNotaVenda Chave_Retorno(const TRetornoParceiros& r) {
     return {r.FilialRetorno, static_cast<TOperacaoVenda>(r.OperacaoRetorno), r.NotaRetorno, r.SerieRetorno};
 }
 
-QString Marka_EstornarVenda(const TRetornoParceirosTela& r, std::unique_ptr<TObjetoTela>& estorno) {
+QString Marka_EstornarVenda(const TRetornoParceiros& r, std::unique_ptr<TObjetoParceiro>& estorno) {
     TClass_Fide_Marka marka(1, kChamadorTela);
     if (!marka.isCriado()) return QString();
     QString status;
@@ -156,12 +156,12 @@ QString Marka_EstornarVenda(const TRetornoParceirosTela& r, std::unique_ptr<TObj
     return QString();
 }
 
-const TReg_VDAFDL* Linha_Estorno(const TObjetoTela& estorno) {
+const TReg_VDAFDL* Linha_Estorno(const TObjetoParceiro& estorno) {
     const auto* e = dynamic_cast<const TEstornoMarka*>(&estorno);
     return e ? &e->Linha() : nullptr;
 }
 
-QString Marka_ConfirmarEstorno(const TObjetoTela& estorno) {
+QString Marka_ConfirmarEstorno(const TObjetoParceiro& estorno) {
     const TReg_VDAFDL* linha = Linha_Estorno(estorno);
     if (!linha) return QString();
     TClass_Fide_Marka marka(1, kChamadorTela);
@@ -174,20 +174,20 @@ QString Marka_ConfirmarEstorno(const TObjetoTela& estorno) {
 
 // The sale is read before the library is loaded: a terminal without the service is not told that
 // its library is missing on every return of a sale that never used it.
-bool Consignet_InfoVenda(std::unique_ptr<TObjetoTela>&, const TRetornoParceirosTela& venda, QString& info) {
+bool Consignet_InfoVenda(std::unique_ptr<TObjetoParceiro>&, const TRetornoParceiros& venda, QString& info) {
     return TClass_Consignet::Consulta_InfoVenda(1, Chave_Venda(venda), kTamanhoInfoConsignet, info);
 }
 
-QString Consignet_CancelarVenda(std::unique_ptr<TObjetoTela>& objeto, const TRetornoParceirosTela& venda,
+QString Consignet_CancelarVenda(std::unique_ptr<TObjetoParceiro>& objeto, const TRetornoParceiros& venda,
                                 const QString& convenio) {
     QString info;
     if (!Consignet_InfoVenda(objeto, venda, info)) return QString();
-    TConsignetTela& tela = consignet(objeto);
+    TConsignetRetorno& servico = consignet(objeto);
     const TReg_ChaveNotaVenda chave = Chave_Venda(venda);
     // Cancelled by a run whose return was not committed (on this screen or an earlier one): sending
     // it again would be refused, and the return could never post.
     if (DiarioParceiros::Consultar(DiarioParceiros::kConsignet, chave, kOperacaoEstorno)) {
-        tela.cancelada = chave;
+        servico.cancelada = chave;
         return QString();
     }
     TClass_Convenio leitura(3);
@@ -198,19 +198,19 @@ QString Consignet_CancelarVenda(std::unique_ptr<TObjetoTela>& objeto, const TRet
     Set_TextoParceiro(requisicao.InfoVenda, info);
     TReg_RetornoConsignet retorno{};
     status = Status::kErroDefault;
-    tela.objeto.ExecutarOperacao(Consignet::kCancelamento, requisicao, retorno, status);
+    servico.objeto.ExecutarOperacao(Consignet::kCancelamento, requisicao, retorno, status);
     if (status.isEmpty()) {
         DiarioParceiros::Registrar(DiarioParceiros::kConsignet, chave, kOperacaoEstorno, 0);
-        tela.cancelada = chave;
+        servico.cancelada = chave;
     }
     return status;
 }
 
-void Consignet_ConfirmarCancelamento(std::unique_ptr<TObjetoTela>& objeto) {
-    auto* tela = dynamic_cast<TConsignetTela*>(objeto.get());
-    if (!tela || !tela->cancelada) return;
-    DiarioParceiros::Remover(DiarioParceiros::kConsignet, *tela->cancelada, kOperacaoEstorno);
-    tela->cancelada.reset();
+void Consignet_ConfirmarCancelamento(std::unique_ptr<TObjetoParceiro>& objeto) {
+    auto* servico = dynamic_cast<TConsignetRetorno*>(objeto.get());
+    if (!servico || !servico->cancelada) return;
+    DiarioParceiros::Remover(DiarioParceiros::kConsignet, *servico->cancelada, kOperacaoEstorno);
+    servico->cancelada.reset();
 }
 
 }  // namespace ParceirosRetorno

@@ -6,28 +6,28 @@
 #include <QString>
 #include <memory>
 
-#include "payments/ParceirosTela.h"
+#include "payments/ServicosParceiros.h"
 #include "payments/uClass_Fide_Marka.h"
 
 namespace ParceirosRetorno {
 
 // The sale's and the return's keys as the partner classes take them.
-TReg_ChaveNotaVenda Chave_Venda(const TRetornoParceirosTela& r);
-TReg_ChaveNotaVenda Chave_Retorno(const TRetornoParceirosTela& r);
+TReg_ChaveNotaVenda Chave_Venda(const TRetornoParceiros& r);
+TReg_ChaveNotaVenda Chave_Retorno(const TRetornoParceiros& r);
 
 // The loyalty reversal: "" done or nothing to do, "<.NO_MSG.>" the user stopped, else the
 // failure. A reversal written leaves its log row in `estorno`.
-QString Marka_EstornarVenda(const TRetornoParceirosTela& retorno, std::unique_ptr<TObjetoTela>& estorno);
+QString Marka_EstornarVenda(const TRetornoParceiros& retorno, std::unique_ptr<TObjetoParceiro>& estorno);
 // The log row kept by the reversal, if `estorno` holds one.
-const TReg_VDAFDL* Linha_Estorno(const TObjetoTela& estorno);
+const TReg_VDAFDL* Linha_Estorno(const TObjetoParceiro& estorno);
 // After the commit: the reversal's row gets system status 1 and leaves the partners' journal.
-QString Marka_ConfirmarEstorno(const TObjetoTela& estorno);
+QString Marka_ConfirmarEstorno(const TObjetoParceiro& estorno);
 
-bool Consignet_InfoVenda(std::unique_ptr<TObjetoTela>& objeto, const TRetornoParceirosTela& venda,
+bool Consignet_InfoVenda(std::unique_ptr<TObjetoParceiro>& objeto, const TRetornoParceiros& venda,
                          QString& info);
-QString Consignet_CancelarVenda(std::unique_ptr<TObjetoTela>& objeto, const TRetornoParceirosTela& venda,
+QString Consignet_CancelarVenda(std::unique_ptr<TObjetoParceiro>& objeto, const TRetornoParceiros& venda,
                                 const QString& convenio);
 // After the return's commit: the cancellation leaves the partners' journal.
-void Consignet_ConfirmarCancelamento(std::unique_ptr<TObjetoTela>& objeto);
+void Consignet_ConfirmarCancelamento(std::unique_ptr<TObjetoParceiro>& objeto);
 
 }  // namespace ParceirosRetorno

@@ -10,7 +10,7 @@
 
 #include "framework/BibliotecaDinamica.h"
 #include "framework/ProxyConfig.h"
-#include "payments/ParceirosTela.h"
+#include "payments/ServicosParceiros.h"
 #include "payments/VexoZarivovFacade.h"
 
 class TVexoZarivovDAO;

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "framework/BibliotecaDinamica.h"
-#include "payments/ParceirosTela.h"
+#include "payments/ServicosParceiros.h"
 
 class TClass_PbmConnect final : public IPontePBM {
 public:

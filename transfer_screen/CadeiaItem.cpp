@@ -4,8 +4,8 @@
 
 #include "controls/uMensagemQD.h"
 #include "documents/ListaItens.h"
-#include "documents/OperacoesTela.h"
-#include "documents/RegrasNotaTela.h"
+#include "documents/OperacoesNota.h"
+#include "documents/RegrasNota.h"
 #include "framework/GenericException.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL_Mensagem.h"
@@ -153,7 +153,7 @@ QString TCadeiaItem::Hit_Produto(const QString& codigo, bool& encontrado, bool p
         if (!status.isEmpty()) return status;
         TReg_ESTCAD reg;
         produto_.Get_Reg_ESTCAD(reg);
-        if (reg.Situacao == 1 && Operacao() != OperacoesTela::NotaConvenio)
+        if (reg.Situacao == 1 && Operacao() != OperacoesNota::NotaConvenio)
             return QStringLiteral("O item com o código de barras ") + reg.CodBarra +
                    QStringLiteral(" está inativo. Verifique!");
         marcas_ = TMarcasItem{};
@@ -211,13 +211,13 @@ QString TCadeiaItem::Admitir_Tipo(const TReg_ESTTDP& tipo) {
     QList<int> grupos;
     if (tipo.GrupoPrincipal == kImobilizado && lista.QtdeOutrosGrupos() > 0) grupos << 0;
     if (tipo.GrupoPrincipal != kImobilizado && lista.QtdeImobilizados() > 0) grupos << kImobilizado;
-    return RegrasNotaTela::Validar_GrupoImobilizado(grupos, tipo.GrupoPrincipal);
+    return RegrasNota::Validar_GrupoImobilizado(grupos, tipo.GrupoPrincipal);
 }
 
 QString TCadeiaItem::Admitir_Imobilizado() {
     const int op = Operacao();
     const bool imobilizado = atual_->InfoProduto.Imobilizado;
-    if (op == OperacoesTela::TransferenciaImobilizado && !imobilizado)
+    if (op == OperacoesNota::TransferenciaImobilizado && !imobilizado)
         return QStringLiteral("Este item não está definido como imobilizado.");
     if (!imobilizado) return QString();
     if (op != 1 && op != 4 && op != 6)
@@ -263,9 +263,9 @@ void TCadeiaItem::Marcar_Item(const TReg_ESTTDP& tipo) {
     std::uint8_t documento = 0;
     const int op = Operacao();
     const bool automatico = modo_.isModo_Automatico() && !((op == 6 || op == 13) && estado_.RetornoSemVenda);
-    if (Config.TipoNota == RegrasNotaTela::NFe && !automatico) documento = 1;
-    if (Config.TipoNota == RegrasNotaTela::NFCe) documento = 2;
-    if (Config.TipoNota == RegrasNotaTela::SAT) documento = 3;
+    if (Config.TipoNota == RegrasNota::NFe && !automatico) documento = 1;
+    if (Config.TipoNota == RegrasNota::NFCe) documento = 2;
+    if (Config.TipoNota == RegrasNota::SAT) documento = 3;
     marcas_.StatusNCM = 0;
     if (documento > 0)
         tributacao_.Search_NCMRegMS_Status(atual_->Produto, Config.UF, documento, marcas_.ControladoReceita,
@@ -285,7 +285,7 @@ void TCadeiaItem::Definir_UnitarioEditavel(const TReg_ESTTDP& tipo) {
 
 QString TCadeiaItem::Show_InfoProduto(Currency& unitario) {
     marcas_.PontosPremio = 0;
-    if (Operacao() == OperacoesTela::SaidasFidelidade && Servicos.PontosPremio) {
+    if (Operacao() == OperacoesNota::SaidasFidelidade && Servicos.PontosPremio) {
         const QString status = Servicos.PontosPremio(atual_->Produto.Codigo, marcas_.PontosPremio);
         if (status == CadeiaItem::kEOF)
             return QStringLiteral("Produto não está cadastrado em seu sistema de fidelidade.");
@@ -310,7 +310,7 @@ QString TCadeiaItem::IWant_ProcQtde(std::int32_t quantidade, std::int32_t estoqu
         if (QString recusa = Checar_Estoque(quantidade, estoque, ok); !recusa.isEmpty() || !ok) return recusa;
         ok = false;
         const int op = Operacao();
-        if (op == OperacoesTela::RetornoCliente && atual_->InfoProduto.Imobilizado && estoque > 0)
+        if (op == OperacoesNota::RetornoCliente && atual_->InfoProduto.Imobilizado && estoque > 0)
             return QStringLiteral("O bem do ativo imobilizado informado já foi lançado. Verifique!");
         int limite = Config.LimiteItensImpressao;
         if (Servicos.LimiteImpressao) {
@@ -332,7 +332,7 @@ QString TCadeiaItem::Recusa_LimiteImpressao() {
                                "Conforme a estrutura de impressão a Nota Fiscal pode conter, no máximo, %1 "
                                "item(ns).\r\r")
                                .arg(Config.LimiteItensImpressao);
-    if (Operacao() == OperacoesTela::RetornoCliente) {
+    if (Operacao() == OperacoesNota::RetornoCliente) {
         estado_.LimiteItensAtingido = true;
         return inicio + QStringLiteral("Processo abortado.");
     }
@@ -350,15 +350,15 @@ QString TCadeiaItem::Checar_Estoque(std::int32_t quantidade, std::int32_t estoqu
     if (quantidade + estado_.Itens().QtdeProduto_NaFita(item.Produto.CodBarra) <= estoque) return QString();
     ok = false;
     bool grupoNegativo = false;
-    switch (RegrasNotaTela::Decide_ParametroGrupoPrincipal(ParametrosHost::Texto(P::GrupoPrincipalProduto))) {
-        case RegrasNotaTela::GrupoPrincipal::Sim:
+    switch (RegrasNota::Decide_ParametroGrupoPrincipal(ParametrosHost::Texto(P::GrupoPrincipalProduto))) {
+        case RegrasNota::GrupoPrincipal::Sim:
             grupoNegativo = true;
             break;
-        case RegrasNotaTela::GrupoPrincipal::PerguntarFilial:
+        case RegrasNota::GrupoPrincipal::PerguntarFilial:
             grupoNegativo = Servicos.ParametroGrupoPrincipal &&
                             Servicos.ParametroGrupoPrincipal(item.InfoProduto.GrupoPrincipal);
             break;
-        case RegrasNotaTela::GrupoPrincipal::Nao:
+        case RegrasNota::GrupoPrincipal::Nao:
             break;
     }
     const QString nome = QStringLiteral("O produto ") + Aspas(CadeiaItem::Texto_Item(item.Produto));
@@ -386,7 +386,7 @@ QString TCadeiaItem::Processar_Repetir_Itens(const QString& codigo, bool agrupar
     ok = true;
     linha = -1;
     try {
-        if (!agrupar || Operacao() == OperacoesTela::SaidasPerdas) return QString();
+        if (!agrupar || Operacao() == OperacoesNota::SaidasPerdas) return QString();
         const int posicao = estado_.Itens().IndexItem_ByCodBarras(codigo);
         if (posicao < 0) return QString();
         // The checks run on a copy of the line; the line itself only gains the quantity.
@@ -423,7 +423,7 @@ QString TCadeiaItem::IWant_ProcUnitario(std::int32_t, Currency unitario, bool& o
             const QString status = Servicos.EscolherLotes(*atual_, marcas_);
             if (!status.isEmpty()) return status;
         }
-        if (Config.AvisoSNGPC && !pedido && Operacao() != OperacoesTela::NotaConvenio &&
+        if (Config.AvisoSNGPC && !pedido && Operacao() != OperacoesNota::NotaConvenio &&
             marcas_.ControladoReceita && !marcas_.ControlaLote) {
             const QString texto =
                 QStringLiteral("ATENÇÃO: Você está movimentando produto Psicotrópico/Antibiótico, (") +
@@ -453,7 +453,7 @@ QString TCadeiaItem::Avisar_NCM() {
             1, 0, 0, 0);
         return CadeiaItem::kNoMsgClose;
     }
-    const bool consumidor = Config.TipoNota == RegrasNotaTela::NFCe || Config.TipoNota == RegrasNotaTela::SAT;
+    const bool consumidor = Config.TipoNota == RegrasNota::NFCe || Config.TipoNota == RegrasNota::SAT;
     const QString aviso =
         consumidor
             ? QStringLiteral(
@@ -521,7 +521,7 @@ QString TCadeiaItem::Adicionar_Linha(const QString& codigo, std::int32_t quantid
     TMarcasItem& m = marcas_;
     m.Frete = Currency();
     m.Vendedor = 0;
-    if (op == OperacoesTela::RetornoCliente) {
+    if (op == OperacoesNota::RetornoCliente) {
         if (Config.RetornoPorVenda) m.PosicaoRetorno = lista.Qtde();
         if (Vendedor_PorItem() && !(Servicos.IdentificarVendedor && Servicos.IdentificarVendedor(m.Vendedor)))
             return QStringLiteral("É necessário informar o vendedor para o item");
@@ -534,12 +534,12 @@ QString TCadeiaItem::Adicionar_Linha(const QString& codigo, std::int32_t quantid
         if (QString recusa = Tributacao->Admitir_TributacaoItem(estado_.CFOPItem, *atual_); !recusa.isEmpty())
             return recusa;
     }
-    if (lista.Vazia() && op == OperacoesTela::Transferencia && Servicos.ValidarContaCaixa) {
+    if (lista.Vazia() && op == OperacoesNota::Transferencia && Servicos.ValidarContaCaixa) {
         if (QString recusa = Servicos.ValidarContaCaixa(); !recusa.isEmpty()) return recusa;
     }
     // The note's seller is identified before the line joins the list: a failed lookup leaves the
     // list as it was, so that the next Enter cannot add the same product twice.
-    if (op == OperacoesTela::RetornoCliente && Vendedor_PorItem() && Servicos.MostrarVendedorNota) {
+    if (op == OperacoesNota::RetornoCliente && Vendedor_PorItem() && Servicos.MostrarVendedorNota) {
         const std::int32_t vendedor = Get_VendedorNota(tela.VendedorForm, m.Vendedor);
         if (QString recusa = Servicos.MostrarVendedorNota(vendedor); !recusa.isEmpty()) return recusa;
     }
@@ -552,7 +552,7 @@ QString TCadeiaItem::Adicionar_Linha(const QString& codigo, std::int32_t quantid
 
 bool TCadeiaItem::Motivo_Perda(std::uint8_t& motivo) {
     motivo = TClass_Psicotropico::Get_MotivoPerda_ByNum(2);
-    if (Operacao() != OperacoesTela::SaidasPerdas) return true;
+    if (Operacao() != OperacoesNota::SaidasPerdas) return true;
     QString texto = QStringLiteral("2");
     if (modo_.isModo_PerdasBalancoTOV535())
         texto = QStringLiteral("4");
@@ -608,12 +608,12 @@ QString TCadeiaItem::Checar_Linha(const QString& codigo, std::int32_t quantidade
                    ": Falta informar o valor unitário do item ou valor atual difere de informação inicial. "
                    "Verifique os valores atuais de Custo e Custo Médio do produto em questão");
     const int op = Operacao();
-    if (op == OperacoesTela::TransferenciaImobilizado) {
+    if (op == OperacoesNota::TransferenciaImobilizado) {
         if (ParametrosHost::Texto(P::AcessoImobilizado) == QLatin1String("0"))
             return QStringLiteral("Usuário sem acesso a lançar imobilizado");
         if (!info.Imobilizado) return QStringLiteral("Este item não está definido como imobilizado");
     }
-    if (op == OperacoesTela::Transferencia && info.Imobilizado)
+    if (op == OperacoesNota::Transferencia && info.Imobilizado)
         return QStringLiteral(
             "O produto informado está definido como Imobilizado. Utilize a opção adequada para transferir "
             "este "
@@ -661,7 +661,7 @@ QString TCadeiaItem::Deletar_ItemFitaDetalhe(int indice, bool somenteRemover, bo
 Currency TCadeiaItem::Bruto() const {
     const TListaItens& lista = estado_.Itens();
     Currency bruto = lista.Bruto();
-    if (Operacao() == OperacoesTela::RetornoCliente && !Config.TributaFrete) bruto += lista.Frete();
+    if (Operacao() == OperacoesNota::RetornoCliente && !Config.TributaFrete) bruto += lista.Frete();
     return bruto;
 }
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "documents/OperacoesTela.h"
+#include "documents/OperacoesNota.h"
 #include "framework/DateUtil.h"
 #include "platform/codec/Win1252.h"
 #include "platform/host/Exception.h"
@@ -48,13 +48,13 @@ QString Nome(Carregador carregador) {
 int Operacao(Carregador carregador) {
     switch (carregador) {
         case Carregador::PgtoConvenio:
-            return OperacoesTela::NotaConvenio;
+            return OperacoesNota::NotaConvenio;
         case Carregador::RetornoClienteMRQ420:
-            return OperacoesTela::RetornoCliente;
+            return OperacoesNota::RetornoCliente;
         case Carregador::PerdasBalancoTOV535:
-            return OperacoesTela::SaidasPerdas;
+            return OperacoesNota::SaidasPerdas;
         default:
-            return OperacoesTela::Transferencia;
+            return OperacoesNota::Transferencia;
     }
 }
 

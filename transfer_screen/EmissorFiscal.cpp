@@ -1,6 +1,6 @@
 #include "transfer_screen/EmissorFiscal.h"
 
-#include "documents/RegrasNotaTela.h"
+#include "documents/RegrasNota.h"
 #include "transfer_screen/EmissorNFCe.h"
 #include "transfer_screen/EmissorNFe.h"
 #include "transfer_screen/EmissorSAT.h"
@@ -8,11 +8,11 @@
 
 TTipoDocumentoFiscal Tipo_DocumentoFiscal(int tipoNota, bool nfe) {
     switch (tipoNota) {
-        case RegrasNotaTela::NFCe:
+        case RegrasNota::NFCe:
             return TTipoDocumentoFiscal::NFCe;
-        case RegrasNotaTela::SAT:
+        case RegrasNota::SAT:
             return TTipoDocumentoFiscal::SAT;
-        case RegrasNotaTela::NFe:
+        case RegrasNota::NFe:
             return TTipoDocumentoFiscal::NFe;
         default:
             return nfe ? TTipoDocumentoFiscal::NFe : TTipoDocumentoFiscal::Papel;

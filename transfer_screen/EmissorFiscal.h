@@ -7,7 +7,7 @@
 #include <QString>
 #include <memory>
 
-struct TNotaLancadaTela;
+struct TNotaLancada;
 
 enum class TTipoDocumentoFiscal { Papel, NFe, NFCe, SAT };
 
@@ -27,14 +27,14 @@ public:
     virtual QString Disponivel() const = 0;
     // Inside the run's transaction, after the note's postings: "" or the failure (the run rolls
     // back what it wrote since its last commit).
-    virtual QString Emitir(const TNotaLancadaTela& nota) = 0;
+    virtual QString Emitir(const TNotaLancada& nota) = 0;
     // A document that leaves the house (NF-e): the run commits the note with what Emitir stored
     // before Transmitir sends it, so that no answer of the outside ever belongs to a note that a
     // rollback could still undo.
     virtual bool Transmite() const { return false; }
     // In a new transaction after that commit. Its answers are outcomes, not failures: "" unless
     // what it must store cannot be stored.
-    virtual QString Transmitir(const TNotaLancadaTela&) { return QString(); }
+    virtual QString Transmitir(const TNotaLancada&) { return QString(); }
     // After the run, whatever became of it: what the issuer holds of the outside is let go.
     virtual void Encerrar() {}
 };
@@ -44,7 +44,7 @@ class TEmissorPapel final : public IEmissorFiscal {
 public:
     TTipoDocumentoFiscal Tipo() const override { return TTipoDocumentoFiscal::Papel; }
     QString Disponivel() const override { return QString(); }
-    QString Emitir(const TNotaLancadaTela&) override { return QString(); }
+    QString Emitir(const TNotaLancada&) override { return QString(); }
 };
 
 // A kind whose issue this version does not have: the note is refused before the transaction.
@@ -53,7 +53,7 @@ public:
     explicit TEmissorIndisponivel(TTipoDocumentoFiscal tipo) : tipo_(tipo) {}
     TTipoDocumentoFiscal Tipo() const override { return tipo_; }
     QString Disponivel() const override;
-    QString Emitir(const TNotaLancadaTela&) override { return Disponivel(); }
+    QString Emitir(const TNotaLancada&) override { return Disponivel(); }
 
 private:
     TTipoDocumentoFiscal tipo_;

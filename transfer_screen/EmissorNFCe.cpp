@@ -5,7 +5,7 @@
 
 #include "consumer_fiscal/uClass_NFCe.h"
 #include "consumer_fiscal/uClass_NFCeConfig.h"
-#include "documents/NotaLancadaTela.h"
+#include "documents/NotaLancada.h"
 #include "documents/uClass_Venda.h"
 #include "fiscal/UtilNFe.h"
 #include "fiscal/uClass_NFe.h"
@@ -207,7 +207,7 @@ QString TEmissorNFCe::Lancar_Pagamentos(const TReg_ChaveVenda& chave) {
     return st.isEmpty() ? QString() : falhaGravarNFCe(st);
 }
 
-QString TEmissorNFCe::Emitir(const TNotaLancadaTela& nota) {
+QString TEmissorNFCe::Emitir(const TNotaLancada& nota) {
     if (!nota.CapaVenda) return Mensagem_NaoDisponivel(QStringLiteral("A NFC-e desta operação"));
     // The record is keyed as the sale was stored (without the series switch its rows keep "--"):
     // the document is built from those rows.
@@ -277,7 +277,7 @@ QString TEmissorNFCe::Emitir(const TNotaLancadaTela& nota) {
     return QString();
 }
 
-QString TEmissorNFCe::Transmitir(const TNotaLancadaTela&) {
+QString TEmissorNFCe::Transmitir(const TNotaLancada&) {
     if (!emitida_) return QString();
     TReg_RetornoEnvio resposta;
     QString status;

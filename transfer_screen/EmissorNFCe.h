@@ -55,9 +55,9 @@ public:
 
     TTipoDocumentoFiscal Tipo() const override { return TTipoDocumentoFiscal::NFCe; }
     QString Disponivel() const override { return QString(); }
-    QString Emitir(const TNotaLancadaTela& nota) override;
+    QString Emitir(const TNotaLancada& nota) override;
     bool Transmite() const override { return true; }
-    QString Transmitir(const TNotaLancadaTela& nota) override;
+    QString Transmitir(const TNotaLancada& nota) override;
     void Encerrar() override;
 
     // The wait window around the engine's long steps (shown when `mostrar`).

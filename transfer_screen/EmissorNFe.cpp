@@ -4,7 +4,7 @@
 #include <QFile>
 #include <optional>
 
-#include "documents/NotaLancadaTela.h"
+#include "documents/NotaLancada.h"
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
 #include "fiscal/UtilNFe.h"
@@ -83,7 +83,7 @@ QString TEmissorNFe::Gravar(const QString& etapa) {
 }
 
 // The payment rows of a homologation run's split; a note without a split (every transfer) has none.
-QString TEmissorNFe::Lancar_Pagamentos(const TNotaLancadaTela& nota) {
+QString TEmissorNFe::Lancar_Pagamentos(const TNotaLancada& nota) {
     if (!contexto_.Desdobramento || !nota.CapaVenda ||
         !PagamentoHomologacao::Tem_Valores(*contexto_.Desdobramento))
         return QString();
@@ -140,7 +140,7 @@ TDestinoNFe TEmissorNFe::Destino_NFe(const TContextoNFe& c, int cfopNota) {
     return d;
 }
 
-TEmissorNFe::TNotaNFe TEmissorNFe::Nota_NFe(const TNotaLancadaTela& nota) const {
+TEmissorNFe::TNotaNFe TEmissorNFe::Nota_NFe(const TNotaLancada& nota) const {
     TNotaNFe n;
     if (nota.CapaTransferencia) {
         const TReg_ESTLCT1t& capa = *nota.CapaTransferencia;
@@ -187,7 +187,7 @@ bool TEmissorNFe::Familia_ComNFe(int familia, TOperacaoVenda tipoVenda) {
     return familia == 0 || familia == 2 || (familia == 1 && isNFe_Venda(tipoVenda));
 }
 
-QString TEmissorNFe::Emitir(const TNotaLancadaTela& nota) {
+QString TEmissorNFe::Emitir(const TNotaLancada& nota) {
     desfecho_ = TDesfechoNFe();
     log(QStringLiteral("Processar - NF-e"));
     const QString pagamentos = Lancar_Pagamentos(nota);
@@ -490,7 +490,7 @@ QString TEmissorNFe::Enviar_Registro() {
 
 // An answer that could not be stored is an outcome like a time-out, not a failure of the run: the
 // note and its pending record stand, the user is told (Desfecho) and the retransmission completes it.
-QString TEmissorNFe::Transmitir(const TNotaLancadaTela& nota) {
+QString TEmissorNFe::Transmitir(const TNotaLancada& nota) {
     Enviar_Registro();
     if (contexto_.Operacao == 0 && nota.CapaTransferencia) Confirmar_Numero(*nota.CapaTransferencia);
     log(QStringLiteral("Processar - NF-e - Situacao=%1").arg(desfecho_.Situacao));
@@ -543,7 +543,7 @@ void TEmissorNFe::Confirmar_Numero(const TReg_ESTLCT1t& capa) {
     Confirmar_Numero(capa.FG, capa.Nota, capa.Serie);
 }
 
-void TEmissorNFe::Confirmar_Numero(const TNotaLancadaTela& nota) {
+void TEmissorNFe::Confirmar_Numero(const TNotaLancada& nota) {
     if (nota.CapaVenda && nota.CapaVenda->Operacao == TOperacaoVenda::HomologacaoNFe) return;
     if (registro_.lct_nota > 0) Confirmar_Numero(registro_.lct_fg, registro_.lct_nota, registro_.lct_serie);
 }

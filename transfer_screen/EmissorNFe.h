@@ -74,9 +74,9 @@ public:
 
     TTipoDocumentoFiscal Tipo() const override { return TTipoDocumentoFiscal::NFe; }
     QString Disponivel() const override;
-    QString Emitir(const TNotaLancadaTela& nota) override;
+    QString Emitir(const TNotaLancada& nota) override;
     bool Transmite() const override { return true; }
-    QString Transmitir(const TNotaLancadaTela& nota) override;
+    QString Transmitir(const TNotaLancada& nota) override;
     void Encerrar() override;
 
     // The wait window around the engine's long steps (shown when `mostrar`).
@@ -95,7 +95,7 @@ public:
     void Confirmar_Numero(const TReg_ESTLCT1t& capa);
     // The same for the note of the stored record (any family): a homologation note's number is
     // the branch's own, never the central server's, and is not confirmed.
-    void Confirmar_Numero(const TNotaLancadaTela& nota);
+    void Confirmar_Numero(const TNotaLancada& nota);
     // A warning about what followed the NF-e, shown after its outcome.
     void Acrescentar_Aviso(const QString& aviso) { desfecho_.Avisos << aviso; }
     // Shows the outcome box of the transmission (nothing before one); without `texto` only the
@@ -157,12 +157,12 @@ private:
         QString Destinatario;
         std::function<void(TClass_NFe&, const TReg_NFELCT&, TReg_RetornoXML&, QString&)> Gerar;
     };
-    TNotaNFe Nota_NFe(const TNotaLancadaTela& nota) const;
+    TNotaNFe Nota_NFe(const TNotaLancada& nota) const;
     void Confirmar_Numero(int filial, int numero, const QString& serie);
     TClass_NFe& Driver();
     void log(const QString& texto) const;
     QString Gravar(const QString& etapa);
-    QString Lancar_Pagamentos(const TNotaLancadaTela& nota);
+    QString Lancar_Pagamentos(const TNotaLancada& nota);
     QString Enviar_Registro();
     void marco(const QString& m) const {
         if (Marco) Marco(m);

@@ -2,7 +2,7 @@
 
 #include "consumer_fiscal/uClass_SAT.h"
 #include "consumer_fiscal/uClass_SATCMD.h"
-#include "documents/NotaLancadaTela.h"
+#include "documents/NotaLancada.h"
 #include "documents/uClass_Venda.h"
 #include "framework/GenericException.h"
 #include "framework/LeituraCampos.h"
@@ -62,7 +62,7 @@ void TEmissorSAT::Encerrar() {
     sat_.reset();
 }
 
-QString TEmissorSAT::Emitir(const TNotaLancadaTela& nota) {
+QString TEmissorSAT::Emitir(const TNotaLancada& nota) {
     statusComandos_.clear();
     if (!nota.CapaVenda) return Texto_FalhaSAT(QStringLiteral("a nota não é de venda"));
     const TReg_CapaVenda& capa = *nota.CapaVenda;

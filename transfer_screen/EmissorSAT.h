@@ -39,7 +39,7 @@ public:
     TTipoDocumentoFiscal Tipo() const override { return TTipoDocumentoFiscal::SAT; }
     QString Disponivel() const override { return QString(); }
     // The homologation payment and the coupon row; "" or the failure as the run shows it.
-    QString Emitir(const TNotaLancadaTela& nota) override;
+    QString Emitir(const TNotaLancada& nota) override;
     // After the commit, outside any transaction: the two commands to the device. What the queue
     // raises goes to the run (the note and its coupon row stay committed).
     void Enviar_Comandos();

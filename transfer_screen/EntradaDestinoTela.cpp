@@ -1,6 +1,6 @@
 #include "transfer_screen/EntradaDestinoTela.h"
 
-#include "documents/OperacoesTela.h"
+#include "documents/OperacoesNota.h"
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_MovtoTransfReq.h"
 #include "documents/uClass_Transferencia.h"
@@ -235,7 +235,7 @@ QString TEntradaDestino::Lancar_InfoPreCompra(const TReg_ChaveCompra& entrada) {
 QString TEntradaDestino::Lanca_Movimento_Transferencia_Requisicao(int operacao, const TReg_ESTLCT1t& capa,
                                                                   const TReg_ChaveCompra& requisicao) {
     return Protege_ComPrefixo(QStringLiteral("Erro em Lanca_Movimento_Transferencia_Requisicao "), [&] {
-        if (operacao != OperacoesTela::Transferencia)
+        if (operacao != OperacoesNota::Transferencia)
             return QStringLiteral("Finalidade do programa está incorreta de acordo com items de lançamento");
         TClass_MovtoTransfReq movto(1);
         TReg_CPATRFREQ req;

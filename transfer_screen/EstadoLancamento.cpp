@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QFile>
 
-#include "documents/RegrasNotaTela.h"
+#include "documents/RegrasNota.h"
 #include "documents/uClass_Venda.h"
-#include "framework/ParametrosHost.h"
 #include "framework/IniFile.h"
+#include "framework/ParametrosHost.h"
 #include "platform/host/dk_cmyf.h"
 
 TEstadoLancamento::TEstadoLancamento() = default;
@@ -100,6 +100,6 @@ int TEstadoLancamento::TipoNota_Inicial(const QList<int>& oferecidos) {
                                  .toInt(&ok);
         if (ok && oferecidos.contains(lembrado)) return lembrado;
     }
-    return RegrasNotaTela::TipoNota_Padrao(oferecidos,
-                                           ParametrosHost::Texto(ParametroHost::NotaModelo1Padrao) == "1");
+    return RegrasNota::TipoNota_Padrao(oferecidos,
+                                       ParametrosHost::Texto(ParametroHost::NotaModelo1Padrao) == "1");
 }

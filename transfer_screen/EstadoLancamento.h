@@ -1,7 +1,9 @@
 #pragma once
 // The state of one entry of the screen, apart from the widgets: the operation, the list position
-// to go back to when a change is refused, the items, and the flags the handlers share. The form
-// holds one and asks it; tests drive it without a window.
+// to go back to when a change is refused, the items, the flags the handlers share, the tax context,
+// the returned sale, the note type to remember, and the entry's header, parties and handed-in data.
+// The form holds one, writes what the user changes into it and asks it; the posting reads it; tests
+// drive it without a window.
 
 #include <QDateTime>
 #include <QList>

@@ -3,7 +3,7 @@
 #include <QThread>
 
 #include "documents/ListaItens.h"
-#include "documents/OperacoesTela.h"
+#include "documents/OperacoesNota.h"
 #include "framework/DateUtil.h"
 #include "framework/GenericException.h"
 #include "framework/MapaLinha.h"
@@ -25,7 +25,7 @@ constexpr int kGrupoSemEstoque = 14;
 constexpr int kGrupoImobilizado = 15;
 
 bool registraPsico(int operacao, const TMarcasItem& marcas) {
-    return (operacao == OperacoesTela::Transferencia || operacao == OperacoesTela::SaidasPerdas) &&
+    return (operacao == OperacoesNota::Transferencia || operacao == OperacoesNota::SaidasPerdas) &&
            (marcas.ControladoReceita || marcas.SubstanciaControlada);
 }
 
@@ -71,14 +71,14 @@ QString TEstoqueLinhaTela::Lancar_Estoque(const TDocumentoEstoque& d, const TPro
         r.Vendedor = marcas.Vendedor > 0 ? marcas.Vendedor : d.Vendedor;
         r.CliForn = d.CliForn;
         r.VlrUnit = item.InfoProduto.ValorUnitario;
-        r.Sinal = d.Operacao == OperacoesTela::RetornoCliente ? 1 : 0;
+        r.Sinal = d.Operacao == OperacoesNota::RetornoCliente ? 1 : 0;
         r.Data = d.DataHora;
         r.Lotes = item.InfoProduto.Lotes;
         const std::int32_t qtde = item.InfoProduto.Quantidade;
         r.CMV = item.InfoProduto.GrupoPrincipal == kGrupoImobilizado
                     ? item.InfoProduto.ValorUnitario.toDouble()
                     : qtde * item.Produto.PCusto.toDouble();
-        if (d.Operacao == OperacoesTela::RetornoCliente) {
+        if (d.Operacao == OperacoesNota::RetornoCliente) {
             if (st = CustoMedio_Retorno(d.Filial, r, cfop); !st.isEmpty()) return st;
         }
         produto_.Processar_Quantidade(qtde, r, sequencia, true, st);
@@ -202,7 +202,7 @@ QString TEstoqueLinhaTela::Lancar_Psico(const TDocumentoEstoque& d, const TProdu
             r.RespLiberacao = d.Farmaceutico;
             r.DtLiberacao = d.DataHora.date();
         }
-        r.MotivoPerda = d.Operacao == OperacoesTela::SaidasPerdas
+        r.MotivoPerda = d.Operacao == OperacoesNota::SaidasPerdas
                             ? marcas.MotivoPerda
                             : TClass_Psicotropico::Get_MotivoPerda_ByNum(2);
         r.Sinal = movimento;

@@ -1,6 +1,6 @@
 #include "transfer_screen/EstruturaImpressaoM1.h"
 
-#include "documents/RegrasNotaTela.h"
+#include "documents/RegrasNota.h"
 #include "masterdata/uClass_Layout.h"
 
 namespace {
@@ -58,7 +58,7 @@ int Limite_DasOpcoes(TClass_Layout& layout, QString& status) {
 QString Get_QtdeProdutos_EstruturaM1_Suports(const TEntradaLimite& e, const TReg_ParametrosModulo& parametros,
                                              int& limite) {
     limite = 0;
-    if (e.TipoNota != RegrasNotaTela::M1 || e.CFOP <= 0 || e.SerieManuscrita) {
+    if (e.TipoNota != RegrasNota::M1 || e.CFOP <= 0 || e.SerieManuscrita) {
         limite = -1;
         return QString();
     }

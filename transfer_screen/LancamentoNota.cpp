@@ -5,8 +5,8 @@
 #include <QFile>
 
 #include "customers/uClass_FechConv.h"
-#include "documents/OperacoesTela.h"
-#include "documents/RegrasNotaTela.h"
+#include "documents/OperacoesNota.h"
+#include "documents/RegrasNota.h"
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
 #include "documents/uClass_Venda.h"
@@ -53,7 +53,7 @@
 namespace {
 
 namespace R = RegrasProcessar;
-namespace Op = OperacoesTela;
+namespace Op = OperacoesNota;
 namespace Entrega = RegrasEntregaTela;
 
 const QString kNoMsg = QStringLiteral("<.NO_MSG.>");
@@ -460,7 +460,7 @@ void TLancamentoNota::Comecar_Tentativa() {
     estornoFidelidade_.reset();
     documento_.clear();
     *notaTransf_ = TNotaTransferenciaLancada();
-    notaLancada_ = TNotaLancadaTela();
+    notaLancada_ = TNotaLancada();
     if (automatica_) {
         automatica_->PreEntrada = TReg_ChaveCompra();
         automatica_->EntradaDestino = TReg_ChaveCompra();
@@ -715,7 +715,7 @@ void TLancamentoNota::Guardar_CapaLancada(int familia) {
 }
 
 void TLancamentoNota::Preencher_NotaLancada() {
-    TNotaLancadaTela& n = notaLancada_;
+    TNotaLancada& n = notaLancada_;
     n = dados_.Nota;
     n.Operacao = estado_->Operacao();
     n.Familia = R::Get_FamiliaDocumento(n.Operacao);
@@ -774,7 +774,7 @@ QString TLancamentoNota::Marka_EstornarVenda() {
     if (estado_->Operacao() != Op::RetornoCliente || modo_.isModo_PrintNFRetornoClienteMRQ600() ||
         !(dados_.RetornoPorVenda || modo_.isModo_PrintNFRetornoClienteMRQ448()))
         return QString();
-    TRetornoParceirosTela retorno = dados_.Parceiros;
+    TRetornoParceiros retorno = dados_.Parceiros;
     retorno.FilialRetorno = capaVenda_->FG;
     retorno.OperacaoRetorno = static_cast<int>(capaVenda_->Operacao);
     retorno.NotaRetorno = capaVenda_->Nota;
@@ -792,7 +792,7 @@ QString TLancamentoNota::Marka_EstornarVenda() {
 // After the commit: the reversal's log row is marked as posted. The note is committed whatever
 // happens here.
 void TLancamentoNota::Confirmar_EstornoFidelidade() {
-    std::unique_ptr<TObjetoTela> estorno = std::move(estornoFidelidade_);
+    std::unique_ptr<TObjetoParceiro> estorno = std::move(estornoFidelidade_);
     if (!estorno || modo_.isModo_PrintNFRetornoClienteMRQ600()) return;
     const QString status = Protegido(QStringLiteral("Atualizar_VDAFDL_StatusSistema"), QString(),
                                      [&] { return ParceirosRetorno::Marka_ConfirmarEstorno(*estorno); });
@@ -1076,7 +1076,7 @@ void TLancamentoNota::Passos_Transmissao(std::vector<TPassoProcessar>& passos, i
     switch (etapa) {
         case 0:
             passos.push_back(passoSimples([this] {
-                dados_.EntradaAutomatica.TipoNota = RegrasNotaTela::NFe;
+                dados_.EntradaAutomatica.TipoNota = RegrasNota::NFe;
                 dados_.EntradaAutomatica.ChaveNFe = emissorNFe_->Registro().lct_chave_nfe;
             }));
             return;

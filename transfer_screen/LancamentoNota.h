@@ -97,12 +97,12 @@ struct TDadosLancamento {
     TClienteTela Cliente;  // the delivery may save a new address on it
     // What the folders above read of the note beyond its postings (operation text, party name,
     // referenced document, agreement billing); the run adds the posted header and lines.
-    TNotaLancadaTela Nota;
+    TNotaLancada Nota;
     // The links gathered before posting, and the returned sale (when the return names one).
     TVinculosDigitados Vinculos;
     bool RetornoPorVenda = false;                  // the return was chosen from its sale
     bool ContextoRetornoPorVenda = false;          // the tax context's flag (also for a sale without key)
-    TRetornoParceirosTela Parceiros;               // the returned sale and its items for the partners
+    TRetornoParceiros Parceiros;                   // the returned sale and its items for the partners
     QString SequenciasVenda;                       // the chosen sale items, for the promotion reply
     std::optional<TReg_CapaVenda> VendaRetornada;  // the returned sale as the screen last read it
     OrigemVendaEletronica::TSituacaoNFCeOrigem SituacaoNFCeOrigem;  // handed in with the return
@@ -194,7 +194,7 @@ public:
     TReg_ESTLCT1t& CapaTransferencia();
     const TReg_ESTLCT1c& CapaCompra() const { return *capaCompra_; }
     const TReg_CapaVenda& CapaVenda() const { return *capaVenda_; }
-    const TNotaLancadaTela& NotaLancada() const { return notaLancada_; }
+    const TNotaLancada& NotaLancada() const { return notaLancada_; }
     TDocumentoImpresso& Documento() { return *documentoImpresso_; }
     const TDocumentoImpresso& Documento() const { return *documentoImpresso_; }
     // The entry the automatic transfer posted in the destination (number 0 when none).
@@ -292,7 +292,7 @@ private:
     // The NSU object of the last note of a branch of "SC": the give-back asks it whether it took its
     // number in a transaction of its own.
     std::unique_ptr<TClass_NSU> nsu_;
-    std::unique_ptr<TObjetoTela> estornoFidelidade_;
+    std::unique_ptr<TObjetoParceiro> estornoFidelidade_;
     std::unique_ptr<TEstadoAutomatica> automatica_;
     bool desdobrada_ = false;  // the split answered in this run (a rerun does not ask again)
     QString parteConfirmada_;  // what a commit of the run made permanent ("" none)
@@ -305,5 +305,5 @@ private:
     std::unique_ptr<TReg_ESTLCT1c> capaCompra_;
     std::unique_ptr<TReg_CapaVenda> capaVenda_;
     std::unique_ptr<TDocumentoImpresso> documentoImpresso_;
-    TNotaLancadaTela notaLancada_;
+    TNotaLancada notaLancada_;
 };

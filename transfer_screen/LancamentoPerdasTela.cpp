@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "documents/ListaItens.h"
-#include "documents/RegrasNotaTela.h"
+#include "documents/RegrasNota.h"
 #include "framework/GenericException.h"
 #include "framework/UtilDLL_Log.h"
 #include "framework/UtilTributacao.h"
@@ -58,13 +58,13 @@ QString TLancamentoPerdasTela::Texto_MotivoPerda(int motivo) {
 
 bool TLancamentoPerdasTela::Tipo_PorNota(int tipoNota, TOperacaoCompra& tipo) {
     switch (tipoNota) {
-        case RegrasNotaTela::M1:
+        case RegrasNota::M1:
             tipo = TOperacaoCompra::PerdasMod01;
             return true;
-        case RegrasNotaTela::D1:
+        case RegrasNota::D1:
             tipo = TOperacaoCompra::Perdas;
             return true;
-        case RegrasNotaTela::NFe:
+        case RegrasNota::NFe:
             tipo = TOperacaoCompra::PerdasNFe;
             return true;
         default:
@@ -185,7 +185,7 @@ QString TLancamentoPerdasTela::Numerar_D1(const TEntradaPerdas& e, int& nota) {
 // M1 and NF-e losses take their numbers from the branch's sale-side series, like every note the
 // branch issues in those models.
 QString TLancamentoPerdasTela::Numerar_Venda(const TEntradaPerdas& e, int& nota) {
-    if (e.TipoNota != RegrasNotaTela::NFe)
+    if (e.TipoNota != RegrasNota::NFe)
         return TLancamentoVendaTela::Numerar_M1(e.Filial, e.Serie, e.NumeroManuscrito, nota);
     nota = TLancamentoVendaTela::Numerar_NFe(e.Filial, e.Serie, NFeReservada);
     return QString();

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "documents/ListaItens.h"
-#include "documents/OperacoesTela.h"
+#include "documents/OperacoesNota.h"
 #include "documents/uClass_Venda.h"
 #include "framework/DateUtil.h"
 #include "framework/GenericException.h"
@@ -41,7 +41,7 @@ constexpr int kCanalPatrimonio = 4;
 
 // A fixed-asset line of operation 1 leaves the establishment instead of moving stock.
 bool imobilizadoSaida(int operacao, const TProdutos_Dig& item) {
-    return operacao == OperacoesTela::SaidasNaoEspecificadas &&
+    return operacao == OperacoesNota::SaidasNaoEspecificadas &&
            item.InfoProduto.GrupoPrincipal == kGrupoImobilizado;
 }
 
@@ -116,7 +116,7 @@ QString TLancamentoTransferenciaTela::Lancar_Registro_MovimentacaoTrn(const TEnt
         TClass_Transferencia::Init_RegistroCapa(nota.Capa);
         QString st = Get_PlanoContas_Finalidade(e, nota);
         if (!st.isEmpty()) return st;
-        if (e.Operacao == OperacoesTela::SaidasFidelidade) {
+        if (e.Operacao == OperacoesNota::SaidasFidelidade) {
             st = Debitar_Pontos(e, itens, nota);
             if (!st.isEmpty()) return st;
         }
@@ -292,10 +292,10 @@ QString TLancamentoTransferenciaTela::Lancar_InfoCapa(const TEntradaNotaTela& e,
             if (!info(3, texto).isEmpty()) return st;
         }
     }
-    if (e.Operacao == OperacoesTela::SaidasFidelidade &&
+    if (e.Operacao == OperacoesNota::SaidasFidelidade &&
         !info(2, QString::number(nota.PontosGastos)).isEmpty())
         return st;
-    if (e.Operacao == OperacoesTela::SaidasNaoEspecificadas && !e.MovimentaEstoque &&
+    if (e.Operacao == OperacoesNota::SaidasNaoEspecificadas && !e.MovimentaEstoque &&
         !info(5, QStringLiteral("1")).isEmpty())
         return st;
     return QString();
@@ -367,7 +367,7 @@ QString TLancamentoTransferenciaTela::Lancar_Item(const TEntradaNotaTela& e, con
         TTributacaoItemTela::Gravar_NotaImpostoItem(
             item, chave, TTributacaoItemTela::CFOP_NotaImpostoItem(item, nota.Capa.NaturezaOperacao), true);
     }
-    if (e.Operacao == OperacoesTela::TransferenciaImobilizado) {
+    if (e.Operacao == OperacoesNota::TransferenciaImobilizado) {
         TClass_Patrimonio patrimonio(kCanalPatrimonio);
         patrimonio.Transferir_Patrimonio(item.Produto.Codigo, QString::number(nota.Capa.FGOrigem), st);
         if (!st.isEmpty()) return st;

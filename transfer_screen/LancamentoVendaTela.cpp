@@ -2,8 +2,8 @@
 
 #include "customers/ClienteCTRL.h"
 #include "documents/ListaItens.h"
-#include "documents/OperacoesTela.h"
-#include "documents/RegrasNotaTela.h"
+#include "documents/OperacoesNota.h"
+#include "documents/RegrasNota.h"
 #include "documents/uClass_ExportaPBM.h"
 #include "documents/uClass_MetasTabloide.h"
 #include "documents/uClass_Venda_Devolucao.h"
@@ -29,7 +29,7 @@
 
 namespace {
 
-namespace Op = OperacoesTela;
+namespace Op = OperacoesNota;
 using O = TOperacaoVenda;
 
 const QString kNoMsg = QStringLiteral("<.NO_MSG.>");
@@ -73,7 +73,7 @@ void TLancamentoVendaTela::log(const QString& texto) const {
 }
 
 bool TLancamentoVendaTela::Tipo_Venda(int operacao, int tipoNota, TOperacaoVenda& tipo) {
-    namespace N = RegrasNotaTela;
+    namespace N = RegrasNota;
     struct Linha {
         int operacao, tipoNota;
         O tipo;
@@ -135,7 +135,7 @@ int TLancamentoVendaTela::Numerar_NFe(int filial, const QString& serie, int* res
 }
 
 QString TLancamentoVendaTela::Numerar(const TEntradaVenda& e, int& nota) {
-    namespace N = RegrasNotaTela;
+    namespace N = RegrasNota;
     nota = 0;
     const auto proximo = [&](O tipo) {
         TClass_Filial objFilial(kCanalFilial);

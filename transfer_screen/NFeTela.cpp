@@ -17,8 +17,8 @@ const QString kNoMsg = QStringLiteral("<.NO_MSG.>");
 
 }  // namespace
 
-OperacoesTela::TConfigOferta Oferta_NFe(int filial) {
-    OperacoesTela::TConfigOferta oferta;
+OperacoesNota::TConfigOferta Oferta_NFe(int filial) {
+    OperacoesNota::TConfigOferta oferta;
     TClass_NFeConfig config(kCanal);
     oferta.Existe = config.HasConfig_ByNum(filial);
     if (!oferta.Existe) return oferta;
@@ -37,7 +37,7 @@ OperacoesTela::TConfigOferta Oferta_NFe(int filial) {
 }
 
 int AmbienteTrabalho(int filial) {
-    const OperacoesTela::TConfigOferta config = Oferta_NFe(filial);
+    const OperacoesNota::TConfigOferta config = Oferta_NFe(filial);
     return config.Existe && !config.Falhou ? config.Ambiente : 0;
 }
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "documents/OperacoesTela.h"
+#include "documents/OperacoesNota.h"
 
 class TClass_NFe;
 
@@ -18,7 +18,7 @@ namespace NFeTela {
 // The branch's NF-e configuration as the operation list weighs its NF-e homologation: whether it
 // exists, whether reading it failed, and its working environment (1: configured for homologation
 // on a normal database, so the branch's NF-e is not live yet).
-OperacoesTela::TConfigOferta Oferta_NFe(int filial);
+OperacoesNota::TConfigOferta Oferta_NFe(int filial);
 
 // Working environment of the branch's NF-e configuration (2: the branch issues NF-e); 0 when the
 // branch has none or it cannot be read.

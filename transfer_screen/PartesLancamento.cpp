@@ -1,6 +1,6 @@
 #include "transfer_screen/PartesLancamento.h"
 
-#include "documents/OperacoesTela.h"
+#include "documents/OperacoesNota.h"
 #include "transfer_screen/RegrasPartesTela.h"
 
 namespace {
@@ -84,7 +84,7 @@ QString TPartesLancamento::Validar_SenhaVendedor(bool pedirSenha, int codigo,
 }
 
 QString TPartesLancamento::Linha_Pontuacao(int operacao, int pontos) {
-    if (operacao != OperacoesTela::SaidasFidelidade || pontos == 0) return QString();
+    if (operacao != OperacoesNota::SaidasFidelidade || pontos == 0) return QString();
     return QStringLiteral("Pontuação do Cliente: %1 Pontos.").arg(pontos);
 }
 

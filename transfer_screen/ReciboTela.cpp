@@ -1,7 +1,7 @@
 #include "transfer_screen/ReciboTela.h"
 
-#include "documents/OperacoesTela.h"
-#include "documents/RegrasNotaTela.h"
+#include "documents/OperacoesNota.h"
+#include "documents/RegrasNota.h"
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
 #include "documents/uClass_Venda.h"
@@ -10,7 +10,7 @@
 
 namespace {
 
-using Op = OperacoesTela::Operacao;
+using Op = OperacoesNota::Operacao;
 
 // The value of the note's family: 0 purchase side, 1 sale side, any other the transfer side.
 template <class T>
@@ -76,7 +76,7 @@ QString Titulo(int operacao) {
 
 bool Sem_Impressao(int operacao, int tipoNota, const TModoInvocacao& modo) {
     return (operacao == Op::NotaConvenio && modo.isModo_PrintNFConvenio()) ||
-           (operacao == Op::RetornoCliente && tipoNota == RegrasNotaTela::M1 &&
+           (operacao == Op::RetornoCliente && tipoNota == RegrasNota::M1 &&
             modo.isModo_PrintNFRetornoCliente()) ||
            modo.isModo_ReemissaoMRQ445();
 }

@@ -1,6 +1,6 @@
 #include "transfer_screen/RegrasComissaoTela.h"
 
-#include "documents/OperacoesTela.h"
+#include "documents/OperacoesNota.h"
 #include "documents/uClass_Venda.h"
 #include "framework/GenericException.h"
 #include "masterdata/uClass_Vendedor.h"
@@ -124,7 +124,7 @@ QString Calcular_Comissao_Item(TClass_Vendedor& vendedor, TItemComissao& item,
         item.Mensagem.clear();
         item.Calculada = false;
         item.Comissao1 = item.Comissao2 = Currency();
-        if (contexto.Operacao != OperacoesTela::RetornoCliente) return QString();
+        if (contexto.Operacao != OperacoesNota::RetornoCliente) return QString();
         if (!contexto.RetornoSemVenda) {
             const TComissaoOrigem o =
                 origem ? origem(item) : TComissaoOrigem{QStringLiteral("<.EOF.>"), {}, {}};
@@ -151,7 +151,7 @@ QString Calcular_Comissao(std::vector<TItemComissao>& itens, TClass_Vendedor& ve
                           TTotaisComissao& totais, int canal) {
     return Protege_ComPrefixo(QStringLiteral("Erro em Calcular_Comissao "), [&] {
         totais = TTotaisComissao();
-        if (contexto.Operacao != OperacoesTela::RetornoCliente || itens.empty()) return QString();
+        if (contexto.Operacao != OperacoesNota::RetornoCliente || itens.empty()) return QString();
         std::vector<int> vendedores;
         for (const TItemComissao& i : itens) vendedores.push_back(i.Vendedor);
         const bool diferentes = Has_VendedoresDiferentes(contexto.VendedorTela, vendedores);

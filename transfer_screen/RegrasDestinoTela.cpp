@@ -1,6 +1,6 @@
 #include "transfer_screen/RegrasDestinoTela.h"
 
-#include "documents/OperacoesTela.h"
+#include "documents/OperacoesNota.h"
 #include "framework/UtilDLL_Texto.h"
 
 namespace RegrasDestinoTela {
@@ -36,8 +36,8 @@ TDecisaoDestino Decidir_TrocaDestino(const TTrocaDestino& troca) {
         d.FocarFilial = true;
         return d;
     }
-    if (troca.Operacao != OperacoesTela::Transferencia &&
-        troca.Operacao != OperacoesTela::TransferenciaImobilizado)
+    if (troca.Operacao != OperacoesNota::Transferencia &&
+        troca.Operacao != OperacoesNota::TransferenciaImobilizado)
         return d;
     if (troca.FilialVisivel) {
         d.Icone = 2;

@@ -1,6 +1,6 @@
 #include "transfer_screen/RegrasEntregaTela.h"
 
-#include "documents/OperacoesTela.h"
+#include "documents/OperacoesNota.h"
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
 #include "framework/UtilDLL_Chaves.h"
@@ -10,7 +10,7 @@ namespace RegrasEntregaTela {
 
 namespace {
 
-namespace Op = OperacoesTela;
+namespace Op = OperacoesNota;
 
 bool umaDe(int operacao, std::initializer_list<int> lista) {
     return std::find(lista.begin(), lista.end(), operacao) != lista.end();

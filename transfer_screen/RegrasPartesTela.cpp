@@ -1,6 +1,6 @@
 #include "transfer_screen/RegrasPartesTela.h"
 
-#include "documents/OperacoesTela.h"
+#include "documents/OperacoesNota.h"
 #include "masterdata/uClass_CNPJ_CPF.h"
 #include "platform/codec/Win1252.h"
 
@@ -11,7 +11,7 @@ QString Status_Fornecedor(const TReg_CPACDF& fornecedor) {
 }
 
 QString Validar_Fornecedor(int operacao, const TReg_CPACDF& fornecedor) {
-    if (operacao != OperacoesTela::SaidasPerdas) return QString();
+    if (operacao != OperacoesNota::SaidasPerdas) return QString();
     const bool documento =
         TClass_CNPJ_CPF::Valida_CNPJ(fornecedor.CNPJ) || TClass_CNPJ_CPF::Valida_CPF(fornecedor.CNPJ);
     if (documento && !fornecedor.Endereco.trimmed().isEmpty() && !fornecedor.EnderecoNum.trimmed().isEmpty())
@@ -25,7 +25,7 @@ QString Validar_Fornecedor(int operacao, const TReg_CPACDF& fornecedor) {
 
 QString Admitir_Cliente(int operacao, const TClienteTela& cliente, const QString& balcao, bool modoRetorno,
                         bool automatico) {
-    const bool retorno = operacao == OperacoesTela::RetornoCliente;
+    const bool retorno = operacao == OperacoesNota::RetornoCliente;
     bool ok = false;
     const qint64 codigoBalcao = balcao.trimmed().toLongLong(&ok);
     if (!retorno && ok && cliente.Matricula.trimmed().toLongLong() == codigoBalcao)
@@ -35,8 +35,8 @@ QString Admitir_Cliente(int operacao, const TClienteTela& cliente, const QString
     if (cliente.Situacao == 3) return QStringLiteral("Cliente Inativo - Não será possivel continuar");
     if (cliente.Situacao == 2 && !retorno && !modoRetorno)
         return QStringLiteral("Cliente Suspenso - Não será possivel continuar");
-    const bool documentoEndereco = operacao == OperacoesTela::SaidasNaoEspecificadas ||
-                                   operacao == OperacoesTela::SaidasFidelidade || retorno;
+    const bool documentoEndereco = operacao == OperacoesNota::SaidasNaoEspecificadas ||
+                                   operacao == OperacoesNota::SaidasFidelidade || retorno;
     const bool documento =
         TClass_CNPJ_CPF::Valida_CNPJ(cliente.CPFCNPJ) || TClass_CNPJ_CPF::Valida_CPF(cliente.CPFCNPJ);
     if (documentoEndereco && !automatico &&
@@ -52,7 +52,7 @@ QString Admitir_Cliente(int operacao, const TClienteTela& cliente, const QString
 }
 
 TRecusaCabecalho Validar_CabecalhoItens(const TCabecalhoItens& c) {
-    namespace Op = OperacoesTela;
+    namespace Op = OperacoesNota;
     using F = TFocoCabecalho;
     if (c.Automatico) return {};
     switch (c.Operacao) {
@@ -88,11 +88,11 @@ TAcaoEnter Acao_EnterCabecalho(const TCampoEnter& c) {
     if (n == QLatin1String("BoxFilial"))
         return c.FilialPendente ? TAcaoEnter::ReprocessarFilial : TAcaoEnter::Proximo;
     if (n == QLatin1String("BoxSerie") || n == QLatin1String("chSomar")) return TAcaoEnter::FocarBarra;
-    if (n == QLatin1String("BoxEntrega") && c.Operacao == OperacoesTela::HomologacaoNFe)
+    if (n == QLatin1String("BoxEntrega") && c.Operacao == OperacoesNota::HomologacaoNFe)
         return TAcaoEnter::FocarDesconto;
     if (n == QLatin1String("BoxEntrega") || n == QLatin1String("ovtFornecedor") ||
         n == QLatin1String("ovtNotaFiscal") || n == QLatin1String("ovtDesconto")) {
-        if (c.Operacao > OperacoesTela::TransferenciaImobilizado) return TAcaoEnter::Processar;
+        if (c.Operacao > OperacoesNota::TransferenciaImobilizado) return TAcaoEnter::Processar;
         return c.Transportadora ? TAcaoEnter::FocarModalidade : barraOuProcessar();
     }
     if (n == QLatin1String("BoxModalidadeFrete"))

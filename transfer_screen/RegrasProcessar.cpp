@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "documents/OperacoesTela.h"
+#include "documents/OperacoesNota.h"
 #include "products/uClass_Produto.h"
 #include "products/uClass_Psicotropico.h"
 
@@ -18,7 +18,7 @@ bool umaDe(int operacao, std::initializer_list<int> lista) {
 }  // namespace
 
 int Get_FamiliaDocumento(int operacao) {
-    if (operacao == OperacoesTela::SaidasPerdas) return Compra;
+    if (operacao == OperacoesNota::SaidasPerdas) return Compra;
     if (umaDe(operacao, {5, 6, 9, 11, 12})) return Venda;
     return Transferencia;
 }
@@ -28,11 +28,11 @@ QString Serie_Nota(int operacao, bool serieNaChave, const QString& escolhida) {
     if (Get_FamiliaDocumento(operacao) == Compra && !serieNaChave) serie = QStringLiteral("01");
     if (!escolhida.isEmpty() && escolhida != QStringLiteral("Padrão")) serie = escolhida;
     switch (operacao) {
-        case OperacoesTela::HomologacaoNFe:
+        case OperacoesNota::HomologacaoNFe:
             return QStringLiteral("1");
-        case OperacoesTela::HomologacaoNFCe:
+        case OperacoesNota::HomologacaoNFCe:
             return QStringLiteral("800");
-        case OperacoesTela::HomologacaoSAT:
+        case OperacoesNota::HomologacaoSAT:
             return QStringLiteral("--");
         default:
             return serie;
@@ -41,13 +41,13 @@ QString Serie_Nota(int operacao, bool serieNaChave, const QString& escolhida) {
 
 bool Sem_Direito(int operacao, const bool* flags, bool modoRetornoCliente, bool modoSolicitacao) {
     if (modoRetornoCliente) return false;
-    if (operacao == OperacoesTela::Transferencia && modoSolicitacao) return false;
+    if (operacao == OperacoesNota::Transferencia && modoSolicitacao) return false;
     return operacao < 0 || operacao > 20 || !flags[operacao];
 }
 
 QString Mensagem_SemDireito(int operacao, const bool* flags, const QString& texto1, const QString& texto2) {
     const QString aba = !flags[2] ? QStringLiteral("3") : QString::number(operacao + 1);
-    return QStringLiteral("O seu usuário não tem acesso para processar ") + OperacoesTela::Texto(operacao) +
+    return QStringLiteral("O seu usuário não tem acesso para processar ") + OperacoesNota::Texto(operacao) +
            QStringLiteral(".\rTabulação ") + aba + QStringLiteral(" desmarcada em ") + texto1 +
            QStringLiteral(" - ") + texto2 + QStringLiteral(".");
 }

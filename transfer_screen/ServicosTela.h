@@ -10,10 +10,10 @@
 #include <functional>
 #include <memory>
 
-#include "documents/NotaLancadaTela.h"
+#include "documents/NotaLancada.h"
 #include "framework/TReg_DadosTeleEntrega.h"
 #include "framework/TReg_DesdobraAux.h"
-#include "payments/ParceirosTela.h"
+#include "payments/ServicosParceiros.h"
 #include "platform/host/HostRecords.h"
 #include "transfer_screen/ClientesTela.h"
 
@@ -44,13 +44,13 @@ struct TServicosTela {
         DesdobraTeleEntrega;
     // Creates a long-lived object of the form; null when its folder does not serve it yet. Tests
     // watch the order of creation and release.
-    std::function<std::unique_ptr<TObjetoTela>(TObjetoSuperior objeto,
-                                               const TReg_ParametrosModulo& parametros)>
+    std::function<std::unique_ptr<TObjetoParceiro>(TObjetoSuperior objeto,
+                                                   const TReg_ParametrosModulo& parametros)>
         CriarObjeto;
     // The cash-diary step of the posting run in place of the controller's own (empty: its own).
     // Tests run code of their own inside the run's transaction here. "" when written or not to be
     // written, else the failure; `rastro` comes back set when the cash diary keeps a trace.
-    std::function<QString(const TNotaLancadaTela& nota, bool& rastro)> LancarCaixaDiario;
+    std::function<QString(const TNotaLancada& nota, bool& rastro)> LancarCaixaDiario;
     // The cash diary's trace of the run in place of the diary's own (empty: its own): the operation
     // and the level (4 after a commit, 5 after a rollback). Tests watch when the run writes one.
     std::function<void(int operacao, int nivel)> RastroCaixaDiario;

@@ -4,7 +4,7 @@
 #include <QScopeGuard>
 
 #include "documents/ListaItens.h"
-#include "documents/RegrasNotaTela.h"
+#include "documents/RegrasNota.h"
 #include "documents/uClass_Transferencia.h"
 #include "framework/BibliotecaDinamica.h"
 #include "framework/GenericException.h"
@@ -57,7 +57,7 @@ int cfopLinha(const TProdutos_Dig& item) {
 }
 
 int cfopEntrada(int cfopSaida, bool mesmoEstado) {
-    return cfopSaida > 0 ? RegrasNotaTela::Get_CFOPEntrada_ByCFOPSaida(cfopSaida, mesmoEstado) : 0;
+    return cfopSaida > 0 ? RegrasNota::Get_CFOPEntrada_ByCFOPSaida(cfopSaida, mesmoEstado) : 0;
 }
 
 // The pre-entry's item: the line as the entry side stores it, under the entry CFOP.
@@ -123,13 +123,13 @@ void TTransferenciaAutomaticaTela::logRomaneio(const QString& texto) const {
 TReg_ParametrosModulo TTransferenciaAutomaticaTela::Parametros_Desdobra(const TEntradaAutomatica& e) {
     TReg_ParametrosModulo p = e.Parametros;
     switch (e.TipoNota) {
-        case RegrasNotaTela::M1:
+        case RegrasNota::M1:
             p.modo.set("NF_M1");
             break;
-        case RegrasNotaTela::D1:
+        case RegrasNota::D1:
             p.modo.set("NF_D1");
             break;
-        case RegrasNotaTela::NFe:
+        case RegrasNota::NFe:
             p.modo.set("NF_NFe");
             break;
         default:
@@ -212,10 +212,10 @@ void TTransferenciaAutomaticaTela::Preencher_Capa(const TEntradaAutomatica& e, c
         c.ValorFrete = s.ValorFrete;
         c.TipoFrete = s.TipoFrete;
     }
-    c.Modelo = e.TipoNota == RegrasNotaTela::M1    ? QStringLiteral("01")
-               : e.TipoNota == RegrasNotaTela::NFe ? QStringLiteral("55")
-                                                   : QString();
-    if (e.TipoNota == RegrasNotaTela::NFe) c.ChaveNFe = e.ChaveNFe;
+    c.Modelo = e.TipoNota == RegrasNota::M1    ? QStringLiteral("01")
+               : e.TipoNota == RegrasNota::NFe ? QStringLiteral("55")
+                                               : QString();
+    if (e.TipoNota == RegrasNota::NFe) c.ChaveNFe = e.ChaveNFe;
 }
 
 bool TTransferenciaAutomaticaTela::Lancar_Lotes(const TReg_ESTLCT1c& capa, const TProdutos_Dig& item,
@@ -366,8 +366,8 @@ bool TTransferenciaAutomaticaTela::Montar_Capa(const TEntradaAutomatica& e, cons
     capa.FG = e.Destino;
     capa.Nota = saida.Numero;
     capa.Fornecedor = troca.Fornecedor;
-    capa.Tipo = e.TipoNota == RegrasNotaTela::NFe ? TOperacaoCompra::PreCompraPorTransfNFe
-                                                  : TOperacaoCompra::PreCompraPorTransf;
+    capa.Tipo = e.TipoNota == RegrasNota::NFe ? TOperacaoCompra::PreCompraPorTransfNFe
+                                              : TOperacaoCompra::PreCompraPorTransf;
     capa.Serie = TClass_Compra::Formata_Serie(capa.Tipo, e.Serie);
     log(QStringLiteral("%1 - Nota numero=%2 tipo=%3-%4 série=%5")
             .arg(kMetodo)
@@ -450,7 +450,7 @@ bool TTransferenciaAutomaticaTela::ExecTransferencia_Automatica(const TEntradaAu
         leitura.Consultar_By_CFOP(cfopEntrada_, cfop, status, true, QString());
         bool lancar = !ParametrosHost::Ligado(ParametroHost::TransferenciaAutomaticaOpcao) &&
                       !linhaSemLote_ && !(status.isEmpty() && cfop.GNRE);
-        if (e.TipoNota == RegrasNotaTela::NFe) {
+        if (e.TipoNota == RegrasNota::NFe) {
             PendenciaSilo = Pendencia_SiloDestino(PendenciaSilo, lancar, e.NFeAutorizada);
             lancar = lancar && e.NFeAutorizada;
         }

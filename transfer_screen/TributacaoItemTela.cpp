@@ -1,6 +1,6 @@
 #include "transfer_screen/TributacaoItemTela.h"
 
-#include "documents/RegrasNotaTela.h"
+#include "documents/RegrasNota.h"
 #include "framework/GenericException.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL_Mensagem.h"
@@ -187,7 +187,7 @@ QString TTributacaoItemTela::LoadNaturezaOperacao(TCaixaCFOP& box, const QString
         const int op = Contexto.Operacao;
         const bool estadual = mesmoEstado(ufDestino, Contexto.UFFilial);
         std::uint8_t tipo = 0;
-        RegrasNotaTela::Get_TipoCFOP_ByFinalidade(op, estadual, tipo, status);
+        RegrasNota::Get_TipoCFOP_ByFinalidade(op, estadual, tipo, status);
         if (!status.isEmpty()) return status;
         cfop_->Carrega_ListaCFOP(TiposCFOP({tipo}), true, TTiposCFOP{}, true, true, status);
         if (status == Status::kEof) {
@@ -296,8 +296,8 @@ QString TTributacaoItemTela::Process_CFOP_Item(TCaixaCFOP& box, TProdutos_Dig& i
     try {
         std::uint8_t tipo = 0;
         QString st;
-        RegrasNotaTela::Get_TipoCFOP_ByFinalidade(
-            Contexto.Operacao, mesmoEstado(Contexto.UFDestino, Contexto.UFFilial), tipo, st);
+        RegrasNota::Get_TipoCFOP_ByFinalidade(Contexto.Operacao,
+                                              mesmoEstado(Contexto.UFDestino, Contexto.UFFilial), tipo, st);
         // A return of a sale takes each item's CFOP from its sale item: nothing to propose.
         if (!st.isEmpty() || Get_CFOPItem_Selecionado(box) <= 0 || !box.Disponivel() || CFOP_DaVenda())
             return QString();
@@ -354,7 +354,7 @@ void TTributacaoItemTela::Origem_Retorno(const TProdutos_Dig& item,
     if (Contexto.Operacao != 6) return;
     origem = Chave_ItemOrigem(item);
     r.ChaveNota = &*origem;
-    r.RetornoModelo1 = Contexto.TipoNota == RegrasNotaTela::M1;
+    r.RetornoModelo1 = Contexto.TipoNota == RegrasNota::M1;
 }
 
 // Step of the CFOP rules of the note; "" or the status that ends the computation.
@@ -422,11 +422,11 @@ QString TTributacaoItemTela::Calcular_Impostos(TProdutos_Dig& item, const TNI_Ch
 }
 
 bool TTributacaoItemTela::NotaNFe() const {
-    return RegrasNotaTela::isTipoNota_NFe(Contexto.TipoNota, Contexto.SerieHomologacaoNFe);
+    return RegrasNota::isTipoNota_NFe(Contexto.TipoNota, Contexto.SerieHomologacaoNFe);
 }
 
 bool TTributacaoItemTela::NotaNFCe() const {
-    return RegrasNotaTela::isTipoNota_NFCe(Contexto.TipoNota, Contexto.Operacao);
+    return RegrasNota::isTipoNota_NFCe(Contexto.TipoNota, Contexto.Operacao);
 }
 
 QString TTributacaoItemTela::CalcularICMS_Item(TProdutos_Dig& item, bool skipPisCofins) {
@@ -440,7 +440,7 @@ QString TTributacaoItemTela::CalcularICMS_Item(TProdutos_Dig& item, bool skipPis
 QString TTributacaoItemTela::Calcular_Item(TProdutos_Dig& item, bool skipPisCofins) {
     std::uint8_t tipoCFOP = 0;
     QString status;
-    RegrasNotaTela::Get_TipoCFOP_ByFinalidade(
+    RegrasNota::Get_TipoCFOP_ByFinalidade(
         Contexto.Operacao, mesmoEstado(Contexto.UFDestino, Contexto.UFFilial), tipoCFOP, status);
     if (!status.isEmpty()) return QStringLiteral("Erro determinando operação de lançamento: ") + status;
     TNI_LctoCFOP& cfop = entradaCFOP(item);
@@ -515,14 +515,14 @@ QString TTributacaoItemTela::Admitir_TributacaoItem(const TCaixaCFOP& box, TProd
 
 QString TTributacaoItemTela::Validate_CFOP(int cfop, int grupoPrincipal) const {
     if (cfop <= 0) return QStringLiteral("Informe o CFOP do item.");
-    return RegrasNotaTela::Validar_CFOPUsoConsumo(cfop, grupoPrincipal, Contexto.Operacao);
+    return RegrasNota::Validar_CFOPUsoConsumo(cfop, grupoPrincipal, Contexto.Operacao);
 }
 
 QString TTributacaoItemTela::Recusa_Tributacao(const TProdutos_Dig& item) const {
     const TTributacao& t = *item.Tributacao;
     const int op = Contexto.Operacao;
-    const bool simplesNFe = Contexto.TipoNota == RegrasNotaTela::NFe && entreOperacoes(op, {0, 2, 3, 4, 6});
-    const bool simplesM1 = Contexto.TipoNota == RegrasNotaTela::M1 && op != 8 && op != 13;
+    const bool simplesNFe = Contexto.TipoNota == RegrasNota::NFe && entreOperacoes(op, {0, 2, 3, 4, 6});
+    const bool simplesM1 = Contexto.TipoNota == RegrasNota::M1 && op != 8 && op != 13;
     if (enquadramento_ == 0 && t.TipoTributacao == 0 && (simplesNFe || simplesM1))
         return QStringLiteral(
             "Não é permitido informar tributação de ICMS do tipo 'Tributado' para empresas do Simples "

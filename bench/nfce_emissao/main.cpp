@@ -30,7 +30,7 @@
 
 #include "consumer_fiscal/tests/NFCeEnvioTeste.h"
 #include "consumer_fiscal/uClass_NFCe.h"
-#include "documents/NotaLancadaTela.h"
+#include "documents/NotaLancada.h"
 #include "documents/uClass_Venda.h"
 #include "framework/TransacaoHost.h"
 #include "platform/host/dk_cmyf.h"
@@ -147,7 +147,7 @@ Linha g_linha;
 
 // One issue: "" or what went wrong.
 std::string emitir(TEmissorNFCe& e, const TReg_CapaVenda& capa) {
-    TNotaLancadaTela nota;
+    TNotaLancada nota;
     nota.Familia = 1;
     nota.CapaVenda = &capa;
     QElapsedTimer t;

@@ -9,7 +9,7 @@
 
 #include "consumer_fiscal/uClass_NFCeConfig.h"
 #include "consumer_fiscal/uClass_SATConfig.h"
-#include "documents/OperacoesTela.h"
+#include "documents/OperacoesNota.h"
 #include "framework/DateUtil.h"
 #include "framework/PoliticaCaixas.h"
 #include "framework/UtilCompactacao.h"
@@ -346,14 +346,25 @@ TEST(NFCeConfigVersao, LayoutVersionOfAVersionCode) {
 
 // The demo's homologation settings of branch 1 (db/demo/homologacao): on a database not marked for
 // homologation they offer the NFC-e and S@T homologation operations; on a marked one, where the
-// notes themselves are test notes, only the S@T one (its environment is its own).
+// notes themselves are test notes, only the S@T one (its environment is its own). The NFC-e mails
+// its XML through the loopback mail server whose port scripts/run gives (@porta_smtp).
 TEST_F(NFCeConfig, DemoHomologationOffersNFCeAndSAT) {
     mrqtest::clearTables({"satpar", "nfceparuf"});
     mrqtest::execSql(
         "insert into scfemp (scf_fg, scf_razao, scf_estado, scf_cliente) values (1, 'MATRIZ', 'SP', 1)");
     QFile demo(mrqtest::sourceDir() + "/db/demo/homologacao/09_consumer_fiscal_homologacao.sql");
     ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
-    mrqtest::execSql(QString::fromUtf8(demo.readAll()));
+    mrqtest::execSql("set @porta_smtp = 2525; " + QString::fromUtf8(demo.readAll()));
+    {
+        QString status = "x";
+        config->Consultar("1", false, status);
+        ASSERT_EQ(status, "");
+        TReg_PARNFCE r;
+        config->Get_RegPARNFCE(r);
+        EXPECT_EQ(r.ServidorEmail, "127.0.0.1");
+        EXPECT_EQ(r.PortaEmail, 2525);
+        EXPECT_EQ(r.TipoConexaoEmail, 0) << "plain SMTP, as the loopback server speaks";
+    }
     struct Caso {
         bool marcado;
         QList<int> homologacoes;
@@ -364,13 +375,13 @@ TEST_F(NFCeConfig, DemoHomologationOffersNFCeAndSAT) {
             mrqtest::execSql(
                 "insert into parkey (key_fg, key_usuario, key_session, key_key) values (0, "
                 "'HOMOLOGACAOSEFAZNFE', 'HOMOLOGACAOSEFAZNFE', 'HOMOLOGACAOSEFAZNFE')");
-        OperacoesTela::TOferta oferta;
+        OperacoesNota::TOferta oferta;
         oferta.NFCe = Oferta_NFCe(1);
         oferta.SAT = Oferta_SAT(1);
         EXPECT_FALSE(oferta.NFCe.Falhou);
         EXPECT_FALSE(oferta.SAT.Falhou);
         QList<int> homologacoes;
-        for (int op : OperacoesTela::Lista_Operacoes(oferta))
+        for (int op : OperacoesNota::Lista_Operacoes(oferta))
             if (op >= 9 && op != 10) homologacoes << op;
         EXPECT_EQ(homologacoes, c.homologacoes);
     }

@@ -179,7 +179,7 @@ TEST_F(ConfigSAT, AmbienteInvalidoLevantaComOMetodo) {
 }
 
 TEST_F(ConfigSAT, OfertaDaHomologacao) {
-    OperacoesTela::TConfigOferta o = Oferta_SAT(7);
+    OperacoesNota::TConfigOferta o = Oferta_SAT(7);
     EXPECT_FALSE(o.Existe);
     linha(7, TClass_SATConfig::Cifrar("1"));
     o = Oferta_SAT(7);

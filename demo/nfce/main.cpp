@@ -15,7 +15,7 @@
 
 #include "consumer_fiscal/tests/NFCeEnvioTeste.h"
 #include "consumer_fiscal/uClass_NFCe.h"
-#include "documents/NotaLancadaTela.h"
+#include "documents/NotaLancada.h"
 #include "documents/uClass_Venda.h"
 #include "framework/ParametrosHost.h"
 #include "framework/TransacaoHost.h"
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
     prepararImpressora();
     const TReg_CapaVenda capa = gravarVenda();
     std::unique_ptr<TEmissorNFCe> e = emissor(capa);
-    TNotaLancadaTela nota;
+    TNotaLancada nota;
     nota.Familia = 1;
     nota.CapaVenda = &capa;
     {

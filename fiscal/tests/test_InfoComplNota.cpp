@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "documents/ListaItens.h"
-#include "documents/NotaLancadaTela.h"
+#include "documents/NotaLancada.h"
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
 #include "fiscal/LancamentoInfoComplNota.h"
@@ -62,7 +62,7 @@ struct NotaInfoTeste {
     TReg_CapaVenda venda;
     TReg_ESTLCT1c compra;
     TListaItens itens;
-    TNotaLancadaTela nota;
+    TNotaLancada nota;
 
     NotaInfoTeste(int operacao, int familia, int tipoNota, const std::vector<LinhaInfoNota>& linhas) {
         transferencia.FG = 1;
@@ -151,7 +151,7 @@ protected:
     void TearDown() override { Desfazer_TransacaoAberta(); }
 
     // The step inside a run's transaction, committed when it succeeds.
-    static QString lancar(const TNotaLancadaTela& nota) {
+    static QString lancar(const TNotaLancada& nota) {
         TransacaoHost transacao;
         const QString status = Lancar_InfoComplementares_ObsFiscais(nota);
         if (status.isEmpty()) transacao.Commit();

@@ -283,7 +283,7 @@ TEST_F(FideMarkaTeste, ConsignetRecusadoNaoEnviaNada) {
 // the separate connection when the partner confirms, the next run reads it instead of asking the
 // partner again, and the row goes once the return is committed.
 TEST_F(FideMarkaTeste, ParceiroNaoRepeteOQueJaFezAntesDoRollback) {
-    TRetornoParceirosTela retorno;
+    TRetornoParceiros retorno;
     retorno.FilialVenda = retorno.FilialRetorno = 1;
     retorno.OperacaoVenda = retorno.OperacaoRetorno = static_cast<int>(TOperacaoVenda::VendaFormularioM1);
     retorno.NotaVenda = 700;
@@ -306,7 +306,7 @@ TEST_F(FideMarkaTeste, ParceiroNaoRepeteOQueJaFezAntesDoRollback) {
     responderParceiro("QuorFide_Marka", "estorno=OK\n");
 
     // The loyalty reversal inside a posting that is rolled back, then run again and committed.
-    std::unique_ptr<TObjetoTela> estorno;
+    std::unique_ptr<TObjetoParceiro> estorno;
     {
         TransacaoHost transacao;
         EXPECT_EQ(ParceirosRetorno::Marka_EstornarVenda(retorno, estorno), "");
@@ -333,10 +333,10 @@ TEST_F(FideMarkaTeste, ParceiroNaoRepeteOQueJaFezAntesDoRollback) {
                              "vda_str_info) values (1, %1, 700, '--', 31, 'CSG-700')")
                          .arg(TClass_Venda::Get_NumTipo(TOperacaoVenda::VendaFormularioM1)));
     {
-        std::unique_ptr<TObjetoTela> primeiraTela;
+        std::unique_ptr<TObjetoParceiro> primeiraTela;
         EXPECT_EQ(ParceirosRetorno::Consignet_CancelarVenda(primeiraTela, retorno, ""), "");
     }
-    std::unique_ptr<TObjetoTela> segundaTela;
+    std::unique_ptr<TObjetoParceiro> segundaTela;
     EXPECT_EQ(ParceirosRetorno::Consignet_CancelarVenda(segundaTela, retorno, ""), "");
     EXPECT_EQ(logParceiro("QuorConsignet").filter("ExecutarOperacao").size(), 1);
     EXPECT_EQ(diario(), "CONSIGNET|700|1|0");

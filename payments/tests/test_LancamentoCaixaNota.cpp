@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "documents/NotaLancadaTela.h"
+#include "documents/NotaLancada.h"
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
 #include "framework/ParametrosHost.h"
@@ -26,7 +26,7 @@ struct NotaCaixaTeste {
     TReg_ESTLCT1t transferencia;
     TReg_CapaVenda venda;
     TReg_ESTLCT1c compra;
-    TNotaLancadaTela nota;
+    TNotaLancada nota;
 
     NotaCaixaTeste(int operacao, int familia, bool plano) {
         const QDateTime emissao(kHojeCaixaNota, QTime(10, 30));
@@ -111,7 +111,7 @@ protected:
     }
 
     // The step inside a run's transaction, committed when it succeeds.
-    QString lancar(const TNotaLancadaTela& nota) {
+    QString lancar(const TNotaLancada& nota) {
         TransacaoHost transacao;
         bool rastro = false;
         const QString status = passo.Lancar_Caixa_Diario(nota, rastro);

@@ -4,6 +4,7 @@
 #include <openssl/evp.h>
 
 #include <mutex>
+#include <vector>
 
 namespace quornfe {
 namespace {
@@ -16,11 +17,33 @@ std::string Base64(const std::string& s) {
     return r;
 }
 
+// The addresses of a recipient field as the registers keep it: a list separated by ";" or ",",
+// often with a closing separator ("maria@exemplo.com.br;"); each one is a recipient of its own.
+std::vector<std::string> Enderecos(const std::string& lista) {
+    std::vector<std::string> r;
+    std::string atual;
+    const auto fechar = [&] {
+        const auto ini = atual.find_first_not_of(" \t");
+        if (ini != std::string::npos) r.push_back(atual.substr(ini, atual.find_last_not_of(" \t") - ini + 1));
+        atual.clear();
+    };
+    for (char ch : lista) {
+        if (ch == ';' || ch == ',')
+            fechar();
+        else
+            atual += ch;
+    }
+    fechar();
+    return r;
+}
+
 }  // namespace
 
 std::string EnviarEmail(const ServidorEmail& s, const std::string& remetente, const std::string& para,
                         const std::string& assunto, const std::string& texto, const std::string& anexo,
                         const std::string& nomeAnexo) {
+    const std::vector<std::string> enderecos = Enderecos(para);
+    if (enderecos.empty()) return "Endereço de e-mail inválido: " + para;
     static std::once_flag uma;
     std::call_once(uma, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     CURL* c = curl_easy_init();
@@ -35,11 +58,16 @@ std::string EnviarEmail(const ServidorEmail& s, const std::string& remetente, co
     }
     const std::string de = "<" + remetente + ">";
     curl_easy_setopt(c, CURLOPT_MAIL_FROM, de.c_str());
-    curl_slist* destinos = curl_slist_append(nullptr, ("<" + para + ">").c_str());
+    curl_slist* destinos = nullptr;
+    std::string cabecalhoPara;
+    for (const std::string& e : enderecos) {
+        destinos = curl_slist_append(destinos, ("<" + e + ">").c_str());
+        cabecalhoPara += (cabecalhoPara.empty() ? "" : ", ") + e;
+    }
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT, destinos);
     curl_slist* cabecalhos = nullptr;
     cabecalhos = curl_slist_append(cabecalhos, ("From: " + remetente).c_str());
-    cabecalhos = curl_slist_append(cabecalhos, ("To: " + para).c_str());
+    cabecalhos = curl_slist_append(cabecalhos, ("To: " + cabecalhoPara).c_str());
     cabecalhos = curl_slist_append(cabecalhos, ("Subject: =?UTF-8?B?" + Base64(assunto) + "?=").c_str());
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, cabecalhos);
     curl_mime* mime = curl_mime_init(c);

@@ -50,6 +50,24 @@ void TfForm_Lote::montar() {
     lblDescricao = new QLabel(this);
     lblDescricao->setObjectName(QStringLiteral("lblDescricao"));
     lblDescricao->setGeometry(8, 4, 488, 16);
+    montar_Campos();
+    montar_Lista();
+    montar_Rodape();
+    for (QWidget* w : campos()) w->installEventFilter(this);
+    ViewLotes->installEventFilter(this);
+    connect(ViewLotes, &QTreeWidget::itemDoubleClicked, this, [this] { EscolherLinha(); });
+    const bool nfe = !regras_.Param().RegMS_NFe.trimmed().isEmpty();
+    lblRegMS_NFe->setText(QStringLiteral("Registro MS NF-e: ") + regras_.Param().RegMS_NFe);
+    lblRegMS_NFe->setVisible(nfe);
+    ViewLotes->setGeometry(8, nfe ? 80 : 64, 488, nfe ? 105 : 121);
+    setTabOrder(ovtQtde, ovtLote);
+    setTabOrder(ovtLote, ovtFabricacao);
+    setTabOrder(ovtFabricacao, ovtVcto);
+    setTabOrder(ovtVcto, ovtRegMS);
+}
+
+// The captions and the edits of one lot.
+void TfForm_Lote::montar_Campos() {
     const char* titulos[] = {"Quantidade", "Lote", "Fabricação", "Vencimento", "Registro MS"};
     const int xs[] = {8, 86, 214, 298, 382};
     for (int i = 0; i < 5; ++i) {
@@ -78,6 +96,10 @@ void TfForm_Lote::montar() {
     ovtRegMS->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), ovtRegMS));
     Habilita_Controle(ovtRegMS, true);
+}
+
+// The lots entered, with the line of the MS registration of the note above them.
+void TfForm_Lote::montar_Lista() {
     lblRegMS_NFe = new QLabel(this);
     lblRegMS_NFe->setObjectName(QStringLiteral("lblRegMS_NFe"));
     lblRegMS_NFe->setGeometry(8, 62, 488, 16);
@@ -94,6 +116,10 @@ void TfForm_Lote::montar() {
     const int larguras[] = {0, 70, 125, 80, 80, 110};
     for (int i = 1; i < 6; ++i)
         ViewLotes->setColumnWidth(i, std::max(larguras[i], ViewLotes->header()->sectionSizeHint(i)));
+}
+
+// The totals and the status bar.
+void TfForm_Lote::montar_Rodape() {
     lblSomaQtd = new QLabel(this);
     lblSomaQtd->setObjectName(QStringLiteral("lblSomaQtd"));
     lblSomaQtd->setGeometry(8, 189, 200, 16);
@@ -116,17 +142,6 @@ void TfForm_Lote::montar() {
     painelForm->setFixedWidth(painelForm->sizeHint().width() + 12);
     stsFormLote->addWidget(painelForm);
     stsFormLote->addWidget(painelAjuda, 1);
-    for (QWidget* w : campos()) w->installEventFilter(this);
-    ViewLotes->installEventFilter(this);
-    connect(ViewLotes, &QTreeWidget::itemDoubleClicked, this, [this] { EscolherLinha(); });
-    const bool nfe = !regras_.Param().RegMS_NFe.trimmed().isEmpty();
-    lblRegMS_NFe->setText(QStringLiteral("Registro MS NF-e: ") + regras_.Param().RegMS_NFe);
-    lblRegMS_NFe->setVisible(nfe);
-    ViewLotes->setGeometry(8, nfe ? 80 : 64, 488, nfe ? 105 : 121);
-    setTabOrder(ovtQtde, ovtLote);
-    setTabOrder(ovtLote, ovtFabricacao);
-    setTabOrder(ovtFabricacao, ovtVcto);
-    setTabOrder(ovtVcto, ovtRegMS);
 }
 
 QList<QWidget*> TfForm_Lote::campos() const {

@@ -27,6 +27,9 @@ protected:
 
 private:
     void montar();
+    void montar_Campos();
+    void montar_Lista();
+    void montar_Rodape();
     std::int32_t ShowLotes();
     void Atualiza_CorRegMS();
     QWidget* Get_UltimoCampo() const;

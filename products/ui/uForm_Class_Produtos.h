@@ -1,31 +1,35 @@
 #pragma once
 // The product search screen: nine tabs of searches over the product view, the result list with
 // its detail panel, the function keys of the list and the product handed back to the caller. The
-// rules live in ConsultaProdutosRegras; this window shows them and forwards the keys.
+// rules live in ConsultaProdutosRegras and the run's lookups in ConsultaProdutosDados; this window
+// holds the handlers, and its parts (a class per kind of tab, the list, the detail panel, the
+// modules of the function keys) are in uForm_Class_Produtos_p.h, in files beside this one.
 
 #include <QDialog>
-#include <QMap>
-#include <array>
+#include <QList>
+#include <QStringList>
 #include <memory>
+#include <vector>
 
 #include "platform/host/HostRecords.h"
 #include "products/ConsultaProdutosRegras.h"
 #include "products/uClass_View_Produtos.h"
 
 class QCheckBox;
-class QComboBox;
-class QFrame;
+class QVBoxLayout;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QStatusBar;
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
-class TClass_Lote;
 class TClass_Produto;
-class TClass_TipoProduto;
-class TMMButton;
+class TDetalheConsultaProdutos;
+class TListaConsultaProdutos;
+class TPaginaConsultaProdutos;
 class TTitlebtn;
+class TVencimentoProdutos;
 struct TReg_DesdobraAux;
 
 // Option bits of the entry.
@@ -60,22 +64,27 @@ protected:
     void done(int r) override;
 
 private:
+    // The tabs hand their close buttons and row-limit boxes to the window's handlers.
+    friend class TPaginaConsultaProdutos;
+
     void Monta_Tela();
-    QWidget* Monta_Pagina(int pagina);
-    void Monta_Detalhe();
-    void Visibilidade_Precos();
-    void Ajusta_Colunas();
+    void Monta_Rodape(QVBoxLayout* v);
+    void FormShow_Teclas();
+    void FormShow_Visualizacao();
+    void FormShow_Inicial(int pagina);
     bool Tecla_Janela(QKeyEvent* k);
+    bool Tecla_Alt(QKeyEvent* k);
     bool Tecla_Edicao(QLineEdit* e, QKeyEvent* k);
-    bool Tecla_Codigo(QLineEdit* e, QKeyEvent* k);
-    bool Tecla_Visualizacao(QComboBox* b, QKeyEvent* k);
+    bool Tecla_Visualizacao(QKeyEvent* k);
     bool Tecla_Lista(QKeyEvent* k);
-    void Caractere_ParaBusca(const QString& texto);
+    void Foco_Edicao(QObject* obj, QEvent* ev);
+    bool Caractere_ParaBusca(QKeyEvent* k);
     void PageForm_ConsultaChange(int pagina);
     void Foca_Entrada();
     void Pesquisar(const QString& texto);
+    ConsultaProdutos::Pedido Monta_Pedido(const QString& texto) const;
+    void Executa_Pesquisa(ConsultaProdutos::Pedido p);
     void Carrega_View();
-    static void Figura_Similar(QTreeWidgetItem* item, int coluna, const QString& icone);
     // The text the user searched, as the working filter holds it (bar code or description).
     QString TextoBuscado() const;
     // The close button's click: closes only while the button is enabled, and enables it again.
@@ -87,21 +96,19 @@ private:
     void Carrega_BarrasVinculadas(const TParView_Reg_Produtos& r);
     void ViewConsultaDblClick();
     void ViewConsultaKeyDown(int tecla);
+    void Tecla_Produto(int tecla, const TParView_Reg_Produtos& r);
     void ViewConsultaColumnClick(int coluna);
     void Substancias(const TParView_Reg_Produtos& r);
     bool Carrega_Similares();
+    bool Lista_Similares(const QStringList& codigos);
     void Exibe_Similares(bool mostrar);
     void BoxVisualizacaoChange(int indice);
-    void Consulta_Codigo(QLineEdit* e);
-    int Get_Index(QTreeWidgetItem* item) const;
     const TParView_Reg_Produtos* Produto_Atual() const;
+    TPaginaConsultaProdutos& Pagina(int pagina) const;
+    TPaginaConsultaProdutos& Pagina_Atual() const;
     QLineEdit* Edicao(int pagina) const;
     void Linha_Focada();
     void Load_ICMS();
-    // Earliest lot expiry of the product in the logged branch ("mm/yyyy"), or `padrao`.
-    QString VencimentoLote(const TParView_Reg_Produtos& r, const QString& padrao) const;
-    bool isVencendoMes(const TParView_Reg_Produtos& r, const QString& texto, bool usarLotes) const;
-    bool TipoControlaLote(const TParView_Reg_Produtos& r);
     void Posiciona_Alerta(TReg_DesdobraAux& reg) const;
     void Alerta_Produto(const TParView_Reg_Produtos& r);
 
@@ -118,36 +125,20 @@ private:
     bool alternativosAuto_ = false;
     bool acessoImobilizado_ = false;
     QString ultimaBusca_;
-    QStringList colunas_;
-    QMap<std::int32_t, std::int32_t> reservas_;
-    int colunaOrdem_ = -1;
-    bool ordemAscendente_ = true;
 
     QTabWidget* PageForm_Consulta = nullptr;
-    std::array<QLineEdit*, ConsultaProdutos::kPaginas> edicoes_{};
-    std::array<QComboBox*, ConsultaProdutos::kPaginas> boxes_{};
-    std::array<QLabel*, ConsultaProdutos::kPaginas> alertas_{};
-    std::array<QLabel*, ConsultaProdutos::kPaginas> similares_{};
-    std::array<TMMButton*, ConsultaProdutos::kPaginas> fechar_{};
-    QLineEdit* ovtCodForn = nullptr;
-    QLineEdit* ovtDescForn = nullptr;
-    QLineEdit* ovtCodSecao = nullptr;
-    QLineEdit* ovtDescSecao = nullptr;
-    QCheckBox* chInativoUso = nullptr;
-    QCheckBox* chInativoImob = nullptr;
+    std::vector<std::unique_ptr<TPaginaConsultaProdutos>> paginas_;  // in page order
     QCheckBox* chSomenteMix = nullptr;
     QLabel* pnlAvanco = nullptr;
     QTreeWidget* ViewConsulta = nullptr;
-    QFrame* pnlConsulta = nullptr;
     QStatusBar* stsForm_Consulta = nullptr;
     QLabel* lblbula = nullptr;
-    QMap<QString, QLabel*> rotulos_;  // detail values by object name
-    std::unique_ptr<TClass_TipoProduto> tipos_;
-    std::unique_ptr<TClass_Lote> lote_;
+    std::unique_ptr<TVencimentoProdutos> vencimentos_;
+    std::unique_ptr<TListaConsultaProdutos> lista_;
+    std::unique_ptr<TDetalheConsultaProdutos> detalhe_;
     std::unique_ptr<TClass_Produto> produto_;
     // Linked bar codes of the row detailed last (loaded for restricted users only).
     QStringList barrasVinculadas_;
-    QString tiposLote_;  // ",1.00,3.00," of the lot-controlled types
     std::unique_ptr<TTitlebtn> menuFiscal_;
     QList<QLabel*> figurasTopo_;  // the top picture of each page and of the mix panel
 };

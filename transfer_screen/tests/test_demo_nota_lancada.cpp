@@ -7,7 +7,7 @@
 #include <QFile>
 
 #include "documents/ListaItens.h"
-#include "documents/NotaLancadaTela.h"
+#include "documents/NotaLancada.h"
 #include "documents/uClass_Transferencia.h"
 #include "fiscal/LancamentoInfoComplNota.h"
 #include "framework/ParametrosHost.h"
@@ -50,7 +50,7 @@ TEST(DemoNotaLancada, TransferenciaDaRedeDemo) {
     linha->NotaImposto->ICMS->lct_valor_bc = C("55.00");
     linha->NotaImposto->ICMS->lct_valor_icms = C("9.90");
     itens.Adicionar(std::move(linha));
-    TNotaLancadaTela nota;
+    TNotaLancada nota;
     nota.Operacao = 0;
     nota.Familia = 2;
     nota.TipoNota = 2;

@@ -8,7 +8,7 @@
 
 #include "consumer_fiscal/tests/NFCeEnvioTeste.h"
 #include "consumer_fiscal/uClass_NFCe.h"
-#include "documents/NotaLancadaTela.h"
+#include "documents/NotaLancada.h"
 #include "fiscal/SegredosFiscais.h"
 #include "fiscal/UtilNFe.h"
 #include "fiscal/tests/ProgramaNFeTeste.h"
@@ -152,7 +152,7 @@ TEST_F(EmissorNFCe, StoresTheNoteThenTheAnswerOfEachOutcome) {
         programanfe::Atual().sefaz->cenario(c.cenario);
         auto emissor = Emissor({Currency::fromInteger(6), Currency(), Currency::fromInteger(4), Currency()});
         const TReg_CapaVenda capa = Capa(numero);
-        TNotaLancadaTela nota;
+        TNotaLancada nota;
         nota.Familia = 1;
         nota.CapaVenda = &capa;
         {
@@ -205,7 +205,7 @@ TEST_F(EmissorNFCe, CancellingTheLastTestNote) {
               "Erro ao obter dados da ultima NFC-e emitida. Gere nova nota para realizar o cancelamento");
     for (int numero : {121, 122}) {
         const TReg_CapaVenda capa = Capa(numero);
-        TNotaLancadaTela nota;
+        TNotaLancada nota;
         nota.Familia = 1;
         nota.CapaVenda = &capa;
         ASSERT_EQ(emissor->Emitir(nota), "");
@@ -251,7 +251,7 @@ TEST_F(EmissorNFCe, NumberReservationEndsWithTheNote) {
         emissor->Consolidar_Numero();
         EXPECT_TRUE(pedidos.isEmpty()) << "nothing issued, nothing to end";
         const TReg_CapaVenda capa = Capa(++numero);
-        TNotaLancadaTela nota;
+        TNotaLancada nota;
         nota.Familia = 1;
         nota.CapaVenda = &capa;
         ASSERT_EQ(emissor->Emitir(nota), "");
@@ -279,7 +279,7 @@ TEST_F(EmissorNFCe, ScreensDocumentRunLeavesCardPaymentsAsCards) {
         "insert into estlct5v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_id, lct_tipo_condicao, "
         "lct_cod_bandeira, lct_valor) values (1, 16, 150, '1', 9, 3, 0, 4)");
     const TReg_CapaVenda capa = Capa(150);
-    TNotaLancadaTela nota;
+    TNotaLancada nota;
     nota.Familia = 1;
     nota.CapaVenda = &capa;
     QStringList enviados;

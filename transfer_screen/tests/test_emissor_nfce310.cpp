@@ -12,7 +12,7 @@
 
 #include "consumer_fiscal/tests/NFCeEnvioTeste.h"
 #include "consumer_fiscal/uClass_NFCe.h"
-#include "documents/NotaLancadaTela.h"
+#include "documents/NotaLancada.h"
 #include "fiscal/UtilNFe.h"
 #include "fiscal/tests/ProgramaNFeTeste.h"
 #include "framework/TransacaoHost.h"
@@ -49,7 +49,7 @@ protected:
 
     // Issues and transmits the sale, each step committed as the posting run does.
     static void Emitir(TEmissorNFCe& e, const TReg_CapaVenda& capa) {
-        TNotaLancadaTela nota;
+        TNotaLancada nota;
         nota.Familia = 1;
         nota.CapaVenda = &capa;
         {

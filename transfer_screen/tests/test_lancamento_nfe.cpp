@@ -286,7 +286,7 @@ TEST_F(LancamentoNFeTeste, RastroDoCaixaAntesDaTransmissao) {
     TServicosTela& servicos = Servicos_Tela();
     const auto lancar = servicos.LancarCaixaDiario;
     const auto rastrear = servicos.RastroCaixaDiario;
-    servicos.LancarCaixaDiario = [](const TNotaLancadaTela&, bool& rastro) {
+    servicos.LancarCaixaDiario = [](const TNotaLancada&, bool& rastro) {
         rastro = true;
         return QString();
     };

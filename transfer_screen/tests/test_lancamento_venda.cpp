@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "documents/ListaItens.h"
-#include "documents/RegrasNotaTela.h"
+#include "documents/RegrasNota.h"
 #include "documents/tests/NotaTransferenciaTeste.h"
 #include "documents/uClass_Transferencia.h"
 #include "documents/uClass_Venda.h"
@@ -405,7 +405,7 @@ TEST_F(LancamentoVenda, HomologacaoNFCeOfflineUmaHoraAntes) {
         itens = TListaItens();
         preparar(11);
         linha("1004", 1, "35.00");
-        TEntradaVenda e = entrada(11, RegrasNotaTela::NFCe);
+        TEntradaVenda e = entrada(11, RegrasNota::NFCe);
         e.HomologacaoNFCeOffline = offline;
         ASSERT_EQ(postar(e), "");
         EXPECT_EQ(valor("select lct_hora from estlct1v where lct_nota<>500"),

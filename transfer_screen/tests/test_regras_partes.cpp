@@ -6,7 +6,7 @@
 
 #include <QTemporaryDir>
 
-#include "documents/OperacoesTela.h"
+#include "documents/OperacoesNota.h"
 #include "platform/codec/Win1252.h"
 #include "platform/host/Exception.h"
 #include "transfer_screen/DocumentoEntregue.h"
@@ -136,17 +136,17 @@ TEST(DocumentoEntregueModos, CarregadorDeCadaModo) {
         Carga carregador;
         int operacao;
     } casos[] = {
-        {"PRINT_NF_CONVENIO", "/a", Carga::PgtoConvenio, OperacoesTela::NotaConvenio},
+        {"PRINT_NF_CONVENIO", "/a", Carga::PgtoConvenio, OperacoesNota::NotaConvenio},
         {"print_nf_convenio", "/a", Carga::Nenhum, 0},
         {"--MRQ445", "/a", Carga::ReemissaoMRQ445, 0},
         {"--MRQ445", "", Carga::Nenhum, 0},
         {"XPRINT_NF_RETORNO_CLIENTE_MRQ600", "/a", Carga::RetornoClienteMRQ420,
-         OperacoesTela::RetornoCliente},
+         OperacoesNota::RetornoCliente},
         {"--TOV408", "/a", Carga::SolicTransfTOV408, 0},
         {"--TOV408", "", Carga::Nenhum, 0},
         {"-wyn450", "", Carga::SolicTransfTOV408, 0},
         {"", "-tov471", Carga::SolicTransfTOV408, 0},
-        {"--TOV535", "77", Carga::PerdasBalancoTOV535, OperacoesTela::SaidasPerdas},
+        {"--TOV535", "77", Carga::PerdasBalancoTOV535, OperacoesNota::SaidasPerdas},
         {"--TOV535", "", Carga::Nenhum, 0},
         {"", "", Carga::Nenhum, 0},
     };

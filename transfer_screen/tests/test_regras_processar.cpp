@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "documents/RegrasNotaTela.h"
+#include "documents/RegrasNota.h"
 #include "products/uClass_Produto.h"
 #include "transfer_screen/RegrasProcessar.h"
 
@@ -161,7 +161,7 @@ TEST(RegrasProcessar, CFOPsDistintosDaLista) {
 }
 
 TEST(RegrasProcessar, DestinoDasPerdasEProgramaDaEstatistica) {
-    const QString recusa = RegrasNotaTela::Validar_DestinoPerdas(2, "1", "2");
+    const QString recusa = RegrasNota::Validar_DestinoPerdas(2, "1", "2");
     EXPECT_TRUE(recusa.startsWith(QString::fromUtf8(
         "A nota fiscal de Saída por Perdas deve ter esta própria filial como destino das mercadorias. As "
         "informações do fornecedor selecionado divergem para com as informações do cadastro desta filial "
@@ -180,7 +180,7 @@ TEST(RegrasProcessar, DestinoDasPerdasEProgramaDaEstatistica) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.fornecedor);
-        EXPECT_EQ(RegrasNotaTela::Validar_DestinoPerdas(2, c.fornecedor, c.proprio).isEmpty(), c.aceita);
+        EXPECT_EQ(RegrasNota::Validar_DestinoPerdas(2, c.fornecedor, c.proprio).isEmpty(), c.aceita);
     }
     for (int op : {0, 2, 5, 6, 13}) EXPECT_EQ(R::Programa_Estatistica(op), "mrq415") << op;
     for (int op : {9, 11, 12}) EXPECT_EQ(R::Programa_Estatistica(op), "mrq4151") << op;

@@ -2,14 +2,14 @@
 // decisions, note types, CFOP kinds and the close and change questions.
 #include <gtest/gtest.h>
 
-#include "documents/OperacoesTela.h"
-#include "documents/RegrasNotaTela.h"
+#include "documents/OperacoesNota.h"
+#include "documents/RegrasNota.h"
 #include "transfer_screen/EstadoLancamento.h"
 #include "transfer_screen/ModosInvocacao.h"
 #include "transfer_screen/ui/mrq415_registros.h"
 
-namespace Op = OperacoesTela;
-namespace Nota = RegrasNotaTela;
+namespace Op = OperacoesNota;
+namespace Nota = RegrasNota;
 
 TEST(ModosInvocacao, PredicadosPorModoEArgumento) {
     struct {
@@ -57,7 +57,7 @@ TEST(ModosInvocacao, LidosDoRegistroDoHost) {
     EXPECT_TRUE(TModoInvocacao::De(p).isModo_ReemissaoMRQ445());
 }
 
-TEST(OperacoesTela, ListaPorConfiguracao) {
+TEST(OperacoesNota, ListaPorConfiguracao) {
     Op::TOferta semNada;
     EXPECT_EQ(Op::Lista_Operacoes(semNada), (QList<int>{0, 1, 2, 3, 4, 6, 7, 10}));
     Op::TOferta convenio;
@@ -75,7 +75,7 @@ TEST(OperacoesTela, ListaPorConfiguracao) {
     EXPECT_EQ(Op::Get_FinalidadeByTexto("Transferencia de Mercadorias"), -1);
 }
 
-TEST(OperacoesTela, LinhaDeCheckBoxPelaVersaoDoBanco) {
+TEST(OperacoesNota, LinhaDeCheckBoxPelaVersaoDoBanco) {
     struct {
         int operacao;
         const char* versao;
@@ -86,7 +86,7 @@ TEST(OperacoesTela, LinhaDeCheckBoxPelaVersaoDoBanco) {
         EXPECT_EQ(Op::Linha_CheckBox(c.operacao, c.versao), c.linha) << c.operacao << " " << c.versao;
 }
 
-TEST(OperacoesTela, ViasEFocoPorOperacao) {
+TEST(OperacoesNota, ViasEFocoPorOperacao) {
     EXPECT_EQ(Op::Vias_Impressao(0, "3"), 3);
     EXPECT_EQ(Op::Vias_Impressao(1, "3"), 1);
     EXPECT_EQ(Op::Vias_Impressao(4, ""), 1);
@@ -101,7 +101,7 @@ TEST(OperacoesTela, ViasEFocoPorOperacao) {
     EXPECT_FALSE(Op::Mostra_NaoMovEstoque(6, false, false));
 }
 
-TEST(RegrasNotaTela, TiposDeNotaOferecidosEPadrao) {
+TEST(RegrasNota, TiposDeNotaOferecidosEPadrao) {
     struct {
         int operacao;
         bool modoNFe, suprimeD1;
@@ -134,7 +134,7 @@ TEST(RegrasNotaTela, TiposDeNotaOferecidosEPadrao) {
     EXPECT_FALSE(Nota::Excede_LimiteItens(Nota::NFe, 51));
 }
 
-TEST(RegrasNotaTela, TipoCFOPPorOperacaoEEstado) {
+TEST(RegrasNota, TipoCFOPPorOperacaoEEstado) {
     struct {
         int operacao, mesmo, outro;
     } casos[] = {{0, 6, 8},   {4, 6, 8},   {1, 15, 16}, {2, 14, 14}, {3, 24, 25},
@@ -160,7 +160,7 @@ TEST(RegrasNotaTela, TipoCFOPPorOperacaoEEstado) {
     EXPECT_EQ(Nota::Get_CFOPEntrada_ByCFOPSaida(5409, false), 2409);
 }
 
-TEST(RegrasNotaTela, SeriesCFOPUsoConsumoEPequenasRegras) {
+TEST(RegrasNota, SeriesCFOPUsoConsumoEPequenasRegras) {
     EXPECT_TRUE(Nota::Series_DaFilial(true, Nota::NFe, 0));
     EXPECT_FALSE(Nota::Series_DaFilial(false, Nota::NFe, 0));
     EXPECT_FALSE(Nota::Series_DaFilial(true, Nota::D1, 0));

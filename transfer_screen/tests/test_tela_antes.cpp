@@ -248,7 +248,7 @@ TEST_F(TelaAntes, HomologacaoNFCePerguntaAntesDeLancar) {
     };
     const auto entrada = [&] {
         auto f = abrirTela();
-        escolherOperacao(*f, OperacoesTela::Texto(11));
+        escolherOperacao(*f, OperacoesNota::Texto(11));
         EXPECT_EQ(f->Estado().Operacao(), 11);
         cabecalho(*f);
         auto* vendedor = w<QLineEdit>(*f, "ovtVendedor");

@@ -11,7 +11,7 @@
 #include "controls/ui/DKPrinter.h"
 #include "controls/ui/ImpressorasSistema.h"
 #include "controls/ui/uPergProgramada.h"
-#include "documents/RegrasNotaTela.h"
+#include "documents/RegrasNota.h"
 #include "documents/uClass_Compra.h"
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
@@ -78,7 +78,7 @@ TEST_F(TelaImpressao, D1PrintsOneReceiptPerCopyAndTwiceWithTheTwoCopiesSetting) 
         SCOPED_TRACE(QStringLiteral("%1 copies, setting %2").arg(c.vias).arg(c.duasVias).toStdString());
         QFile::remove(arquivo("recibo.prn"));
         ParametrosHost::Definir(P::TransferenciaDuasVias, QString::fromLatin1(c.duasVias));
-        auto f = abrirComNota(RegrasNotaTela::D1);
+        auto f = abrirComNota(RegrasNota::D1);
         f->Estado().Vias = c.vias;
         f->Imprimir_Documento();
         EXPECT_EQ(recibos(), c.recibos);
@@ -94,7 +94,7 @@ TEST_F(TelaImpressao, D1WithoutPrinterOrConfirmationPrintsNothing) {
     ParametrosHost::Definir(P::ConfirmarImpressao, "1");
     {
         // The timed question nobody answers says no by itself.
-        auto f = abrirComNota(RegrasNotaTela::D1);
+        auto f = abrirComNota(RegrasNota::D1);
         TFPerguntaProg::IntervaloMs = 5;
         Enfileirar(
             Resposta::Conduzir([](QWidget* w) { ASSERT_NE(qobject_cast<TFPerguntaProg*>(w), nullptr); }));
@@ -114,7 +114,7 @@ TEST_F(TelaImpressao, D1WithoutPrinterOrConfirmationPrintsNothing) {
     // A blank printer name: nothing, not even the question.
     QFile::remove(arquivo("recibo.prn"));
     ParametrosHost::Definir(P::ImpressoraNota, "   ");
-    auto f = abrirComNota(RegrasNotaTela::D1);
+    auto f = abrirComNota(RegrasNota::D1);
     f->Imprimir_Documento();
     EXPECT_TRUE(Transcricao().isEmpty());
     EXPECT_FALSE(QFile::exists(arquivo("recibo.prn")));
@@ -122,7 +122,7 @@ TEST_F(TelaImpressao, D1WithoutPrinterOrConfirmationPrintsNothing) {
 
 TEST_F(TelaImpressao, M1AsksThenHandsTheNoteToTheNotePrintingModule) {
     mrqtest::instalarModulo("MRQ445P", "0\n");
-    auto f = abrirComNota(RegrasNotaTela::M1);
+    auto f = abrirComNota(RegrasNota::M1);
     // No: the reminder, and nothing handed over.
     Enfileirar(Resposta::Valor("N"));
     Enfileirar(Resposta::Valor(""));
@@ -201,7 +201,7 @@ TEST_F(TelaImpressao, ThePrinterKindSetsUpTheNotePrinter) {
 // A Bematech printer keeps the title's bold type for the whole receipt.
 TEST_F(TelaImpressao, ABematechReceiptStaysBold) {
     ParametrosHost::Definir(P::TipoImpressoraNota, "2");
-    auto f = abrirComNota(RegrasNotaTela::D1);
+    auto f = abrirComNota(RegrasNota::D1);
     f->Imprimir_Documento();
     EXPECT_EQ(recibos(), 1);
     const auto* impressora = f->findChild<TDKPrinter*>(QStringLiteral("DKImpressora"));
@@ -212,7 +212,7 @@ TEST_F(TelaImpressao, ABematechReceiptStaysBold) {
 // A failure inside the report is reported once; neither the half receipt nor the other copies
 // reach the printer.
 TEST_F(TelaImpressao, AFailingReceiptIsReportedOnceAndNothingIsPrinted) {
-    auto f = abrirComNota(RegrasNotaTela::D1);
+    auto f = abrirComNota(RegrasNota::D1);
     auto item = std::make_unique<TProdutos_Dig>();
     item->Produto.Descricao = QStringLiteral("DIPIRONA");
     item->InfoProduto.Quantidade = 1;

@@ -19,8 +19,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "documents/OperacoesTela.h"
-#include "documents/RegrasNotaTela.h"
+#include "documents/OperacoesNota.h"
+#include "documents/RegrasNota.h"
 #include "fiscal/ui/Info_Complementar.h"
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
@@ -414,11 +414,11 @@ TEST_F(TelaMRQ415, ModulosIrmaosSaoCarregadosEChamados) {
         instalaModulo(codigo, "0\n");
     auto f = abrir();
     const auto opcao = [&](int operacao) {
-        return w<QComboBox>(*f, "BoxOpcao")->findText(OperacoesTela::Texto(operacao));
+        return w<QComboBox>(*f, "BoxOpcao")->findText(OperacoesNota::Texto(operacao));
     };
-    escolher(*f, opcao(OperacoesTela::SaidaUsoConsumo));
+    escolher(*f, opcao(OperacoesNota::SaidaUsoConsumo));
     EXPECT_EQ(f->Estado().Operacao(), 0);
-    escolher(*f, opcao(OperacoesTela::BaixaImobilizado));
+    escolher(*f, opcao(OperacoesNota::BaixaImobilizado));
     EXPECT_EQ(f->Estado().Operacao(), 0);
     EXPECT_EQ(w<QComboBox>(*f, "BoxOpcao")->currentIndex(), 0);
     auto* barra = w<QLineEdit>(*f, "ovtBarra");
@@ -534,7 +534,7 @@ TEST_F(TelaMRQ415, FornecedorDasPerdasERecusaSemEndereco) {
 TEST_F(TelaMRQ415, InformacoesComplementaresPeloCtrlO) {
     std::uint8_t tipo = 0;
     QString status;
-    RegrasNotaTela::Get_TipoCFOP_ByFinalidade(OperacoesTela::SaidasPerdas, true, tipo, status);
+    RegrasNota::Get_TipoCFOP_ByFinalidade(OperacoesNota::SaidasPerdas, true, tipo, status);
     ASSERT_EQ(status, "");
     // Typed definitions make every posting of this suite ask for them: gone when the test ends.
     struct Limpa {
@@ -647,7 +647,7 @@ TEST_F(TelaMRQ415, VendedorDigitadoOuConsultado) {
 
 TEST_F(TelaMRQ415, ObjetosDePastasSuperioresNaOrdemDeCriacao) {
     QStringList registro;
-    struct Registrado : TObjetoTela {
+    struct Registrado : TObjetoParceiro {
         QStringList* r;
         int n;
         Registrado(QStringList* r, int n) : r(r), n(n) { r->append("+" + QString::number(n)); }
@@ -655,7 +655,7 @@ TEST_F(TelaMRQ415, ObjetosDePastasSuperioresNaOrdemDeCriacao) {
     };
     const auto antes = Servicos_Tela().CriarObjeto;
     Servicos_Tela().CriarObjeto = [&](TObjetoSuperior o,
-                                      const TReg_ParametrosModulo&) -> std::unique_ptr<TObjetoTela> {
+                                      const TReg_ParametrosModulo&) -> std::unique_ptr<TObjetoParceiro> {
         if (o == TObjetoSuperior::SATConfig) return nullptr;  // a folder that does not serve it
         return std::make_unique<Registrado>(&registro, static_cast<int>(o));
     };
@@ -761,7 +761,7 @@ TEST_F(TelaMRQ415, CarregadoresDeDocumentosEntregues) {
     EXPECT_TRUE(Transcricao().at(0).caixa.texto.contains("Não foi possível abrir o arquivo"));
     EXPECT_TRUE(Transcricao().at(0).caixa.texto.contains("nao_existe.txt"));
     EXPECT_FALSE(w<QWidget>(*falta, "ovbProcessar1")->isEnabled());
-    EXPECT_EQ(falta->Estado().Operacao(), OperacoesTela::NotaConvenio);
+    EXPECT_EQ(falta->Estado().Operacao(), OperacoesNota::NotaConvenio);
 }
 
 }  // namespace

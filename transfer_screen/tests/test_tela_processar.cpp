@@ -1197,9 +1197,9 @@ TEST_F(TelaProcessar, SegundoCliqueDuranteOProcessamento) {
     auto f = abrirTransferencia();
     tresLinhas(*f);
     const auto antes = Servicos_Tela().LancarCaixaDiario;
-    TNotaLancadaTela vista;
+    TNotaLancada vista;
     QStringList durante;
-    Servicos_Tela().LancarCaixaDiario = [&](const TNotaLancadaTela& nota, bool&) {
+    Servicos_Tela().LancarCaixaDiario = [&](const TNotaLancada& nota, bool&) {
         vista = nota;
         f->ovbProcessarClick();
         durante = textos();

@@ -2,7 +2,7 @@
 // screen's record with the note type's mode and the branches of both sides.
 #include <gtest/gtest.h>
 
-#include "documents/RegrasNotaTela.h"
+#include "documents/RegrasNota.h"
 #include "framework/ParametrosHost.h"
 #include "transfer_screen/TransferenciaAutomaticaTela.h"
 
@@ -28,8 +28,8 @@ TEST(TransferenciaAutomatica, RegistroDoDesdobramentoPorTipoDeNota) {
         int tipoNota;
         const char* modo;
     };
-    for (const Caso& c : {Caso{RegrasNotaTela::M1, "NF_M1"}, Caso{RegrasNotaTela::D1, "NF_D1"},
-                          Caso{RegrasNotaTela::NFe, "NF_NFe"}, Caso{RegrasNotaTela::NFe + 1, "--TRANSF"}}) {
+    for (const Caso& c : {Caso{RegrasNota::M1, "NF_M1"}, Caso{RegrasNota::D1, "NF_D1"},
+                          Caso{RegrasNota::NFe, "NF_NFe"}, Caso{RegrasNota::NFe + 1, "--TRANSF"}}) {
         SCOPED_TRACE(c.modo);
         const TReg_ParametrosModulo p =
             TTransferenciaAutomaticaTela::Parametros_Desdobra(entradaAutomatica(c.tipoNota));
@@ -50,8 +50,8 @@ TEST(TransferenciaAutomatica, RegistroDoRecebimentoNaFilialDestino) {
     pre.Fornecedor = 1;
     pre.Tipo = TOperacaoCompra::PreCompraPorTransf;
     pre.Serie = "--";
-    const TReg_ParametrosModulo p = TTransferenciaAutomaticaTela::Parametros_Recebimento(
-        entradaAutomatica(RegrasNotaTela::D1), pre, 1152);
+    const TReg_ParametrosModulo p =
+        TTransferenciaAutomaticaTela::Parametros_Recebimento(entradaAutomatica(RegrasNota::D1), pre, 1152);
     EXPECT_EQ(p.filial, 2);
     EXPECT_EQ(textoAutomatica(p.modo), "-mrq415");
     EXPECT_EQ(textoAutomatica(p.argumento), "00020800001234000001--");

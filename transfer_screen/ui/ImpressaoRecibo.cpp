@@ -2,13 +2,13 @@
 
 #include "controls/FormataFloat.h"
 #include "controls/ui/DKPrinter.h"
-#include "documents/OperacoesTela.h"
-#include "documents/RegrasNotaTela.h"
+#include "documents/OperacoesNota.h"
+#include "documents/RegrasNota.h"
 #include "products/uClass_Lote.h"
 
 namespace {
 
-using Op = OperacoesTela::Operacao;
+using Op = OperacoesNota::Operacao;
 
 constexpr int kLargura = 40;
 const QString kTraco = QString(kLargura, QLatin1Char('-'));
@@ -124,7 +124,7 @@ Currency TReciboTela::Itens(const TDadosRecibo& d) {
     if (!d.Itens.empty() && !d.Itens.back().Lotes.isEmpty()) Escrever(30, QStringLiteral("Lote"));
     Avancar_LinhaRelatorio(1);
     Escrever(5, QStringLiteral("Codigo barra   Qtde           Total"));
-    const bool descricao = d.DescricaoItens || (d.TipoNota == RegrasNotaTela::D1 &&
+    const bool descricao = d.DescricaoItens || (d.TipoNota == RegrasNota::D1 &&
                                                 ReciboTela::TransferenciaOuImobilizado(d.Operacao));
     Currency total;
     for (const TItemRecibo& item : d.Itens) {

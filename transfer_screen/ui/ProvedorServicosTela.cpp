@@ -15,7 +15,7 @@ namespace {
 
 // Owns one object of a folder below for the form.
 template <class T>
-class TPosseTela : public TObjetoTela {
+class TPosseTela : public TObjetoParceiro {
 public:
     explicit TPosseTela(std::unique_ptr<T> objeto) : objeto_(std::move(objeto)) {}
 
@@ -24,12 +24,13 @@ private:
 };
 
 template <class T, class... A>
-std::unique_ptr<TObjetoTela> possuir(A&&... argumentos) {
+std::unique_ptr<TObjetoParceiro> possuir(A&&... argumentos) {
     return std::make_unique<TPosseTela<T>>(std::make_unique<T>(std::forward<A>(argumentos)...));
 }
 
 // Channels and arguments as the form's creation table gives them.
-std::unique_ptr<TObjetoTela> criarObjeto(TObjetoSuperior objeto, const TReg_ParametrosModulo& parametros) {
+std::unique_ptr<TObjetoParceiro> criarObjeto(TObjetoSuperior objeto,
+                                             const TReg_ParametrosModulo& parametros) {
     switch (objeto) {
         case TObjetoSuperior::NFeConfig:
             return possuir<TClass_NFeConfig>(3);

@@ -1,12 +1,5 @@
 // Creation of the form with its long-lived objects, and the set-up when it is shown.
 #include "transfer_screen/ui/mrq415.h"
-#include "transfer_screen/ui/mrq415_impressao.h"
-#include "transfer_screen/ui/mrq415_entrega.h"
-#include "transfer_screen/ui/mrq415_operacao.h"
-#include "transfer_screen/ui/mrq415_itens.h"
-#include "transfer_screen/ui/mrq415_manipuladores.h"
-#include "transfer_screen/ui/mrq415_carregadores.h"
-#include "transfer_screen/ui/mrq415_partes.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -27,8 +20,8 @@
 #include "controls/ui/MMButton.h"
 #include "controls/ui/UtilDLL_Janelas.h"
 #include "controls/ui/UtilForm.h"
-#include "documents/OperacoesTela.h"
-#include "documents/RegrasNotaTela.h"
+#include "documents/OperacoesNota.h"
+#include "documents/RegrasNota.h"
 #include "documents/uClass_CFG_Transf.h"
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
@@ -74,6 +67,13 @@
 #include "transfer_screen/ui/ImpressaoRecibo.h"
 #include "transfer_screen/ui/MenuFiscalTela.h"
 #include "transfer_screen/ui/ProvedorServicosTela.h"
+#include "transfer_screen/ui/mrq415_carregadores.h"
+#include "transfer_screen/ui/mrq415_entrega.h"
+#include "transfer_screen/ui/mrq415_impressao.h"
+#include "transfer_screen/ui/mrq415_itens.h"
+#include "transfer_screen/ui/mrq415_manipuladores.h"
+#include "transfer_screen/ui/mrq415_operacao.h"
+#include "transfer_screen/ui/mrq415_partes.h"
 
 namespace {
 
@@ -333,7 +333,7 @@ void TFMRQ415::FormShow() {
         Ler_ParametrosHost();
         Ler_ParametrosFilial();
         estado_.Vias =
-            OperacoesTela::Vias_Impressao(estado_.Operacao(), ParametrosHost::Texto(P::ViasTransferencia));
+            OperacoesNota::Vias_Impressao(estado_.Operacao(), ParametrosHost::Texto(P::ViasTransferencia));
         TOperacaoTela(*this).Show_CustoTransferencia();
         TImpressaoTela(*this).Configurar_Impressora();
         const bool moedas = Currency::fromDbText(ParametrosHost::Texto(P::CotacaoDolar)).raw() != 0;
@@ -361,7 +361,7 @@ void TFMRQ415::FormShow() {
 }
 
 void TFMRQ415::Carregar_ListaOperacoes() {
-    OperacoesTela::TOferta oferta;
+    OperacoesNota::TOferta oferta;
     oferta.ModoConvenio = modo_.isModo_PrintNFConvenio();
     oferta.UsuarioSuporte = usuario(parametros_).compare(kUsuarioSuporte, Qt::CaseInsensitive) == 0;
     oferta.NFe = NFeTela::Oferta_NFe(parametros_.filial);
@@ -369,8 +369,8 @@ void TFMRQ415::Carregar_ListaOperacoes() {
     oferta.SAT = Oferta_SAT(parametros_.filial);
     const QSignalBlocker bloqueio(cabecalho_.BoxOpcao);
     cabecalho_.BoxOpcao->clear();
-    for (int operacao : OperacoesTela::Lista_Operacoes(oferta))
-        cabecalho_.BoxOpcao->addItem(OperacoesTela::Texto(operacao));
+    for (int operacao : OperacoesNota::Lista_Operacoes(oferta))
+        cabecalho_.BoxOpcao->addItem(OperacoesNota::Texto(operacao));
 }
 
 void TFMRQ415::Carregar_ListaFiliais() {

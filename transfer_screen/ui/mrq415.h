@@ -1,7 +1,7 @@
 #pragma once
 // The main form of the module, "Transferência de Mercadoria". The widgets show the entry and
-// forward what the user does; the entry's state and rules live in TEstadoLancamento, OperacoesTela
-// and RegrasNotaTela. The form is split over several files by area: layout (mrq415_layout.cpp),
+// forward what the user does; the entry's state and rules live in TEstadoLancamento, OperacoesNota
+// and RegrasNota. The form is split over several files by area: layout (mrq415_layout.cpp),
 // creation and set-up on show (mrq415.cpp), operation choice and note type
 // (mrq415_operacao.cpp), keys, buttons and new entry (mrq415_teclas.cpp), the item chain, list
 // and totals (mrq415_itens.cpp, rules in TCadeiaItem and TLotesItem), printing after a posting
@@ -75,7 +75,7 @@ class TClass_Cidade;
 class TClass_Vendedor;
 class TClass_CFG_Transf;
 class TClass_Modalidade;
-class TObjetoTela;
+class TObjetoParceiro;
 class TTributacaoProdutoCTRL;
 class TTributacaoItemTela;
 class TClass_View_Produtos;
@@ -150,9 +150,9 @@ struct TObjetosLongosTela {
     std::unique_ptr<TLotesItem> Lotes;
     std::unique_ptr<TTributacaoItemTela> TributacaoItem;
     // The objects of the folders below, in creation order (released in reverse).
-    std::vector<std::unique_ptr<TObjetoTela>> Superiores;
+    std::vector<std::unique_ptr<TObjetoParceiro>> Superiores;
     // The payroll-credit object, from its first use to the form's end.
-    std::unique_ptr<TObjetoTela> Consignet;
+    std::unique_ptr<TObjetoParceiro> Consignet;
     // The branch's document silo, prepared when the form is created.
     std::unique_ptr<TSiloDigitalCTRL> Silo;
     // The receipt while it prints.
@@ -411,7 +411,7 @@ public:
     // opens the mirror module on "Yes" (the timed question answers "No" by itself).
     void Espelho_EntradaDestino(const TReg_ChaveCompra& entrada);
     // The note the run has posted, as the steps of the folders above read it.
-    const TNotaLancadaTela& NotaLancada() const;
+    const TNotaLancada& NotaLancada() const;
     // Before the posting of controlled drugs (operations 0 and 1): the prescription data of every
     // line is cleared, the register then takes the customer and the posting date. Raises on failure.
     QString Process_InfoPsico();
@@ -506,7 +506,7 @@ private:
     void Mostrar_Falha(const struct TFalhaLancamento& falha);
     TEntradaNotaTela Entrada_Nota() const;
     struct TEntradaVenda Entrada_Venda() const;
-    TNotaLancadaTela Nota_Tela();
+    TNotaLancada Nota_Tela();
     // After the commit: printing (only a note committed whole), the result kept for the host and a
     // new entry. Nothing here turns the posted note into a failure.
     void Depois_Commit(bool completo);

@@ -2,12 +2,14 @@
 // hand-written M1 note's number and date, the sellers of a customer return, the payment of the
 // returned sale.
 
+#include "transfer_screen/ui/mrq415_antes.h"
+
 #include <algorithm>
 
 #include "controls/ui/CurrencyEdit.h"
 #include "controls/ui/UtilForm.h"
-#include "documents/OperacoesTela.h"
-#include "documents/RegrasNotaTela.h"
+#include "documents/OperacoesNota.h"
+#include "documents/RegrasNota.h"
 #include "documents/uClass_ExportaPBM.h"
 #include "documents/uClass_Venda.h"
 #include "fiscal/uClass_ModelosNF.h"
@@ -22,7 +24,6 @@
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/ui/FitaDetalheView.h"
 #include "transfer_screen/ui/mrq415.h"
-#include "transfer_screen/ui/mrq415_antes.h"
 
 namespace {
 constexpr int kInfoPharmalink = 22;  // note-block kind of the Pharmalink marker
@@ -31,8 +32,9 @@ constexpr int kInfoPharmalink = 22;  // note-block kind of the Pharmalink marker
 // A note of a hand-written M1 series takes the number and date of the paper note: the form asks
 // them until the number is free or the user gives up.
 bool TChecagensTela::Checar_NFManuscrita() {
-    if (f_.Get_IndexTipoNota() != RegrasNotaTela::M1 || !f_.config_.SerieManuscrita ||
-        !f_.objetos_.Filial->isSerieManuscrita(f_.parametros_.filial, TTipoSequencia::NFMODUN_S, f_.estado_.SerieNota)) {
+    if (f_.Get_IndexTipoNota() != RegrasNota::M1 || !f_.config_.SerieManuscrita ||
+        !f_.objetos_.Filial->isSerieManuscrita(f_.parametros_.filial, TTipoSequencia::NFMODUN_S,
+                                               f_.estado_.SerieNota)) {
         f_.estado_.NumeroManuscrito = 0;
         f_.estado_.EmissaoManuscrita = QDateTime();
         return true;
@@ -74,7 +76,7 @@ bool TChecagensTela::Checar_NFManuscrita() {
 
 // Every seller a customer return's lines name must exist; seller 990 is never accepted.
 QString TChecagensTela::Validar_VendedoresRetorno() {
-    if (f_.estado_.Operacao() != OperacoesTela::RetornoCliente) return QString();
+    if (f_.estado_.Operacao() != OperacoesNota::RetornoCliente) return QString();
     QString codigos;
     QString st = RegrasAntesTransacao::Vendedores_Retorno(f_.estado_.Itens(), codigos);
     if (!st.isEmpty() || codigos.isEmpty()) return st;
@@ -88,7 +90,7 @@ QString TChecagensTela::Validar_VendedoresRetorno() {
 
 // A returned sale paid through the QR technology is refused here: its return has its own screen.
 bool TChecagensTela::Checar_PagamentoQR() {
-    if (f_.estado_.Operacao() != OperacoesTela::RetornoCliente || f_.modo_.isModo_PrintNFRetornoCliente() ||
+    if (f_.estado_.Operacao() != OperacoesNota::RetornoCliente || f_.modo_.isModo_PrintNFRetornoCliente() ||
         f_.estado_.RetornoSemVenda || f_.objetos_.TributacaoItem->Contexto.NotaVendaOrigem <= 0)
         return true;
     TReg_CapaVenda capa;
@@ -129,7 +131,7 @@ bool TChecagensTela::isRetornoPharmalink() {
 
 // The screen does not cancel a Pharmalink transaction: the user chooses to go on without it.
 bool TChecagensTela::Checar_Pharmalink() {
-    if (f_.estado_.Operacao() != OperacoesTela::RetornoCliente || !isRetornoPharmalink()) return true;
+    if (f_.estado_.Operacao() != OperacoesNota::RetornoCliente || !isRetornoPharmalink()) return true;
     return Pergunta(QStringLiteral(
                         "A venda sendo devolvida foi originada a partir de uma transação Pharmalink. A "
                         "operação Retorno de Cliente não cancela a transação na Pharmalink. Para cancelar "
@@ -163,7 +165,7 @@ void TChecagensTela::Posicionar_SobreLista(TReg_DesdobraAux& registro, int acima
 // customer gets it; each answer stays in the form for the issue. Any of them not confirmed stops.
 bool TChecagensTela::Checar_HomologacaoNFCe() {
     const int operacao = f_.estado_.Operacao();
-    if (operacao != OperacoesTela::HomologacaoNFe && operacao != OperacoesTela::HomologacaoNFCe) return true;
+    if (operacao != OperacoesNota::HomologacaoNFe && operacao != OperacoesNota::HomologacaoNFCe) return true;
     const auto& dialogo = Servicos_Tela().DesdobraAux;
     if (!dialogo) {
         f_.Parar_Processamento(Mensagem_NaoDisponivel(QStringLiteral("A emissão em homologação")), QString(), 2,
@@ -181,7 +183,7 @@ bool TChecagensTela::Checar_HomologacaoNFCe() {
         f_.Parar_Processamento(recusa, QString(), 2, false);
         return false;
     };
-    const bool nfce = operacao == OperacoesTela::HomologacaoNFCe;
+    const bool nfce = operacao == OperacoesNota::HomologacaoNFCe;
     if (nfce &&
         !perguntar(f_.estado_.HomologacaoNFCe[0], 26, QString(),
                    QStringLiteral("Para finalizar a venda NFC-e em Homologação é necessário definir o modelo "

@@ -1,5 +1,7 @@
 #pragma once
-// The checks of a posting before its transaction, over the form (mrq415_antes.cpp, mrq415_referenciados.cpp): the hand-written note, the return's sellers, its sale's payment and partners, the NFC-e test run, and the documents the note refers to.
+// The checks of a posting before its transaction, over the form (mrq415_antes.cpp,
+// mrq415_referenciados.cpp): the hand-written note, the return's sellers, its sale's payment and
+// partners, the NFC-e test run, and the documents the note refers to.
 #include "transfer_screen/ui/mrq415.h"
 
 class TChecagensTela {
@@ -12,7 +14,7 @@ public:
     bool Reunir_Referenciados();
     QString Validar_VendedoresRetorno();
     bool isRetornoPharmalink();
-    void Preencher_DocumentoReferenciado(TNotaLancadaTela& nota);
+    void Preencher_DocumentoReferenciado(TNotaLancada& nota);
     void DocumentoReferenciadoOutrasSaidas(QString& status);
     // A dialog of the complementary information over the item list, inside the window.
     void Posicionar_SobreLista(TReg_DesdobraAux& registro, int acima = 10) const;

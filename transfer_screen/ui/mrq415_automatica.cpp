@@ -6,7 +6,7 @@
 
 #include "controls/ui/UMsgProc.h"
 #include "controls/ui/uPergProgramada.h"
-#include "documents/OperacoesTela.h"
+#include "documents/OperacoesNota.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL.h"
 #include "masterdata/uClass_Vendedor.h"

@@ -4,6 +4,8 @@
 // of the file); the re-emission then posts itself and closes, the request waits for the user's F4.
 // The customer return (mrq415_retornoarquivo.cpp) and the agreement note (mrq415_convenio.cpp)
 // enter their items as well and post themselves.
+#include "transfer_screen/ui/mrq415_carregadores.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -12,7 +14,7 @@
 #include "controls/ui/CurrencyEdit.h"
 #include "controls/ui/MMButton.h"
 #include "controls/ui/UtilForm.h"
-#include "documents/RegrasNotaTela.h"
+#include "documents/RegrasNota.h"
 #include "framework/Class_BinTree.h"
 #include "framework/DateUtil.h"
 #include "framework/ParametrosHost.h"
@@ -28,16 +30,15 @@
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/ui/FitaDetalheView.h"
 #include "transfer_screen/ui/mrq415.h"
-#include "transfer_screen/ui/mrq415_operacao.h"
-#include "transfer_screen/ui/mrq415_itens.h"
-#include "transfer_screen/ui/mrq415_carregadores.h"
 #include "transfer_screen/ui/mrq415_convenio.h"
+#include "transfer_screen/ui/mrq415_itens.h"
+#include "transfer_screen/ui/mrq415_operacao.h"
 #include "transfer_screen/ui/mrq415_partes.h"
 
 namespace {
 
 namespace Doc = DocumentoEntregue;
-namespace Nota = RegrasNotaTela;
+namespace Nota = RegrasNota;
 using C = Doc::Carregador;
 
 const QString kSemMensagem = QStringLiteral("<.NO_MSG.>");

@@ -1,5 +1,7 @@
 #pragma once
-// The documents handed in by the unattended modes, over the form (mrq415_carregadores.cpp, mrq415_retornoarquivo.cpp, mrq415_retornovenda.cpp, mrq415_balanco.cpp): the loader of each mode, the customer-return file, the return chosen from its sale and the losses of a stock count.
+// The documents handed in by the unattended modes, over the form (mrq415_carregadores.cpp,
+// mrq415_retornoarquivo.cpp, mrq415_retornovenda.cpp, mrq415_balanco.cpp): the loader of each mode,
+// the customer-return file, the return chosen from its sale and the losses of a stock count.
 #include "transfer_screen/ui/mrq415.h"
 
 class TCarregadoresTela {

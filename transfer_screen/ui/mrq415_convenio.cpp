@@ -2,10 +2,12 @@
 // the recipient, each item enters through the item chain at the file's price with the discount
 // its net total gives, the closed sales go into the origin-note table (the note's links and its
 // complementary information read it) and the settlement values wait for the posting run.
+#include "transfer_screen/ui/mrq415_convenio.h"
+
 #include <QLineEdit>
 
 #include "controls/ui/CurrencyEdit.h"
-#include "documents/OperacoesTela.h"
+#include "documents/OperacoesNota.h"
 #include "documents/uClass_Venda.h"
 #include "framework/Class_BinTree.h"
 #include "framework/Currency.h"
@@ -15,7 +17,6 @@
 #include "transfer_screen/CadeiaItem.h"
 #include "transfer_screen/ui/mrq415.h"
 #include "transfer_screen/ui/mrq415_itens.h"
-#include "transfer_screen/ui/mrq415_convenio.h"
 #include "transfer_screen/ui/mrq415_partes.h"
 
 namespace {
@@ -200,8 +201,8 @@ void TConvenioEntregueTela::Adicionar_LoteEntregue(const QString& valor) {
     f_.estado_.Itens().Definir_Lotes(ultimo, lotes);
 }
 
-void TConvenioEntregueTela::Preencher_NotaConvenio(TNotaLancadaTela& n) const {
-    if (n.Operacao != OperacoesTela::NotaConvenio) return;
+void TConvenioEntregueTela::Preencher_NotaConvenio(TNotaLancada& n) const {
+    if (n.Operacao != OperacoesNota::NotaConvenio) return;
     n.ValoresConvenio = f_.estado_.AcertoConvenio.Valores;
     n.EmissaoInicialConvenio = f_.estado_.AcertoConvenio.EmissaoInicial;
     n.EmissaoFinalConvenio = f_.estado_.AcertoConvenio.EmissaoFinal;

@@ -1,5 +1,6 @@
 #pragma once
-// The agreement payment file handed in, over the form (mrq415_convenio.cpp): its closed sales, its lines and the agreement note's data.
+// The agreement payment file handed in, over the form (mrq415_convenio.cpp): its closed sales, its
+// lines and the agreement note's data.
 #include "transfer_screen/ui/mrq415.h"
 
 class TConvenioEntregueTela {
@@ -19,7 +20,7 @@ public:
     void Criar_ArvoreNotasOrigem();
     // The step of Show_InfoConvenio_ its failure report names.
     static void Marcar_Passo_InfoConvenio(QString& marca, int passo);
-    void Preencher_NotaConvenio(TNotaLancadaTela& n) const;
+    void Preencher_NotaConvenio(TNotaLancada& n) const;
     // A lot line of a handed-in file appended to the last item read.
     void Adicionar_LoteEntregue(const QString& valor);
     QString Aplicar_LinhaConvenio(const DocumentoEntregue::TLinha& linha, QString& serie);

@@ -1,5 +1,6 @@
 #pragma once
-// Delivery and freight over the form (mrq415_entrega.cpp): the delivery box, its change and the freight modality.
+// Delivery and freight over the form (mrq415_entrega.cpp): the delivery box, its change and the
+// freight modality.
 #include "transfer_screen/ui/mrq415.h"
 
 class TEntregaTela {

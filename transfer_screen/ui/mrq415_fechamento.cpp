@@ -1,7 +1,7 @@
 // Around the posting run: the complementary-information lines a re-emission hands in (the run
 // posts them with the note) and the mirror of the entry an automatic transfer posted.
 #include "controls/ui/uPergProgramada.h"
-#include "documents/OperacoesTela.h"
+#include "documents/OperacoesNota.h"
 #include "documents/uClass_Compra.h"
 #include "platform/codec/Win1252.h"
 #include "platform/host/dk_cmyf.h"

@@ -1,6 +1,8 @@
 // Printing after a posting: the model 1 note through the note-printing module and the paper
 // receipt of a D1 note on the note printer, the DANFE of an NF-e. The receipt's rules live in
 // TReciboTela.
+#include "transfer_screen/ui/mrq415_impressao.h"
+
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QLineEdit>
@@ -11,7 +13,7 @@
 #include "controls/ui/UtilForm.h"
 #include "controls/ui/UtilPrinter.h"
 #include "controls/ui/uPergProgramada.h"
-#include "documents/RegrasNotaTela.h"
+#include "documents/RegrasNota.h"
 #include "framework/GenericException.h"
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
@@ -26,12 +28,11 @@
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/ui/ImpressaoRecibo.h"
 #include "transfer_screen/ui/mrq415.h"
-#include "transfer_screen/ui/mrq415_impressao.h"
 
 namespace {
 
 using P = ParametroHost;
-namespace Nota = RegrasNotaTela;
+namespace Nota = RegrasNota;
 
 // The DANFE that no printer took: the desktop's PDF viewer opens it; without one the user is told
 // where the file is.

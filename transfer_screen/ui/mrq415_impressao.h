@@ -1,5 +1,6 @@
 #pragma once
-// Printing after a posting over the form (mrq415_impressao.cpp, mrq415_silo.cpp): the note printer, the M1 note, the D1 receipt and the document silo's pending note.
+// Printing after a posting over the form (mrq415_impressao.cpp, mrq415_silo.cpp): the note printer,
+// the M1 note, the D1 receipt and the document silo's pending note.
 #include "transfer_screen/ui/mrq415.h"
 
 class TImpressaoTela {

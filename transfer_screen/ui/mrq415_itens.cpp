@@ -1,6 +1,8 @@
 // The item chain on the screen: Enter in the barcode, quantity and unit-value edits walks the
 // steps of TCadeiaItem and shows what they answer; the list view shows the lines, one row added
 // per line; the totals come from the list's running figures.
+#include "transfer_screen/ui/mrq415_itens.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -10,8 +12,8 @@
 #include "controls/ui/CurrencyEdit.h"
 #include "controls/ui/MMButton.h"
 #include "controls/ui/UtilForm.h"
-#include "documents/OperacoesTela.h"
-#include "documents/RegrasNotaTela.h"
+#include "documents/OperacoesNota.h"
+#include "documents/RegrasNota.h"
 #include "documents/uClass_Venda.h"
 #include "framework/GenericException.h"
 #include "framework/ParametrosHost.h"
@@ -35,14 +37,13 @@
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/ui/FitaDetalheView.h"
 #include "transfer_screen/ui/mrq415.h"
-#include "transfer_screen/ui/mrq415_itens.h"
 #include "transfer_screen/ui/mrq415_antes.h"
 #include "transfer_screen/ui/mrq415_partes.h"
 
 namespace {
 
 using P = ParametroHost;
-namespace Op = OperacoesTela;
+namespace Op = OperacoesNota;
 constexpr int kCanalAutorizacao = 4;
 
 bool Silenciosa(const QString& mensagem) {

@@ -1,5 +1,6 @@
 #pragma once
-// The item line over the form (mrq415_itens.cpp, mrq415_pesquisa.cpp): the Enter steps of the item edits, the product search, the list and its lines.
+// The item line over the form (mrq415_itens.cpp, mrq415_pesquisa.cpp): the Enter steps of the item
+// edits, the product search, the list and its lines.
 #include "transfer_screen/ui/mrq415.h"
 
 class TItensTela {

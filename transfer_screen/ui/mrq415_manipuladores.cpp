@@ -1,5 +1,7 @@
 // The small handlers of the screen: the copies, discount and party edits, the activation, the
 // modality list, the knowledge-base label and the thermal printer's wait box.
+#include "transfer_screen/ui/mrq415_manipuladores.h"
+
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,13 +17,12 @@
 #include "controls/ui/Titlebtn.h"
 #include "controls/ui/UtilForm.h"
 #include "controls/ui/uWaitSefaz.h"
-#include "documents/RegrasNotaTela.h"
+#include "documents/RegrasNota.h"
 #include "framework/IniFile.h"
 #include "framework/ParametrosHost.h"
 #include "platform/host/dk_cmyf.h"
 #include "transfer_screen/ui/MenuFiscalTela.h"
 #include "transfer_screen/ui/mrq415.h"
-#include "transfer_screen/ui/mrq415_manipuladores.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ constexpr int kLarguraListaModalidade = 300;
 void TManipuladoresTela::ovtViasImpressaoChange() {
     f_.estado_.Vias = f_.totais_.ovtViasImpressao->text().toInt();
     f_.totais_.lblViasImpressao_Total->setText(
-        RegrasNotaTela::Texto_ViasTotal(f_.totais_.lblViasImpressao_Total->isVisible(), f_.estado_.Vias));
+        RegrasNota::Texto_ViasTotal(f_.totais_.lblViasImpressao_Total->isVisible(), f_.estado_.Vias));
 }
 
 void TManipuladoresTela::ovtDescontoChange() {

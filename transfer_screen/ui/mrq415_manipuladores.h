@@ -1,5 +1,6 @@
 #pragma once
-// The small handlers of the form (mrq415_manipuladores.cpp): copies, discount, party edits typed anew, activation, the modality list, the knowledge-base label and the line of a re-emission.
+// The small handlers of the form (mrq415_manipuladores.cpp): copies, discount, party edits typed
+// anew, activation, the modality list, the knowledge-base label and the line of a re-emission.
 #include "transfer_screen/ui/mrq415.h"
 
 class TManipuladoresTela {

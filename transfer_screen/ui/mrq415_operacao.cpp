@@ -1,4 +1,6 @@
 // Operation choice, layout of the operation, note type and series.
+#include "transfer_screen/ui/mrq415_operacao.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,8 +13,8 @@
 #include "controls/ui/CurrencyEdit.h"
 #include "controls/ui/MMButton.h"
 #include "controls/ui/UtilForm.h"
-#include "documents/OperacoesTela.h"
-#include "documents/RegrasNotaTela.h"
+#include "documents/OperacoesNota.h"
+#include "documents/RegrasNota.h"
 #include "framework/IniFile.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL_Certificado.h"
@@ -27,14 +29,13 @@
 #include "transfer_screen/ui/FitaDetalheView.h"
 #include "transfer_screen/ui/mrq415.h"
 #include "transfer_screen/ui/mrq415_entrega.h"
-#include "transfer_screen/ui/mrq415_operacao.h"
 #include "transfer_screen/ui/mrq415_partes.h"
 
 namespace {
 
 using P = ParametroHost;
-namespace Op = OperacoesTela;
-namespace Nota = RegrasNotaTela;
+namespace Op = OperacoesNota;
+namespace Nota = RegrasNota;
 
 void selecionarSemEvento(QComboBox* box, int indice) {
     const QSignalBlocker bloqueio(box);

@@ -1,5 +1,7 @@
 #pragma once
-// The operation and the note type over the form (mrq415_operacao.cpp): the layout of each operation, its part, the homologation runs, the note type's certificate and series, and the CFOP kinds.
+// The operation and the note type over the form (mrq415_operacao.cpp): the layout of each
+// operation, its part, the homologation runs, the note type's certificate and series, and the CFOP
+// kinds.
 #include "transfer_screen/ui/mrq415.h"
 
 class TOperacaoTela {

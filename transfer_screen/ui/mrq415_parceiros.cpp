@@ -1,10 +1,12 @@
 // The partners of a returned sale: the returned sale as they read it, the payroll-credit
 // cancellation before the posting (the loyalty reversal inside it is the posting's), and the
 // notices of the sale selection.
+#include "transfer_screen/ui/mrq415_parceiros.h"
+
 #include <functional>
 
 #include "controls/ui/UMsgProc.h"
-#include "documents/OperacoesTela.h"
+#include "documents/OperacoesNota.h"
 #include "documents/uClass_ExportaPBM.h"
 #include "documents/uClass_Venda.h"
 #include "framework/UtilDLL_Mensagem.h"
@@ -13,7 +15,6 @@
 #include "platform/host/dk_cmyf.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/ui/mrq415.h"
-#include "transfer_screen/ui/mrq415_parceiros.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ void Chamar_Parceiro(const QString& tela, const QString& local, QString& status,
 }
 
 // Whether the returned quantities add up to the whole sale.
-bool Retorno_Total(const TRetornoParceirosTela& venda) {
+bool Retorno_Total(const TRetornoParceiros& venda) {
     int devolvida = 0;
     for (const TItemRetornoParceiro& item : venda.Itens) devolvida += item.Quantidade;
     const TReg_ChaveNotaVenda chave{venda.FilialVenda, static_cast<TOperacaoVenda>(venda.OperacaoVenda),
@@ -47,8 +48,8 @@ bool TParceirosVendaTela::isRetornoPorVenda() const {
 
 // The returned sale, the return note the run is posting (once its header is written) and the
 // returned items.
-TRetornoParceirosTela TParceirosVendaTela::Dados_VendaParceiros() {
-    TRetornoParceirosTela r;
+TRetornoParceiros TParceirosVendaTela::Dados_VendaParceiros() {
+    TRetornoParceiros r;
     const TContextoTributacaoItem& c = f_.objetos_.TributacaoItem->Contexto;
     r.FilialVenda = c.FilialVendaOrigem;
     r.OperacaoVenda = c.TipoVendaOrigem;
@@ -76,7 +77,7 @@ QString TParceirosVendaTela::Consignet_CancelarVenda() {
     if (f_.modo_.isModo_PrintNFRetornoClienteMRQ600()) return QString();
     QString status = QStringLiteral("--ERRO DEFAULT");
     Chamar_Parceiro(f_.objectName(), QStringLiteral("Consignet_CancelarVenda"), status, [&] {
-        const TRetornoParceirosTela venda = Dados_VendaParceiros();
+        const TRetornoParceiros venda = Dados_VendaParceiros();
         if (!Retorno_Total(venda)) return QString();
         return ParceirosRetorno::Consignet_CancelarVenda(f_.objetos_.Consignet, venda, f_.estado_.Cliente.Convenio);
     });
@@ -84,7 +85,7 @@ QString TParceirosVendaTela::Consignet_CancelarVenda() {
 }
 
 bool TParceirosVendaTela::Checar_CancelamentosParceiros() {
-    if (f_.estado_.Operacao() != OperacoesTela::RetornoCliente || !isRetornoPorVenda()) return true;
+    if (f_.estado_.Operacao() != OperacoesNota::RetornoCliente || !isRetornoPorVenda()) return true;
     const QString status = Consignet_CancelarVenda();
     if (status.isEmpty()) return true;
     if (status != QLatin1String("--RETORNAR")) f_.Parar_Processamento(status, QString(), 2, false);
@@ -124,7 +125,7 @@ bool TParceirosVendaTela::isVendaXavierCard(QString& autorizacao, int tamanho) {
 // At the sale selection: what the payroll-credit and XavierCard partners will (not) do with the
 // return. "" goes on; a text refuses the load.
 QString TParceirosVendaTela::Avisar_ParceirosVenda() {
-    const TRetornoParceirosTela venda = Dados_VendaParceiros();
+    const TRetornoParceiros venda = Dados_VendaParceiros();
     QString texto;
     if (ParceirosRetorno::Consignet_InfoVenda(f_.objetos_.Consignet, venda, texto))
         Mensagem(0,

@@ -9,7 +9,7 @@ public:
     explicit TParceirosVendaTela(TFMRQ415& form) : f_(form) {}
 
     bool isRetornoPorVenda() const;
-    TRetornoParceirosTela Dados_VendaParceiros();
+    TRetornoParceiros Dados_VendaParceiros();
     QString Consignet_CancelarVenda();
     bool Checar_CancelamentosParceiros();
     bool isVendaXavierCard(QString& autorizacao, int tamanho);

@@ -5,7 +5,7 @@
 #include <QComboBox>
 
 #include "controls/ui/UMsgProc.h"
-#include "documents/OperacoesTela.h"
+#include "documents/OperacoesNota.h"
 #include "documents/uClass_ExportaPBM.h"
 #include "documents/uClass_Venda.h"
 #include "framework/GenericException.h"
@@ -13,7 +13,7 @@
 #include "framework/UtilDLL_Mensagem.h"
 #include "framework/uClass_Base.h"
 #include "payments/ParceirosRetorno.h"
-#include "payments/ParceirosTela.h"
+#include "payments/ServicosParceiros.h"
 #include "payments/VexoZarivovCTRL.h"
 #include "payments/uclass_pbmconnect.h"
 #include "payments/util_pbmconnect.h"
@@ -58,7 +58,8 @@ TEstadoParceirosCartao& TParceirosVendaTela::Parceiros_Cartao() {
 }
 
 bool TParceirosVendaTela::isRetornoPorVendaCartao() const {
-    return f_.estado_.Operacao() == OperacoesTela::RetornoCliente && f_.objetos_.TributacaoItem->Contexto.RetornoPorVenda &&
+    return f_.estado_.Operacao() == OperacoesNota::RetornoCliente &&
+           f_.objetos_.TributacaoItem->Contexto.RetornoPorVenda &&
            !f_.modo_.isModo_PrintNFRetornoClienteMRQ600();
 }
 

@@ -1,6 +1,8 @@
 // Header parties and the modules the screen opens: the top-bar module buttons, the supplier of a
 // losses note with its lookups, the sale chooser of a customer return, the complementary
 // information (Ctrl+O) and the background picture of the item list.
+#include "transfer_screen/ui/mrq415_partes.h"
+
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -13,8 +15,8 @@
 #include "controls/ui/CurrencyEdit.h"
 #include "controls/ui/MMButton.h"
 #include "controls/ui/UtilForm.h"
-#include "documents/OperacoesTela.h"
-#include "documents/RegrasNotaTela.h"
+#include "documents/OperacoesNota.h"
+#include "documents/RegrasNota.h"
 #include "documents/uClass_Compra.h"
 #include "fiscal/uClass_InfoComplNF.h"
 #include "fiscal/ui/Info_Complementar.h"
@@ -34,16 +36,15 @@
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/ui/FitaDetalheView.h"
 #include "transfer_screen/ui/mrq415.h"
-#include "transfer_screen/ui/mrq415_operacao.h"
 #include "transfer_screen/ui/mrq415_antes.h"
 #include "transfer_screen/ui/mrq415_carregadores.h"
 #include "transfer_screen/ui/mrq415_convenio.h"
-#include "transfer_screen/ui/mrq415_partes.h"
+#include "transfer_screen/ui/mrq415_operacao.h"
 
 namespace {
 
 using P = ParametroHost;
-namespace Op = OperacoesTela;
+namespace Op = OperacoesNota;
 namespace Partes = RegrasPartesTela;
 
 // Shared with the shortcut table (mrq415_teclas.cpp): a shortcut handler is running.
@@ -116,7 +117,7 @@ void TPartesTela::Abrir_InfoComplementar() {
     filtro.TipoPreenchimento = 2;
     filtro.Operacoes.set(tipo);
     filtro.CFOPs = cfops;
-    filtro.TextoLongo = f_.Get_IndexTipoNota() == RegrasNotaTela::NFe ? 1 : 0;
+    filtro.TextoLongo = f_.Get_IndexTipoNota() == RegrasNota::NFe ? 1 : 0;
     std::vector<TReg_InfoComplNF> entradas = Entradas_InfoComplDigitadas(f_.estado_.InfoComplTexto);
     TReg_RetornoModulo resultado;
     Criar_InfoCompl(f_.parametros_, filtro, entradas, resultado);

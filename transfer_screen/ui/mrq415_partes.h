@@ -1,5 +1,6 @@
 #pragma once
-// The note's parties over the form (mrq415_partes.cpp): supplier, customer, seller and agreement, their look-ups, admissions and releases, and the header checks of an item.
+// The note's parties over the form (mrq415_partes.cpp): supplier, customer, seller and agreement,
+// their look-ups, admissions and releases, and the header checks of an item.
 #include "transfer_screen/ui/mrq415.h"
 
 class TPartesTela {

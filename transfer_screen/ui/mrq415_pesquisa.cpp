@@ -3,7 +3,7 @@
 // its bar code had been scanned.
 #include <QLineEdit>
 
-#include "documents/OperacoesTela.h"
+#include "documents/OperacoesNota.h"
 #include "products/uClass_View_Produtos.h"
 #include "products/ui/uForm_Class_Produtos.h"
 #include "transfer_screen/ui/mrq415.h"
@@ -24,7 +24,7 @@ TParView_Reg_Produtos TItensTela::Abrir_PesquisaProduto(const QString& texto, bo
     TClass_View_Produtos::Init_Parametros(filtro);
     filtro.Descricao = texto;
     filtro.PrimeiraPagina =
-        f_.estado_.Operacao() == OperacoesTela::TransferenciaImobilizado ? kPaginaImobilizados : 0;
+        f_.estado_.Operacao() == OperacoesNota::TransferenciaImobilizado ? kPaginaImobilizados : 0;
     std::uint8_t opcoes = 0;
     if (sobAEdicao) {
         opcoes |= kJanelaCompacta;

@@ -17,8 +17,8 @@
 #include "controls/ui/UMsgProc.h"
 #include "controls/ui/UtilForm.h"
 #include "controls/ui/uWaitSefaz.h"
-#include "documents/OperacoesTela.h"
-#include "documents/RegrasNotaTela.h"
+#include "documents/OperacoesNota.h"
+#include "documents/RegrasNota.h"
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Venda.h"
 #include "fiscal/ui/Info_Complementar.h"
@@ -50,18 +50,18 @@
 #include "transfer_screen/TeleEntregaTela.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/ui/mrq415.h"
-#include "transfer_screen/ui/mrq415_impressao.h"
-#include "transfer_screen/ui/mrq415_operacao.h"
-#include "transfer_screen/ui/mrq415_itens.h"
 #include "transfer_screen/ui/mrq415_antes.h"
 #include "transfer_screen/ui/mrq415_convenio.h"
-#include "transfer_screen/ui/mrq415_partes.h"
+#include "transfer_screen/ui/mrq415_impressao.h"
+#include "transfer_screen/ui/mrq415_itens.h"
+#include "transfer_screen/ui/mrq415_operacao.h"
 #include "transfer_screen/ui/mrq415_parceiros.h"
+#include "transfer_screen/ui/mrq415_partes.h"
 
 namespace {
 
 namespace R = RegrasProcessar;
-namespace Op = OperacoesTela;
+namespace Op = OperacoesNota;
 namespace Entrega = RegrasEntregaTela;
 using P = ParametroHost;
 
@@ -114,7 +114,7 @@ const TReg_CapaVenda& TFMRQ415::CapaVendaLancada() const {
     return objetos_.Lancamento->CapaVenda();
 }
 
-const TNotaLancadaTela& TFMRQ415::NotaLancada() const {
+const TNotaLancada& TFMRQ415::NotaLancada() const {
     return objetos_.Lancamento->NotaLancada();
 }
 
@@ -248,7 +248,7 @@ bool TFMRQ415::Coletar_InfoComplDigitadas() {
         return false;
     }
     return Digitar_InfoComplementares(parametros_, tipo, cfops.join(u','),
-                                      Get_IndexTipoNota() == RegrasNotaTela::NFe, estado_.InfoComplTexto);
+                                      Get_IndexTipoNota() == RegrasNota::NFe, estado_.InfoComplTexto);
 }
 
 // The items' CFOPs in list order against the return CFOPs. A failure to read them is reported and
@@ -283,8 +283,8 @@ bool TFMRQ415::Checar_DestinoPerdas() {
     objetos_.Fornecedor->Consultar(paginas_.ovtFornecedor->text().trimmed(), true, false, true, status);
     TReg_CPACDF registro;
     objetos_.Fornecedor->Get_Registro(registro);
-    status = RegrasNotaTela::Validar_DestinoPerdas(estado_.Operacao(), registro.CNPJ,
-                                                   ParametrosHost::Texto(P::CNPJFilial));
+    status = RegrasNota::Validar_DestinoPerdas(estado_.Operacao(), registro.CNPJ,
+                                               ParametrosHost::Texto(P::CNPJFilial));
     if (status.isEmpty()) return true;
     Mensagem_Aplicacao(status, 0, 0);
     return false;
@@ -507,8 +507,8 @@ TDadosLancamento TFMRQ415::Dados_Lancamento() {
 }
 
 // What the folders above read of the note besides its postings.
-TNotaLancadaTela TFMRQ415::Nota_Tela() {
-    TNotaLancadaTela n;
+TNotaLancada TFMRQ415::Nota_Tela() {
+    TNotaLancada n;
     n.Operacao = estado_.Operacao();
     n.TextoOperacao = cabecalho_.BoxOpcao->currentText();
     n.NomeParte = paginas_.BookOperacao->currentIndex() == 0 ? estado_.Cliente.Nome : paginas_.ovtNomeFornecedor->text();
@@ -541,7 +541,8 @@ TEntradaNotaTela TFMRQ415::Entrada_Nota() const {
     objetos_.Vendedor->Get_Registro(vendedor);
     e.Vendedor = vendedor.Codigo.toInt();
     // An agreement note's recipient is the agreement itself.
-    e.Empresa = e.Operacao == OperacoesTela::NotaConvenio ? estado_.Convenio.Codigo : estado_.Cliente.Convenio;
+    e.Empresa =
+        e.Operacao == OperacoesNota::NotaConvenio ? estado_.Convenio.Codigo : estado_.Cliente.Convenio;
     e.Cliente = estado_.Cliente.Codigo;
     e.NomeCliente = estado_.Cliente.Nome;
     e.NomePaciente = estado_.NomePacienteEntregue;
@@ -592,7 +593,7 @@ QString TFMRQ415::Validar_Campos() {
                 .arg(estado_.QtdeItens())
                 .arg(limite);
         const int tipoNota = Get_IndexTipoNota();
-        if (tipoNota == RegrasNotaTela::M1 || tipoNota == RegrasNotaTela::NFe) {
+        if (tipoNota == RegrasNota::M1 || tipoNota == RegrasNota::NFe) {
             const bool transf = operacao == Op::Transferencia || operacao == Op::TransferenciaImobilizado;
             if (transf && !TClass_CNPJ_CPF::Valida_CNPJ(estado_.Cliente.CPFCNPJ))
                 return QStringLiteral(

@@ -2,7 +2,7 @@
 // customer return without a sale, the promotion return): the question, then the referenced-note
 // page of the complementary-information dialog once, or up to 50 times for a return without a
 // sale whose items carry CFOP 1949. The links are written with the note (Lancar_VinculosLctos).
-#include "documents/OperacoesTela.h"
+#include "documents/OperacoesNota.h"
 #include "documents/uClass_Venda.h"
 #include "fiscal/uClass_ModelosNF.h"
 #include "framework/DateUtil.h"
@@ -43,7 +43,7 @@ QList<int> TChecagensTela::Get_CFOPsItens() const {
 }
 
 bool TChecagensTela::Checar_DocumentoReferenciado() {
-    if (f_.estado_.Operacao() != OperacoesTela::SaidasNaoEspecificadas && !f_.estado_.RetornoSemVenda &&
+    if (f_.estado_.Operacao() != OperacoesNota::SaidasNaoEspecificadas && !f_.estado_.RetornoSemVenda &&
         !f_.modo_.isModo_PrintNFRetornoClienteMRQ600())
         return true;
     QString status;
@@ -59,7 +59,7 @@ void TChecagensTela::DocumentoReferenciadoOutrasSaidas(QString& status) {
         TVinculosDigitados& d = f_.estado_.VinculosDigitados;
         const bool mrq600 = f_.modo_.isModo_PrintNFRetornoClienteMRQ600();
         const bool avulso =
-            f_.estado_.Operacao() == OperacoesTela::RetornoCliente && f_.estado_.RetornoSemVenda && !mrq600;
+            f_.estado_.Operacao() == OperacoesNota::RetornoCliente && f_.estado_.RetornoSemVenda && !mrq600;
         TClass_CFOP cfop(4);
         const V::TItemReferencia item = V::Procurar_ItemReferencia(
             Get_CFOPsItens(), [&](int c) { return cfop.isCFOPDevolucao(c); }, avulso);
@@ -144,9 +144,9 @@ TReg_DesdobraAux TChecagensTela::Entrada_Referenciado() {
 
 // The referenced document as the note's complementary texts name it: an outgoing note's typed
 // document, a return's sale; a fiscal coupon also by its printer and COO.
-void TChecagensTela::Preencher_DocumentoReferenciado(TNotaLancadaTela& n) {
-    const bool saida = n.Operacao == OperacoesTela::SaidasNaoEspecificadas;
-    const bool porVenda = n.Operacao == OperacoesTela::RetornoCliente &&
+void TChecagensTela::Preencher_DocumentoReferenciado(TNotaLancada& n) {
+    const bool saida = n.Operacao == OperacoesNota::SaidasNaoEspecificadas;
+    const bool porVenda = n.Operacao == OperacoesNota::RetornoCliente &&
                           f_.objetos_.TributacaoItem->Contexto.RetornoPorVenda &&
                           !f_.modo_.isModo_PrintNFRetornoClienteMRQ600();
     TReg_VinculoLcto o = f_.estado_.VinculosDigitados.Origem;

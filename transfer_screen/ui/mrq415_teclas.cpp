@@ -16,8 +16,8 @@
 #include "controls/ui/MMButton.h"
 #include "controls/ui/UtilDLL_Janelas.h"
 #include "controls/ui/UtilForm.h"
-#include "documents/OperacoesTela.h"
-#include "documents/RegrasNotaTela.h"
+#include "documents/OperacoesNota.h"
+#include "documents/RegrasNota.h"
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
 #include "framework/ParametrosHost.h"
@@ -31,17 +31,17 @@
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/ui/FitaDetalheView.h"
 #include "transfer_screen/ui/mrq415.h"
-#include "transfer_screen/ui/mrq415_operacao.h"
+#include "transfer_screen/ui/mrq415_carregadores.h"
 #include "transfer_screen/ui/mrq415_itens.h"
 #include "transfer_screen/ui/mrq415_manipuladores.h"
-#include "transfer_screen/ui/mrq415_carregadores.h"
-#include "transfer_screen/ui/mrq415_partes.h"
+#include "transfer_screen/ui/mrq415_operacao.h"
 #include "transfer_screen/ui/mrq415_parceiros.h"
+#include "transfer_screen/ui/mrq415_partes.h"
 
 namespace {
 
 using P = ParametroHost;
-namespace Op = OperacoesTela;
+namespace Op = OperacoesNota;
 
 }  // namespace
 
@@ -397,15 +397,15 @@ void TFMRQ415::ovbNovoClick(bool comSender) {
 // A paper note posts and the screen clears for the next entry: without this line the clerk would not
 // know that, or which, note was posted.
 void TFMRQ415::Mostrar_NotaLancada() {
-    const TNotaLancadaTela& n = NotaLancada();
+    const TNotaLancada& n = NotaLancada();
     const int nota = n.CapaTransferencia ? n.CapaTransferencia->Nota
                      : n.CapaVenda       ? n.CapaVenda->Nota
                      : n.CapaCompra      ? n.CapaCompra->Nota
                                          : 0;
     if (nota <= 0) return;
     cabecalho_.lblUltimaNota->setText(QStringLiteral("Última nota lançada: nº %1 (%2)")
-                               .arg(nota)
-                               .arg(RegrasNotaTela::Texto_TipoNota(n.TipoNota)));
+                                          .arg(nota)
+                                          .arg(RegrasNota::Texto_TipoNota(n.TipoNota)));
     cabecalho_.lblUltimaNota->setToolTip(n.TextoOperacao);
 }
 

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
-#include "documents/RegrasNotaTela.h"
+#include "documents/RegrasNota.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "platform/host/Exception.h"
@@ -12,8 +12,8 @@
 #include "transfer_screen/ServicosTela.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/ui/mrq415.h"
-#include "transfer_screen/ui/mrq415_operacao.h"
 #include "transfer_screen/ui/mrq415_itens.h"
+#include "transfer_screen/ui/mrq415_operacao.h"
 #include "transfer_screen/ui/mrq415_partes.h"
 
 namespace {
@@ -115,7 +115,7 @@ void TFMRQ415::Escrever_ContextoTributacao() {
 // that choosing CFOPs or starting a new entry reads nothing for it.
 void TFMRQ415::Atualizar_SerieHomologacaoNFe() {
     TContextoTributacaoItem& c = objetos_.TributacaoItem->Contexto;
-    c.SerieHomologacaoNFe = c.TipoNota == RegrasNotaTela::M1 && TOperacaoTela(*this).Serie_HomologacaoNFe();
+    c.SerieHomologacaoNFe = c.TipoNota == RegrasNota::M1 && TOperacaoTela(*this).Serie_HomologacaoNFe();
 }
 
 // The entry's posting date-time, or the server's clock before the entry has one: read only where

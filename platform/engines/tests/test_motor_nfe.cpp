@@ -355,6 +355,44 @@ TEST_F(MotorNFeTeste, EmailComOXmlAnexo) {
     EXPECT_TRUE(QByteArray::fromBase64(b64.toLatin1()).contains(("Id=\"NFe" + chave + "\"").c_str()));
 }
 
+// A recipient field as the customer register keeps it, a list with ";" or "," and often a closing
+// separator: each address is a recipient of the one message.
+TEST_F(MotorNFeTeste, EmailParaUmaListaDeEnderecos) {
+    Configurar();
+    EnviarTransferencia(*m, 56);
+    const auto g = m->Enviar("CNFe_GerarXML");
+    ASSERT_EQ(g.at("CNFe_Retorno_ShortString"), "");
+    const std::string chave = g.at("CNFe_ChaveNFe");
+    struct Caso {
+        const char* campo;
+        QStringList destinatarios;
+    };
+    const Caso casos[] = {
+        {"maria@exemplo.com.br;", {"maria@exemplo.com.br"}},
+        {"a@teste.com.br; b@teste.com.br", {"a@teste.com.br", "b@teste.com.br"}},
+        {" c@teste.com.br , ;d@teste.com.br;", {"c@teste.com.br", "d@teste.com.br"}},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.campo);
+        ServidorEmailTeste smtp(QString::fromStdString(amb.Arquivo("caixa" + std::to_string(++n))));
+        ASSERT_TRUE(smtp.Iniciado());
+        Pares cfg = Configuracao(amb.arquivoA1, kSenhaA1);
+        for (auto& [k, v] : cfg)
+            if (k == "CNFe_Porta_email") v = std::to_string(smtp.Porta());
+        ASSERT_EQ(m->Enviar("CNFe_SetNFe_Config", cfg).at("CNFe_Retorno_ShortString"), "");
+        EXPECT_EQ(m->Enviar("CNFe_EnviarEMail", {{"CNFe_EMail", c.campo}, {"CNFe_ChaveNFe", chave}})
+                      .at("CNFe_Retorno_ShortString"),
+                  "");
+        const QStringList recebidas = smtp.Parar();
+        ASSERT_EQ(recebidas.size(), 1);
+        EXPECT_TRUE(recebidas[0].contains("To: " + c.destinatarios.join(", "))) << recebidas[0].toStdString();
+        // The envelope's recipients, as the server records them.
+        EXPECT_TRUE(recebidas[0].contains("X-RcptTo: " + c.destinatarios.join(", ")))
+            << recebidas[0].toStdString();
+    }
+}
+
 // Writes `bytes` to `arquivo`: in place (the same inode, truncated and written again), by writing
 // another file and renaming it over the path, or not at all (the file deleted).
 enum class Troca { NoLugar, PorRenomear, Apagando };

@@ -1,8 +1,8 @@
-#include "documents/OperacoesTela.h"
+#include "documents/OperacoesNota.h"
 
 #include "framework/UtilDLL_Texto.h"
 
-namespace OperacoesTela {
+namespace OperacoesNota {
 namespace {
 
 struct Linha {
@@ -137,4 +137,4 @@ Foco Foco_AposTroca(int operacao, bool filialVisivel, bool opcaoFocavel) {
     return opcaoFocavel ? Foco::BoxOpcao : Foco::BoxSerie;
 }
 
-}  // namespace OperacoesTela
+}  // namespace OperacoesNota

@@ -19,7 +19,7 @@ struct TReg_CapaVenda;
 // The note the screen's posting run has just written, as the steps that the fiscal and payment
 // folders post for it read it: the header of its document family (the other two null), its lines, and what
 // the entry knows of its parties. Filled by the run after the items, inside its transaction.
-struct TNotaLancadaTela {
+struct TNotaLancada {
     int Operacao = 0;
     int Familia = 2;   // 0 purchase side (losses), 1 sale side, 2 transfer side
     int TipoNota = 1;  // 0 "M1", 1 "D1", 2 "NF-e", 3 "NFC-e", 4 "S@T"

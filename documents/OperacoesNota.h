@@ -6,7 +6,7 @@
 #include <QList>
 #include <QString>
 
-namespace OperacoesTela {
+namespace OperacoesNota {
 
 constexpr int kQtdeOperacoes = 14;
 
@@ -67,4 +67,4 @@ enum class Foco { BoxOpcao, BoxFilial, ovtMatricula, ovtBarra, BoxSerie, ovtForn
 // Focus at the end of an operation change.
 Foco Foco_AposTroca(int operacao, bool filialVisivel, bool opcaoFocavel);
 
-}  // namespace OperacoesTela
+}  // namespace OperacoesNota

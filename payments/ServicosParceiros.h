@@ -18,9 +18,9 @@ struct TReg_ChaveNotaVenda;
 
 // An object a partner service keeps for the screen between two of its steps (a reversal made
 // before the commit, the payroll-credit service), held by the form only to own it.
-class TObjetoTela {
+class TObjetoParceiro {
 public:
-    virtual ~TObjetoTela() = default;
+    virtual ~TObjetoParceiro() = default;
 };
 
 // A returned item as the partners of the sale see it.
@@ -36,7 +36,7 @@ struct TItemRetornoParceiro {
 // A return by sale as its partners read it: the returned sale, the return note being
 // posted (same key layout: branch, sale operation kind as its ordinal, number, series), its date
 // and time, and the returned items.
-struct TRetornoParceirosTela {
+struct TRetornoParceiros {
     int FilialVenda = 0;
     int OperacaoVenda = 0;
     std::int64_t NotaVenda = 0;

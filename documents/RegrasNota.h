@@ -8,7 +8,7 @@
 #include <QString>
 #include <cstdint>
 
-namespace RegrasNotaTela {
+namespace RegrasNota {
 
 enum TipoNota : int { M1 = 0, D1 = 1, NFe = 2, NFCe = 3, SAT = 4 };
 constexpr int kQtdeTiposNota = 5;
@@ -65,4 +65,4 @@ QString Hint_CustoTransferencia(int operacao, int baseTransferencia, int basePer
 // Caption of the total-copies label.
 QString Texto_ViasTotal(bool rotuloVisivel, int vias);
 
-}  // namespace RegrasNotaTela
+}  // namespace RegrasNota

@@ -1,9 +1,9 @@
-#include "documents/RegrasNotaTela.h"
+#include "documents/RegrasNota.h"
 
-#include "documents/OperacoesTela.h"
+#include "documents/OperacoesNota.h"
 #include "framework/UtilDLL.h"
 
-namespace RegrasNotaTela {
+namespace RegrasNota {
 
 QString Texto_TipoNota(int tipo) {
     static const char* const textos[kQtdeTiposNota] = {"M1", "D1", "NF-e", "NFC-e", "S@T"};
@@ -65,7 +65,7 @@ bool isTipoNota_NFe(int tipo, bool serieHomologacaoNFe) {
 }
 
 bool isTipoNota_NFCe(int tipo, int operacao) {
-    return tipo == NFCe && operacao == OperacoesTela::HomologacaoNFCe;
+    return tipo == NFCe && operacao == OperacoesNota::HomologacaoNFCe;
 }
 
 bool Excede_LimiteItens(int tipo, int qtdeItens) {
@@ -230,4 +230,4 @@ QString Texto_ViasTotal(bool rotuloVisivel, int vias) {
     return QStringLiteral("Serão impressas %1 vias\n(Transf 2 vias marcado - KEL404)").arg(vias * 2);
 }
 
-}  // namespace RegrasNotaTela
+}  // namespace RegrasNota
