@@ -276,6 +276,7 @@ struct TControlesBotoes {
 
 class TFMRQ415 : public QDialog {
     Q_OBJECT
+    friend class TValidacaoTela;
     friend class TImpressaoTela;
     friend class TEntregaTela;
     friend class TOperacaoTela;
@@ -497,10 +498,6 @@ private:
     bool Passo_SeriePendente();
     // The posting run's parts (mrq415_processar.cpp).
     void Criar_LancamentoNota();
-    bool Checar_AntesTransacao();
-    bool Coletar_InfoComplDigitadas();
-    bool Checar_Confirmacoes();
-    bool Checar_Entrega();
     bool Checar_EmissorFiscal();
     void Lancar_Documento();
     void Mostrar_Falha(const struct TFalhaLancamento& falha);
@@ -518,12 +515,6 @@ private:
     void Dados_Automatica(TDadosLancamento& dados) const;
     void Parar_Processamento(const QString& status, const QString& titulo, int icone, bool fechar);
     void Liberar_Tela_Processar();
-    QString Validar_Parte();
-    QString Validar_Destino();
-    QString Validar_CFOPImobilizado();
-    void Validar_CFOPDevolucao(bool& todasDevolucao, QString& status);
-    bool Checar_CFOPDevolucao();
-    bool Checar_DestinoPerdas();
 
     TReg_ParametrosModulo parametros_{};
     TModoInvocacao modo_;

@@ -50,6 +50,7 @@
 #include "transfer_screen/TeleEntregaTela.h"
 #include "transfer_screen/TributacaoItemTela.h"
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_validacao.h"
 #include "transfer_screen/ui/mrq415_antes.h"
 #include "transfer_screen/ui/mrq415_convenio.h"
 #include "transfer_screen/ui/mrq415_impressao.h"
@@ -150,7 +151,7 @@ void TFMRQ415::ovbProcessarClick() {
     AddLogFile(QStringLiteral("Processar - Inicio"), objectName(), QString());
     passoProcessar_.clear();
     try {
-        if (Checar_AntesTransacao()) Lancar_Documento();
+        if (TValidacaoTela(*this).Checar_AntesTransacao()) Lancar_Documento();
     } catch (const std::exception& e) {
         Relatar_ExcecaoProcessar(e);
     }
@@ -193,46 +194,46 @@ void TFMRQ415::Liberar_Tela_Processar() {
 
 // ---- before the transaction ----
 
-bool TFMRQ415::Checar_AntesTransacao() {
-    const int operacao = estado_.Operacao();
-    if (!Checar_CFOPDevolucao() || !TChecagensTela(*this).Checar_DocumentoReferenciado()) return false;
-    Marcar_Passo_Processar(0);
-    const QString validacao = Validar_Campos();
+bool TValidacaoTela::Checar_AntesTransacao() {
+    const int operacao = f_.estado_.Operacao();
+    if (!Checar_CFOPDevolucao() || !TChecagensTela(*&f_).Checar_DocumentoReferenciado()) return false;
+    f_.Marcar_Passo_Processar(0);
+    const QString validacao = f_.Validar_Campos();
     if (!validacao.isEmpty()) {
-        Parar_Processamento(validacao, QStringLiteral("Atenção"),
-                            modo_.isModo_PrintNFRetornoCliente() ? 0 : 2, true);
+        f_.Parar_Processamento(validacao, QStringLiteral("Atenção"),
+                            f_.modo_.isModo_PrintNFRetornoCliente() ? 0 : 2, true);
         return false;
     }
-    if (!TChecagensTela(*this).Checar_HomologacaoNFCe() || !TChecagensTela(*this).Checar_Pharmalink() || !Checar_DestinoPerdas() ||
-        !TChecagensTela(*this).Checar_NFManuscrita())
+    if (!TChecagensTela(*&f_).Checar_HomologacaoNFCe() || !TChecagensTela(*&f_).Checar_Pharmalink() || !Checar_DestinoPerdas() ||
+        !TChecagensTela(*&f_).Checar_NFManuscrita())
         return false;
-    if (estado_.Itens().Has_ItemMarcado() && (operacao == 0 || operacao == 1)) {
-        Marcar_Passo_Processar(1);
-        Marcar_Passo_Processar(2);
-        const QString st = Process_InfoPsico();
+    if (f_.estado_.Itens().Has_ItemMarcado() && (operacao == 0 || operacao == 1)) {
+        f_.Marcar_Passo_Processar(1);
+        f_.Marcar_Passo_Processar(2);
+        const QString st = f_.Process_InfoPsico();
         if (!st.isEmpty()) {
-            Parar_Processamento(st, QStringLiteral("Process_InfoPsico"), 1, true);
+            f_.Parar_Processamento(st, QStringLiteral("Process_InfoPsico"), 1, true);
             return false;
         }
     }
-    Marcar_Passo_Processar(3);
-    const QString lotes = Validar_Lotes_Informados();
+    f_.Marcar_Passo_Processar(3);
+    const QString lotes = f_.Validar_Lotes_Informados();
     if (!lotes.isEmpty()) {
-        Parar_Processamento(lotes, QStringLiteral("Validar_Lotes_Informados"), 2, true);
+        f_.Parar_Processamento(lotes, QStringLiteral("Validar_Lotes_Informados"), 2, true);
         return false;
     }
-    Marcar_Passo_Processar(4);
-    Calcular_Totais();
-    return Coletar_InfoComplDigitadas() && TChecagensTela(*this).Checar_PagamentoQR() && Checar_Confirmacoes();
+    f_.Marcar_Passo_Processar(4);
+    f_.Calcular_Totais();
+    return Coletar_InfoComplDigitadas() && TChecagensTela(*&f_).Checar_PagamentoQR() && Checar_Confirmacoes();
 }
 
 // The complementary texts the user types for the note (operations below 5), asked once per entry
 // before the confirmation; false stops the run (not confirmed, or the CFOPs could not be read).
-bool TFMRQ415::Coletar_InfoComplDigitadas() {
-    if (!estado_.InfoComplTexto.isEmpty() || estado_.Operacao() >= 5) return true;
+bool TValidacaoTela::Coletar_InfoComplDigitadas() {
+    if (!f_.estado_.InfoComplTexto.isEmpty() || f_.estado_.Operacao() >= 5) return true;
     std::uint8_t tipo = 0;
     QString status;
-    TOperacaoTela(*this).Get_TipoCFOP_ByFinalidade(estado_.UFDestinatario, tipo, status);
+    TOperacaoTela(*&f_).Get_TipoCFOP_ByFinalidade(f_.estado_.UFDestinatario, tipo, status);
     QStringList cfops;
     if (status.isEmpty()) {
         TClass_CFOP cfop(4);
@@ -244,104 +245,104 @@ bool TFMRQ415::Coletar_InfoComplDigitadas() {
         }
     }
     if (!status.isEmpty()) {
-        Parar_Processamento(status, QString(), 0, false);
+        f_.Parar_Processamento(status, QString(), 0, false);
         return false;
     }
-    return Digitar_InfoComplementares(parametros_, tipo, cfops.join(u','),
-                                      Get_IndexTipoNota() == RegrasNota::NFe, estado_.InfoComplTexto);
+    return Digitar_InfoComplementares(f_.parametros_, tipo, cfops.join(u','),
+                                      f_.Get_IndexTipoNota() == RegrasNota::NFe, f_.estado_.InfoComplTexto);
 }
 
 // The items' CFOPs in list order against the return CFOPs. A failure to read them is reported and
 // stops the run.
-void TFMRQ415::Validar_CFOPDevolucao(bool& todasDevolucao, QString& status) {
+void TValidacaoTela::Validar_CFOPDevolucao(bool& todasDevolucao, QString& status) {
     TClass_CFOP cfop(4);
     status = R::Validar_CFOPDevolucao(
-        TChecagensTela(*this).Get_CFOPsItens(), [&](int c) { return cfop.isCFOPDevolucao(c); }, todasDevolucao,
+        TChecagensTela(*&f_).Get_CFOPsItens(), [&](int c) { return cfop.isCFOPDevolucao(c); }, todasDevolucao,
         [&](const std::exception& e) {
-            Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("validaCFOPsDevolucao"), e);
+            Mostra_Erro(f_.objectName(), QString::fromUtf8(e.what()), QStringLiteral("validaCFOPsDevolucao"), e);
         });
 }
 
-bool TFMRQ415::Checar_CFOPDevolucao() {
+bool TValidacaoTela::Checar_CFOPDevolucao() {
     bool todasDevolucao = false;
     QString status;
-    estado_.DevolucaoCFOP = false;
+    f_.estado_.DevolucaoCFOP = false;
     Validar_CFOPDevolucao(todasDevolucao, status);
     // A note of return CFOPs only is an NF-e of purpose 4 (return).
-    estado_.DevolucaoCFOP = status.isEmpty() && todasDevolucao;
-    if (status.isEmpty()) status = R::Recusa_PerdasDevolucao(estado_.Operacao(), todasDevolucao);
+    f_.estado_.DevolucaoCFOP = status.isEmpty() && todasDevolucao;
+    if (status.isEmpty()) status = R::Recusa_PerdasDevolucao(f_.estado_.Operacao(), todasDevolucao);
     if (status.isEmpty()) return true;
-    Parar_Processamento(status, QString(), 0, false);
+    f_.Parar_Processamento(status, QString(), 0, false);
     return false;
 }
 
 // A losses note goes to the branch itself: the typed supplier must be this branch.
-bool TFMRQ415::Checar_DestinoPerdas() {
-    if (estado_.Operacao() != Op::SaidasPerdas) return true;
+bool TValidacaoTela::Checar_DestinoPerdas() {
+    if (f_.estado_.Operacao() != Op::SaidasPerdas) return true;
     QString status;
-    objetos_.Fornecedor->Limpa_Registro();
-    objetos_.Fornecedor->Consultar(paginas_.ovtFornecedor->text().trimmed(), true, false, true, status);
+    f_.objetos_.Fornecedor->Limpa_Registro();
+    f_.objetos_.Fornecedor->Consultar(f_.paginas_.ovtFornecedor->text().trimmed(), true, false, true, status);
     TReg_CPACDF registro;
-    objetos_.Fornecedor->Get_Registro(registro);
-    status = RegrasNota::Validar_DestinoPerdas(estado_.Operacao(), registro.CNPJ,
+    f_.objetos_.Fornecedor->Get_Registro(registro);
+    status = RegrasNota::Validar_DestinoPerdas(f_.estado_.Operacao(), registro.CNPJ,
                                                ParametrosHost::Texto(P::CNPJFilial));
     if (status.isEmpty()) return true;
     Mensagem_Aplicacao(status, 0, 0);
     return false;
 }
 
-bool TFMRQ415::Checar_Confirmacoes() {
-    const int operacao = estado_.Operacao();
+bool TValidacaoTela::Checar_Confirmacoes() {
+    const int operacao = f_.estado_.Operacao();
     // A document that cannot be issued is refused before the partners hear of the return: their
     // cancellations are not undone by anything that follows.
-    if (!Checar_EmissorFiscal()) return false;
-    if (R::Pergunta_Confirmacao(operacao, modo_.isModo_PrintNFConvenio(),
-                                modo_.isModo_PrintNFRetornoCliente()) &&
+    if (!f_.Checar_EmissorFiscal()) return false;
+    if (R::Pergunta_Confirmacao(operacao, f_.modo_.isModo_PrintNFConvenio(),
+                                f_.modo_.isModo_PrintNFRetornoCliente()) &&
         Pergunta(QStringLiteral("Confirma o processamento?"), QStringLiteral("Processamento"), true) != 'S') {
         // A return taken from its sale is not kept half-decided: the user starts over from the
         // operation.
-        if (TParceirosVendaTela(*this).isRetornoPorVenda()) {
-            estado_.Free_CreatePtr();
-            ovbNovoClick(true);
-            Foca_Controle(cabecalho_.BoxOpcao);
+        if (TParceirosVendaTela(*&f_).isRetornoPorVenda()) {
+            f_.estado_.Free_CreatePtr();
+            f_.ovbNovoClick(true);
+            Foca_Controle(f_.cabecalho_.BoxOpcao);
         }
         return false;
     }
     // Payroll credit first, then the card service's partial cancellation, as the partners expect.
-    if (!Checar_Entrega() || !TParceirosVendaTela(*this).Checar_CancelamentosParceiros() || !TParceirosVendaTela(*this).Checar_CancelamentoCartao()) return false;
-    if (operacao == Op::Transferencia && config_.SenhaTransferencia && config_.ControleLiberacao &&
-        !TPartesTela(*this).Criar_Senha(0, QStringLiteral("Liberação para Transferência."), QString())) {
-        Parar_Processamento(
+    if (!Checar_Entrega() || !TParceirosVendaTela(*&f_).Checar_CancelamentosParceiros() || !TParceirosVendaTela(*&f_).Checar_CancelamentoCartao()) return false;
+    if (operacao == Op::Transferencia && f_.config_.SenhaTransferencia && f_.config_.ControleLiberacao &&
+        !TPartesTela(*&f_).Criar_Senha(0, QStringLiteral("Liberação para Transferência."), QString())) {
+        f_.Parar_Processamento(
             QStringLiteral("Para finalizar a transferência é necessário informar usuário e senha"), QString(),
             0, false);
         return false;
     }
     QString status;
-    CalcularICMS(status);
+    f_.CalcularICMS(status);
     if (!status.isEmpty()) {
-        Parar_Processamento(status, QStringLiteral("Atenção"), 2, false);
+        f_.Parar_Processamento(status, QStringLiteral("Atenção"), 2, false);
         return false;
     }
     return true;
 }
 
-bool TFMRQ415::Checar_Entrega() {
-    const int operacao = estado_.Operacao();
+bool TValidacaoTela::Checar_Entrega() {
+    const int operacao = f_.estado_.Operacao();
     if (operacao > Op::TransferenciaImobilizado || operacao == Op::SaidasPerdas) return true;
-    Marcar_Passo_Processar(5);
+    f_.Marcar_Passo_Processar(5);
     QString status;
-    switch (Get_TipoEntrega()) {
+    switch (f_.Get_TipoEntrega()) {
         case Entrega::TeleEntrega:
-            status = Carrega_Dados_TeleEntrega();
+            status = f_.Carrega_Dados_TeleEntrega();
             break;
         case Entrega::Transportadora:
-            status = Carrega_Dados_Transportadora();
+            status = f_.Carrega_Dados_Transportadora();
             break;
         default:
             return true;
     }
     if (status.isEmpty()) return true;
-    Parar_Processamento(status, QStringLiteral("Carrega_Dados_Entrega: ") + cabecalho_.BoxEntrega->currentText(), 2,
+    f_.Parar_Processamento(status, QStringLiteral("Carrega_Dados_Entrega: ") + f_.cabecalho_.BoxEntrega->currentText(), 2,
                         true);
     return false;
 }
@@ -615,9 +616,9 @@ QString TFMRQ415::Validar_Campos() {
                                           Win1252::decode(acesso_.texto2.bytes()));
         estado_.DataHoraLancamento = H_D_S(2, parametros_.filial, 0);
         estado_.HoraLancamento = DateUtil::textoHora(H_D_S(2, parametros_.filial, 1).time());
-        QString st = Validar_Destino();
-        if (st.isEmpty()) st = Validar_CFOPImobilizado();
-        if (st.isEmpty()) st = Validar_Parte();
+        QString st = TValidacaoTela(*this).Validar_Destino();
+        if (st.isEmpty()) st = TValidacaoTela(*this).Validar_CFOPImobilizado();
+        if (st.isEmpty()) st = TValidacaoTela(*this).Validar_Parte();
         if (!st.isEmpty()) return st;
         const QString escolhida = cabecalho_.BoxSerie->count() > 0 ? cabecalho_.BoxSerie->currentText() : QString();
         estado_.SerieNota = R::Serie_Nota(operacao, ParametrosHost::SerieNaChave(), escolhida);
@@ -647,40 +648,40 @@ QString TFMRQ415::Checar_NFe() {
     return NFeTela::Checar_AntesLancamento(parametros_.filial, tela);
 }
 
-QString TFMRQ415::Validar_Destino() {
-    const int operacao = estado_.Operacao();
+QString TValidacaoTela::Validar_Destino() {
+    const int operacao = f_.estado_.Operacao();
     if ((operacao != Op::Transferencia && operacao != Op::TransferenciaImobilizado) ||
-        !cabecalho_.BoxFilial->isVisible())
+        !f_.cabecalho_.BoxFilial->isVisible())
         return QString();
-    if (cabecalho_.BoxFilial->currentIndex() < 1) {
-        Foca_Controle(cabecalho_.BoxFilial);
+    if (f_.cabecalho_.BoxFilial->currentIndex() < 1) {
+        Foca_Controle(f_.cabecalho_.BoxFilial);
         return QStringLiteral("Selecione a filial que será receptora desta transferência.");
     }
-    if (Decode_FGFromStr(cabecalho_.BoxFilial->currentText()) == parametros_.filial) {
-        Foca_Controle(cabecalho_.BoxFilial);
+    if (Decode_FGFromStr(f_.cabecalho_.BoxFilial->currentText()) == f_.parametros_.filial) {
+        Foca_Controle(f_.cabecalho_.BoxFilial);
         return QStringLiteral("Filial receptora desta transferência deve ser diferente da logada.");
     }
-    return config_.ChecarBaseCNPJ ? Validar_BaseCNPJ_FilialDestino() : QString();
+    return f_.config_.ChecarBaseCNPJ ? f_.Validar_BaseCNPJ_FilialDestino() : QString();
 }
 
-QString TFMRQ415::Validar_CFOPImobilizado() {
-    const int operacao = estado_.Operacao();
+QString TValidacaoTela::Validar_CFOPImobilizado() {
+    const int operacao = f_.estado_.Operacao();
     if (operacao != Op::TransferenciaImobilizado &&
-        !(operacao == Op::SaidasNaoEspecificadas && estado_.Itens().QtdeImobilizados() > 0))
+        !(operacao == Op::SaidasNaoEspecificadas && f_.estado_.Itens().QtdeImobilizados() > 0))
         return QString();
     const QString curta = QStringLiteral(
         "Para itens cujo Grupo Principal do Tipo de Produto é \"Imobilizados\", deve-se utilizar um "
         "CFOP parametrizado como Ativo Imobilizado.");
     const QString longa =
         curta + QStringLiteral(" Para cadastrar, acesse o KEL413 - Configuração Tributária > CFOP.");
-    const int cfop = Get_CFOPItem_Selecionado();
+    const int cfop = f_.Get_CFOPItem_Selecionado();
     if (cfop == 0) {
-        Foca_Controle(linhaItem_.BoxCFOPItem);
+        Foca_Controle(f_.linhaItem_.BoxCFOPItem);
         return longa;
     }
     std::uint8_t tipo = 0;
     QString st;
-    TOperacaoTela(*this).Get_TipoCFOP_ByFinalidade(estado_.UFDestinatario, tipo, st);
+    TOperacaoTela(*&f_).Get_TipoCFOP_ByFinalidade(f_.estado_.UFDestinatario, tipo, st);
     if (!st.isEmpty()) return st;
     TClass_CFOP leitura(4);
     leitura.Consultar(cfop, static_cast<TTipoCFOP>(tipo), st);
@@ -688,41 +689,41 @@ QString TFMRQ415::Validar_CFOPImobilizado() {
     TReg_SCFCFO registro;
     leitura.Get_Registro(registro);
     if (registro.Imobilizado) return QString();
-    Foca_Controle(linhaItem_.BoxCFOPItem);
-    return objetos_.TributacaoItem->CFOPImobilizado() ? curta : longa;
+    Foca_Controle(f_.linhaItem_.BoxCFOPItem);
+    return f_.objetos_.TributacaoItem->CFOPImobilizado() ? curta : longa;
 }
 
-QString TFMRQ415::Validar_Parte() {
-    switch (paginas_.BookOperacao->currentIndex()) {
+QString TValidacaoTela::Validar_Parte() {
+    switch (f_.paginas_.BookOperacao->currentIndex()) {
         case 0: {
-            if (estado_.Cliente.Matricula.trimmed().isEmpty()) {
-                Foca_Controle(paginas_.ovtMatricula);
+            if (f_.estado_.Cliente.Matricula.trimmed().isEmpty()) {
+                Foca_Controle(f_.paginas_.ovtMatricula);
                 return QStringLiteral("Falta informar uma matricula válida");
             }
             TReg_CARVEN vendedor;
-            objetos_.Vendedor->Get_Registro(vendedor);
+            f_.objetos_.Vendedor->Get_Registro(vendedor);
             if (vendedor.Codigo.trimmed().isEmpty()) {
-                Foca_Controle(paginas_.ovtVendedor);
+                Foca_Controle(f_.paginas_.ovtVendedor);
                 return QStringLiteral("Falta informar um vendedor válido");
             }
-            if (vendedor.Codigo.toInt() < 0 || paginas_.ovtVendedor->text().trimmed().isEmpty()) {
-                Foca_Controle(paginas_.ovtVendedor);
+            if (vendedor.Codigo.toInt() < 0 || f_.paginas_.ovtVendedor->text().trimmed().isEmpty()) {
+                Foca_Controle(f_.paginas_.ovtVendedor);
                 return QStringLiteral("Falta informar um vendedor");
             }
-            if (vendedor.Codigo != paginas_.ovtVendedor->text().trimmed() || vendedor.Codigo != estado_.CodigoVendedor) {
-                Foca_Controle(paginas_.ovtVendedor);
+            if (vendedor.Codigo != f_.paginas_.ovtVendedor->text().trimmed() || vendedor.Codigo != f_.estado_.CodigoVendedor) {
+                Foca_Controle(f_.paginas_.ovtVendedor);
                 return QStringLiteral("Será necessário informar qual o Vendedor que esta Efetuando a ") +
-                       cabecalho_.LblCaption->text();
+                       f_.cabecalho_.LblCaption->text();
             }
             return QString();
         }
         case 1:
         case 3: {
-            const bool fornecedor = paginas_.BookOperacao->currentIndex() == 1;
-            QLineEdit* campo = fornecedor ? paginas_.ovtFornecedor : paginas_.ovtCodConvenio;
-            QString& inicial = fornecedor ? estado_.CodigoFornecedor : estado_.Convenio.Codigo;
+            const bool fornecedor = f_.paginas_.BookOperacao->currentIndex() == 1;
+            QLineEdit* campo = fornecedor ? f_.paginas_.ovtFornecedor : f_.paginas_.ovtCodConvenio;
+            QString& inicial = fornecedor ? f_.estado_.CodigoFornecedor : f_.estado_.Convenio.Codigo;
             if (inicial.trimmed() != campo->text().trimmed()) {
-                Foca_Controle(fornecedor ? paginas_.ovtFornecedor : paginas_.ovtCodConvenio);
+                Foca_Controle(fornecedor ? f_.paginas_.ovtFornecedor : f_.paginas_.ovtCodConvenio);
                 return QStringLiteral(
                            "Código atual: %1 difere de entrada inicial %2 - Evite a utilização da tecla "
                            "<TAB>, use <ENTER>")
@@ -731,19 +732,19 @@ QString TFMRQ415::Validar_Parte() {
             inicial = campo->text().trimmed();
             QString st;
             if (fornecedor)
-                TPartesTela(*this).Hit_Fornecedor(inicial, st);
+                TPartesTela(*&f_).Hit_Fornecedor(inicial, st);
             else
-                TPartesTela(*this).Hit_Convenio(inicial, st);
+                TPartesTela(*&f_).Hit_Convenio(inicial, st);
             if (st == QLatin1String("<.EOF.>"))
                 st = fornecedor ? QStringLiteral("Fornecedor não localizado ou inativo. ")
                                 : QStringLiteral("Convênio não localizado ou inativo. ");
             if (!st.isEmpty()) {
-                Foca_Controle(fornecedor ? paginas_.ovtFornecedor : paginas_.ovtCodConvenio);
+                Foca_Controle(fornecedor ? f_.paginas_.ovtFornecedor : f_.paginas_.ovtCodConvenio);
                 return st;
             }
-            if (linhaItem_.BoxCFOPItem->isVisible() && (linhaItem_.BoxCFOPItem->count() == 0 || linhaItem_.BoxCFOPItem->currentIndex() < 0)) {
-                Foca_Controle(paginas_.ovtFornecedor);
-                return linhaItem_.BoxCFOPItem->count() == 0
+            if (f_.linhaItem_.BoxCFOPItem->isVisible() && (f_.linhaItem_.BoxCFOPItem->count() == 0 || f_.linhaItem_.BoxCFOPItem->currentIndex() < 0)) {
+                Foca_Controle(f_.paginas_.ovtFornecedor);
+                return f_.linhaItem_.BoxCFOPItem->count() == 0
                            ? QStringLiteral("Não existe[m] CFOP[s] configurada[s] no sistema.")
                            : QStringLiteral("Selecione uma CFOP para prosseguir.");
             }
