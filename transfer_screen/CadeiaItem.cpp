@@ -17,8 +17,8 @@
 #include "products/uClass_Psicotropico.h"
 #include "products/uClass_TipoProduto.h"
 #include "tax/TributacaoProdutoCTRL.h"
-#include "transfer_screen/RegrasComissaoTela.h"
-#include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/RegrasComissao.h"
+#include "transfer_screen/TributacaoItem.h"
 
 namespace {
 
@@ -479,8 +479,9 @@ QString TCadeiaItem::Avisar_NCM() {
 
 // ---- the new line ----
 
-QString TCadeiaItem::IWant_AddToView(const QString& codigo, std::int32_t quantidade, Currency percentualDesconto,
-                                     Currency unitario, const TValoresTela& tela, bool& ok) {
+QString TCadeiaItem::IWant_AddToView(const QString& codigo, std::int32_t quantidade,
+                                     Currency percentualDesconto, Currency unitario,
+                                     const TValoresDigitados& tela, bool& ok) {
     ok = false;
     try {
         return Adicionar_Linha(codigo, quantidade, percentualDesconto, unitario, tela, ok);
@@ -492,8 +493,9 @@ QString TCadeiaItem::IWant_AddToView(const QString& codigo, std::int32_t quantid
     }
 }
 
-QString TCadeiaItem::Adicionar_Linha(const QString& codigo, std::int32_t quantidade, Currency percentualDesconto,
-                                     Currency unitario, const TValoresTela& tela, bool& ok) {
+QString TCadeiaItem::Adicionar_Linha(const QString& codigo, std::int32_t quantidade,
+                                     Currency percentualDesconto, Currency unitario,
+                                     const TValoresDigitados& tela, bool& ok) {
     const int op = Operacao();
     const TListaItens& lista = estado_.Itens();
     if (lista.Excede_Maximo() && !modo_.isModo_Wyn450_Tov471() && !modo_.isModo_PrintNFConvenio() &&
@@ -572,7 +574,7 @@ bool TCadeiaItem::Vendedor_PorItem() const {
     return Config.VendedorPorItem && !modo_.isModo_PrintNFRetornoCliente() && !Config.RetornoPorVenda;
 }
 
-QString TCadeiaItem::Checar_ValorMaximo(const TValoresTela& tela, bool& seguir) {
+QString TCadeiaItem::Checar_ValorMaximo(const TValoresDigitados& tela, bool& seguir) {
     seguir = true;
     const Currency teto = Currency::fromRaw(9999999900);
     if (Get_ValorTotalNota(tela) + tela.UnitarioDigitado * tela.QtdeDigitada <= teto) return QString();
@@ -665,7 +667,7 @@ Currency TCadeiaItem::Bruto() const {
     return bruto;
 }
 
-Currency TCadeiaItem::Get_ValorTotalNota(const TValoresTela& tela) const {
+Currency TCadeiaItem::Get_ValorTotalNota(const TValoresDigitados& tela) const {
     Currency total = Bruto();
     switch (Operacao()) {
         case 5:
@@ -692,5 +694,5 @@ std::int32_t TCadeiaItem::Get_VendedorNota(std::int32_t vendedorForm, std::int32
     // The distinct sellers of the lines, kept by the list, and the one about to join it.
     std::vector<int> codigos(vendedores.keyBegin(), vendedores.keyEnd());
     codigos.push_back(novo);
-    return RegrasComissaoTela::Get_VendedorNota(vendedorForm, codigos);
+    return RegrasComissao::Get_VendedorNota(vendedorForm, codigos);
 }

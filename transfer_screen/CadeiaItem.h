@@ -16,7 +16,7 @@
 
 class TClass_Produto;
 class TClass_TipoProduto;
-class TTributacaoItemTela;
+class TTributacaoItem;
 class TTributacaoProdutoCTRL;
 struct TReg_ESTTDP;
 
@@ -76,7 +76,7 @@ struct TServicosCadeia {
 };
 
 // Values the add step reads from the screen for the value question.
-struct TValoresTela {
+struct TValoresDigitados {
     std::int32_t QtdeDigitada = 0;
     Currency UnitarioDigitado;
     Currency Desconto;  // value of ovtDesconto
@@ -95,7 +95,7 @@ public:
     // The item's CFOP and taxes over the entry's tax context and CFOP list: the CFOP proposed when
     // the product is admitted, the taxes of a new line before it joins the list. None: the chain
     // goes on without them.
-    TTributacaoItemTela* Tributacao = nullptr;
+    TTributacaoItem* Tributacao = nullptr;
     // The value question of the add step is asked while set (cleared once in the losses mode of a
     // stock confrontation).
     bool PerguntarValor = true;
@@ -127,13 +127,13 @@ public:
     QString IWant_ProcUnitario(std::int32_t quantidade, Currency unitario, bool& ok);
     // `percentualDesconto` is the line's discount as a percentage; the amount follows from it.
     QString IWant_AddToView(const QString& codigo, std::int32_t quantidade, Currency percentualDesconto,
-                            Currency unitario, const TValoresTela& tela, bool& ok);
+                            Currency unitario, const TValoresDigitados& tela, bool& ok);
     // Takes line `indice` out; unless somenteRemover, loads it back as the current item.
     QString Deletar_ItemFitaDetalhe(int indice, bool somenteRemover, bool& ok);
 
     // Note total: the gross (with the freight of customer returns), less the discount or plus the
     // freight of the note by operation.
-    Currency Get_ValorTotalNota(const TValoresTela& tela) const;
+    Currency Get_ValorTotalNota(const TValoresDigitados& tela) const;
     Currency Bruto() const;
     // The seller of the note: the common seller of the lines, 990 when they differ, the form's one
     // when none has one.
@@ -147,11 +147,11 @@ private:
     QString Checar_Estoque(std::int32_t quantidade, std::int32_t estoque, bool& ok);
     QString Recusa_LimiteImpressao();
     QString Adicionar_Linha(const QString& codigo, std::int32_t quantidade, Currency desconto,
-                            Currency unitario, const TValoresTela& tela, bool& ok);
+                            Currency unitario, const TValoresDigitados& tela, bool& ok);
     bool Vendedor_PorItem() const;
     QString Avisar_NCM();
     QString Checar_Linha(const QString& codigo, std::int32_t quantidade, Currency unitario) const;
-    QString Checar_ValorMaximo(const TValoresTela& tela, bool& seguir);
+    QString Checar_ValorMaximo(const TValoresDigitados& tela, bool& seguir);
     // The loss reason of the line (reason 2 outside losses); false after the invalid-reason message.
     bool Motivo_Perda(std::uint8_t& motivo);
     int Operacao() const { return estado_.Operacao(); }

@@ -4,7 +4,7 @@
 #include "transfer_screen/EmissorNFCe.h"
 #include "transfer_screen/EmissorNFe.h"
 #include "transfer_screen/EmissorSAT.h"
-#include "transfer_screen/ServicosTela.h"
+#include "transfer_screen/ServicosLancamento.h"
 
 TTipoDocumentoFiscal Tipo_DocumentoFiscal(int tipoNota, bool nfe) {
     switch (tipoNota) {

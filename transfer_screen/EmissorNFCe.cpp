@@ -16,7 +16,7 @@
 #include "platform/host/dk_cmyf.h"
 #include "transfer_screen/EmissorNFe.h"
 #include "transfer_screen/PagamentoHomologacao.h"
-#include "transfer_screen/ServicosTela.h"
+#include "transfer_screen/ServicosLancamento.h"
 
 namespace {
 

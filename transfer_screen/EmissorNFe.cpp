@@ -21,7 +21,7 @@
 #include "platform/host/dk_cmyf.h"
 #include "transfer_screen/NumeroEquipamentoNFe.h"
 #include "transfer_screen/PagamentoHomologacao.h"
-#include "transfer_screen/ServicosTela.h"
+#include "transfer_screen/ServicosLancamento.h"
 
 namespace {
 

@@ -19,14 +19,14 @@
 #include "framework/TReg_DesdobraAux.h"
 #include "framework/UtilDLL_Texto.h"
 #include "tax/ProdutosDig.h"
-#include "transfer_screen/ClientesTela.h"
+#include "transfer_screen/CadastroClientes.h"
 #include "transfer_screen/ConvenioEntregue.h"
 #include "transfer_screen/EmissorFiscal.h"
 #include "transfer_screen/ModosInvocacao.h"
 #include "transfer_screen/PartesLancamento.h"
 #include "transfer_screen/RetornoEntregue.h"
-#include "transfer_screen/TributacaoItemTela.h"
-#include "transfer_screen/VinculosNotaTela.h"
+#include "transfer_screen/TributacaoItem.h"
+#include "transfer_screen/VinculosNota.h"
 
 class TClass_BinTree;
 struct TReg_CapaVenda;
@@ -118,11 +118,11 @@ public:
     // Header parties: the message-once list, the loaded customer and the configured customer of
     // the destination branch.
     TPartesLancamento Partes;
-    TClienteTela Cliente;
+    TClienteNota Cliente;
     // The NFC-e test run's answers: issue mode (26), payment split (27), availability (28).
     std::array<TReg_DesdobraAux, 3> HomologacaoNFCe{};
     bool DevolucaoCFOP = false;  // the run's items carry return CFOPs only
-    TConvenioTela Convenio;
+    TConvenioNota Convenio;
     int ConvenioConfigurado = -1;
     qint64 ClienteConfigurado = 0;
     // The carrier and cargo data of the note, as the carrier page last confirmed them.

@@ -32,29 +32,29 @@
 #include "platform/host/dk_cmyf.h"
 #include "products/uClass_Produto.h"
 #include "products/uClass_Psicotropico.h"
-#include "transfer_screen/BalancoPerdasTela.h"
+#include "transfer_screen/BalancoPerdas.h"
 #include "transfer_screen/DocumentoEntregue.h"
 #include "transfer_screen/EmissorNFCe.h"
 #include "transfer_screen/EmissorNFe.h"
 #include "transfer_screen/EmissorSAT.h"
-#include "transfer_screen/EntradaDestinoTela.h"
+#include "transfer_screen/EntradaDestino.h"
 #include "transfer_screen/EstadoLancamento.h"
 #include "transfer_screen/FalhaReportada.h"
-#include "transfer_screen/LancamentoPerdasTela.h"
-#include "transfer_screen/LancamentoVendaTela.h"
+#include "transfer_screen/LancamentoPerdas.h"
+#include "transfer_screen/LancamentoVenda.h"
 #include "transfer_screen/ProcessamentoNota.h"
-#include "transfer_screen/RegrasEntregaTela.h"
+#include "transfer_screen/RegrasEntrega.h"
 #include "transfer_screen/RegrasProcessar.h"
 #include "transfer_screen/ResultadoModulo.h"
-#include "transfer_screen/SupressaoPsicoTela.h"
-#include "transfer_screen/TeleEntregaTela.h"
-#include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/SupressaoPsico.h"
+#include "transfer_screen/TeleEntregaNota.h"
+#include "transfer_screen/TributacaoItem.h"
 
 namespace {
 
 namespace R = RegrasProcessar;
 namespace Op = OperacoesNota;
-namespace Entrega = RegrasEntregaTela;
+namespace Entrega = RegrasEntrega;
 
 const QString kNoMsg = QStringLiteral("<.NO_MSG.>");
 const QString kErroDefault = QStringLiteral("--ERRO DEFAULT");
@@ -119,7 +119,7 @@ QString etapaOuSeguinte(const QString& etapa) {
 }  // namespace
 
 TLancamentoNota::TLancamentoNota(TClass_Transferencia& transferencia, TClass_Produto& produto,
-                                 TClass_Venda& venda, TClass_Compra& compra, TTributacaoItemTela& tributacao,
+                                 TClass_Venda& venda, TClass_Compra& compra, TTributacaoItem& tributacao,
                                  const TModoInvocacao& modo)
     : transferencia_(transferencia),
       produto_(produto),
@@ -127,13 +127,13 @@ TLancamentoNota::TLancamentoNota(TClass_Transferencia& transferencia, TClass_Pro
       compra_(compra),
       tributacao_(tributacao),
       modo_(modo),
-      transferenciaTela_(std::make_unique<TLancamentoTransferenciaTela>(transferencia, produto, venda)),
+      transferenciaTela_(std::make_unique<TLancamentoTransferencia>(transferencia, produto, venda)),
       emissor_(std::make_unique<TEmissorPapel>()),
       notaTransf_(std::make_unique<TNotaTransferenciaLancada>()),
       capaCompra_(std::make_unique<TReg_ESTLCT1c>()),
       capaVenda_(std::make_unique<TReg_CapaVenda>()),
       documentoImpresso_(std::make_unique<TDocumentoImpresso>()) {
-    TLancamentoTransferenciaTela& l = *transferenciaTela_;
+    TLancamentoTransferencia& l = *transferenciaTela_;
     l.Log = [this](const QString& texto) { log(texto); };
     l.Mostrar = [](const QString& texto) { Mensagem(0, texto, 0, 0); };
     l.CalcularImpostos = [this](int cfop) { return Calcular_ImpostosNota(cfop); };
@@ -154,7 +154,7 @@ TLancamentoNota::~TLancamentoNota() = default;
 // item's CFOP list when none is), over the entry's tax context.
 QString TLancamentoNota::Calcular_ImpostosNota(int cfop) {
     TEstadoLancamento& estado = *estado_;
-    if (cfop > 0 && TTributacaoItemTela::Get_CFOPItem_Selecionado(estado.CFOPItem) <= 0)
+    if (cfop > 0 && TTributacaoItem::Get_CFOPItem_Selecionado(estado.CFOPItem) <= 0)
         tributacao_.Selecionar_CFOPItem(estado.CFOPItem, QString::number(cfop));
     estado.Atualizar_ContextoTributacao();
     TContextoTributacaoItem& c = tributacao_.Contexto;
@@ -209,7 +209,7 @@ QString TLancamentoNota::Checar_EmissorFiscal(TTipoDocumentoFiscal tipo, int ope
     // builder.
     TOperacaoVenda tipoVenda = TOperacaoVenda::Geral;
     if (R::Get_FamiliaDocumento(operacao) == R::Venda &&
-        !TLancamentoVendaTela::Tipo_Venda(operacao, tipoNota, tipoVenda))
+        !TLancamentoVenda::Tipo_Venda(operacao, tipoNota, tipoVenda))
         tipoVenda = TOperacaoVenda::Geral;
     if (emissorNFe_ && !TEmissorNFe::Familia_ComNFe(R::Get_FamiliaDocumento(operacao), tipoVenda))
         return Mensagem_NaoDisponivel(QStringLiteral("A NF-e desta operação"));
@@ -656,7 +656,7 @@ QString TLancamentoNota::Lancar_Registro_MovimentacaoCompra() {
     e.NomeOperacao = d.TextoOperacao;
     e.Tela = dados_.Tela;
     e.NumeroManuscrito = estado_->NumeroManuscrito;
-    TLancamentoPerdasTela perdas(compra_, produto_);
+    TLancamentoPerdas perdas(compra_, produto_);
     perdas.NFeReservada = &estado_->NumeroNFeReservado;
     perdas.NomeFornecedor = dados_.NomeFornecedor;
     perdas.CNPJFornecedor = dados_.CNPJFornecedor;
@@ -669,7 +669,7 @@ QString TLancamentoNota::Lancar_Registro_MovimentacaoCompra() {
 }
 
 QString TLancamentoNota::Lancar_Registro_MovimentacaoItensCompra() {
-    TLancamentoPerdasTela perdas(compra_, produto_);
+    TLancamentoPerdas perdas(compra_, produto_);
     perdas.NFeReservada = &estado_->NumeroNFeReservado;
     perdas.NomeFornecedor = dados_.NomeFornecedor;
     perdas.CNPJFornecedor = dados_.CNPJFornecedor;
@@ -677,8 +677,8 @@ QString TLancamentoNota::Lancar_Registro_MovimentacaoItensCompra() {
                                                           estado_->Operacao());
 }
 
-std::unique_ptr<TLancamentoVendaTela> TLancamentoNota::Criar_LancamentoVenda() {
-    auto l = std::make_unique<TLancamentoVendaTela>(venda_, *transferenciaTela_);
+std::unique_ptr<TLancamentoVenda> TLancamentoNota::Criar_LancamentoVenda() {
+    auto l = std::make_unique<TLancamentoVenda>(venda_, *transferenciaTela_);
     l->NFeReservada = &estado_->NumeroNFeReservado;
     l->Log = [this](const QString& texto) { log(texto); };
     return l;
@@ -823,7 +823,7 @@ QString TLancamentoNota::Lancar_VinculosLctos() {
                 e.VendaRetornada = &vendaRetornada;
             e.ModeloPorTipo = ModeloNF_PorTipo;
             std::vector<TVinculoGravar> vinculos;
-            QString status = VinculosNotaTela::Montar(e, vinculos);
+            QString status = VinculosNota::Montar(e, vinculos);
             if (!status.isEmpty()) return status;
             for (const TVinculoGravar& v : vinculos) {
                 TClass_VinculoLcto(2).Add_VinculoLcto(v.Vinculo, v.ProximaSequencia, status);
@@ -861,7 +861,7 @@ QString TLancamentoNota::SuprimirPsico() {
         QString status = estado_->Ler_VendaRetornada(venda);
         if (!status.isEmpty()) return status;
         TClass_Psicotropico psico(4);
-        return SupressaoPsicoTela::Suprimir(venda, estado_->Itens(), psico);
+        return SupressaoPsico::Suprimir(venda, estado_->Itens(), psico);
     });
 }
 
@@ -880,12 +880,12 @@ QString TLancamentoNota::Lancar_Entrega() {
     switch (dados_.TipoEntrega) {
         case Entrega::TeleEntrega:
             return Protegido(QStringLiteral("Lancar_Tele_Entrega"), kErroDefault, [&] {
-                TeleEntregaTela::TNotaTeleEntrega nota;
+                TeleEntregaNota::TNotaTeleEntrega nota;
                 nota.Filial = dados_.Parametros.filial;
                 nota.Lancamento = estado_->DataHoraLancamento;
                 nota.NomeCliente = dados_.NomeClienteTela;
                 nota.Transferencia = dados_.TeleEntregaTransferencia;
-                return TeleEntregaTela::Lancar_Entrega_TeleEntrega(dados_.TipoEntrega, estado_->Operacao(),
+                return TeleEntregaNota::Lancar_Entrega_TeleEntrega(dados_.TipoEntrega, estado_->Operacao(),
                                                                    dados_.TeleEntrega, notaTransf_->Capa,
                                                                    nota, dados_.Cliente);
             });
@@ -914,7 +914,7 @@ QString TLancamentoNota::Lancar_Entrega() {
 
 QString TLancamentoNota::Lancar_Caixa_Diario() {
     // A test runs a step of its own here, inside the run's transaction.
-    if (const auto& passo = Servicos_Tela().LancarCaixaDiario) return passo(notaLancada_, rastroCaixa_);
+    if (const auto& passo = Servicos_Lancamento().LancarCaixaDiario) return passo(notaLancada_, rastroCaixa_);
     if (!caixaDiario_) caixaDiario_ = std::make_unique<TLancamentoCaixaNota>();
     return caixaDiario_->Lancar_Caixa_Diario(notaLancada_, rastroCaixa_);
 }
@@ -923,7 +923,8 @@ QString TLancamentoNota::Lancar_Caixa_Diario() {
 // document on, and at the run's end.
 void TLancamentoNota::Rastro_CaixaDiario(int nivel) {
     if (!rastroCaixa_) return;
-    if (const auto& rastro = Servicos_Tela().RastroCaixaDiario) return rastro(estado_->Operacao(), nivel);
+    if (const auto& rastro = Servicos_Lancamento().RastroCaixaDiario)
+        return rastro(estado_->Operacao(), nivel);
     if (caixaDiario_) caixaDiario_->Rastro_Final(estado_->Operacao(), nivel);
 }
 
@@ -964,8 +965,8 @@ bool TLancamentoNota::DesdobraTransferenciaAutomatica() {
     if (desdobrada_) return true;
     TReg_DesdobraRom& troca = automatica_->Troca;
     troca = dados_.Troca;
-    const QString status = TTransferenciaAutomaticaTela::Executar_DesdobraRom(
-        TTransferenciaAutomaticaTela::Parametros_Desdobra(dados_.EntradaAutomatica), troca);
+    const QString status = TTransferenciaAutomatica::Executar_DesdobraRom(
+        TTransferenciaAutomatica::Parametros_Desdobra(dados_.EntradaAutomatica), troca);
     if (status.isEmpty()) return desdobrada_ = true;
     Mensagem_Titulo(status, 2, QStringLiteral("Transferencia_Automatica"));
     return false;
@@ -980,7 +981,7 @@ void TLancamentoNota::Passos_Automatica(std::vector<TPassoProcessar>& passos, in
         case 0:
             automatica_ = std::make_unique<TEstadoAutomatica>();
             automatica_->Regras =
-                std::make_unique<TTransferenciaAutomaticaTela>(compra_, transferencia_, dados_.Tela);
+                std::make_unique<TTransferenciaAutomatica>(compra_, transferencia_, dados_.Tela);
             automatica_->Regras->Log = [this](const QString& texto) { log(texto); };
             automatica_->Regras->Tributacao = &tributacao_;
             passos.push_back({QString(), QString(), QString(), [this] {
@@ -1150,7 +1151,7 @@ void TLancamentoNota::Atualizar_TiposPreEntrada() {
 QString TLancamentoNota::Atualizar_OperacaoProduto() {
     return Protegido(QStringLiteral("Atualizar_OperacaoProduto"), kNoMsg, [&] {
         const TListaItens& itens = estado_->Itens();
-        return TBalancoPerdasTela(dados_.Parametros, modo_.Argumento(), dados_.Parametros.filial)
+        return TBalancoPerdas(dados_.Parametros, modo_.Argumento(), dados_.Parametros.filial)
             .Atualizar_OperacaoProduto(
                 *capaCompra_, [&itens](const QString& codigo) { return Has_Produto_NaLista(itens, codigo); },
                 produto_);

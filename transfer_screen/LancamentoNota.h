@@ -22,13 +22,13 @@
 #include "platform/host/HostRecords.h"
 #include "platform/partners/DesdobraRom.h"
 #include "transfer_screen/EmissorFiscal.h"
-#include "transfer_screen/LancamentoVendaTela.h"
+#include "transfer_screen/LancamentoVenda.h"
 #include "transfer_screen/ModosInvocacao.h"
 #include "transfer_screen/OrigemVendaEletronica.h"
-#include "transfer_screen/ReciboTela.h"
-#include "transfer_screen/ServicosTela.h"
-#include "transfer_screen/TransferenciaAutomaticaTela.h"
-#include "transfer_screen/VinculosNotaTela.h"
+#include "transfer_screen/ReciboNota.h"
+#include "transfer_screen/ServicosLancamento.h"
+#include "transfer_screen/TransferenciaAutomatica.h"
+#include "transfer_screen/VinculosNota.h"
 
 class TClass_Compra;
 class TClass_NFe;
@@ -43,7 +43,7 @@ class TClass_Transferencia;
 class TClass_Venda;
 class TEstadoLancamento;
 class TLancamentoCaixaNota;
-class TTributacaoItemTela;
+class TTributacaoItem;
 struct TPassoProcessar;
 
 // What became of a posting.
@@ -94,7 +94,7 @@ struct TDadosLancamento {
     TReg_DadosTeleEntrega TeleEntrega;
     QString NomeClienteTela;
     bool TeleEntregaTransferencia = false;
-    TClienteTela Cliente;  // the delivery may save a new address on it
+    TClienteNota Cliente;  // the delivery may save a new address on it
     // What the folders above read of the note beyond its postings (operation text, party name,
     // referenced document, agreement billing); the run adds the posted header and lines.
     TNotaLancada Nota;
@@ -145,7 +145,7 @@ public:
     // The screen's long-lived document objects (the header and lines of a note are posted on one
     // of them) and its item taxes.
     TLancamentoNota(TClass_Transferencia& transferencia, TClass_Produto& produto, TClass_Venda& venda,
-                    TClass_Compra& compra, TTributacaoItemTela& tributacao, const TModoInvocacao& modo);
+                    TClass_Compra& compra, TTributacaoItem& tributacao, const TModoInvocacao& modo);
     ~TLancamentoNota();
     TLancamentoNota(const TLancamentoNota&) = delete;
     TLancamentoNota& operator=(const TLancamentoNota&) = delete;
@@ -186,7 +186,7 @@ public:
     // The step marker of the run ("*8*" while the lines are posted).
     const QString& Passo() const { return passo_; }
     // The delivery's customer as the run left it.
-    const TClienteTela& Cliente() const { return dados_.Cliente; }
+    const TClienteNota& Cliente() const { return dados_.Cliente; }
 
     // The posted note: its identification (the result record's text), its family's header, its
     // lines as the folders above read them, and as printing reads it.
@@ -266,15 +266,15 @@ private:
     void Gravar_PrdsAtendidosTransf();
     void Guardar_CapaLancada(int familia);
     void Preencher_NotaLancada();
-    std::unique_ptr<TLancamentoVendaTela> Criar_LancamentoVenda();
+    std::unique_ptr<TLancamentoVenda> Criar_LancamentoVenda();
 
     TClass_Transferencia& transferencia_;
     TClass_Produto& produto_;
     TClass_Venda& venda_;
     TClass_Compra& compra_;
-    TTributacaoItemTela& tributacao_;
+    TTributacaoItem& tributacao_;
     TModoInvocacao modo_;
-    std::unique_ptr<TLancamentoTransferenciaTela> transferenciaTela_;
+    std::unique_ptr<TLancamentoTransferencia> transferenciaTela_;
     std::unique_ptr<IEmissorFiscal> emissor_;
     TEmissorNFe* emissorNFe_ = nullptr;  // emissor_ when the note is an NF-e
     TEmissorNFCe* emissorNFCe_ = nullptr;  // emissor_ when the note is an NFC-e

@@ -1,7 +1,7 @@
 #include "transfer_screen/PartesLancamento.h"
 
 #include "documents/OperacoesNota.h"
-#include "transfer_screen/RegrasPartesTela.h"
+#include "transfer_screen/RegrasPartes.h"
 
 namespace {
 
@@ -30,11 +30,11 @@ QString TPartesLancamento::Chave(const QString& prefixo, const QString& convenio
     return prefixo + convenio + QLatin1Char('.') + cliente;
 }
 
-TPartesLancamento::TAdmissao TPartesLancamento::Admitir(const TClienteTela& cliente,
+TPartesLancamento::TAdmissao TPartesLancamento::Admitir(const TClienteNota& cliente,
                                                         const TContexto& contexto, const Liberacao& liberar) {
     TAdmissao r;
-    r.Status = RegrasPartesTela::Admitir_Cliente(contexto.Operacao, cliente, contexto.Balcao,
-                                                 contexto.ModoRetorno, contexto.Automatico);
+    r.Status = RegrasPartes::Admitir_Cliente(contexto.Operacao, cliente, contexto.Balcao,
+                                             contexto.ModoRetorno, contexto.Automatico);
     if (r.Status.isEmpty()) {
         r.Admitido = true;
         return r;
@@ -46,7 +46,7 @@ TPartesLancamento::TAdmissao TPartesLancamento::Admitir(const TClienteTela& clie
     return r;
 }
 
-bool TPartesLancamento::Liberar_Bloqueado(const TClienteTela& cliente, const Liberacao& liberar) {
+bool TPartesLancamento::Liberar_Bloqueado(const TClienteNota& cliente, const Liberacao& liberar) {
     const QString chave = Chave(QStringLiteral("MOSTREICLIBLOQU"), cliente.Convenio, cliente.Codigo);
     if (CTRL_MensagemProcessei(chave, false)) return true;
     if (!liberar || !liberar(kSenhaClienteBloqueado, textoBloqueado())) return false;
@@ -55,7 +55,7 @@ bool TPartesLancamento::Liberar_Bloqueado(const TClienteTela& cliente, const Lib
 }
 
 std::vector<TPartesLancamento::TMensagemParte> TPartesLancamento::Mensagens_Cliente(
-    const TClienteTela& cliente, bool modoSugestao) {
+    const TClienteNota& cliente, bool modoSugestao) {
     std::vector<TMensagemParte> mensagens;
     if (modoSugestao) return mensagens;
     const struct {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "transfer_screen/ServicosTela.h"
+#include "transfer_screen/ServicosLancamento.h"
 
 // Password kind of the supervisor release asked for a blocked customer.
 inline constexpr int kSenhaClienteBloqueado = 1;
@@ -41,9 +41,9 @@ public:
         bool ModoRetorno = false;  // a customer-return print mode
         bool Automatico = false;   // an unattended mode
     };
-    TAdmissao Admitir(const TClienteTela& cliente, const TContexto& contexto, const Liberacao& liberar);
+    TAdmissao Admitir(const TClienteNota& cliente, const TContexto& contexto, const Liberacao& liberar);
     // The supervisor release of a blocked customer, once per entry; true when it may go on.
-    bool Liberar_Bloqueado(const TClienteTela& cliente, const Liberacao& liberar);
+    bool Liberar_Bloqueado(const TClienteNota& cliente, const Liberacao& liberar);
 
     // The messages of the agreement and of the customer's link not yet shown in this entry, with
     // the page of the complementary-information dialog that shows each (4 agreement, 3 customer);
@@ -52,7 +52,7 @@ public:
         int Opcao = 0;
         QString Texto;
     };
-    std::vector<TMensagemParte> Mensagens_Cliente(const TClienteTela& cliente, bool modoSugestao);
+    std::vector<TMensagemParte> Mensagens_Cliente(const TClienteNota& cliente, bool modoSugestao);
 
     // The seller's own password, asked once per entry when the branch demands it: `identificar`
     // asks the password library for the collaborator of that code. "" when it passes or nothing

@@ -30,7 +30,7 @@
 #include "framework/PoliticaCaixas.h"
 #include "platform/host/dk_cmyf.h"
 #include "testing/TestEnvironment.h"
-#include "transfer_screen/ServicosTela.h"
+#include "transfer_screen/ServicosLancamento.h"
 #include "transfer_screen/ui/FitaDetalheView.h"
 #include "transfer_screen/ui/ProvedorServicosTela.h"
 #include "transfer_screen/ui/mrq415.h"
@@ -82,9 +82,9 @@ std::unique_ptr<TFMRQ415> abrirNota() {
     f->FormCreate();
     f->show();
     // A recipient of the register without the register's rows.
-    struct ClienteExemplo : TClientesTela {
-        TClienteTela PorMatricula(const QString& matricula, const TReg_ParametrosModulo&) override {
-            TClienteTela c;
+    struct ClienteExemplo : TCadastroClientes {
+        TClienteNota PorMatricula(const QString& matricula, const TReg_ParametrosModulo&) override {
+            TClienteNota c;
             c.Encontrado = true;
             c.Codigo = c.Matricula = matricula;
             c.Nome = QStringLiteral("CLIENTE EXEMPLO");
@@ -92,7 +92,7 @@ std::unique_ptr<TFMRQ415> abrirNota() {
             return c;
         }
     };
-    Servicos_Tela().Clientes = std::make_shared<ClienteExemplo>();
+    Servicos_Lancamento().Clientes = std::make_shared<ClienteExemplo>();
     auto* matricula = f->findChild<QLineEdit*>(QStringLiteral("ovtMatricula"));
     matricula->setFocus();
     matricula->setText(QStringLiteral("55"));
@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
     Registrar_ApresentadorQt();
     PoliticaCaixas::SetModo(PoliticaCaixas::Modo::Desassistido);
     const int bipes = argc > 1 ? std::max(20, std::atoi(argv[1])) : 500;
-    Preencher_ServicosTela(Servicos_Tela());
+    Preencher_ServicosLancamento(Servicos_Lancamento());
     if (!prepararDemo()) return 1;
     auto f = abrirNota();
     auto* barra = f->findChild<QLineEdit*>(QStringLiteral("ovtBarra"));

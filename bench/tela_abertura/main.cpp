@@ -13,7 +13,7 @@
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
 #include "testing/TestEnvironment.h"
-#include "transfer_screen/ServicosTela.h"
+#include "transfer_screen/ServicosLancamento.h"
 #include "transfer_screen/ui/ProvedorServicosTela.h"
 #include "transfer_screen/ui/mrq415.h"
 #include "transfer_screen/ui/mrq415_entrada.h"
@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     PoliticaCaixas::SetModo(PoliticaCaixas::Modo::Desassistido);
     const int runs = argc > 1 ? std::atoi(argv[1]) : 20;
     // As in the module: the services of the folders below the screen, and their objects.
-    Preencher_ServicosTela(Servicos_Tela());
+    Preencher_ServicosLancamento(Servicos_Lancamento());
     prepararDemo();
     umaAbertura();  // warm-up: first connection, fonts
     std::vector<double> tempos;

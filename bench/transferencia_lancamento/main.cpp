@@ -1,5 +1,5 @@
 // A paper transfer note posted through the posting run's classes, without a window
-// (TProcessamentoNota with TLancamentoTransferenciaTela), in one transaction: accounts, counter read
+// (TProcessamentoNota with TLancamentoTransferencia), in one transaction: accounts, counter read
 // for update, free-number probe, counter stored, header with the central-server check (stand-in on
 // loopback), audit row, then per line the item, its stock with ledger, its tax row and tax records. Prints
 // the time the counter row stays locked per note and the time per item, for notes of several sizes (committed
@@ -27,7 +27,7 @@
 #include "products/uClass_Produto.h"
 #include "tax/ProdutosDig.h"
 #include "testing/TestEnvironment.h"
-#include "transfer_screen/LancamentoTransferenciaTela.h"
+#include "transfer_screen/LancamentoTransferencia.h"
 #include "transfer_screen/tests/LancamentoSemTela.h"
 
 namespace {
@@ -37,7 +37,7 @@ using semtela::Tempos;
 
 // One run of the posting frame (committed, or ended with a stop that rolls it back); a failure ends
 // the benchmark.
-Tempos posta(TLancamentoTransferenciaTela& l, Nota& nota, bool confirmar) {
+Tempos posta(TLancamentoTransferencia& l, Nota& nota, bool confirmar) {
     Tempos tempos;
     const QString falha = semtela::Postar(l, nota, confirmar, &tempos);
     if (!falha.isEmpty()) {
@@ -48,7 +48,7 @@ Tempos posta(TLancamentoTransferenciaTela& l, Nota& nota, bool confirmar) {
 }
 
 // Committed notes: how long the counter row stays locked, and the time per line.
-void figuras(TLancamentoTransferenciaTela& l, const TProdutos_Dig& tributada, int itens, int notas) {
+void figuras(TLancamentoTransferencia& l, const TProdutos_Dig& tributada, int itens, int notas) {
     qint64 travado = 0, porItens = 0;
     Nota nota(itens, tributada);
     for (int n = 0; n < notas; ++n) {
@@ -67,7 +67,7 @@ void figuras(TLancamentoTransferenciaTela& l, const TProdutos_Dig& tributada, in
 replay::Replay* controle = nullptr;
 
 // Rolled-back notes with the trace on, each replayed: statements per line and run/replay.
-replay::Razao razao(TLancamentoTransferenciaTela& l, const TProdutos_Dig& tributada, int itens, int notas,
+replay::Razao razao(TLancamentoTransferencia& l, const TProdutos_Dig& tributada, int itens, int notas,
                     replay::Gravacao& gravacao, replay::Replay& rp) {
     replay::Razao r;
     replay::Razao controleCaso;
@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
     TClass_Transferencia t(4);
     TClass_Produto produto(2);
     TClass_Venda venda(3);
-    TLancamentoTransferenciaTela l(t, produto, venda);
+    TLancamentoTransferencia l(t, produto, venda);
     // The tax records go through a statement prepared on the server by the first note; the replay
     // prepares it too before it runs the recorded statements.
     replay::Gravacao gravacao;

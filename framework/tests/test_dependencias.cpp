@@ -151,7 +151,7 @@ TEST(Dependencias, RegraPorPasta) {
         {"payments/ui/uDesdobraAux_transp.cpp", "consumer_fiscal/uClass_NFCeConfig.h", true},
         {"fiscal/LancamentoInfoComplNota.cpp", "documents/ListaItens.h", true},
         {"fiscal/LancamentoInfoComplNota.cpp", "payments/uClass_ContasReceber.h", false},
-        {"payments/LancamentoCaixaNota.cpp", "transfer_screen/ServicosTela.h", false},
+        {"payments/LancamentoCaixaNota.cpp", "transfer_screen/ServicosLancamento.h", false},
         {"payments/tests/test_tela_venda.cpp", "transfer_screen/ui/mrq415.h", false},
         {"transfer_screen/ui/mrq415_processar.cpp", "consumer_fiscal/uClass_NFCeConfig.h", true},
         {"transfer_screen/ProcessamentoNota.cpp", "payments/uClass_Diario.h", true},

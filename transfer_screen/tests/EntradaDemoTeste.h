@@ -12,12 +12,12 @@
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/EstadoLancamento.h"
 #include "transfer_screen/LancamentoNota.h"
-#include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/TributacaoItem.h"
 #include "transfer_screen/tests/ItemTributacaoTeste.h"
 
 namespace mrqtest {
 
-inline void entradaDemo(TEstadoLancamento& estado, TTributacaoItemTela& tela, CaixaCFOPTeste& caixa,
+inline void entradaDemo(TEstadoLancamento& estado, TTributacaoItem& tela, CaixaCFOPTeste& caixa,
                         TDadosLancamento& dados, int operacao, const QString& texto,
                         const QDateTime& quando) {
     estado.SetOperacao(operacao);

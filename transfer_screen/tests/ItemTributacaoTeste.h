@@ -8,12 +8,12 @@
 #include <memory>
 #include <vector>
 
+#include "documents/ListaItens.h"
 #include "products/uClass_Produto.h"
 #include "tax/ProdutosDig.h"
 #include "testing/Moeda.h"
 #include "testing/TestEnvironment.h"
-#include "documents/ListaItens.h"
-#include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/TributacaoItem.h"
 
 namespace mrqtest {
 
@@ -59,9 +59,9 @@ inline std::unique_ptr<TProdutos_Dig> linhaProduto(const char* codigo, int qtde,
 
 // A line of a demo product admitted by the tax rules and added to `itens` with the marks the item
 // chain sets: its lot list (lot control), loss reason and sequence in the returned sale.
-inline void adicionarLinha(TListaItens& itens, TTributacaoItemTela& tela, TCaixaCFOP& caixa,
-                           const char* codigo, int qtde, const char* unitario,
-                           const QString& lotes = QString(), int motivo = 0, int seqVenda = -1) {
+inline void adicionarLinha(TListaItens& itens, TTributacaoItem& tela, TCaixaCFOP& caixa, const char* codigo,
+                           int qtde, const char* unitario, const QString& lotes = QString(), int motivo = 0,
+                           int seqVenda = -1) {
     std::unique_ptr<TProdutos_Dig> i = linhaProduto(codigo, qtde, unitario);
     i->InfoProduto.Lotes = lotes;
     i->InfoProduto.SeqItemOrigem = seqVenda;

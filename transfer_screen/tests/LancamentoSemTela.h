@@ -1,6 +1,6 @@
 #pragma once
 // A paper transfer note posted through the posting run's classes without a window
-// (TProcessamentoNota with TLancamentoTransferenciaTela), as the screen hands it over: the demo
+// (TProcessamentoNota with TLancamentoTransferencia), as the screen hands it over: the demo
 // chain's tax rules, a line taxed as the screen taxes it, the products of a branch and the note.
 // Shared by the posting benchmarks and the tests that post many notes.
 
@@ -17,9 +17,9 @@
 #include "products/uClass_Produto.h"
 #include "tax/ProdutosDig.h"
 #include "testing/TestEnvironment.h"
-#include "transfer_screen/LancamentoTransferenciaTela.h"
+#include "transfer_screen/LancamentoTransferencia.h"
 #include "transfer_screen/ProcessamentoNota.h"
-#include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/TributacaoItem.h"
 #include "transfer_screen/tests/ItemTributacaoTeste.h"
 
 namespace semtela {
@@ -28,7 +28,7 @@ namespace semtela {
 // at 10.00 each, from `filial` (also the physical branch, the prefix of the number) to `destino`.
 struct Nota {
     TListaItens itens;
-    TEntradaNotaTela entrada;
+    TEntradaNota entrada;
     Nota(int quantos, const TProdutos_Dig& tributada, int filial = 7, int destino = 8);
     // One more line: `produto`, a lot-controlled product, `porLote` units of each lot.
     void AdicionarLinhaComLotes(const TProdutos_Dig& tributada, int produto, const QStringList& lotes,
@@ -74,7 +74,7 @@ inline void CarregarDemo() {
 inline std::unique_ptr<TProdutos_Dig> LinhaTributada() {
     ParametrosHost::Definir(ParametroHost::FilialLogada, QStringLiteral("1"));
     ParametrosHost::Definir(ParametroHost::UFFilialLogada, QStringLiteral("SP"));
-    TTributacaoItemTela tela;
+    TTributacaoItem tela;
     TContextoTributacaoItem& c = tela.Contexto;
     c.Operacao = 0;
     c.UFDestino = c.UFFilial = QStringLiteral("SP");
@@ -172,7 +172,7 @@ inline void Nota::AdicionarLinhaComLotes(const TProdutos_Dig& tributada, int pro
 // One run of the posting frame: header, then every line with its tax row and stock; `confirmar`
 // false ends it with a stop, so that the frame rolls it back. "" when it went as asked, else the
 // failure (shown or raised).
-inline QString Postar(TLancamentoTransferenciaTela& l, Nota& nota, bool confirmar, Tempos* tempos = nullptr) {
+inline QString Postar(TLancamentoTransferencia& l, Nota& nota, bool confirmar, Tempos* tempos = nullptr) {
     TNotaTransferenciaLancada lancada;
     qint64 antesItens = 0, fim = 0;
     QString falha;

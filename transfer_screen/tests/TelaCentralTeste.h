@@ -18,7 +18,7 @@ class TelaDemo : public TelaItens {
 protected:
     // The screen's services, the item chain's demo and then the suite's own demo files.
     static void PrepararDemo(std::initializer_list<const char*> arquivos) {
-        Preencher_ServicosTela(Servicos_Tela());
+        Preencher_ServicosLancamento(Servicos_Lancamento());
         TelaItens::SetUpTestSuite();
         carregarDemo(arquivos);
     }

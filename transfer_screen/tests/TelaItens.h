@@ -29,8 +29,8 @@
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/CadeiaItem.h"
 #include "transfer_screen/ResultadoModulo.h"
-#include "transfer_screen/ServicosTela.h"
-#include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/ServicosLancamento.h"
+#include "transfer_screen/TributacaoItem.h"
 #include "transfer_screen/tests/TelaTeste.h"
 #include "transfer_screen/ui/FitaDetalheView.h"
 #include "transfer_screen/ui/mrq415.h"
@@ -55,7 +55,7 @@ protected:
     // the real one); and the branch's transfers post to an account outside the cash diary, so no
     // cash box is asked for.
     static void semServicos() {
-        Servicos_Tela() = TServicosTela{};
+        Servicos_Lancamento() = TServicosLancamento{};
         contaForaDoCaixa();
     }
     // Cash operation 5 (transfers) of branch 1 linked to an account that does not post to the cash
@@ -106,10 +106,10 @@ protected:
         filial->setCurrentIndex(1);
     }
     // A customer as the register's lookup answers it, with the document and address that exits need.
-    static TClienteTela clienteExemplo(const QString& matricula, const QString& uf,
+    static TClienteNota clienteExemplo(const QString& matricula, const QString& uf,
                                        const QString& convenio = {},
                                        const QString& nome = "CLIENTE EXEMPLO") {
-        TClienteTela c;
+        TClienteNota c;
         c.Encontrado = true;
         c.Codigo = c.Matricula = matricula;
         c.Convenio = convenio;

@@ -22,7 +22,7 @@
 #include "framework/PoliticaCaixas.h"
 #include "masterdata/RegistrosNota.h"
 #include "testing/TestEnvironment.h"
-#include "transfer_screen/ServicosTela.h"
+#include "transfer_screen/ServicosLancamento.h"
 #include "transfer_screen/tests/ClientesTeste.h"
 #include "transfer_screen/ui/mrq415.h"
 

@@ -175,7 +175,7 @@ inline Relato terminal(const TProdutos_Dig& tributada, int numero, int filial, i
     TClass_Transferencia transferencia(4);
     TClass_Produto produtoNota(2);
     TClass_Venda venda(3);
-    TLancamentoTransferenciaTela lancamento(transferencia, produtoNota, venda);
+    TLancamentoTransferencia lancamento(transferencia, produtoNota, venda);
     TClass_Produto produto(1);
     semtela::Nota nota(1, tributada, filial, kDestino);
     nota.AdicionarLinhaComLotes(tributada, kProdutoLote, kLotes, 1);

@@ -395,7 +395,7 @@ TEST_F(CadeiaItemTela, VendedorQueFalhaNaoDuplicaALinha) {
         EXPECT_EQ(unitario, C("69.90")) << "a return at consumer price";
         ASSERT_EQ(cadeia.IWant_ProcQtde(1, 24, ok), "");
         ASSERT_EQ(cadeia.IWant_ProcUnitario(1, unitario, ok), "");
-        TValoresTela tela;
+        TValoresDigitados tela;
         tela.QtdeDigitada = 1;
         tela.UnitarioDigitado = unitario;
         const QString r = cadeia.IWant_AddToView(kProtetor, 1, Currency(), unitario, tela, ok);

@@ -16,12 +16,12 @@ protected:
             "cfo_cfop_devolucao, cfo_cmv_entrada, cfo_gnre) values (5927, 14, 'BAIXA DE ESTOQUE POR "
             "PERDA, ROUBO OU DETERIORACAO', 0, 0, 0, '0', '0')");
     }
-    void TearDown() override { Servicos_Tela().DesdobraAux = antes_; }
+    void TearDown() override { Servicos_Lancamento().DesdobraAux = antes_; }
     // The dialog answers `resposta` and keeps what it was asked.
     void responder(const QString& resposta) {
-        antes_ = Servicos_Tela().DesdobraAux;
-        Servicos_Tela().DesdobraAux = [this, resposta](const TReg_DesdobraAux& e,
-                                                       const TReg_ParametrosModulo&) {
+        antes_ = Servicos_Lancamento().DesdobraAux;
+        Servicos_Lancamento().DesdobraAux = [this, resposta](const TReg_DesdobraAux& e,
+                                                             const TReg_ParametrosModulo&) {
             pedidos_.append(e);
             TReg_DesdobraAux s = Inicia_RespostaDesdobraAux(e);
             s.Texto = resposta;
@@ -77,7 +77,7 @@ TEST_F(CadeiaPerdasTela, MotivoEscolhidoNoDialogo) {
         EXPECT_TRUE(f->frameGeometry().contains(QRect(e.Left, e.Top, e.Width, e.Height)))
             << "over the list, inside the window: " << e.Left << "+" << e.Width;
         pedidos_.clear();
-        Servicos_Tela().DesdobraAux = antes_;
+        Servicos_Lancamento().DesdobraAux = antes_;
     }
 }
 

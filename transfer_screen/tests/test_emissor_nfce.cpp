@@ -18,7 +18,7 @@
 #include "masterdata/RegistrosNota.h"
 #include "platform/host/dk_cmyf.h"
 #include "testing/TestEnvironment.h"
-#include "transfer_screen/CancelamentoNFCeTela.h"
+#include "transfer_screen/CancelamentoNFCeHomologacao.h"
 #include "transfer_screen/EmissorNFCe.h"
 
 namespace {

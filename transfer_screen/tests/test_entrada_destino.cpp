@@ -9,7 +9,7 @@
 #include "framework/PoliticaCaixas.h"
 #include "testing/Printers.h"
 #include "testing/TestEnvironment.h"
-#include "transfer_screen/EntradaDestinoTela.h"
+#include "transfer_screen/EntradaDestino.h"
 
 namespace {
 

@@ -43,10 +43,10 @@
 #include "transfer_screen/EmissorNFe.h"
 #include "transfer_screen/EstadoLancamento.h"
 #include "transfer_screen/LancamentoNota.h"
-#include "transfer_screen/NFeTela.h"
 #include "transfer_screen/PagamentoHomologacao.h"
 #include "transfer_screen/ResultadoModulo.h"
-#include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/TributacaoItem.h"
+#include "transfer_screen/VerificacoesNFe.h"
 #include "transfer_screen/tests/ItemTributacaoTeste.h"
 #include "transfer_screen/tests/TelaTeste.h"
 
@@ -219,7 +219,7 @@ protected:
 
     TEstadoLancamento estado;
     // The item taxes over the entry's tax context, as the screen has them.
-    TTributacaoItemTela tela{estado.ContextoTributacao};
+    TTributacaoItem tela{estado.ContextoTributacao};
     mrqtest::CaixaCFOPTeste caixa;
     TDadosLancamento dados;
     TClass_Transferencia transferencia{4};
@@ -283,7 +283,7 @@ TEST_F(LancamentoNFeTeste, TransferenciaAutorizadaDeOndeAOnde) {
 // before SEFAZ hears of the note, and one at the run's end, both after a commit.
 TEST_F(LancamentoNFeTeste, RastroDoCaixaAntesDaTransmissao) {
     preparar();
-    TServicosTela& servicos = Servicos_Tela();
+    TServicosLancamento& servicos = Servicos_Lancamento();
     const auto lancar = servicos.LancarCaixaDiario;
     const auto rastrear = servicos.RastroCaixaDiario;
     servicos.LancarCaixaDiario = [](const TNotaLancada&, bool& rastro) {
@@ -606,9 +606,9 @@ TEST_F(LancamentoNFeTeste, FalhaDepoisDoCommitDeixaANFePendente) {
 static bool pendenciaAvisada(const std::function<std::unique_ptr<TClass_NFe>(int)>& driver) {
     LimparTranscricao();
     Enfileirar(Resposta::Valor(QString()));
-    NFeTela::TEsperaSefaz tela;
+    VerificacoesNFe::TEsperaSefaz tela;
     tela.CriarDriver = driver;
-    EXPECT_EQ(NFeTela::Checar_AntesLancamento(1, tela), "");
+    EXPECT_EQ(VerificacoesNFe::Checar_AntesLancamento(1, tela), "");
     LimparRoteiro();
     for (const Registro& r : Transcricao())
         if (r.caixa.texto.contains("Existem notas fiscais eletrônicas pendentes")) return true;
@@ -893,12 +893,12 @@ TEST_F(LancamentoNFeTeste, ChecagensAntesDeLancar) {
         LimparTranscricao();
         for (int i = 0; i < 2; ++i) Enfileirar(Resposta::Valor(QString()));
         QStringList esperas;
-        NFeTela::TEsperaSefaz tela;
+        VerificacoesNFe::TEsperaSefaz tela;
         tela.Espera = [&](bool mostrar, const QString& comando, const QString& texto) {
             esperas << (mostrar ? comando + " / " + texto : "-");
         };
         tela.CriarDriver = controlador().CriarDriverNFe;
-        EXPECT_EQ(NFeTela::Checar_AntesLancamento(1, tela), c.resultado);
+        EXPECT_EQ(VerificacoesNFe::Checar_AntesLancamento(1, tela), c.resultado);
         EXPECT_EQ(
             esperas,
             (QStringList{"Verificando Status do Serviço / Aguarde... Comunicando com a SEFAZ...", "-"}));

@@ -24,9 +24,9 @@
 #include "transfer_screen/EstadoLancamento.h"
 #include "transfer_screen/LancamentoNota.h"
 #include "transfer_screen/OrigemVendaEletronica.h"
-#include "transfer_screen/RegrasEntregaTela.h"
+#include "transfer_screen/RegrasEntrega.h"
 #include "transfer_screen/ResultadoModulo.h"
-#include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/TributacaoItem.h"
 #include "transfer_screen/tests/EntradaDemoTeste.h"
 #include "transfer_screen/tests/ItemTributacaoTeste.h"
 
@@ -186,7 +186,7 @@ protected:
     TReg_ChaveVenda origem{1, TOperacaoVenda::VendaFormularioM1, 500, "--"};
     TEstadoLancamento estado;
     // The item taxes over the entry's tax context, as the screen has them.
-    TTributacaoItemTela tela{estado.ContextoTributacao};
+    TTributacaoItem tela{estado.ContextoTributacao};
     mrqtest::CaixaCFOPTeste caixa;
     TDadosLancamento dados;
     TClass_Transferencia transferencia{4};
@@ -211,7 +211,7 @@ TEST_F(LancamentoNFeVenda, NotaDeHomologacaoAutorizada) {
 TEST_F(LancamentoNFeVenda, NotaDeHomologacaoPorTransportadora) {
     mrqtest::clearTables({"transplct", "transplct1"});
     entrada(9, "Homologação NF-e");
-    dados.TipoEntrega = RegrasEntregaTela::Transportadora;
+    dados.TipoEntrega = RegrasEntrega::Transportadora;
     TReg_DadosTransportadora& t = dados.Transportadora;
     Init_DadosTransportadora(t);
     t.CodTransportadora = 101;

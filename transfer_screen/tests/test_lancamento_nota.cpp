@@ -31,8 +31,8 @@
 #include "transfer_screen/EstadoLancamento.h"
 #include "transfer_screen/LancamentoNota.h"
 #include "transfer_screen/ResultadoModulo.h"
-#include "transfer_screen/ServicosTela.h"
-#include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/ServicosLancamento.h"
+#include "transfer_screen/TributacaoItem.h"
 #include "transfer_screen/tests/EntradaDemoTeste.h"
 #include "transfer_screen/tests/ItemTributacaoTeste.h"
 #include "transfer_screen/tests/TelaTeste.h"
@@ -75,11 +75,11 @@ protected:
         QFile::remove(Host_ArquivoLog());
         // The controller posts through the folders below whatever the program links: the seams as
         // a program without the form has them.
-        servicos_ = Servicos_Tela();
-        Servicos_Tela() = TServicosTela{};
+        servicos_ = Servicos_Lancamento();
+        Servicos_Lancamento() = TServicosLancamento{};
     }
     void TearDown() override {
-        Servicos_Tela() = servicos_;
+        Servicos_Lancamento() = servicos_;
         Host_SetGanchoComando({});
         Host_FalharComando(0);
         LimparRoteiro();
@@ -240,7 +240,7 @@ protected:
     const QDateTime kQuando{QDate(2026, 12, 12), QTime(10, 20, 30)};
     TEstadoLancamento estado;
     // The item taxes over the entry's tax context, as the screen has them.
-    TTributacaoItemTela tela{estado.ContextoTributacao};
+    TTributacaoItem tela{estado.ContextoTributacao};
     mrqtest::CaixaCFOPTeste caixa;
     TDadosLancamento dados;
     TClass_Transferencia transferencia{4};
@@ -249,7 +249,7 @@ protected:
     TClass_Compra compra{3};
     std::unique_ptr<TLancamentoNota> lancamento;
     std::vector<TResultadoLancamento> vistoAposTransacao;
-    TServicosTela servicos_;
+    TServicosLancamento servicos_;
     static inline std::unique_ptr<mrqservices::ServidorCentralSeq> central_;
 };
 

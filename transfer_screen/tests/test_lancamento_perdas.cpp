@@ -15,8 +15,8 @@
 #include "tax/TributacaoPARICM.h"
 #include "testing/Moeda.h"
 #include "testing/TestEnvironment.h"
-#include "transfer_screen/LancamentoPerdasTela.h"
-#include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/LancamentoPerdas.h"
+#include "transfer_screen/TributacaoItem.h"
 #include "transfer_screen/tests/ItemTributacaoTeste.h"
 #include "transfer_screen/tests/TelaTeste.h"
 
@@ -110,12 +110,12 @@ protected:
     static QStringList linhas(const char* sql) { return mrqtest::queryColumn(QString::fromUtf8(sql)); }
 
     const QDateTime kQuando{QDate(2026, 12, 12), QTime(10, 20, 30)};
-    TTributacaoItemTela tela;
+    TTributacaoItem tela;
     mrqtest::CaixaCFOPTeste caixa;
     TListaItens itens;
     TClass_Compra compra{3};
     TClass_Produto produto{2};
-    TLancamentoPerdasTela perdas{compra, produto};
+    TLancamentoPerdas perdas{compra, produto};
     TReg_ESTLCT1c capa;
 };
 
@@ -222,7 +222,7 @@ TEST(TributoPerda, ICMSIsencaoEIPIDaLinha) {
         chave.FG = 1;
         chave.Nota = 9;
         chave.Tipo = TOperacaoCompra::Perdas;
-        const TReg_ESTLCT3c r = TLancamentoPerdasTela::Tributo_Perda(chave, item, 4);
+        const TReg_ESTLCT3c r = TLancamentoPerdas::Tributo_Perda(chave, item, 4);
         EXPECT_EQ((QStringList{r.BaseICMS.toString(2), r.AliqICMS.toString(2), r.ValorICMS.toString(2),
                                r.ValorIPI.toString(2), r.BasePIS.toString(2), r.AliqPIS.toString(2)}),
                   c.esperado);
@@ -231,8 +231,8 @@ TEST(TributoPerda, ICMSIsencaoEIPIDaLinha) {
         EXPECT_EQ(r.CST, 7);
         EXPECT_EQ(r.CSTPIS, 0);  // CST 01 is the first PIS kind
     }
-    EXPECT_EQ(TLancamentoPerdasTela::Texto_MotivoPerda(2), "2#Vencimento");
-    EXPECT_EQ(TLancamentoPerdasTela::Texto_MotivoPerda(10), "10#Devolução ao Fornecedor/Distribuidora");
+    EXPECT_EQ(TLancamentoPerdas::Texto_MotivoPerda(2), "2#Vencimento");
+    EXPECT_EQ(TLancamentoPerdas::Texto_MotivoPerda(10), "10#Devolução ao Fornecedor/Distribuidora");
 }
 
 TEST_F(LancamentoPerdas, RecusasDoCabecalhoNadaGravam) {

@@ -29,8 +29,8 @@
 #include "transfer_screen/EstadoLancamento.h"
 #include "transfer_screen/LancamentoNota.h"
 #include "transfer_screen/ResultadoModulo.h"
-#include "transfer_screen/ServicosTela.h"
-#include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/ServicosLancamento.h"
+#include "transfer_screen/TributacaoItem.h"
 #include "transfer_screen/tests/ItemTributacaoTeste.h"
 #include "transfer_screen/tests/TelaTeste.h"
 
@@ -131,13 +131,13 @@ protected:
         mrqtest::restaurarSaldos("sat");
         mrqtest::clearTables({"satcmd", "satlct", "estlct5v"});
         Resultado_Modulo() = TResultadoModulo();
-        servicos_ = Servicos_Tela();
-        Servicos_Tela() = TServicosTela{};
+        servicos_ = Servicos_Lancamento();
+        Servicos_Lancamento() = TServicosLancamento{};
         impressoraDoTerminal_ = Criar_ImpressoraSAT();
         entrada();
     }
     void TearDown() override {
-        Servicos_Tela() = servicos_;
+        Servicos_Lancamento() = servicos_;
         Criar_ImpressoraSAT() = impressoraDoTerminal_;
         LimparRoteiro();
     }
@@ -195,7 +195,7 @@ protected:
     const QDateTime kQuando{QDate(2026, 12, 12), QTime(10, 20, 30)};
     TEstadoLancamento estado;
     // The item taxes over the entry's tax context, as the screen has them.
-    TTributacaoItemTela tela{estado.ContextoTributacao};
+    TTributacaoItem tela{estado.ContextoTributacao};
     mrqtest::CaixaCFOPTeste caixa;
     TDadosLancamento dados;
     TClass_Transferencia transferencia{4};
@@ -203,7 +203,7 @@ protected:
     TClass_Venda venda{3};
     TClass_Compra compra{3};
     std::unique_ptr<TLancamentoNota> lancamento;
-    TServicosTela servicos_;
+    TServicosLancamento servicos_;
 };
 
 // The extract goes to the terminal's printer with the note's coupon key.

@@ -18,8 +18,8 @@
 #include "products/uClass_Produto.h"
 #include "testing/Moeda.h"
 #include "testing/TestEnvironment.h"
-#include "transfer_screen/LancamentoVendaTela.h"
-#include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/LancamentoVenda.h"
+#include "transfer_screen/TributacaoItem.h"
 #include "transfer_screen/tests/ItemTributacaoTeste.h"
 #include "transfer_screen/tests/TelaTeste.h"
 
@@ -170,14 +170,14 @@ protected:
     const QDateTime kQuando{QDate(2026, 12, 12), QTime(10, 20, 30)};
     // The sale whose tax records the lines of a return take (0: none).
     int notaOrigem = 500;
-    TTributacaoItemTela tela;
+    TTributacaoItem tela;
     mrqtest::CaixaCFOPTeste caixa;
     TListaItens itens;
     TClass_Transferencia transferencia{3};
     TClass_Produto produto{2};
     TClass_Venda objVenda{3};
-    TLancamentoTransferenciaTela estoque{transferencia, produto, objVenda};
-    TLancamentoVendaTela venda{objVenda, estoque};
+    TLancamentoTransferencia estoque{transferencia, produto, objVenda};
+    TLancamentoVenda venda{objVenda, estoque};
     TReg_CapaVenda capa;
 };
 
@@ -391,7 +391,7 @@ TEST(HoraHomologacaoNFCe, UmaHoraAntes) {
         TReg_CapaVenda capa;
         capa.DataEmissao = QDateTime(c.data, QTime(0, 0));
         capa.Hora = c.hora;
-        TLancamentoVendaTela::Atrasar_UmaHora(capa);
+        TLancamentoVenda::Atrasar_UmaHora(capa);
         EXPECT_EQ(capa.DataEmissao.date(), c.dataEsperada);
         EXPECT_EQ(capa.Hora, c.horaEsperada);
     }
@@ -431,7 +431,7 @@ TEST(TotalValorItens, SomaDosValoresOriginais) {
             itens.Adicionar(std::make_unique<TProdutos_Dig>());
             itens.Definir_ValorOriginal(itens.Qtde() - 1, C(original));
         }
-        EXPECT_EQ(TLancamentoVendaTela::Get_TotalValorItens(itens), C(c.total));
+        EXPECT_EQ(TLancamentoVenda::Get_TotalValorItens(itens), C(c.total));
     }
 }
 
@@ -464,7 +464,7 @@ TEST(TipoVendaTela, TipoPorOperacaoENota) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(QString("%1/%2").arg(c.operacao).arg(c.tipoNota).toStdString());
         TOperacaoVenda tipo = TOperacaoVenda::Geral;
-        EXPECT_EQ(TLancamentoVendaTela::Tipo_Venda(c.operacao, c.tipoNota, tipo), c.tem);
+        EXPECT_EQ(TLancamentoVenda::Tipo_Venda(c.operacao, c.tipoNota, tipo), c.tem);
         if (c.tem) {
             EXPECT_EQ(tipo, c.tipo);
         }

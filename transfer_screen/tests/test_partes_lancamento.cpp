@@ -4,12 +4,12 @@
 
 #include "testing/Printers.h"
 #include "transfer_screen/PartesLancamento.h"
-#include "transfer_screen/RegrasPartesTela.h"
+#include "transfer_screen/RegrasPartes.h"
 
 namespace {
 
-TClienteTela cliente(int situacao, const char* codigo = "1001") {
-    TClienteTela c;
+TClienteNota cliente(int situacao, const char* codigo = "1001") {
+    TClienteNota c;
     c.Encontrado = true;
     c.Codigo = codigo;
     c.Convenio = "10";
@@ -95,7 +95,7 @@ TEST(PartesLancamentoAdmissao, BloqueadoPerguntaUmaVezPorLancamento) {
 }
 
 TEST(PartesLancamentoMensagens, UmaVezPorLancamentoEDadosDoDestinatario) {
-    TClienteTela c = cliente(0);
+    TClienteNota c = cliente(0);
     c.MensagemConvenio = "Conferir o cartão do funcionário";
     c.MensagemCliente = "Limite revisto em 2024";
     TPartesLancamento partes;
@@ -127,16 +127,16 @@ TEST(PartesLancamentoMensagens, UmaVezPorLancamentoEDadosDoDestinatario) {
 namespace {
 
 TEST(PartesLancamentoEnter, ParaOndeOEnterLeva) {
-    using A = RegrasPartesTela::TAcaoEnter;
+    using A = RegrasPartes::TAcaoEnter;
     const auto acao = [](const char* nome, int operacao, bool transp, bool pendente, bool frete, bool itens) {
-        RegrasPartesTela::TCampoEnter c;
+        RegrasPartes::TCampoEnter c;
         c.Nome = nome;
         c.Operacao = operacao;
         c.Transportadora = transp;
         c.FilialPendente = pendente;
         c.FreteEditavel = frete;
         c.TemItens = itens;
-        return RegrasPartesTela::Acao_EnterCabecalho(c);
+        return RegrasPartes::Acao_EnterCabecalho(c);
     };
     EXPECT_EQ(acao("BoxFilial", 0, false, true, false, false), A::ReprocessarFilial);
     EXPECT_EQ(acao("BoxFilial", 0, false, false, false, false), A::Proximo);

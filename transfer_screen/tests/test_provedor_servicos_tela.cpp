@@ -14,7 +14,7 @@
 #include "framework/PoliticaCaixas.h"
 #include "framework/TransacaoHost.h"
 #include "testing/TestEnvironment.h"
-#include "transfer_screen/ServicosTela.h"
+#include "transfer_screen/ServicosLancamento.h"
 #include "transfer_screen/tests/TelaTeste.h"
 #include "transfer_screen/ui/ProvedorServicosTela.h"
 #include "transfer_screen/ui/mrq415.h"
@@ -36,14 +36,14 @@ protected:
 // Nothing in this program calls the provider before the test: the set was filled when the
 // program's objects were loaded, as it is when the host loads the module.
 TEST_F(ProvedorServicosTela, PreenchidoAoCarregarOModulo) {
-    const TServicosTela& s = Servicos_Tela();
+    const TServicosLancamento& s = Servicos_Lancamento();
     EXPECT_TRUE(s.CriarObjeto);
     EXPECT_TRUE(s.Clientes);
     EXPECT_TRUE(s.DesdobraAux && s.DesdobraTeleEntrega);
     EXPECT_FALSE(s.LancarCaixaDiario) << "the form's own cash-diary step";
     // Filling another set gives the same services.
-    TServicosTela outro;
-    Preencher_ServicosTela(outro);
+    TServicosLancamento outro;
+    Preencher_ServicosLancamento(outro);
     EXPECT_TRUE(outro.CriarObjeto && outro.Clientes);
 }
 
@@ -59,7 +59,8 @@ TEST_F(ProvedorServicosTela, CriaOsObjetosDaTela) {
                                                                  {TObjetoSuperior::View_Clientes, true},
                                                                  {TObjetoSuperior::Convenio, true},
                                                                  {TObjetoSuperior::Diario, true}})
-        EXPECT_EQ(Servicos_Tela().CriarObjeto(objeto, par) != nullptr, existe) << static_cast<int>(objeto);
+        EXPECT_EQ(Servicos_Lancamento().CriarObjeto(objeto, par) != nullptr, existe)
+            << static_cast<int>(objeto);
     ParametrosHost::Definir(ParametroHost::UFFilialLogada, "SP");
     ParametrosHost::Definir(ParametroHost::FilialLogada, "1");
     TFMRQ415 form(nullptr, par);
@@ -68,7 +69,7 @@ TEST_F(ProvedorServicosTela, CriaOsObjetosDaTela) {
 }
 
 TEST_F(ProvedorServicosTela, FilialComoSeuProprioCliente) {
-    TClientesTela& clientes = *Servicos_Tela().Clientes;
+    TCadastroClientes& clientes = *Servicos_Lancamento().Clientes;
     const auto cliente = clientes.DaFilial("11.222.333/0001-81", 3550308);
     ASSERT_TRUE(cliente.Encontrado);
     EXPECT_FALSE(cliente.CidadeDiferente);
@@ -165,8 +166,8 @@ namespace {
 // Home delivery starts from the customer's address and saves the one the user changed on it.
 TEST_F(ProvedorServicosTela, EnderecoDeEntregaDoCliente) {
     ParametrosHost::Definir(ParametroHost::UsuarioLogado, "DEMO");
-    TClientesTela& clientes = *Servicos_Tela().Clientes;
-    TClienteTela c = clientes.PorChave(10, 1001);
+    TCadastroClientes& clientes = *Servicos_Lancamento().Clientes;
+    TClienteNota c = clientes.PorChave(10, 1001);
     ASSERT_TRUE(c.Encontrado) << c.Status.toStdString();
     EXPECT_EQ((QStringList{c.Telefone, c.Endereco, c.EnderecoNum}),
               (QStringList{"(19) 99999-0001", "RUA DOS ANDRADAS", "45"}));
@@ -179,7 +180,7 @@ TEST_F(ProvedorServicosTela, EnderecoDeEntregaDoCliente) {
     c.Complemento = "BLOCO B";
     c.Proximo = "MERCADO";
     clientes.SalvarEndereco(c);
-    const TClienteTela lido = clientes.PorChave(10, 1001);
+    const TClienteNota lido = clientes.PorChave(10, 1001);
     EXPECT_EQ((QStringList{lido.Endereco, lido.EnderecoNum, lido.Telefone, lido.Complemento, lido.Proximo}),
               (QStringList{c.Endereco, "1500", "(19) 98888-7777", "BLOCO B", "MERCADO"}));
     EXPECT_EQ(lido.CodBairro, 3);

@@ -97,7 +97,7 @@ TEST_F(ReciboTelaTeste, ReceiptOfATransferWithLotsIsItsGoldenFile) {
     p.LerModoCFGIni = false;
     p.IniciarPeloGerenciador = false;
     p.SetPortaRapida(arquivo(QStringLiteral("recibo.txt")));
-    TReciboTela recibo(p, 60);
+    TReciboNota recibo(p, 60);
     recibo.Gerar(transferenciaRecibo());
     ASSERT_EQ(p.Paginas(), 1);
     EXPECT_EQ(achaRecibo(p, 1, QStringLiteral("TRANSF")), QStringLiteral("1:8:TRANSFERENCIA"));
@@ -131,7 +131,7 @@ TEST_F(ReciboTelaTeste, ReceiptOnAPagePrinterDrawsAsItsReferencePicture) {
     p.FonteRapida = TFonte{TTipoFonte::Comprimido};
     p.TituloControlador = QStringLiteral("Recibo de Transferência");
     p.ArquivoPDF = arquivo(QStringLiteral("recibo.pdf"));
-    TReciboTela recibo(p, 30);
+    TReciboNota recibo(p, 30);
     TDadosRecibo d = transferenciaRecibo();
     d.AvancoPapel = 0;
     d.Cotacoes = {};
@@ -169,7 +169,7 @@ TEST_F(ReciboTelaTeste, LongReceiptsBreakAtSixtyOrThirtyLines) {
             QStringLiteral("%1 lines, %2 advances").arg(c.linhasPagina).arg(c.avancos).toStdString());
         TDKPrinter p;
         p.Iniciar();
-        TReciboTela recibo(p, c.linhasPagina);
+        TReciboNota recibo(p, c.linhasPagina);
         for (int i = 0; i < c.avancos; ++i) recibo.Avancar_LinhaRelatorio(1);
         EXPECT_EQ(p.Paginas(), c.paginas);
         EXPECT_EQ(recibo.Linha(), c.linha);
@@ -182,7 +182,7 @@ TEST_F(ReciboTelaTeste, LongReceiptsBreakAtSixtyOrThirtyLines) {
                            QStringLiteral("789%1").arg(i), QString(), 1, C("1.00")});
     d.Itens.back().Lotes = loteRecibo("LT1", 1);
     TDKPrinter p;
-    TReciboTela recibo(p, 30);
+    TReciboNota recibo(p, 30);
     recibo.Gerar(d);
     ASSERT_EQ(p.Paginas(), 2);
     EXPECT_EQ(achaRecibo(p, 1, QStringLiteral("Lote")), QStringLiteral("15:30:Lote"))
@@ -204,7 +204,7 @@ TEST_F(ReciboTelaTeste, OptionalLinesFollowTheirSettings) {
     d.VinculoPedido = QStringLiteral("   ");
     d.Solicitante.clear();
     TDKPrinter p;
-    TReciboTela(p, 60).Gerar(d);
+    TReciboNota(p, 60).Gerar(d);
     EXPECT_EQ(achaRecibo(p, 1, QStringLiteral("Total ")), QString());
     EXPECT_EQ(achaRecibo(p, 1, QStringLiteral("Solic")), QString());
     EXPECT_EQ(achaRecibo(p, 1, QStringLiteral("Assinatura")).section(':', 0, 0), "23")
@@ -214,7 +214,7 @@ TEST_F(ReciboTelaTeste, OptionalLinesFollowTheirSettings) {
     // Operation 1 without the description block: each line keeps a line of its own.
     d.Operacao = 1;
     d.DescricaoItens = false;
-    TReciboTela(p, 60).Gerar(d);
+    TReciboNota(p, 60).Gerar(d);
     EXPECT_EQ(achaRecibo(p, 1, QStringLiteral("SAIDA")), QStringLiteral("1:8:SAIDA NAO ESPECIFICADA"));
     EXPECT_EQ(achaRecibo(p, 1, QStringLiteral("DIPIRONA")), QString());
     EXPECT_EQ(achaRecibo(p, 1, QStringLiteral("7891234567895")), QStringLiteral("15:5:7891234567895"));
@@ -226,13 +226,13 @@ TEST_F(ReciboTelaTeste, OptionalLinesFollowTheirSettings) {
     d.Operacao = 3;
     d.PontosCliente = 150;
     d.PontosNota = 20;
-    TReciboTela(p, 60).Gerar(d);
+    TReciboNota(p, 60).Gerar(d);
     EXPECT_EQ(achaRecibo(p, 1, QStringLiteral("Ptos Cliente")), QStringLiteral("11:1:Ptos Cliente.: 150"));
     EXPECT_EQ(achaRecibo(p, 1, QStringLiteral("Ptos Nota")), QStringLiteral("12:1:Ptos Nota....: 20"));
     d.Operacao = 7;
     d.Familia = 0;
     d.NomeFornecedor = QStringLiteral("DROGARIA EXEMPLO MATRIZ SAO PAULO");
-    TReciboTela(p, 60).Gerar(d);
+    TReciboNota(p, 60).Gerar(d);
     EXPECT_EQ(entradasRecibo(p, 1).first(), QStringLiteral("2:1:") + QString(40, '-'));
     EXPECT_EQ(achaRecibo(p, 1, QStringLiteral("Forneced")),
               QStringLiteral("6:1:Forneced: DROGARIA EXEMPLO MATRI"));
@@ -247,7 +247,7 @@ TEST_F(ReciboTelaTeste, RunsPerCopiesAndTheTwoCopiesSetting) {
     } casos[] = {{3, 0, true, 6}, {3, 0, false, 3}, {3, 1, true, 3}, {3, 4, true, 6},
                  {1, 3, true, 1}, {2, 4, false, 2}, {0, 0, true, 0}};
     for (const Caso& c : casos)
-        EXPECT_EQ(ReciboTela::Execucoes(c.vias, c.operacao, c.duasVias), c.execucoes)
+        EXPECT_EQ(ReciboNota::Execucoes(c.vias, c.operacao, c.duasVias), c.execucoes)
             << c.vias << " copies, operation " << c.operacao << ", setting " << c.duasVias;
 }
 
@@ -272,7 +272,7 @@ TEST_F(ReciboTelaTeste, WhatIsNeverPrintedAndWhatTheNotePrintingModuleReceives) 
                  {"--MRQ445", "", 0, 1, false},
                  {"", "", 0, 1, false}};
     for (const Caso& c : casos)
-        EXPECT_EQ(ReciboTela::Sem_Impressao(c.operacao, c.tipoNota, modo(c.modo, c.argumento)),
+        EXPECT_EQ(ReciboNota::Sem_Impressao(c.operacao, c.tipoNota, modo(c.modo, c.argumento)),
                   c.semImpressao)
             << c.modo << " " << c.argumento << " " << c.operacao << " " << c.tipoNota;
 
@@ -293,7 +293,7 @@ TEST_F(ReciboTelaTeste, WhatIsNeverPrintedAndWhatTheNotePrintingModuleReceives) 
     } familias[] = {{2, 2, 4521}, {1, 0, 88}, {0, 1, 99}};
     for (const Familia& f : familias) {
         doc.Familia = f.familia;
-        const TReg_ParametrosModulo p = ReciboTela::Parametros_ImpressaoNota(recebidos, doc);
+        const TReg_ParametrosModulo p = ReciboNota::Parametros_ImpressaoNota(recebidos, doc);
         EXPECT_EQ(QString::fromLatin1(p.modo.data, p.modo.len), QStringLiteral("ONLY_PRINT"));
         EXPECT_EQ(QString::fromLatin1(p.argumento.data, p.argumento.len), doc.Chave());
         EXPECT_EQ(p.reservado1, f.tipo);
@@ -308,13 +308,13 @@ TEST_F(ReciboTelaTeste, WhatIsNeverPrintedAndWhatTheNotePrintingModuleReceives) 
 }  // namespace
 
 TEST(ReciboVinculoPedido, EntradaPorTransferenciaAlinhadaNaColunaUm) {
-    const QString texto = ReciboTela::Texto_VinculoPedido(123, 2);
+    const QString texto = ReciboNota::Texto_VinculoPedido(123, 2);
     EXPECT_EQ(texto, QStringLiteral("Entrada por transferência:     123 p/ Filial:   2"));
-    EXPECT_EQ(ReciboTela::Texto_VinculoPedido(12345678, 1234),
+    EXPECT_EQ(ReciboNota::Texto_VinculoPedido(12345678, 1234),
               QStringLiteral("Entrada por transferência:12345678 p/ Filial:1234"));
     TDadosRecibo d = transferenciaRecibo();
     d.VinculoPedido = texto;
     TDKPrinter p;
-    TReciboTela(p, 60).Gerar(d);
+    TReciboNota(p, 60).Gerar(d);
     EXPECT_EQ(achaRecibo(p, 1, QStringLiteral("Entrada por")).section(':', 1), QStringLiteral("1:") + texto);
 }

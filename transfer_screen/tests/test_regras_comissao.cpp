@@ -10,11 +10,11 @@
 #include "testing/Printers.h"
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/PartesLancamento.h"
-#include "transfer_screen/RegrasComissaoTela.h"
+#include "transfer_screen/RegrasComissao.h"
 
 namespace {
 
-namespace K = RegrasComissaoTela;
+namespace K = RegrasComissao;
 
 TEST(RegrasComissaoVendedor, VendedorDaNotaEVendedoresDiferentes) {
     EXPECT_EQ(K::Get_VendedorNota(7, {12, 12, 0}), 12);

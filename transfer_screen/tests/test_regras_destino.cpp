@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "testing/Printers.h"
-#include "transfer_screen/RegrasDestinoTela.h"
+#include "transfer_screen/RegrasDestino.h"
 
 namespace {
 
-namespace D = RegrasDestinoTela;
+namespace D = RegrasDestino;
 
 TEST(RegrasDestinoTroca, TabelaDeDestinos) {
     const QString fisica =

@@ -9,11 +9,11 @@
 #include "testing/Moeda.h"
 #include "testing/Printers.h"
 #include "testing/TestEnvironment.h"
-#include "transfer_screen/RegrasEntregaTela.h"
+#include "transfer_screen/RegrasEntrega.h"
 
 namespace {
 
-namespace Entrega = RegrasEntregaTela;
+namespace Entrega = RegrasEntrega;
 
 std::unique_ptr<TProdutos_Dig> item(int qtde, const char* unitario, int cst = 0) {
     auto i = std::make_unique<TProdutos_Dig>();

@@ -10,11 +10,11 @@
 #include "platform/codec/Win1252.h"
 #include "platform/host/Exception.h"
 #include "transfer_screen/DocumentoEntregue.h"
-#include "transfer_screen/RegrasPartesTela.h"
+#include "transfer_screen/RegrasPartes.h"
 
 namespace {
 
-namespace Partes = RegrasPartesTela;
+namespace Partes = RegrasPartes;
 namespace Doc = DocumentoEntregue;
 using Carga = Doc::Carregador;
 
@@ -52,21 +52,21 @@ TEST(RegrasPartesFornecedor, PerdasExigemDocumentoEEnderecoCompleto) {
 }
 
 TEST(RegrasPartesCliente, AdmissaoPorOperacao) {
-    TClienteTela ok;
+    TClienteNota ok;
     ok.Matricula = "10010010";
     ok.Nome = "MARIA DA SILVA";
     ok.CPFCNPJ = "529.982.247-25";
     ok.Endereco = "RUA A";
     ok.EnderecoNum = "45";
     const auto com = [&](auto mudar) {
-        TClienteTela c = ok;
+        TClienteNota c = ok;
         mudar(c);
         return c;
     };
     const struct {
         const char* nome;
         int operacao;
-        TClienteTela cliente;
+        TClienteNota cliente;
         bool modoRetorno, automatico;
         const char* inicio;  // "" admitted
     } casos[] = {

@@ -7,7 +7,7 @@
 #include "platform/host/Exception.h"
 #include "testing/Moeda.h"
 #include "transfer_screen/RetornoEntregue.h"
-#include "transfer_screen/SupressaoPsicoTela.h"
+#include "transfer_screen/SupressaoPsico.h"
 
 namespace {
 
@@ -108,7 +108,7 @@ TEST(SupressaoPsicoRegistro, VendedorDaLinhaOuDaVenda) {
     TProdutos_Dig item;
     item.Produto.Codigo = "1003";
     for (auto [linha, esperado] : {std::pair{7, 7}, {999, 999}, {0, 2}, {1000, 2}, {-1, 2}}) {
-        const TReg_ESTPSI r = SupressaoPsicoTela::Registro_Venda(venda, item, linha);
+        const TReg_ESTPSI r = SupressaoPsico::Registro_Venda(venda, item, linha);
         EXPECT_EQ(r.Vend, esperado) << linha;
         EXPECT_EQ(r.FG, 1);
         EXPECT_EQ(r.DtEmissao, QDate(2026, 12, 2));

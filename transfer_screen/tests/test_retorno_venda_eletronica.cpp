@@ -20,7 +20,7 @@
 #include "transfer_screen/EstadoLancamento.h"
 #include "transfer_screen/LancamentoNota.h"
 #include "transfer_screen/OrigemVendaEletronica.h"
-#include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/TributacaoItem.h"
 #include "transfer_screen/tests/EntradaDemoTeste.h"
 #include "transfer_screen/tests/ItemTributacaoTeste.h"
 #include "transfer_screen/tests/TelaTeste.h"
@@ -135,7 +135,7 @@ protected:
     const QDateTime kQuando{QDate(2026, 12, 12), QTime(10, 20, 30)};
     TEstadoLancamento estado;
     // The item taxes over the entry's tax context, as the screen has them.
-    TTributacaoItemTela tela{estado.ContextoTributacao};
+    TTributacaoItem tela{estado.ContextoTributacao};
     mrqtest::CaixaCFOPTeste caixa;
     TDadosLancamento dados;
     TClass_Transferencia transferencia{4};

@@ -16,7 +16,7 @@
 #include "framework/TransacaoHost.h"
 #include "payments/ui/uDesdobraAux.h"
 #include "transfer_screen/ResultadoModulo.h"
-#include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/TributacaoItem.h"
 #include "transfer_screen/tests/ItemTributacaoTeste.h"
 #include "transfer_screen/tests/TelaCentralTeste.h"
 

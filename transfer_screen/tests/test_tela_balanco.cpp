@@ -8,7 +8,7 @@
 #include "documents/uClass_Compra.h"
 #include "framework/TransacaoHost.h"
 #include "products/uClass_Produto.h"
-#include "transfer_screen/BalancoPerdasTela.h"
+#include "transfer_screen/BalancoPerdas.h"
 #include "transfer_screen/ResultadoModulo.h"
 #include "transfer_screen/tests/TelaCentralTeste.h"
 
@@ -196,7 +196,7 @@ TEST_F(TelaBalanco, FalhaNoMeioDoRazaoParaEDeixaATransacao) {
     QString status;
     {
         TransacaoHost transacao;
-        status = TBalancoPerdasTela(parametros, chave, 1)
+        status = TBalancoPerdas(parametros, chave, 1)
                      .Atualizar_OperacaoProduto(
                          capa,
                          [&](const QString& codigo) {

@@ -17,7 +17,7 @@ using namespace mrqtest;
 class TelaConvenioArquivo : public TelaItens {
 protected:
     static void SetUpTestSuite() {
-        Preencher_ServicosTela(Servicos_Tela());
+        Preencher_ServicosLancamento(Servicos_Lancamento());
         TelaItens::SetUpTestSuite();
         carregarDemo({"07_transfer_screen_processar.sql", "07_transfer_screen_venda.sql", "10_customers.sql",
                       "11_payments.sql", "08_fiscal_modelos.sql"});

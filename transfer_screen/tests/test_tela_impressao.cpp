@@ -18,7 +18,7 @@
 #include "framework/UtilDLL_Chaves.h"
 #include "products/uClass_Lote.h"
 #include "testing/TestEnvironment.h"
-#include "transfer_screen/ReciboTela.h"
+#include "transfer_screen/ReciboNota.h"
 #include "transfer_screen/tests/TelaTeste.h"
 #include "transfer_screen/ui/mrq415.h"
 

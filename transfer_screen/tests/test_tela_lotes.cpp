@@ -15,7 +15,7 @@ using namespace mrqtest;
 class TelaLotesItem : public TelaItens {
 protected:
     static void SetUpTestSuite() {
-        Preencher_ServicosTela(Servicos_Tela());
+        Preencher_ServicosLancamento(Servicos_Lancamento());
         TelaItens::SetUpTestSuite();
         // The cash account of a transfer's first line is not the subject here.
         contaForaDoCaixa();

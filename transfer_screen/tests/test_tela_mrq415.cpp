@@ -27,7 +27,7 @@
 #include "platform/host/dk_cmyf.h"
 #include "testing/DialogoModal.h"
 #include "testing/TestEnvironment.h"
-#include "transfer_screen/ServicosTela.h"
+#include "transfer_screen/ServicosLancamento.h"
 #include "transfer_screen/tests/TelaTeste.h"
 #include "transfer_screen/ui/FitaDetalheView.h"
 #include "transfer_screen/ui/mrq415.h"
@@ -653,9 +653,9 @@ TEST_F(TelaMRQ415, ObjetosDePastasSuperioresNaOrdemDeCriacao) {
         Registrado(QStringList* r, int n) : r(r), n(n) { r->append("+" + QString::number(n)); }
         ~Registrado() override { r->append("-" + QString::number(n)); }
     };
-    const auto antes = Servicos_Tela().CriarObjeto;
-    Servicos_Tela().CriarObjeto = [&](TObjetoSuperior o,
-                                      const TReg_ParametrosModulo&) -> std::unique_ptr<TObjetoParceiro> {
+    const auto antes = Servicos_Lancamento().CriarObjeto;
+    Servicos_Lancamento().CriarObjeto =
+        [&](TObjetoSuperior o, const TReg_ParametrosModulo&) -> std::unique_ptr<TObjetoParceiro> {
         if (o == TObjetoSuperior::SATConfig) return nullptr;  // a folder that does not serve it
         return std::make_unique<Registrado>(&registro, static_cast<int>(o));
     };
@@ -667,7 +667,7 @@ TEST_F(TelaMRQ415, ObjetosDePastasSuperioresNaOrdemDeCriacao) {
         EXPECT_EQ(registro.join(' '), "+0 +1 +3 +4 +5 +6 +7");
         registro.clear();
     }
-    Servicos_Tela().CriarObjeto = antes;
+    Servicos_Lancamento().CriarObjeto = antes;
     EXPECT_EQ(registro.join(' '), "-7 -6 -5 -4 -3 -1 -0");
 }
 

@@ -12,8 +12,8 @@
 #include "framework/PoliticaCaixas.h"
 #include "platform/host/dk_cmyf.h"
 #include "testing/TestEnvironment.h"
-#include "transfer_screen/NFeTela.h"
 #include "transfer_screen/ResultadoModulo.h"
+#include "transfer_screen/VerificacoesNFe.h"
 #include "transfer_screen/tests/TelaTeste.h"
 #include "transfer_screen/ui/mrq415.h"
 
@@ -92,7 +92,7 @@ TEST_F(TelaNFe, ModoNFeDaConfiguracaoDaFilial) {
             mrqtest::execSql(
                 "insert into parkey (key_fg, key_usuario, key_session, key_key) values (0, "
                 "'HOMOLOGACAOSEFAZNFE', 'HOMOLOGACAOSEFAZNFE', 'HOMOLOGACAOSEFAZNFE')");
-        EXPECT_EQ(NFeTela::AmbienteTrabalho(1), c.ambienteTrabalho);
+        EXPECT_EQ(VerificacoesNFe::AmbienteTrabalho(1), c.ambienteTrabalho);
         LimparTranscricao();
         const bool nfe = c.escolhido == QLatin1String("NF-e");
         if (nfe)
@@ -120,12 +120,12 @@ TEST_F(TelaNFe, ModoNFeDaConfiguracaoDaFilial) {
 TEST_F(TelaNFe, CertificadoDaFilial) {
     bool falhou = false;
     QString mensagem, texto;
-    NFeTela::Validar_ConfigCertificado(1, QDir(mrqtest::programFolder()).filePath("Certificado"), falhou,
-                                       mensagem, texto);
+    VerificacoesNFe::Validar_ConfigCertificado(1, QDir(mrqtest::programFolder()).filePath("Certificado"),
+                                               falhou, mensagem, texto);
     EXPECT_TRUE(falhou);
     EXPECT_EQ(mensagem, kSemCertificado);
     EXPECT_EQ(texto, kSemCertificado);
-    NFeTela::Validar_ConfigCertificado(7, QString(), falhou, mensagem, texto);
+    VerificacoesNFe::Validar_ConfigCertificado(7, QString(), falhou, mensagem, texto);
     EXPECT_TRUE(falhou) << "a branch without configuration has no certificate either";
 }
 

@@ -22,7 +22,7 @@
 #include "framework/PoliticaCaixas.h"
 #include "testing/DialogoModal.h"
 #include "testing/TestEnvironment.h"
-#include "transfer_screen/ServicosTela.h"
+#include "transfer_screen/ServicosLancamento.h"
 #include "transfer_screen/tests/TelaTeste.h"
 #include "transfer_screen/ui/ProvedorServicosTela.h"
 #include "transfer_screen/ui/mrq415.h"
@@ -39,7 +39,7 @@ protected:
         mrqtest::carregarDemo({"03_masterdata.sql", "03_masterdata_cadastros.sql", "10_customers.sql",
                                "07_transfer_screen_partes.sql", "07_transfer_screen_destino.sql",
                                "07_transfer_screen_perdas.sql"});
-        Preencher_ServicosTela(Servicos_Tela());
+        Preencher_ServicosLancamento(Servicos_Lancamento());
     }
     void SetUp() override {
         mrqtest::prepararTela(
@@ -440,7 +440,7 @@ TEST_F(TelaPartes, CaixaDeProcessamentoDuranteATrocaDeDestino) {
     auto* filial = w<QComboBox>(*f, "BoxFilial");
     QList<bool> visivel;
     mrqtest::ClientesTrocados clientes;
-    const std::shared_ptr<TClientesTela> registro = std::make_shared<TClientesTela>();
+    const std::shared_ptr<TCadastroClientes> registro = std::make_shared<TCadastroClientes>();
     clientes->porChave = [&](int convenio, qint64 codigo) {
         visivel << (MsgProc_Form() && MsgProc_Form()->isVisible());
         return registro->PorChave(convenio, codigo);

@@ -29,7 +29,7 @@
 #include "testing/DialogoModal.h"
 #include "testing/Percurso.h"
 #include "transfer_screen/EmissorNFe.h"
-#include "transfer_screen/LancamentoTransferenciaTela.h"
+#include "transfer_screen/LancamentoTransferencia.h"
 #include "transfer_screen/RegrasProcessar.h"
 #include "transfer_screen/ResultadoModulo.h"
 #include "transfer_screen/tests/TelaCentralTeste.h"
@@ -1196,10 +1196,10 @@ TEST_F(TelaProcessar, FalhaDaCapaSobSeuTitulo) {
 TEST_F(TelaProcessar, SegundoCliqueDuranteOProcessamento) {
     auto f = abrirTransferencia();
     tresLinhas(*f);
-    const auto antes = Servicos_Tela().LancarCaixaDiario;
+    const auto antes = Servicos_Lancamento().LancarCaixaDiario;
     TNotaLancada vista;
     QStringList durante;
-    Servicos_Tela().LancarCaixaDiario = [&](const TNotaLancada& nota, bool&) {
+    Servicos_Lancamento().LancarCaixaDiario = [&](const TNotaLancada& nota, bool&) {
         vista = nota;
         f->ovbProcessarClick();
         durante = textos();
@@ -1208,7 +1208,7 @@ TEST_F(TelaProcessar, SegundoCliqueDuranteOProcessamento) {
     const int notas = q("select count(*) from estlct1t").toInt();
     mensagens(1);
     f4(*f);
-    Servicos_Tela().LancarCaixaDiario = antes;
+    Servicos_Lancamento().LancarCaixaDiario = antes;
     EXPECT_EQ(durante, QStringList{"Em Processamento...Aguarde.."});
     EXPECT_EQ(textos(), durante) << "nothing else shown";
     EXPECT_TRUE(f->ProcessamentoConcluido());
@@ -1244,7 +1244,7 @@ TEST_F(TelaProcessar, FidelidadeDebitaPontosUmaVezNaRepeticao) {
     TClass_Transferencia transferencia(1);
     TClass_Produto produto(2);
     TClass_Venda venda(3);
-    TLancamentoTransferenciaTela lancamento(transferencia, produto, venda);
+    TLancamentoTransferencia lancamento(transferencia, produto, venda);
     QStringList mostradas;
     lancamento.Mostrar = [&](const QString& texto) { mostradas << texto; };
     lancamento.DebitarPontos = [](const QString& empresa, const QString& cliente, int pontos, int& saldo) {
@@ -1261,7 +1261,7 @@ TEST_F(TelaProcessar, FidelidadeDebitaPontosUmaVezNaRepeticao) {
     marcas.Fidelidade = true;
     marcas.PontosPremio = 40;
     itens.Adicionar(std::move(item), marcas);
-    TEntradaNotaTela e;
+    TEntradaNota e;
     e.Operacao = 3;
     e.FilialLogada = 1;
     e.FilialFisica = "1";
@@ -1629,8 +1629,8 @@ TEST_F(TelaProcessar, MedicamentoControladoPerdidoComRegistro) {
     auto f = abrirPerdas();
     somar(*f);
     // The reason page answers "Apreensão / Recolhimento" without being shown.
-    const auto pagina = Servicos_Tela().DesdobraAux;
-    Servicos_Tela().DesdobraAux = [&](const TReg_DesdobraAux& e, const TReg_ParametrosModulo& p) {
+    const auto pagina = Servicos_Lancamento().DesdobraAux;
+    Servicos_Lancamento().DesdobraAux = [&](const TReg_DesdobraAux& e, const TReg_ParametrosModulo& p) {
         if (e.Opcao != OpcaoDesdobraAux::MotivoPerda) return pagina(e, p);
         TReg_DesdobraAux r = e;
         r.Texto = "3";
@@ -1638,7 +1638,7 @@ TEST_F(TelaProcessar, MedicamentoControladoPerdidoComRegistro) {
     };
     // Its one lot holds the quantity: a loss takes it without the lot dialog.
     bipar(*f, kClonazepam);
-    Servicos_Tela().DesdobraAux = pagina;
+    Servicos_Lancamento().DesdobraAux = pagina;
     ASSERT_EQ(f->Estado().QtdeItens(), 1) << textos().join(" | ").toStdString();
     EXPECT_EQ(textos(), QStringList{});
     const int lote = q("select lot_qtde from estlot where lot_fg=1 and lot_codigo=1003").toInt();

@@ -9,7 +9,7 @@
 #include "framework/TransacaoHost.h"
 #include "products/uClass_Psicotropico.h"
 #include "transfer_screen/ResultadoModulo.h"
-#include "transfer_screen/SupressaoPsicoTela.h"
+#include "transfer_screen/SupressaoPsico.h"
 #include "transfer_screen/tests/TelaCentralTeste.h"
 
 namespace {
@@ -171,7 +171,7 @@ TEST_F(TelaRetornoArquivo, RegistroDaVendaSuprimido) {
     TClass_Psicotropico psico(4);
     for (int vez = 0; vez < 2; ++vez) {
         TransacaoHost transacao;
-        ASSERT_EQ(SupressaoPsicoTela::Suprimir(capa, itens, psico), "");
+        ASSERT_EQ(SupressaoPsico::Suprimir(capa, itens, psico), "");
         transacao.Commit();
     }
     EXPECT_EQ(
@@ -182,7 +182,7 @@ TEST_F(TelaRetornoArquivo, RegistroDaVendaSuprimido) {
     execSql("update estpsi set psi_situacao=0, psi_observacao=''; rename table psisld to psisld_fora");
     {
         TransacaoHost transacao;
-        EXPECT_ANY_THROW(SupressaoPsicoTela::Suprimir(capa, itens, psico));
+        EXPECT_ANY_THROW(SupressaoPsico::Suprimir(capa, itens, psico));
     }
     execSql("rename table psisld_fora to psisld");
     EXPECT_EQ(q("select group_concat(psi_situacao) from estpsi"), "0,0");

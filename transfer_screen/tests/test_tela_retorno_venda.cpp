@@ -10,8 +10,8 @@
 #include "framework/TransacaoHost.h"
 #include "payments/tests/ParceirosTeste.h"
 #include "transfer_screen/EmissorNFe.h"
-#include "transfer_screen/LancamentoVendaTela.h"
-#include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/LancamentoVenda.h"
+#include "transfer_screen/TributacaoItem.h"
 #include "transfer_screen/tests/TelaCentralTeste.h"
 
 namespace {
@@ -676,7 +676,7 @@ TEST_F(TelaRetornoParceiros, NFeM1DeSerieEletronicaTemEmissor) {
     pedirRetorno(*f);
     ASSERT_TRUE(f->isTipoNota_NFe());
     TOperacaoVenda tipo = TOperacaoVenda::Geral;
-    ASSERT_TRUE(TLancamentoVendaTela::Tipo_Venda(6, 0, tipo));
+    ASSERT_TRUE(TLancamentoVenda::Tipo_Venda(6, 0, tipo));
     EXPECT_EQ(tipo, TOperacaoVenda::RetornoClienteM1);
     EXPECT_TRUE(TEmissorNFe::Familia_ComNFe(1, tipo));
     EXPECT_TRUE(TEmissorNFe::Familia_ComNFe(1, TOperacaoVenda::NotaConvenio));

@@ -10,11 +10,11 @@ using namespace mrqtest;
 
 namespace {
 
-class TeleEntregaTela : public TelaItens {
+class TeleEntregaNota : public TelaItens {
 protected:
-    void TearDown() override { Servicos_Tela().DesdobraTeleEntrega = antes; }
+    void TearDown() override { Servicos_Lancamento().DesdobraTeleEntrega = antes; }
     std::function<bool(TReg_DadosTeleEntrega&, const TReg_ParametrosModulo&)> antes =
-        Servicos_Tela().DesdobraTeleEntrega;
+        Servicos_Lancamento().DesdobraTeleEntrega;
     mrqtest::ClientesTrocados clientes;
     // The transfer header the posting run leaves on the form.
     static void capaLancada(TFMRQ415& f, int nota) {
@@ -31,7 +31,7 @@ protected:
     }
 };
 
-TEST_F(TeleEntregaTela, DadosDaPaginaViramALinhaDaTransferencia) {
+TEST_F(TeleEntregaNota, DadosDaPaginaViramALinhaDaTransferencia) {
     mrqtest::execSql("delete from cartel");
     auto f = abrir();
     auto* entrega = w<QComboBox>(*f, "BoxEntrega");
@@ -39,7 +39,8 @@ TEST_F(TeleEntregaTela, DadosDaPaginaViramALinhaDaTransferencia) {
     ASSERT_EQ(f->Get_TipoEntrega(), 2);
     f->Estado().DataHoraLancamento = QDateTime(QDate(2026, 12, 12), QTime(16, 5, 0));
     TReg_DadosTeleEntrega vista;
-    Servicos_Tela().DesdobraTeleEntrega = [&](TReg_DadosTeleEntrega& d, const TReg_ParametrosModulo& p) {
+    Servicos_Lancamento().DesdobraTeleEntrega = [&](TReg_DadosTeleEntrega& d,
+                                                    const TReg_ParametrosModulo& p) {
         vista = d;
         EXPECT_EQ(p.filial, 1);
         d.Endereco = QString(50, 'A') + QString(10, 'B');
@@ -76,14 +77,14 @@ TEST_F(TeleEntregaTela, DadosDaPaginaViramALinhaDaTransferencia) {
 }
 
 // A failure while the row or the customer is saved is shown and stops the run with its rollback.
-TEST_F(TeleEntregaTela, FalhaAoSalvarOClienteEMostrada) {
+TEST_F(TeleEntregaNota, FalhaAoSalvarOClienteEMostrada) {
     auto f = abrir();
     auto* entrega = w<QComboBox>(*f, "BoxEntrega");
     entrega->setCurrentIndex(entrega->findText("Tele-Entrega"));
     f->DadosTeleEntrega().Endereco = "RUA NOVA";
     f->DadosTeleEntrega().AlterouEndereco = 1;
     capaLancada(*f, 312);
-    clientes->salvarEndereco = [](const TClienteTela&) { throw Exception("cliente bloqueado"); };
+    clientes->salvarEndereco = [](const TClienteNota&) { throw Exception("cliente bloqueado"); };
     mensagens(1);
     {
         TransacaoHost transacao;

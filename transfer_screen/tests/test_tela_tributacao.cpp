@@ -12,7 +12,7 @@
 #include "platform/host/dk_cmyf.h"
 #include "products/uClass_Produto.h"
 #include "testing/TestEnvironment.h"
-#include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/TributacaoItem.h"
 #include "transfer_screen/tests/TelaTeste.h"
 #include "transfer_screen/ui/mrq415.h"
 

@@ -5,7 +5,7 @@
 #include "framework/TransacaoHost.h"
 #include "products/uClass_Lote.h"
 #include "transfer_screen/ResultadoModulo.h"
-#include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/TributacaoItem.h"
 #include "transfer_screen/tests/ItemTributacaoTeste.h"
 #include "transfer_screen/tests/TelaCentralTeste.h"
 
@@ -145,7 +145,7 @@ TEST_F(TelaVenda, LinhaDevolvidaTrazOFreteProporcional) {
         EXPECT_EQ(cadeia.IWant_ProcQtde(1, 24, ok), "");
         EXPECT_EQ(cadeia.IWant_ProcUnitario(1, unitario, ok), "");
         cadeia.Atual().InfoProduto.SeqItemOrigem = seq;
-        TValoresTela tela;
+        TValoresDigitados tela;
         tela.QtdeDigitada = 1;
         tela.UnitarioDigitado = unitario;
         return cadeia.IWant_AddToView(kProtetor, 1, Currency(), unitario, tela, ok);

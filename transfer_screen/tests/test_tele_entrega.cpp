@@ -10,17 +10,17 @@
 #include "framework/TransacaoHost.h"
 #include "testing/Moeda.h"
 #include "testing/TestEnvironment.h"
-#include "transfer_screen/ServicosTela.h"
-#include "transfer_screen/TeleEntregaTela.h"
+#include "transfer_screen/ServicosLancamento.h"
+#include "transfer_screen/TeleEntregaNota.h"
 #include "transfer_screen/tests/ClientesTeste.h"
 
 namespace {
 
-namespace T = TeleEntregaTela;
+namespace T = TeleEntregaNota;
 using namespace PoliticaCaixas;
 
-TClienteTela clienteTeleEntrega() {
-    TClienteTela c;
+TClienteNota clienteTeleEntrega() {
+    TClienteNota c;
     c.Codigo = "5000000123";
     c.Convenio = "0012";
     c.Nome = "MARIA DA SILVA";
@@ -37,7 +37,7 @@ TClienteTela clienteTeleEntrega() {
 const QDateTime kLancamentoTele(QDate(2026, 12, 12), QTime(9, 15, 0));
 
 TEST(TeleEntregaDados, SoOQueEstaVazioVemDoCliente) {
-    const TClienteTela c = clienteTeleEntrega();
+    const TClienteNota c = clienteTeleEntrega();
     // Nothing typed yet: everything of the register, the keys as plain numbers, the posting date.
     TReg_DadosTeleEntrega d;
     Init_Reg_TeleEntrega(d);
@@ -79,16 +79,16 @@ protected:
         SetModo(Modo::Roteirizado);
         LimparRoteiro();
         LimparTranscricao();
-        antes = Servicos_Tela().DesdobraTeleEntrega;
+        antes = Servicos_Lancamento().DesdobraTeleEntrega;
     }
     void TearDown() override {
-        Servicos_Tela().DesdobraTeleEntrega = antes;
+        Servicos_Lancamento().DesdobraTeleEntrega = antes;
         LimparRoteiro();
     }
     // The page answers: confirmed or not, with the customer's address changed or not.
     void pagina(bool confirma, bool alterou) {
-        Servicos_Tela().DesdobraTeleEntrega = [=, this](TReg_DadosTeleEntrega& d,
-                                                        const TReg_ParametrosModulo&) {
+        Servicos_Lancamento().DesdobraTeleEntrega = [=, this](TReg_DadosTeleEntrega& d,
+                                                              const TReg_ParametrosModulo&) {
             vista = d;
             d.Obs1 = "TOCAR A CAMPAINHA";
             d.AlterouEndereco = alterou ? 1 : 0;
@@ -134,7 +134,7 @@ protected:
     void SetUp() override {
         mrqtest::clearTables({"cartel"});
         ParametrosHost::Definir(ParametroHost::SerieNaChave, "0");
-        clientes->salvarEndereco = [this](const TClienteTela& c) { salvos << c; };
+        clientes->salvarEndereco = [this](const TClienteNota& c) { salvos << c; };
         capa.FG = 1;
         capa.Nota = 345;
         capa.Tipo = TipoOperacaoTransf::Transferencia;
@@ -168,7 +168,7 @@ protected:
     QString lancar(int tipoEntrega, int operacao) {
         nota.Transferencia = operacao == 0;
         TransacaoHost transacao;
-        TClienteTela cliente = clienteTeleEntrega();
+        TClienteNota cliente = clienteTeleEntrega();
         const QString status =
             T::Lancar_Entrega_TeleEntrega(tipoEntrega, operacao, dados, capa, nota, cliente);
         transacao.Commit();
@@ -188,7 +188,7 @@ protected:
     TReg_ESTLCT1t capa;
     TReg_DadosTeleEntrega dados;
     T::TNotaTeleEntrega nota;
-    QList<TClienteTela> salvos;
+    QList<TClienteNota> salvos;
     mrqtest::ClientesTrocados clientes;
 };
 
@@ -213,7 +213,7 @@ TEST_F(TeleEntregaLinha, EnderecoAlteradoSalvoInteiroNoCliente) {
     dados.Numero = "1500";
     ASSERT_EQ(lancar(2, 3), "");
     ASSERT_EQ(salvos.size(), 1);
-    const TClienteTela& c = salvos.first();
+    const TClienteNota& c = salvos.first();
     EXPECT_EQ(c.Codigo, "5000000123");
     EXPECT_EQ((QStringList{c.Endereco, c.EnderecoNum, c.Telefone, c.Complemento, c.Proximo}),
               (QStringList{QString(60, 'R'), "1500", "(11)3333-4444", "APTO 3", "PADARIA"}));
@@ -221,11 +221,11 @@ TEST_F(TeleEntregaLinha, EnderecoAlteradoSalvoInteiroNoCliente) {
     EXPECT_EQ(c.CodBairro, 12);
     EXPECT_EQ(mrqtest::queryValue("select length(tel_endereco) from cartel"), "40");
     // A failed save raises: the posting run rolls the row back with the note.
-    clientes->salvarEndereco = [](const TClienteTela&) { throw Exception("cliente bloqueado"); };
+    clientes->salvarEndereco = [](const TClienteNota&) { throw Exception("cliente bloqueado"); };
     mrqtest::clearTables({"cartel"});
     {
         TransacaoHost transacao;
-        TClienteTela cliente = clienteTeleEntrega();
+        TClienteNota cliente = clienteTeleEntrega();
         EXPECT_THROW(T::Lancar_Entrega_TeleEntrega(2, 3, dados, capa, nota, cliente), Exception);
     }
     EXPECT_EQ(mrqtest::queryValue("select count(*) from cartel"), "0");

@@ -4,7 +4,7 @@
 
 #include "documents/RegrasNota.h"
 #include "framework/ParametrosHost.h"
-#include "transfer_screen/TransferenciaAutomaticaTela.h"
+#include "transfer_screen/TransferenciaAutomatica.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ TEST(TransferenciaAutomatica, RegistroDoDesdobramentoPorTipoDeNota) {
                           Caso{RegrasNota::NFe, "NF_NFe"}, Caso{RegrasNota::NFe + 1, "--TRANSF"}}) {
         SCOPED_TRACE(c.modo);
         const TReg_ParametrosModulo p =
-            TTransferenciaAutomaticaTela::Parametros_Desdobra(entradaAutomatica(c.tipoNota));
+            TTransferenciaAutomatica::Parametros_Desdobra(entradaAutomatica(c.tipoNota));
         EXPECT_EQ(textoAutomatica(p.modo), c.modo);
         EXPECT_EQ(textoAutomatica(p.argumento), "");
         EXPECT_EQ(textoAutomatica(p.usuario), "DEMO");
@@ -51,7 +51,7 @@ TEST(TransferenciaAutomatica, RegistroDoRecebimentoNaFilialDestino) {
     pre.Tipo = TOperacaoCompra::PreCompraPorTransf;
     pre.Serie = "--";
     const TReg_ParametrosModulo p =
-        TTransferenciaAutomaticaTela::Parametros_Recebimento(entradaAutomatica(RegrasNota::D1), pre, 1152);
+        TTransferenciaAutomatica::Parametros_Recebimento(entradaAutomatica(RegrasNota::D1), pre, 1152);
     EXPECT_EQ(p.filial, 2);
     EXPECT_EQ(textoAutomatica(p.modo), "-mrq415");
     EXPECT_EQ(textoAutomatica(p.argumento), "00020800001234000001--");
@@ -71,7 +71,7 @@ TEST(TransferenciaAutomatica, PendenciaDoSiloAposAEntradaDestino) {
     } casos[] = {{3, true, true, 1},   {3, false, true, 2}, {3, true, false, 0},
                  {3, false, false, 0}, {0, true, true, 0},  {0, false, true, 0}};
     for (const auto& c : casos)
-        EXPECT_EQ(TTransferenciaAutomaticaTela::Pendencia_SiloDestino(c.pendencia, c.lancar, c.autorizada),
+        EXPECT_EQ(TTransferenciaAutomatica::Pendencia_SiloDestino(c.pendencia, c.lancar, c.autorizada),
                   c.esperada)
             << c.pendencia << c.lancar << c.autorizada;
 }

@@ -18,7 +18,7 @@
 #include "testing/Moeda.h"
 #include "testing/Printers.h"
 #include "testing/TestEnvironment.h"
-#include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/TributacaoItem.h"
 #include "transfer_screen/tests/ItemTributacaoTeste.h"
 
 namespace {
@@ -83,7 +83,7 @@ protected:
     }
     QString admitir(TProdutos_Dig& i) { return tela.Admitir_TributacaoItem(caixa, i); }
 
-    TTributacaoItemTela tela;
+    TTributacaoItem tela;
     CaixaLista caixa;
     QStringList cadastros;
     bool alterouDemo = false;
@@ -114,8 +114,8 @@ TEST(TributacaoItemNaturezas, NovoDestinatarioRecarregaQuandoOEstadoMuda) {
         CaixaLista caixa;
         caixa.oculta = c.oculta;
         if (!c.vazia) caixa.itens << "5102/5405";
-        EXPECT_EQ(TTributacaoItemTela::Recarregar_Naturezas(caixa, QString::fromLatin1(c.ufAnterior), "SP",
-                                                            c.operacao, c.devolucoesSempre),
+        EXPECT_EQ(TTributacaoItem::Recarregar_Naturezas(caixa, QString::fromLatin1(c.ufAnterior), "SP",
+                                                        c.operacao, c.devolucoesSempre),
                   c.recarrega);
     }
 }
@@ -212,15 +212,15 @@ TEST_F(TributacaoItemFixture, SelecaoPorQualquerDosDoisNumeros) {
     }
     // The first four characters, whatever the entry holds after them.
     caixa.selecionado = 2;
-    EXPECT_EQ(TTributacaoItemTela::Get_CFOPItem_Selecionado(caixa), 6152);
+    EXPECT_EQ(TTributacaoItem::Get_CFOPItem_Selecionado(caixa), 6152);
     caixa.disponivel = false;
     tela.Selecionar_CFOPItem(caixa, "5949");
     EXPECT_EQ(caixa.selecionado, 2);
     caixa.Limpar();
-    EXPECT_EQ(TTributacaoItemTela::Get_CFOPItem_Selecionado(caixa), 0);
+    EXPECT_EQ(TTributacaoItem::Get_CFOPItem_Selecionado(caixa), 0);
     caixa.itens = {"abc"};
     caixa.selecionado = 0;
-    EXPECT_EQ(TTributacaoItemTela::Get_CFOPItem_Selecionado(caixa), 0);
+    EXPECT_EQ(TTributacaoItem::Get_CFOPItem_Selecionado(caixa), 0);
 }
 
 // ---- Proposed CFOP ----
@@ -437,7 +437,7 @@ TEST_F(TributacaoItemFixture, TotaisDaNotaComPISCOFINS) {
     QString status;
     tela.CalcularICMS({a.get(), b.get(), c.get()}, status);
     ASSERT_EQ(status, QString());
-    const TTotaisTributacaoTela& t = tela.Totais();
+    const TTotaisTributacaoNota& t = tela.Totais();
     EXPECT_EQ(t.Nota.Base[0], C("34.10"));
     EXPECT_EQ(t.Nota.Valor[0], C("6.13"));
     EXPECT_EQ(t.Nota.BaseST, Currency());
@@ -596,8 +596,8 @@ TEST_F(TributacaoItemGravacao, GravaSoOsLancamentosComValor) {
     auto b = item("1002", 2, "12.40");
     ASSERT_EQ(admitir(*a), QString());
     ASSERT_EQ(admitir(*b), QString());
-    TTributacaoItemTela::Gravar_NotaImpostoItem(*a, chave(1), 0, false);
-    TTributacaoItemTela::Gravar_NotaImpostoItem(*b, chave(2), 5949, false);
+    TTributacaoItem::Gravar_NotaImpostoItem(*a, chave(1), 0, false);
+    TTributacaoItem::Gravar_NotaImpostoItem(*b, chave(2), 5949, false);
     EXPECT_EQ(linhas("lctcfop"), 2);
     EXPECT_EQ(linhas("lcticms"), 2);
     EXPECT_EQ(linhas("lctfcp"), 1);  // only the item with FCP
@@ -617,7 +617,7 @@ TEST_F(TributacaoItemGravacao, GravaSoOsLancamentosComValor) {
         }
     }
     // Written again under the same key, the line's records are the same rows.
-    TTributacaoItemTela::Gravar_NotaImpostoItem(*a, chave(1), 0, false);
+    TTributacaoItem::Gravar_NotaImpostoItem(*a, chave(1), 0, false);
     EXPECT_EQ(linhas("lctcfop"), 2);
     EXPECT_EQ(linhas("lcticms"), 2);
 }
@@ -631,13 +631,13 @@ TEST_F(TributacaoItemGravacao, IsencaoViraOICMSQuandoPedido) {
     x.lct_valor_bc = C("10.00");
     x.lct_perc_icms = C("18");
     x.lct_valor_icms = C("1.80");
-    TTributacaoItemTela::Gravar_NotaImpostoItem(*i, chave(1), 0, true);
+    TTributacaoItem::Gravar_NotaImpostoItem(*i, chave(1), 0, true);
     EXPECT_EQ(linhas("lcticmsisencao"), 0);
     EXPECT_EQ(
         mrqtest::queryValue("select concat(lct_valor_bc, '|', lct_perc, '|', lct_valor_icms) from lcticms "
                             "where lct_nota = 777"),
         "10.0000|18.0000|1.8000");
-    TTributacaoItemTela::Gravar_NotaImpostoItem(*i, chave(2), 0, false);
+    TTributacaoItem::Gravar_NotaImpostoItem(*i, chave(2), 0, false);
     EXPECT_EQ(linhas("lcticmsisencao"), 1);
     EXPECT_EQ(linhas("lcticms"), 1);  // the second item has no ICMS base of its own
 }
@@ -659,7 +659,7 @@ TEST_F(TributacaoItemGravacao, AjusteICMSDoCST8SoNoRS) {
         i->Tributacao->IndiceCST = static_cast<std::uint8_t>(k.indiceCST);
         i->NotaImposto->AjusteICMS->lct_cod_ajuste = "RS051001";
         i->NotaImposto->AjusteICMS->lct_base_icms = C("10.00");
-        TTributacaoItemTela::Gravar_NotaImpostoItem(*i, chave(++seq), 0, false);
+        TTributacaoItem::Gravar_NotaImpostoItem(*i, chave(++seq), 0, false);
         EXPECT_EQ(mrqtest::queryValue("select count(*) from lctajusteicms"), QString::number(k.linhas));
     }
 }
@@ -673,8 +673,8 @@ TEST_F(TributacaoItemGravacao, CFOPDoItemDaPreVenda) {
     TNotaImpostoCTRL(2).InsertUpdate_LctoCFOP(n.CFOP);
     TNI_ChaveItem preVenda = chave(0);
     preVenda.lct_base_oper = 5;  // replaced by the sale side
-    EXPECT_EQ(TTributacaoItemTela::Gravar_NotaImposto_PreVenda(preVenda, 3), 5102);
-    EXPECT_EQ(TTributacaoItemTela::Gravar_NotaImposto_PreVenda(preVenda, 4), 0);
+    EXPECT_EQ(TTributacaoItem::Gravar_NotaImposto_PreVenda(preVenda, 3), 5102);
+    EXPECT_EQ(TTributacaoItem::Gravar_NotaImposto_PreVenda(preVenda, 4), 0);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include "framework/Class_BinTree.h"
 #include "masterdata/RegistrosNota.h"
 #include "testing/Printers.h"
-#include "transfer_screen/VinculosNotaTela.h"
+#include "transfer_screen/VinculosNota.h"
 
 namespace {
 
@@ -53,37 +53,37 @@ QStringList textoVinculos(const std::vector<TVinculoGravar>& v) {
     return t;
 }
 
-TEST(VinculosNotaTela, PorOperacao) {
+TEST(VinculosNota, PorOperacao) {
     std::vector<TVinculoGravar> v;
     // Operation 1: the typed document, kept as typed (base operation 1), sequence 0.
     TEntradaVinculos e = notaVinculos(1);
-    EXPECT_EQ(VinculosNotaTela::Montar(e, v), "");
+    EXPECT_EQ(VinculosNota::Montar(e, v), "");
     EXPECT_TRUE(v.empty()) << "nothing typed";
     e.Digitados.Origem = documentoDigitado(88);
-    EXPECT_EQ(VinculosNotaTela::Montar(e, v), "");
+    EXPECT_EQ(VinculosNota::Montar(e, v), "");
     EXPECT_EQ(textoVinculos(v), QStringList{"1/321 2:3:0:kept -> 1/88/1"});
     EXPECT_EQ(v[0].Vinculo.VincFornecedor, 44);
     // A return without a sale: one document, or each of several numbered by the writer.
     e.Operacao = 6;
-    EXPECT_EQ(VinculosNotaTela::Montar(e, v), "");
+    EXPECT_EQ(VinculosNota::Montar(e, v), "");
     EXPECT_EQ(textoVinculos(v), QStringList{"1/321 0:1:1:kept -> 1/88/0"});
     EXPECT_TRUE(v[0].Vinculo.Operacao);
     e.Digitados.VariasReferencias = true;
     e.Digitados.Referenciados = {documentoDigitado(90), documentoDigitado(91)};
-    EXPECT_EQ(VinculosNotaTela::Montar(e, v), "");
+    EXPECT_EQ(VinculosNota::Montar(e, v), "");
     EXPECT_EQ(textoVinculos(v), (QStringList{"1/321 0:1:1:next -> 1/90/0", "1/321 0:1:2:next -> 1/91/0"}));
     // A return chosen from its sale is refused rather than posted without its link.
     e.RetornoPorVenda = true;
-    EXPECT_FALSE(VinculosNotaTela::Montar(e, v).isEmpty());
+    EXPECT_FALSE(VinculosNota::Montar(e, v).isEmpty());
     e.ModoMRQ600 = true;
-    EXPECT_EQ(VinculosNotaTela::Montar(e, v), "");
+    EXPECT_EQ(VinculosNota::Montar(e, v), "");
     // Other operations link nothing.
     e.Operacao = 0;
-    EXPECT_EQ(VinculosNotaTela::Montar(e, v), "");
+    EXPECT_EQ(VinculosNota::Montar(e, v), "");
     EXPECT_TRUE(v.empty());
 }
 
-TEST(VinculosNotaTela, NotaConvenioLigaCadaVendaFechada) {
+TEST(VinculosNota, NotaConvenioLigaCadaVendaFechada) {
     TClass_BinTree notas;
     notas.Add_Campo("FG origem Nota", 4, TClass_BinTree::CHAVE_TEXTO);
     notas.Add_Campo("Numero da Nota", 10, TClass_BinTree::CHAVE_TEXTO);
@@ -102,7 +102,7 @@ TEST(VinculosNotaTela, NotaConvenioLigaCadaVendaFechada) {
     TEntradaVinculos e = notaVinculos(5);
     e.Digitados.NotasOrigem = &notas;
     std::vector<TVinculoGravar> v;
-    EXPECT_EQ(VinculosNotaTela::Montar(e, v), "");
+    EXPECT_EQ(VinculosNota::Montar(e, v), "");
     EXPECT_EQ(textoVinculos(v), (QStringList{"1/321 0:0:0:next -> 1/700/0", "1/321 0:0:0:next -> 1/701/0"}));
     EXPECT_EQ(v[0].Vinculo.VincIdModelo, 4);
     EXPECT_EQ(v[0].Vinculo.VincTipo, 2);
@@ -130,7 +130,7 @@ TReg_CapaVenda vendaDevolvidaVinculos(TOperacaoVenda kind) {
     return v;
 }
 
-TEST(VinculosNotaTela, RetornoLigadoAVendaDevolvida) {
+TEST(VinculosNota, RetornoLigadoAVendaDevolvida) {
     const auto modelo = [](int tipo, int& id, QString& nome) {
         if (tipo == 1) {
             nome = "NF Venda ao Consumidor";
@@ -182,7 +182,7 @@ TEST(VinculosNotaTela, RetornoLigadoAVendaDevolvida) {
         e.ModeloPorTipo = modelo;
         e.LerChaveOrigem = lerChave;
         std::vector<TVinculoGravar> v;
-        EXPECT_EQ(VinculosNotaTela::Montar(e, v), c.status);
+        EXPECT_EQ(VinculosNota::Montar(e, v), c.status);
         EXPECT_EQ(textoVinculos(v), c.vinculo.isEmpty() ? QStringList{} : QStringList{c.vinculo});
         if (v.empty()) continue;
         const TReg_VinculoLcto& r = v[0].Vinculo;
@@ -197,8 +197,8 @@ TEST(VinculosNotaTela, RetornoLigadoAVendaDevolvida) {
     }
 }
 
-TEST(VinculosNotaTela, ReunirReferenciados) {
-    namespace V = VinculosNotaTela;
+TEST(VinculosNota, ReunirReferenciados) {
+    namespace V = VinculosNota;
     const auto devolucao = [](int cfop) { return cfop == 5202 || cfop == 1202; };
     struct Caso {
         const char* nome;

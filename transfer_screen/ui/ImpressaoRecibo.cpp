@@ -29,10 +29,10 @@ QString primeiroLote(const QString& lotes) {
 
 }  // namespace
 
-TReciboTela::TReciboTela(TDKPrinter& impressora, int linhasPagina)
+TReciboNota::TReciboNota(TDKPrinter& impressora, int linhasPagina)
     : impressora_(impressora), linhasPagina_(linhasPagina) {}
 
-void TReciboTela::Avancar_LinhaRelatorio(int n) {
+void TReciboNota::Avancar_LinhaRelatorio(int n) {
     linha_ = static_cast<std::uint8_t>(linha_ + n);
     if (linha_ > linhasPagina_) {
         linha_ = 1;
@@ -40,16 +40,16 @@ void TReciboTela::Avancar_LinhaRelatorio(int n) {
     }
 }
 
-void TReciboTela::Escrever(int coluna, const QString& texto) {
+void TReciboNota::Escrever(int coluna, const QString& texto) {
     impressora_.Escrever(static_cast<std::uint8_t>(coluna), linha_, texto);
 }
 
-void TReciboTela::Gerar(const TDadosRecibo& d) {
+void TReciboNota::Gerar(const TDadosRecibo& d) {
     linha_ = 0;
     impressora_.Iniciar();
     impressora_.FonteRapida = TFonte{TTipoFonte::Negrita};
     Avancar_LinhaRelatorio(1);
-    const QString titulo = ReciboTela::Titulo(d.Operacao);
+    const QString titulo = ReciboNota::Titulo(d.Operacao);
     if (!titulo.isEmpty()) Escrever(8, titulo);
     if (!d.Bematech) impressora_.FonteRapida = TFonte{TTipoFonte::Comprimido};
     Cabecalho(d);
@@ -58,7 +58,7 @@ void TReciboTela::Gerar(const TDadosRecibo& d) {
     Totais(d, Itens(d));
 }
 
-void TReciboTela::Cabecalho(const TDadosRecibo& d) {
+void TReciboNota::Cabecalho(const TDadosRecibo& d) {
     Avancar_LinhaRelatorio(1);
     Escrever(1, kTraco);
     Avancar_LinhaRelatorio(1);
@@ -70,7 +70,7 @@ void TReciboTela::Cabecalho(const TDadosRecibo& d) {
     Escrever(1, kTraco);
 }
 
-void TReciboTela::Partes(const TDadosRecibo& d) {
+void TReciboNota::Partes(const TDadosRecibo& d) {
     Avancar_LinhaRelatorio(1);
     if (d.Familia == 0) {
         Escrever(1, QStringLiteral("Forneced: ") + d.NomeFornecedor.left(22));
@@ -88,7 +88,7 @@ void TReciboTela::Partes(const TDadosRecibo& d) {
     Escrever(18, QStringLiteral("Dt Emis.: ") + d.DataLancamento.toString(QStringLiteral("dd/MM/yyyy")));
 }
 
-void TReciboTela::Vendedor(const TDadosRecibo& d) {
+void TReciboNota::Vendedor(const TDadosRecibo& d) {
     if (d.Operacao == Op::Transferencia || d.Operacao == Op::SaidasNaoEspecificadas ||
         d.Operacao == Op::SaidasFidelidade || d.Operacao == Op::TransferenciaImobilizado) {
         Avancar_LinhaRelatorio(1);
@@ -114,7 +114,7 @@ void TReciboTela::Vendedor(const TDadosRecibo& d) {
 }
 
 // The column headers and the lines; answers the note total.
-Currency TReciboTela::Itens(const TDadosRecibo& d) {
+Currency TReciboNota::Itens(const TDadosRecibo& d) {
     Avancar_LinhaRelatorio(1);
     Escrever(1, kTraco);
     Avancar_LinhaRelatorio(1);
@@ -125,7 +125,7 @@ Currency TReciboTela::Itens(const TDadosRecibo& d) {
     Avancar_LinhaRelatorio(1);
     Escrever(5, QStringLiteral("Codigo barra   Qtde           Total"));
     const bool descricao = d.DescricaoItens || (d.TipoNota == RegrasNota::D1 &&
-                                                ReciboTela::TransferenciaOuImobilizado(d.Operacao));
+                                                ReciboNota::TransferenciaOuImobilizado(d.Operacao));
     Currency total;
     for (const TItemRecibo& item : d.Itens) {
         const bool comLotes = !item.Lotes.isEmpty();
@@ -147,7 +147,7 @@ Currency TReciboTela::Itens(const TDadosRecibo& d) {
     return total;
 }
 
-void TReciboTela::Totais(const TDadosRecibo& d, Currency total) {
+void TReciboNota::Totais(const TDadosRecibo& d, Currency total) {
     Avancar_LinhaRelatorio(1);
     Escrever(24, QStringLiteral("Total:"));
     Escrever(30, direita(Formata_Float(QStringLiteral("#######.00"), total), 10));

@@ -4,14 +4,14 @@
 #include <cstdint>
 
 #include "framework/Currency.h"
-#include "transfer_screen/ReciboTela.h"
+#include "transfer_screen/ReciboNota.h"
 
 class TDKPrinter;
 
 // Writes the receipt on the printer's pages; its own line counter breaks the pages.
-class TReciboTela {
+class TReciboNota {
 public:
-    TReciboTela(TDKPrinter& impressora, int linhasPagina);
+    TReciboNota(TDKPrinter& impressora, int linhasPagina);
 
     // Starts the report and writes the whole receipt.
     void Gerar(const TDadosRecibo& dados);

@@ -9,7 +9,7 @@
 #include "payments/uClass_ContasReceber.h"
 #include "payments/uClass_Diario.h"
 #include "payments/ui/uDesdobraAux.h"
-#include "transfer_screen/ServicosTela.h"
+#include "transfer_screen/ServicosLancamento.h"
 
 namespace {
 
@@ -54,8 +54,8 @@ std::unique_ptr<TObjetoParceiro> criarObjeto(TObjetoSuperior objeto,
 
 }  // namespace
 
-void Preencher_ServicosTela(TServicosTela& servicos) {
-    servicos.Clientes = std::make_shared<TClientesTela>();
+void Preencher_ServicosLancamento(TServicosLancamento& servicos) {
+    servicos.Clientes = std::make_shared<TCadastroClientes>();
     servicos.CriarObjeto = criarObjeto;
     servicos.DesdobraAux = [](const TReg_DesdobraAux& entrada, const TReg_ParametrosModulo& parametros) {
         TReg_DesdobraAux saida;

@@ -4,6 +4,6 @@
 // long-lived objects). The form's own file fills them when it is loaded, so that the module and
 // every program with the form have them; a test puts them back with this after replacing them.
 
-struct TServicosTela;
+struct TServicosLancamento;
 
-void Preencher_ServicosTela(TServicosTela& servicos);
+void Preencher_ServicosLancamento(TServicosLancamento& servicos);

@@ -58,11 +58,11 @@
 #include "transfer_screen/CadeiaItem.h"
 #include "transfer_screen/LancamentoNota.h"
 #include "transfer_screen/LotesItem.h"
-#include "transfer_screen/NFeTela.h"
-#include "transfer_screen/RegrasEntregaTela.h"
+#include "transfer_screen/RegrasEntrega.h"
 #include "transfer_screen/ResultadoModulo.h"
-#include "transfer_screen/ServicosTela.h"
-#include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/ServicosLancamento.h"
+#include "transfer_screen/TributacaoItem.h"
+#include "transfer_screen/VerificacoesNFe.h"
 #include "transfer_screen/ui/FitaDetalheView.h"
 #include "transfer_screen/ui/ImpressaoRecibo.h"
 #include "transfer_screen/ui/MenuFiscalTela.h"
@@ -145,7 +145,8 @@ namespace {
 
 // The form's seams are filled wherever the form is linked (the module, a test program of screens),
 // before anything can open it; a program without the form keeps the engine's own.
-[[maybe_unused]] const bool g_ServicosPreenchidos = (Preencher_ServicosTela(Servicos_Tela()), true);
+[[maybe_unused]] const bool g_ServicosPreenchidos =
+    (Preencher_ServicosLancamento(Servicos_Lancamento()), true);
 
 }  // namespace
 
@@ -209,8 +210,9 @@ void TFMRQ415::Ler_FlagsTributacao() {
 void TFMRQ415::Criar_ObjetosLongos() {
     using S = TObjetoSuperior;
     const auto superior = [this](S objeto) {
-        if (!Servicos_Tela().CriarObjeto) return;
-        if (auto o = Servicos_Tela().CriarObjeto(objeto, parametros_)) objetos_.Superiores.push_back(std::move(o));
+        if (!Servicos_Lancamento().CriarObjeto) return;
+        if (auto o = Servicos_Lancamento().CriarObjeto(objeto, parametros_))
+            objetos_.Superiores.push_back(std::move(o));
     };
     superior(S::NFeConfig);
     superior(S::NFCeConfig);
@@ -302,7 +304,7 @@ void TFMRQ415::FormShow() {
         config_.ChecarBaseCNPJ = true;
         Carregar_ListaOperacoes();
         cabecalho_.BoxModalidadeFrete->clear();
-        cabecalho_.BoxModalidadeFrete->addItems(RegrasEntregaTela::Tabela_ModalidadeFrete());
+        cabecalho_.BoxModalidadeFrete->addItems(RegrasEntrega::Tabela_ModalidadeFrete());
         // The modality texts are long: the open list is wider than the combo.
         cabecalho_.BoxModalidadeFrete->view()->setMinimumWidth(300);
         if (modo_.isNotModo_PrintNFRetornoCliente()) Desfazer_TransacaoAberta();
@@ -364,7 +366,7 @@ void TFMRQ415::Carregar_ListaOperacoes() {
     OperacoesNota::TOferta oferta;
     oferta.ModoConvenio = modo_.isModo_PrintNFConvenio();
     oferta.UsuarioSuporte = usuario(parametros_).compare(kUsuarioSuporte, Qt::CaseInsensitive) == 0;
-    oferta.NFe = NFeTela::Oferta_NFe(parametros_.filial);
+    oferta.NFe = VerificacoesNFe::Oferta_NFe(parametros_.filial);
     oferta.NFCe = Oferta_NFCe(parametros_.filial);
     oferta.SAT = Oferta_SAT(parametros_.filial);
     const QSignalBlocker bloqueio(cabecalho_.BoxOpcao);

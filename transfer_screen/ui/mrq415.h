@@ -5,7 +5,7 @@
 // creation and set-up on show (mrq415.cpp), operation choice and note type
 // (mrq415_operacao.cpp), keys, buttons and new entry (mrq415_teclas.cpp), the item chain, list
 // and totals (mrq415_itens.cpp, rules in TCadeiaItem and TLotesItem), printing after a posting
-// (mrq415_impressao.cpp, the receipt in TReciboTela), entry function (mrq415_entrada.cpp). The
+// (mrq415_impressao.cpp, the receipt in TReciboNota), entry function (mrq415_entrada.cpp). The
 // larger areas keep their handlers in small classes over the form, one header each beside it
 // (mrq415_partes.h, mrq415_itens.h, mrq415_operacao.h, mrq415_carregadores.h, ...); the widgets are
 // grouped by area in the records below.
@@ -29,8 +29,8 @@
 #include "transfer_screen/ModosInvocacao.h"
 #include "transfer_screen/PartesLancamento.h"
 #include "transfer_screen/RetornoEntregue.h"
-#include "transfer_screen/ServicosTela.h"
-#include "transfer_screen/VinculosNotaTela.h"
+#include "transfer_screen/ServicosLancamento.h"
+#include "transfer_screen/VinculosNota.h"
 
 class QCheckBox;
 class QComboBox;
@@ -46,7 +46,7 @@ class TMMButton;
 class TTitlebtn;
 class TDKPrinter;
 class TDKCustomReport;
-class TReciboTela;
+class TReciboNota;
 class TSiloDigitalCTRL;
 struct TDadosRecibo;
 struct TDocumentoImpresso;
@@ -56,7 +56,7 @@ struct TReg_ItemVenda;
 class TCadeiaItem;
 class TLancamentoNota;
 struct TDadosLancamento;
-struct TEntradaNotaTela;
+struct TEntradaNota;
 class TLotesItem;
 class TClass_Filial;
 class TClass_Impostos;
@@ -77,7 +77,7 @@ class TClass_CFG_Transf;
 class TClass_Modalidade;
 class TObjetoParceiro;
 class TTributacaoProdutoCTRL;
-class TTributacaoItemTela;
+class TTributacaoItem;
 class TClass_View_Produtos;
 struct TParView_Reg_Produtos;
 class TCaixaCFOP;
@@ -148,7 +148,7 @@ struct TObjetosLongosTela {
     std::unique_ptr<TClass_NFCe> NFCeHomologacao;  // kept until the screen closes
     std::unique_ptr<TClass_View_Produtos> ViewProdutos;
     std::unique_ptr<TLotesItem> Lotes;
-    std::unique_ptr<TTributacaoItemTela> TributacaoItem;
+    std::unique_ptr<TTributacaoItem> TributacaoItem;
     // The objects of the folders below, in creation order (released in reverse).
     std::vector<std::unique_ptr<TObjetoParceiro>> Superiores;
     // The payroll-credit object, from its first use to the form's end.
@@ -156,7 +156,7 @@ struct TObjetosLongosTela {
     // The branch's document silo, prepared when the form is created.
     std::unique_ptr<TSiloDigitalCTRL> Silo;
     // The receipt while it prints.
-    std::unique_ptr<TReciboTela> Recibo;
+    std::unique_ptr<TReciboNota> Recibo;
     // The posting run.
     std::unique_ptr<TLancamentoNota> Lancamento;
     // The request's own log of the steps of its load ("RomT" + the packing list), while it loads.
@@ -322,8 +322,8 @@ public:
     int Get_IndexTipoNota() const;
     bool isTipoNota_NFe();
 
-    // Per-item CFOP and taxes; the rules live in TTributacaoItemTela (TributacaoItemTela.h).
-    TTributacaoItemTela& TributacaoItem() { return *objetos_.TributacaoItem; }
+    // Per-item CFOP and taxes; the rules live in TTributacaoItem (TributacaoItem.h).
+    TTributacaoItem& TributacaoItem() { return *objetos_.TributacaoItem; }
     // The tax facade of the chosen operation (none for operations 7 and 10).
     void Criar_TributacaoLancamento();
     // Fills a CFOP box with the operation's CFOPs towards that state; "" or the status to show.
@@ -356,7 +356,7 @@ public:
     // Header parties, destination branch and delivery (mrq415_partes.cpp, mrq415_destino.cpp,
     // mrq415_entrega.cpp).
     TPartesLancamento& Partes() { return estado_.Partes; }
-    const TClienteTela& ClienteAtual() const { return estado_.Cliente; }
+    const TClienteNota& ClienteAtual() const { return estado_.Cliente; }
     QString UFDestinatario() const { return estado_.UFDestinatario; }
     QString InscricaoDestinatario() const { return estado_.InscricaoDestinatario; }
     void BoxFilialChange();
@@ -368,7 +368,7 @@ public:
     Currency Get_ValorFrete() const;
     QString Carrega_Dados_Transportadora();
     const TReg_DadosTransportadora& DadosTransportadora() const { return estado_.Transportadora; }
-    // Home delivery (mrq415_teleentrega.cpp, rules in TeleEntregaTela): the data collected before
+    // Home delivery (mrq415_teleentrega.cpp, rules in TeleEntregaNota): the data collected before
     // the posting's transaction, and the delivery row written inside it after the note's header.
     QString Carrega_Dados_TeleEntrega();
     TReg_DadosTeleEntrega& DadosTeleEntrega() { return estado_.TeleEntrega; }
@@ -492,7 +492,7 @@ private:
     void Criar_RegrasTributacao();
     void Criar_CadeiaItem();
     // What the item chain reads of the screen for a line.
-    struct TValoresTela Valores_Tela() const;
+    struct TValoresDigitados Valores_Digitados() const;
     QString Get_SerieSelecionada() const;
     void Atualizar_ConfigCadeia();
     bool Passo_SeriePendente();
@@ -501,7 +501,7 @@ private:
     bool Checar_EmissorFiscal();
     void Lancar_Documento();
     void Mostrar_Falha(const struct TFalhaLancamento& falha);
-    TEntradaNotaTela Entrada_Nota() const;
+    TEntradaNota Entrada_Nota() const;
     struct TEntradaVenda Entrada_Venda() const;
     TNotaLancada Nota_Tela();
     // After the commit: printing (only a note committed whole), the result kept for the host and a

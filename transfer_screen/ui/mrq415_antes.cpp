@@ -20,8 +20,8 @@
 #include "masterdata/uClass_Vendedor.h"
 #include "platform/host/dk_cmyf.h"
 #include "transfer_screen/RegrasAntesTransacao.h"
-#include "transfer_screen/ServicosTela.h"
-#include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/ServicosLancamento.h"
+#include "transfer_screen/TributacaoItem.h"
 #include "transfer_screen/ui/FitaDetalheView.h"
 #include "transfer_screen/ui/mrq415.h"
 
@@ -166,7 +166,7 @@ void TChecagensTela::Posicionar_SobreLista(TReg_DesdobraAux& registro, int acima
 bool TChecagensTela::Checar_HomologacaoNFCe() {
     const int operacao = f_.estado_.Operacao();
     if (operacao != OperacoesNota::HomologacaoNFe && operacao != OperacoesNota::HomologacaoNFCe) return true;
-    const auto& dialogo = Servicos_Tela().DesdobraAux;
+    const auto& dialogo = Servicos_Lancamento().DesdobraAux;
     if (!dialogo) {
         f_.Parar_Processamento(Mensagem_NaoDisponivel(QStringLiteral("A emissão em homologação")), QString(), 2,
                             false);

@@ -1,6 +1,6 @@
 // The automatic transfer's entry as the form gathers it for the posting run: the destination, the
 // series, the state and the carrier the split and the pre-entry read, and the split's record with
-// the note's parties. The steps are TLancamentoNota's (rules in TTransferenciaAutomaticaTela).
+// the note's parties. The steps are TLancamentoNota's (rules in TTransferenciaAutomatica).
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -12,12 +12,12 @@
 #include "masterdata/uClass_Vendedor.h"
 #include "platform/codec/Win1252.h"
 #include "platform/host/dk_cmyf.h"
-#include "transfer_screen/EntradaDestinoTela.h"
+#include "transfer_screen/EntradaDestino.h"
 #include "transfer_screen/LancamentoNota.h"
-#include "transfer_screen/LancamentoTransferenciaTela.h"
+#include "transfer_screen/LancamentoTransferencia.h"
 #include "transfer_screen/ProcessamentoNota.h"
-#include "transfer_screen/RegrasEntregaTela.h"
-#include "transfer_screen/TransferenciaAutomaticaTela.h"
+#include "transfer_screen/RegrasEntrega.h"
+#include "transfer_screen/TransferenciaAutomatica.h"
 #include "transfer_screen/ui/mrq415.h"
 #include "transfer_screen/ui/mrq415_operacao.h"
 
@@ -35,7 +35,7 @@ TEntradaAutomatica TFMRQ415::Entrada_Automatica() const {
     e.Serie = Get_SerieSelecionada();
     e.MesmoEstado = estado_.UFDestinatario.compare(ParametrosHost::Texto(ParametroHost::UFFilialLogada),
                                             Qt::CaseInsensitive) == 0;
-    e.Transportadora = Get_TipoEntrega() == RegrasEntregaTela::Transportadora;
+    e.Transportadora = Get_TipoEntrega() == RegrasEntrega::Transportadora;
     e.Usuario = Win1252::decode(parametros_.usuario.bytes());
     e.DataHora = estado_.DataHoraLancamento;
     e.Romaneio = estado_.Romaneio;

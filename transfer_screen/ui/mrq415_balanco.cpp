@@ -1,6 +1,6 @@
 // The losses of a stock count ("--TOV535"): the count's products are entered through the item
 // edits as if typed, and the user posts the losses note; inside the same transaction the posting
-// points the count's ledger rows and its link at the note (TLancamentoNota, TBalancoPerdasTela).
+// points the count's ledger rows and its link at the note (TLancamentoNota, TBalancoPerdas).
 #include <QLineEdit>
 
 #include "controls/ui/CurrencyEdit.h"
@@ -11,11 +11,11 @@
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
 #include "products/uClass_Produto.h"
-#include "transfer_screen/BalancoPerdasTela.h"
+#include "transfer_screen/BalancoPerdas.h"
 #include "transfer_screen/CadeiaItem.h"
 #include "transfer_screen/ui/mrq415.h"
-#include "transfer_screen/ui/mrq415_itens.h"
 #include "transfer_screen/ui/mrq415_carregadores.h"
+#include "transfer_screen/ui/mrq415_itens.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ QString TCarregadoresTela::Carrega_Nota_Perdas_BalancoConfrontoTOV535() {
     QString status = QStringLiteral("--ERRO DEFAULT");
     try {
         QList<TReg_PARBAL> produtos;
-        status = TBalancoPerdasTela(f_.parametros_, f_.modo_.Argumento(), f_.parametros_.filial)
+        status = TBalancoPerdas(f_.parametros_, f_.modo_.Argumento(), f_.parametros_.filial)
                      .Carregar_Produtos(produtos);
         if (status.isEmpty())
             for (const TReg_PARBAL& p : produtos) Entrar_ItemBalanco(p.CodBarra.trimmed(), p.Quantidade);

@@ -25,9 +25,9 @@
 #include "products/uClass_Lote.h"
 #include "transfer_screen/CadeiaItem.h"
 #include "transfer_screen/LotesItem.h"
-#include "transfer_screen/RegrasDestinoTela.h"
+#include "transfer_screen/RegrasDestino.h"
 #include "transfer_screen/ResultadoModulo.h"
-#include "transfer_screen/ServicosTela.h"
+#include "transfer_screen/ServicosLancamento.h"
 #include "transfer_screen/ui/FitaDetalheView.h"
 #include "transfer_screen/ui/mrq415.h"
 #include "transfer_screen/ui/mrq415_convenio.h"
@@ -263,7 +263,7 @@ void TCarregadoresTela::Aplicar_LinhaDocumento(C carregador, const Doc::TLinha& 
     if (transferencia && linha.Codigo == 1) {
         // The logged branch is not in the list: "not found" would send the reader looking for it.
         if (linha.Valor.toInt() == f_.parametros_.filial) {
-            status = RegrasDestinoTela::Mensagem_DestinoLogada();
+            status = RegrasDestino::Mensagem_DestinoLogada();
             return;
         }
         for (int i = 1; i < f_.cabecalho_.BoxFilial->count(); ++i)
@@ -371,8 +371,8 @@ QString TCarregadoresTela::Entrar_ItemDocumento(DocumentoEntregue::Carregador ca
         return st == CadeiaItem::kNoMsgClose ? st : QStringLiteral("Erro processando vlr Unitário: ") + st;
     Log_Solicitacao(QStringLiteral("010_4/6=OK"));
     // The line is checked against the product read, by its barcode.
-    st = f_.objetos_.Cadeia->IWant_AddToView(f_.objetos_.Cadeia->Atual().Produto.CodBarra, quantidade, Currency(), unitario,
-                                  f_.Valores_Tela(), ok);
+    st = f_.objetos_.Cadeia->IWant_AddToView(f_.objetos_.Cadeia->Atual().Produto.CodBarra, quantidade,
+                                             Currency(), unitario, f_.Valores_Digitados(), ok);
     if (!ok) return QStringLiteral("Erro ao adicionar na fita detalhe. ") + st;
     TItensTela(f_).Mostrar_Linha(f_.estado_.QtdeItens() - 1, true);
     f_.Calcular_Totais();

@@ -145,8 +145,9 @@ QString TConvenioEntregueTela::Show_InfoConvenio_() {
 int TConvenioEntregueTela::Adicionar_ItemComDesconto(const DocumentoEntregue::TItemValores& item, QString& status) {
     const Currency percentual = item.PercentualDesconto();
     bool ok = false;
-    status = f_.objetos_.Cadeia->IWant_AddToView(f_.objetos_.Cadeia->Atual().Produto.CodBarra, item.Quantidade, percentual,
-                                      item.Unitario, f_.Valores_Tela(), ok);
+    status =
+        f_.objetos_.Cadeia->IWant_AddToView(f_.objetos_.Cadeia->Atual().Produto.CodBarra, item.Quantidade,
+                                            percentual, item.Unitario, f_.Valores_Digitados(), ok);
     if (!ok) return -1;
     const int linha = f_.estado_.QtdeItens() - 1;
     TReg_InfoProduto& inserido = f_.estado_.Item(linha).InfoProduto;

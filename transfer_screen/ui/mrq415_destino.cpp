@@ -16,11 +16,11 @@
 #include "masterdata/uClass_Filial.h"
 #include "masterdata/uClass_Vendedor.h"
 #include "platform/host/dk_cmyf.h"
-#include "transfer_screen/RegrasDestinoTela.h"
+#include "transfer_screen/RegrasDestino.h"
 #include "transfer_screen/ui/mrq415.h"
 #include "transfer_screen/ui/mrq415_partes.h"
 
-namespace Destino = RegrasDestinoTela;
+namespace Destino = RegrasDestino;
 
 namespace {
 
@@ -56,7 +56,7 @@ void TFMRQ415::BoxFilialChange() {
     QString status;
     {
         auto fechar = qScopeGuard([] { Fecha_MsgProc(); });
-        estado_.Cliente = TClienteTela();
+        estado_.Cliente = TClienteNota();
         objetos_.Vendedor->Limpa_Registro();
         status = LoadConfiguracaoTranf(escolhida);
     }

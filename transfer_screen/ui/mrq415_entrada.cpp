@@ -13,7 +13,7 @@
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
 #include "transfer_screen/ResultadoModulo.h"
-#include "transfer_screen/ServicosTela.h"
+#include "transfer_screen/ServicosLancamento.h"
 #include "transfer_screen/ui/mrq415.h"
 #include "transfer_screen/ui/mrq415_registros.h"
 

@@ -1,18 +1,19 @@
 // Delivery kind, freight fields and the carrier page of the note.
+#include "transfer_screen/ui/mrq415_entrega.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 
 #include "controls/ui/CurrencyEdit.h"
 #include "platform/host/dk_cmyf.h"
-#include "transfer_screen/RegrasEntregaTela.h"
-#include "transfer_screen/ServicosTela.h"
+#include "transfer_screen/RegrasEntrega.h"
+#include "transfer_screen/ServicosLancamento.h"
 #include "transfer_screen/ui/FitaDetalheView.h"
 #include "transfer_screen/ui/mrq415.h"
-#include "transfer_screen/ui/mrq415_entrega.h"
 #include "transfer_screen/ui/mrq415_antes.h"
 
-namespace Entrega = RegrasEntregaTela;
+namespace Entrega = RegrasEntrega;
 
 namespace {
 
@@ -88,7 +89,7 @@ QString TFMRQ415::Carrega_Dados_Transportadora() {
         if (modo_.isModo_ReemissaoMRQ445()) return QString();
         Entrega::Preparar_Frete(estado_.Transportadora, !cabecalho_.ovtVlrFrete->isReadOnly(), frete,
                                 Get_IndexModalidadeFrete());
-        if (!Servicos_Tela().DesdobraAux)
+        if (!Servicos_Lancamento().DesdobraAux)
             return Mensagem_NaoDisponivel(QStringLiteral("A página da transportadora"));
         TReg_DesdobraAux entrada;
         Init_Reg_DesdobraAux(entrada);
@@ -97,7 +98,7 @@ QString TFMRQ415::Carrega_Dados_Transportadora() {
         TChecagensTela(*this).Posicionar_SobreLista(entrada, 75);
         TReg_ParametrosModulo copia = parametros_;
         copia.modo.set("FROM_MRQ415");
-        const TReg_DesdobraAux saida = Servicos_Tela().DesdobraAux(entrada, copia);
+        const TReg_DesdobraAux saida = Servicos_Lancamento().DesdobraAux(entrada, copia);
         if (!saida.Confirmado) return QStringLiteral("Processo completamente abortado");
         estado_.Transportadora = Decode_DadosTransportadora(saida.Texto);
         cabecalho_.ovtVlrFrete->setText(estado_.Transportadora.ValorFrete.toString(2));

@@ -5,8 +5,8 @@
 #include "documents/uClass_Compra.h"
 #include "platform/codec/Win1252.h"
 #include "platform/host/dk_cmyf.h"
-#include "transfer_screen/ReciboTela.h"
-#include "transfer_screen/RegrasEntregaTela.h"
+#include "transfer_screen/ReciboNota.h"
+#include "transfer_screen/RegrasEntrega.h"
 #include "transfer_screen/ui/mrq415.h"
 #include "transfer_screen/ui/mrq415_entrega.h"
 
@@ -14,7 +14,7 @@
 // carrier; other kinds are not this screen's.
 void TFMRQ415::Aplicar_InfoReemissao(const QString& valor) {
     const int tipo = valor.left(3).trimmed().toInt();
-    if (tipo == 1) TEntregaTela(*this).Show_BoxEntrega(RegrasEntregaTela::Transportadora);
+    if (tipo == 1) TEntregaTela(*this).Show_BoxEntrega(RegrasEntrega::Transportadora);
     if (tipo == 0 || tipo == 1) estado_.InfoReemissao << valor;
 }
 

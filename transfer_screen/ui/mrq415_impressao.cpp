@@ -1,6 +1,6 @@
 // Printing after a posting: the model 1 note through the note-printing module and the paper
 // receipt of a D1 note on the note printer, the DANFE of an NF-e. The receipt's rules live in
-// TReciboTela.
+// TReciboNota.
 #include "transfer_screen/ui/mrq415_impressao.h"
 
 #include <QComboBox>
@@ -25,7 +25,7 @@
 #include "transfer_screen/EmissorNFe.h"
 #include "transfer_screen/EmissorSAT.h"
 #include "transfer_screen/LancamentoNota.h"
-#include "transfer_screen/ServicosTela.h"
+#include "transfer_screen/ServicosLancamento.h"
 #include "transfer_screen/ui/ImpressaoRecibo.h"
 #include "transfer_screen/ui/mrq415.h"
 
@@ -95,7 +95,7 @@ void TImpressaoTela::Configurar_Impressora() {
 void TFMRQ415::Imprimir_Documento() {
     try {
         const int tipo = Get_IndexTipoNota();
-        if (ReciboTela::Sem_Impressao(estado_.Operacao(), tipo, modo_)) return;
+        if (ReciboNota::Sem_Impressao(estado_.Operacao(), tipo, modo_)) return;
         // An NF-e, an M1 of an NF-e series included: its document is the DANFE, never the paper form;
         // the XML is mailed unless the document silo is to send it.
         if (estado_.DocumentoFiscal == TTipoDocumentoFiscal::NFe) {
@@ -138,27 +138,28 @@ void TFMRQ415::Imprimir_Documento() {
 void TImpressaoTela::Imprimir_NotaM1() {
     if (f_.objetos_.Filial->isSerieManuscrita(f_.parametros_.filial, TTipoSequencia::NFMODUN_S, f_.DocumentoLancado().Serie()))
         return;
-    if (Pergunta(ReciboTela::Pergunta_NotaM1(f_.cabecalho_.BoxOpcao->currentText()), QStringLiteral("Nota Modelo Único"),
-                 true) != 'S') {
-        Mensagem(0, ReciboTela::Aviso_NotaNaoImpressa(), 0, 0);
+    if (Pergunta(ReciboNota::Pergunta_NotaM1(f_.cabecalho_.BoxOpcao->currentText()),
+                 QStringLiteral("Nota Modelo Único"), true) != 'S') {
+        Mensagem(0, ReciboNota::Aviso_NotaNaoImpressa(), 0, 0);
         return;
     }
     Abrir_ModuloIrmao(QStringLiteral("MRQ445P"),
-                      ReciboTela::Parametros_ImpressaoNota(f_.parametros_, f_.DocumentoLancado()));
+                      ReciboNota::Parametros_ImpressaoNota(f_.parametros_, f_.DocumentoLancado()));
 }
 
 void TImpressaoTela::Imprimir_ReciboD1() {
     if (f_.config_.Impressora.trimmed().isEmpty()) return;
     if (f_.config_.ConfirmarImpressao &&
-        Pergunta_Programada(ReciboTela::Pergunta_Recibo(f_.cabecalho_.BoxOpcao->currentText()), QStringLiteral("Impressão"),
-                            true, 7) != 'S')
+        Pergunta_Programada(ReciboNota::Pergunta_Recibo(f_.cabecalho_.BoxOpcao->currentText()),
+                            QStringLiteral("Impressão"), true, 7) != 'S')
         return;
     f_.botoes_.DKImpressora->SetPortaRapida(f_.config_.Impressora);
     f_.botoes_.DKImpressora->PrinterToSetRunTime = kImpressoraRecibo;
-    f_.objetos_.Recibo = std::make_unique<TReciboTela>(*f_.botoes_.DKImpressora, f_.config_.LinhasPagina);
+    f_.objetos_.Recibo = std::make_unique<TReciboNota>(*f_.botoes_.DKImpressora, f_.config_.LinhasPagina);
     f_.reciboFalhou_ = false;
     try {
-        const int execucoes = ReciboTela::Execucoes(f_.estado_.Vias, f_.estado_.Operacao(), f_.config_.DuasVias);
+        const int execucoes =
+            ReciboNota::Execucoes(f_.estado_.Vias, f_.estado_.Operacao(), f_.config_.DuasVias);
         for (int i = 0; i < execucoes && !f_.reciboFalhou_; ++i) f_.botoes_.DKRelatorio->Executar();
     } catch (const std::exception& e) {
         Mensagem(0, QStringLiteral("Erro processando impressão - ") + TextoDaFalha(e), 0, 0);

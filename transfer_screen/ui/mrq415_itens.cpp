@@ -33,8 +33,8 @@
 #include "transfer_screen/CadeiaItem.h"
 #include "transfer_screen/EstruturaImpressaoM1.h"
 #include "transfer_screen/LotesItem.h"
-#include "transfer_screen/ServicosTela.h"
-#include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/ServicosLancamento.h"
+#include "transfer_screen/TributacaoItem.h"
 #include "transfer_screen/ui/FitaDetalheView.h"
 #include "transfer_screen/ui/mrq415.h"
 #include "transfer_screen/ui/mrq415_antes.h"
@@ -119,7 +119,7 @@ void TFMRQ415::Criar_CadeiaItem() {
     };
     s.EscolherMotivoPerda = [this](const TProdutos_Dig& item, const TMarcasItem& marcas) {
         // Without the dialog every line keeps the usual reason.
-        if (!Servicos_Tela().DesdobraAux) return QStringLiteral("2");
+        if (!Servicos_Lancamento().DesdobraAux) return QStringLiteral("2");
         TReg_DesdobraAux e;
         Init_Reg_DesdobraAux(e);
         e.Opcao = OpcaoDesdobraAux::MotivoPerda;
@@ -128,7 +128,7 @@ void TFMRQ415::Criar_CadeiaItem() {
         e.Campos[0] = linhaItem_.ovtDescricao->text();
         e.Campos[1] = QString::number(item.InfoProduto.Quantidade);
         if (marcas.ControladoReceita) e.Campos[2] = QStringLiteral("Sim");
-        return Servicos_Tela().DesdobraAux(e, parametros_).Texto;
+        return Servicos_Lancamento().DesdobraAux(e, parametros_).Texto;
     };
     s.ValidarContaCaixa = [this] {
         return Validar_ContaCaixa(estado_.Operacao(), ParametrosHost::FilialLogada());
@@ -196,8 +196,8 @@ void TFMRQ415::Atualizar_ConfigCadeia() {
     l.Parametros = &parametros_;
 }
 
-TValoresTela TFMRQ415::Valores_Tela() const {
-    TValoresTela v;
+TValoresDigitados TFMRQ415::Valores_Digitados() const {
+    TValoresDigitados v;
     v.QtdeDigitada = static_cast<std::int32_t>(linhaItem_.ovtQtde->ValorArmazenado().truncToInteger());
     v.UnitarioDigitado = linhaItem_.ovtUnitario->ValorArmazenado();
     v.Desconto = totais_.ovtDesconto->ValorArmazenado();
@@ -439,7 +439,8 @@ void TItensTela::Passo_Unitario() {
     if (!Silenciosa(status)) Mensagem(0, status, 2, 0);
     if (!ok) return;
     f_.estado_.PassoAtual = QStringLiteral("*13*");
-    status = f_.objetos_.Cadeia->IWant_AddToView(f_.linhaItem_.ovtBarra->text(), quantidade, Currency(), unitario, f_.Valores_Tela(), ok);
+    status = f_.objetos_.Cadeia->IWant_AddToView(f_.linhaItem_.ovtBarra->text(), quantidade, Currency(),
+                                                 unitario, f_.Valores_Digitados(), ok);
     if (!Silenciosa(status)) {
         if (f_.modo_.isModo_PerdasBalancoTOV535()) throw Exception(status);
         Mensagem(0, status, 0, 0);

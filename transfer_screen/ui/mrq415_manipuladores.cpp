@@ -42,7 +42,7 @@ void TManipuladoresTela::ovtDescontoChange() {
 }
 
 void TManipuladoresTela::ovtMatriculaChange() {
-    f_.estado_.Cliente = TClienteTela();
+    f_.estado_.Cliente = TClienteNota();
     SetHelpContext(f_.paginas_.ovtMatricula, 99);
 }
 

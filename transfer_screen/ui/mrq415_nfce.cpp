@@ -5,7 +5,7 @@
 #include "framework/GenericException.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL_Mensagem.h"
-#include "transfer_screen/CancelamentoNFCeTela.h"
+#include "transfer_screen/CancelamentoNFCeHomologacao.h"
 #include "transfer_screen/ui/mrq415.h"
 
 void TFMRQ415::Cancelar_UltimaNFCe() {

@@ -23,9 +23,9 @@
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
 #include "products/uClass_Patrimonio.h"
-#include "transfer_screen/NFeTela.h"
 #include "transfer_screen/ResultadoModulo.h"
-#include "transfer_screen/ServicosTela.h"
+#include "transfer_screen/ServicosLancamento.h"
+#include "transfer_screen/VerificacoesNFe.h"
 #include "transfer_screen/ui/FitaDetalheView.h"
 #include "transfer_screen/ui/mrq415.h"
 #include "transfer_screen/ui/mrq415_entrega.h"
@@ -207,7 +207,7 @@ void TOperacaoTela::Aplicar_ParteOperacao(int operacao) {
 // The branch as its own customer: the customer register must hold it, in the branch's city.
 void TOperacaoTela::Preparar_Homologacao(int operacao, bool& parar) {
     parar = true;
-    const auto& clientes = Servicos_Tela().Clientes;
+    const auto& clientes = Servicos_Lancamento().Clientes;
     if (!clientes) {
         Mostrar_NaoDisponivel(QStringLiteral("A filial como seu próprio cliente (cadastro de clientes)"));
         f_.SetFinalidadePrograma(Op::Transferencia);
@@ -332,7 +332,7 @@ void TOperacaoTela::Show_CustoTransferencia() {
 void TOperacaoTela::Carregar_Certificado() {
     const int operacao = f_.estado_.Operacao();
     // The branch's own NF-e configuration says whether it works in NF-e.
-    const int ambiente = NFeTela::AmbienteTrabalho(f_.parametros_.filial);
+    const int ambiente = VerificacoesNFe::AmbienteTrabalho(f_.parametros_.filial);
     const QList<int> oferecidos =
         Nota::TiposNota_Oferecidos(operacao, Nota::Modo_NFe(ambiente, operacao), f_.suprimeD1_);
     {
@@ -351,8 +351,9 @@ void TOperacaoTela::Carregar_Certificado() {
     bool falhou = false;
     QString mensagem;
     QString texto;
-    NFeTela::Validar_ConfigCertificado(
-        f_.parametros_.filial, Get_PastaCertificado(Host_PastaPrograma(), QString()), falhou, mensagem, texto);
+    VerificacoesNFe::Validar_ConfigCertificado(f_.parametros_.filial,
+                                               Get_PastaCertificado(Host_PastaPrograma(), QString()), falhou,
+                                               mensagem, texto);
     if (texto.isEmpty()) {
         f_.processarHabilitado_ = true;
         Resultado_Modulo().ProcessarHabilitado = 1;

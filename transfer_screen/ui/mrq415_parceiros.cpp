@@ -13,7 +13,7 @@
 #include "framework/uClass_Base.h"
 #include "payments/ParceirosRetorno.h"
 #include "platform/host/dk_cmyf.h"
-#include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/TributacaoItem.h"
 #include "transfer_screen/ui/mrq415.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "payments/util_pbmconnect.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
-#include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/TributacaoItem.h"
 #include "transfer_screen/ui/mrq415.h"
 #include "transfer_screen/ui/mrq415_parceiros.h"
 

@@ -31,9 +31,9 @@
 #include "masterdata/uClass_Vendedor.h"
 #include "platform/codec/Win1252.h"
 #include "platform/host/dk_cmyf.h"
-#include "transfer_screen/RegrasPartesTela.h"
-#include "transfer_screen/ServicosTela.h"
-#include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/RegrasPartes.h"
+#include "transfer_screen/ServicosLancamento.h"
+#include "transfer_screen/TributacaoItem.h"
 #include "transfer_screen/ui/FitaDetalheView.h"
 #include "transfer_screen/ui/mrq415.h"
 #include "transfer_screen/ui/mrq415_antes.h"
@@ -45,7 +45,7 @@ namespace {
 
 using P = ParametroHost;
 namespace Op = OperacoesNota;
-namespace Partes = RegrasPartesTela;
+namespace Partes = RegrasPartes;
 
 // Shared with the shortcut table (mrq415_teclas.cpp): a shortcut handler is running.
 bool& atalhoRodando() {
@@ -300,13 +300,14 @@ bool TPartesTela::Hit_Cliente(int convenio, qint64 codigo, bool pesquisa, QStrin
         return Criar_Senha(tipo, texto, QString());
     };
     try {
-        const std::shared_ptr<TClientesTela> clientes = Servicos_Tela().Clientes;
+        const std::shared_ptr<TCadastroClientes> clientes = Servicos_Lancamento().Clientes;
         if (!clientes) {
             status = Mensagem_NaoDisponivel(QStringLiteral("O cadastro de clientes"));
             return false;
         }
-        const TClienteTela cliente = pesquisa ? clientes->PorMatricula(QString::number(codigo), f_.parametros_)
-                                              : clientes->PorChave(convenio, codigo);
+        const TClienteNota cliente = pesquisa
+                                         ? clientes->PorMatricula(QString::number(codigo), f_.parametros_)
+                                         : clientes->PorChave(convenio, codigo);
         status = cliente.Status;
         if (status.isEmpty() && cliente.Encontrado) {
             TPartesLancamento::TContexto contexto;
@@ -318,7 +319,7 @@ bool TPartesTela::Hit_Cliente(int convenio, qint64 codigo, bool pesquisa, QStrin
             status = admissao.Status;
             admitido = admissao.Admitido;
         }
-        TClienteTela reavaliado = cliente;
+        TClienteNota reavaliado = cliente;
         if (admitido && f_.estado_.Operacao() == Op::SaidasNaoEspecificadas) {
             const QDate data = f_.estado_.DataHoraLancamento.isValid() ? f_.estado_.DataHoraLancamento.date()
                                                                     : QDate::currentDate();
@@ -351,7 +352,7 @@ bool TPartesTela::Hit_Cliente(int convenio, qint64 codigo, bool pesquisa, QStrin
 // A party's message on the message page of the complementary information, over the item list. An
 // unattended run, which no one reads a window in, logs it through the box policy instead.
 void TPartesTela::Mostrar_MensagemParte(int opcao, const QString& texto) {
-    const auto& dialogo = Servicos_Tela().DesdobraAux;
+    const auto& dialogo = Servicos_Lancamento().DesdobraAux;
     if (!dialogo || f_.modo_.isModo_Automatico()) {
         Mensagem_Titulo(texto, 1, opcao == 4 ? f_.estado_.Cliente.NomeConvenio : f_.estado_.Cliente.Nome);
         return;
@@ -472,12 +473,12 @@ void TPartesTela::ovtCodConvenioEnter() {
 bool TPartesTela::Hit_Convenio(const QString& codigo, QString& status) {
     status.clear();
     try {
-        const std::shared_ptr<TClientesTela> clientes = Servicos_Tela().Clientes;
+        const std::shared_ptr<TCadastroClientes> clientes = Servicos_Lancamento().Clientes;
         if (!clientes) {
             status = Mensagem_NaoDisponivel(QStringLiteral("O cadastro de convênios"));
             return false;
         }
-        const TConvenioTela convenio = clientes->Convenio(codigo);
+        const TConvenioNota convenio = clientes->Convenio(codigo);
         status = convenio.Status;
         if (!status.isEmpty()) return false;
         f_.estado_.Convenio = convenio;
@@ -514,7 +515,7 @@ bool TPartesTela::Criar_Senha(int tipoSenha, const QString& mensagem, const QStr
 
 void TPartesTela::ovtMatriculaPesquisa() {
     if (f_.paginas_.ovtMatricula->isReadOnly() || f_.estado_.DigitacaoBloqueada) return;
-    const std::shared_ptr<TClientesTela> clientes = Servicos_Tela().Clientes;
+    const std::shared_ptr<TCadastroClientes> clientes = Servicos_Lancamento().Clientes;
     if (!clientes) {
         TOperacaoTela(f_).Mostrar_NaoDisponivel(QStringLiteral("A pesquisa de clientes"));
         return;

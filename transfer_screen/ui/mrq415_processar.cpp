@@ -39,18 +39,17 @@
 #include "products/uClass_Produto.h"
 #include "transfer_screen/CadeiaItem.h"
 #include "transfer_screen/LancamentoNota.h"
-#include "transfer_screen/LancamentoTransferenciaTela.h"
-#include "transfer_screen/NFeTela.h"
+#include "transfer_screen/LancamentoTransferencia.h"
 #include "transfer_screen/ProcessamentoNota.h"
-#include "transfer_screen/ReciboTela.h"
-#include "transfer_screen/RegrasEntregaTela.h"
+#include "transfer_screen/ReciboNota.h"
+#include "transfer_screen/RegrasEntrega.h"
 #include "transfer_screen/RegrasProcessar.h"
 #include "transfer_screen/ResultadoModulo.h"
 #include "transfer_screen/SelecaoVendaRetorno.h"
-#include "transfer_screen/TeleEntregaTela.h"
-#include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/TeleEntregaNota.h"
+#include "transfer_screen/TributacaoItem.h"
+#include "transfer_screen/VerificacoesNFe.h"
 #include "transfer_screen/ui/mrq415.h"
-#include "transfer_screen/ui/mrq415_validacao.h"
 #include "transfer_screen/ui/mrq415_antes.h"
 #include "transfer_screen/ui/mrq415_convenio.h"
 #include "transfer_screen/ui/mrq415_impressao.h"
@@ -58,12 +57,13 @@
 #include "transfer_screen/ui/mrq415_operacao.h"
 #include "transfer_screen/ui/mrq415_parceiros.h"
 #include "transfer_screen/ui/mrq415_partes.h"
+#include "transfer_screen/ui/mrq415_validacao.h"
 
 namespace {
 
 namespace R = RegrasProcessar;
 namespace Op = OperacoesNota;
-namespace Entrega = RegrasEntregaTela;
+namespace Entrega = RegrasEntrega;
 using P = ParametroHost;
 
 const QString kNoMsg = QStringLiteral("<.NO_MSG.>");
@@ -483,7 +483,7 @@ TDadosLancamento TFMRQ415::Dados_Lancamento() {
     d.Transportadora = estado_.Transportadora;
     d.TeleEntrega = estado_.TeleEntrega;
     d.NomeClienteTela = paginas_.ovtNomeCliente->text();
-    d.TeleEntregaTransferencia = cabecalho_.BoxOpcao->currentText() == TeleEntregaTela::kTextoTransferencia;
+    d.TeleEntregaTransferencia = cabecalho_.BoxOpcao->currentText() == TeleEntregaNota::kTextoTransferencia;
     d.Cliente = estado_.Cliente;
     d.Nota = Nota_Tela();
     d.Vinculos = estado_.VinculosDigitados;
@@ -527,8 +527,8 @@ int TFMRQ415::Get_MovimentaEstoque() const {
     return naoMovimenta || modo_.isModo_PrintNFRetornoClienteMRQ600() ? 0 : 1;
 }
 
-TEntradaNotaTela TFMRQ415::Entrada_Nota() const {
-    TEntradaNotaTela e;
+TEntradaNota TFMRQ415::Entrada_Nota() const {
+    TEntradaNota e;
     e.Operacao = estado_.Operacao();
     e.TipoNota = const_cast<TFMRQ415*>(this)->Get_IndexTipoNota();
     e.Serie = estado_.SerieNota;
@@ -550,12 +550,12 @@ TEntradaNotaTela TFMRQ415::Entrada_Nota() const {
     e.CPFCNPJCliente = estado_.Cliente.CPFCNPJ;
     e.DataHora = estado_.DataHoraLancamento;
     e.Hora = estado_.HoraLancamento;
-    e.CFOPCaixa = TTributacaoItemTela::Get_CFOPItem_Selecionado(estado_.CFOPItem);
+    e.CFOPCaixa = TTributacaoItem::Get_CFOPItem_Selecionado(estado_.CFOPItem);
     for (int i = estado_.QtdeItens() - 1; i >= 0 && e.CFOPItens <= 0; --i) {
         const TProdutos_Dig& item = estado_.Item(i);
         if (item.NotaImposto && item.NotaImposto->CFOP) e.CFOPItens = item.NotaImposto->CFOP->lct_cfop_lcto;
     }
-    e.ValorNota = objetos_.Cadeia->Get_ValorTotalNota(Valores_Tela());
+    e.ValorNota = objetos_.Cadeia->Get_ValorTotalNota(Valores_Digitados());
     e.ValorFrete = Get_ValorFrete();
     const int entrega = Get_TipoEntrega();
     e.TipoFrete =
@@ -634,7 +634,7 @@ QString TFMRQ415::Validar_Campos() {
 
 // An NF-e is not posted blind: the pending NF-e of the branch are told and SEFAZ must be working.
 QString TFMRQ415::Checar_NFe() {
-    NFeTela::TEsperaSefaz tela;
+    VerificacoesNFe::TEsperaSefaz tela;
     QStringList desabilitados;
     tela.Espera = [this, &desabilitados](bool mostrar, const QString& comando, const QString& texto) {
         if (mostrar) {
@@ -645,7 +645,7 @@ QString TFMRQ415::Checar_NFe() {
         Fecha_WaitSefaz(true);
         Bloqueia_Form(this, true, desabilitados, linhaItem_.ovtBarra);
     };
-    return NFeTela::Checar_AntesLancamento(parametros_.filial, tela);
+    return VerificacoesNFe::Checar_AntesLancamento(parametros_.filial, tela);
 }
 
 QString TValidacaoTela::Validar_Destino() {

@@ -14,15 +14,15 @@
 #include "masterdata/uClass_CFOP.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
-#include "transfer_screen/TributacaoItemTela.h"
-#include "transfer_screen/VinculosNotaTela.h"
+#include "transfer_screen/TributacaoItem.h"
+#include "transfer_screen/VinculosNota.h"
 #include "transfer_screen/ui/FitaDetalheView.h"
 #include "transfer_screen/ui/mrq415.h"
 #include "transfer_screen/ui/mrq415_antes.h"
 
 namespace {
 
-namespace V = VinculosNotaTela;
+namespace V = VinculosNota;
 
 const QString kCaptionReferencia = QStringLiteral("Atenção!");
 
@@ -100,7 +100,7 @@ void TChecagensTela::DocumentoReferenciadoOutrasSaidas(QString& status) {
 // The page asked once, or again after each confirmed document of a return with several; false
 // when the page was cancelled. Raises when an answer cannot be read.
 bool TChecagensTela::Reunir_Referenciados() {
-    const auto& dialogo = Servicos_Tela().DesdobraAux;
+    const auto& dialogo = Servicos_Lancamento().DesdobraAux;
     if (!dialogo) throw Exception(Mensagem_NaoDisponivel(QStringLiteral("O documento referenciado")));
     TVinculosDigitados& d = f_.estado_.VinculosDigitados;
     const TReg_DesdobraAux entrada = Entrada_Referenciado();
@@ -109,12 +109,12 @@ bool TChecagensTela::Reunir_Referenciados() {
         if (saida.Confirmado != 1) return false;
         TReg_ModeloNF modelo;  // raises when no model matches the text
         TClass_ModelosNF(4).DecodeInfoModeloNF(saida.Campos[1], modelo);
-        d.Origem = VinculosNotaTela::Origem_DoDialogo(saida, ParametrosHost::FilialLogada(),
-                                                      static_cast<int>(modelo.TipoDocumento), modelo.ID);
+        d.Origem = VinculosNota::Origem_DoDialogo(saida, ParametrosHost::FilialLogada(),
+                                                  static_cast<int>(modelo.TipoDocumento), modelo.ID);
         if (!d.VariasReferencias) return true;
         d.Referenciados.push_back(d.Origem);
-        if (contagem >= VinculosNotaTela::kMaximoReferencias) {
-            Mensagem(0, VinculosNotaTela::kLimiteReferencias, 0, 0);
+        if (contagem >= VinculosNota::kMaximoReferencias) {
+            Mensagem(0, VinculosNota::kLimiteReferencias, 0, 0);
             return true;
         }
         if (!referenciaConfirmada()) return true;

@@ -9,11 +9,11 @@
 #include "platform/host/Exception.h"
 #include "products/uClass_Lote.h"
 #include "transfer_screen/CadeiaItem.h"
-#include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/TributacaoItem.h"
 #include "transfer_screen/ui/mrq415.h"
-#include "transfer_screen/ui/mrq415_itens.h"
 #include "transfer_screen/ui/mrq415_carregadores.h"
 #include "transfer_screen/ui/mrq415_convenio.h"
+#include "transfer_screen/ui/mrq415_itens.h"
 
 // The first pass: a traceability mark anywhere clears the freight taxation before any item, as
 // does the promotion return.

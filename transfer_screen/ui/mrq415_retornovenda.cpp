@@ -21,16 +21,16 @@
 #include "transfer_screen/CadeiaItem.h"
 #include "transfer_screen/DocumentoEntregue.h"
 #include "transfer_screen/OrigemVendaEletronica.h"
-#include "transfer_screen/RegrasPartesTela.h"
+#include "transfer_screen/RegrasPartes.h"
 #include "transfer_screen/SelecaoVendaRetorno.h"
-#include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/TributacaoItem.h"
 #include "transfer_screen/ui/mrq415.h"
-#include "transfer_screen/ui/mrq415_operacao.h"
-#include "transfer_screen/ui/mrq415_itens.h"
 #include "transfer_screen/ui/mrq415_carregadores.h"
 #include "transfer_screen/ui/mrq415_convenio.h"
-#include "transfer_screen/ui/mrq415_partes.h"
+#include "transfer_screen/ui/mrq415_itens.h"
+#include "transfer_screen/ui/mrq415_operacao.h"
 #include "transfer_screen/ui/mrq415_parceiros.h"
+#include "transfer_screen/ui/mrq415_partes.h"
 
 namespace {
 
@@ -213,7 +213,7 @@ QString TCarregadoresTela::Entrar_ItemPreVenda(const TReg_ItemVenda& item, int s
         TClass_Venda::Get_NumTipo(static_cast<TOperacaoVenda>(origem.TipoVendaOrigem)));
     chaveVenda.lct_nota = origem.NotaVendaOrigem;
     chaveVenda.lct_serie = origem.SerieVendaOrigem;
-    if (TTributacaoItemTela::Gravar_NotaImposto_PreVenda(chaveVenda, sequenciaVenda) <= 0) {
+    if (TTributacaoItem::Gravar_NotaImposto_PreVenda(chaveVenda, sequenciaVenda) <= 0) {
         Mensagem_Titulo(QStringLiteral("Falha ao localizar o CFOP original do item da venda. Produto: ") +
                             QString::number(item.Produto),
                         2, QStringLiteral("CFOP Produto"));
@@ -224,8 +224,8 @@ QString TCarregadoresTela::Entrar_ItemPreVenda(const TReg_ItemVenda& item, int s
     const Currency bruto = unitario * item.Quantidade;
     const Currency percentual =
         bruto > Currency() ? item.ValorDesconto * Currency::fromInteger(100) / bruto : Currency();
-    st = f_.objetos_.Cadeia->IWant_AddToView(f_.objetos_.Cadeia->Atual().Produto.CodBarra, item.Quantidade, percentual, unitario,
-                                  f_.Valores_Tela(), ok);
+    st = f_.objetos_.Cadeia->IWant_AddToView(f_.objetos_.Cadeia->Atual().Produto.CodBarra, item.Quantidade,
+                                             percentual, unitario, f_.Valores_Digitados(), ok);
     if (!ok) return QStringLiteral("Erro adicionando item à fita detalhe: ") + st;
     const int linha = f_.estado_.QtdeItens() - 1;
     f_.estado_.Itens().Definir_Vendedor(linha, item.VendedorItem);

@@ -26,9 +26,9 @@
 #include "payments/ui/uDesdobraAux.h"
 #include "platform/host/dk_cmyf.h"
 #include "transfer_screen/LancamentoNota.h"
-#include "transfer_screen/LancamentoTransferenciaTela.h"
+#include "transfer_screen/LancamentoTransferencia.h"
 #include "transfer_screen/ResultadoModulo.h"
-#include "transfer_screen/ServicosTela.h"
+#include "transfer_screen/ServicosLancamento.h"
 #include "transfer_screen/ui/FitaDetalheView.h"
 #include "transfer_screen/ui/mrq415.h"
 #include "transfer_screen/ui/mrq415_carregadores.h"
@@ -421,7 +421,7 @@ void TFMRQ415::Limpar_Campos() {
     paginas_.ovtMatricula->setEnabled(true);
     paginas_.ovtMatricula->setStyleSheet(QString());
     estado_.Partes.Limpar();
-    estado_.Cliente = TClienteTela();
+    estado_.Cliente = TClienteNota();
     Init_DadosTransportadora(estado_.Transportadora);
     Init_Reg_TeleEntrega(estado_.TeleEntrega);
     if (cabecalho_.BoxFilial->count() > 0) cabecalho_.BoxFilial->setCurrentIndex(0);

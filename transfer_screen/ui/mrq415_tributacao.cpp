@@ -1,5 +1,5 @@
 // The form's per-item CFOP and taxes: BoxCFOPItem seen through the CFOP box interface, and the
-// form methods that hand the entry's values to TTributacaoItemTela.
+// form methods that hand the entry's values to TTributacaoItem.
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -9,8 +9,8 @@
 #include "framework/UtilDLL_Mensagem.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
-#include "transfer_screen/ServicosTela.h"
-#include "transfer_screen/TributacaoItemTela.h"
+#include "transfer_screen/ServicosLancamento.h"
+#include "transfer_screen/TributacaoItem.h"
 #include "transfer_screen/ui/mrq415.h"
 #include "transfer_screen/ui/mrq415_itens.h"
 #include "transfer_screen/ui/mrq415_operacao.h"
@@ -53,7 +53,7 @@ std::vector<TProdutos_Dig*> Linhas(TEstadoLancamento& estado) {
 }  // namespace
 
 void TFMRQ415::Criar_RegrasTributacao() {
-    objetos_.TributacaoItem = std::make_unique<TTributacaoItemTela>(estado_.ContextoTributacao);
+    objetos_.TributacaoItem = std::make_unique<TTributacaoItem>(estado_.ContextoTributacao);
     // BoxCFOPItem shows the entry's CFOP list and writes the user's choice into it.
     TListaCFOP& lista = estado_.CFOPItem;
     lista.Mudou = [this] { Mostrar_CFOPItem(); };
@@ -144,8 +144,8 @@ QString TFMRQ415::LoadNaturezaOperacao(QComboBox* box, const QString& ufDestino)
 // A new recipient: the natures of operation of its state, and the CFOPs of the lines already
 // entered computed again. Returns removals, "" when done or nothing to do.
 QString TFMRQ415::Aplicar_NaturezaDestinatario(const QString& ufAnterior, bool devolucoesSempre) {
-    if (!TTributacaoItemTela::Recarregar_Naturezas(estado_.CFOPItem, ufAnterior, estado_.UFDestinatario,
-                                                   estado_.Operacao(), devolucoesSempre))
+    if (!TTributacaoItem::Recarregar_Naturezas(estado_.CFOPItem, ufAnterior, estado_.UFDestinatario,
+                                               estado_.Operacao(), devolucoesSempre))
         return QString();
     QString status = LoadNaturezaOperacao(linhaItem_.BoxCFOPItem, estado_.UFDestinatario);
     if (!status.isEmpty()) return status;
@@ -177,7 +177,7 @@ void TFMRQ415::Selecionar_CFOPItem(const QString& cfop) {
 }
 
 int TFMRQ415::Get_CFOPItem_Selecionado() {
-    return TTributacaoItemTela::Get_CFOPItem_Selecionado(estado_.CFOPItem);
+    return TTributacaoItem::Get_CFOPItem_Selecionado(estado_.CFOPItem);
 }
 
 QString TFMRQ415::Process_CFOP_Item(TProdutos_Dig& item, bool selecionar) {

@@ -1,16 +1,16 @@
 // The sale side's entry as the form gathers it for the posting run (TLancamentoNota, rules in
-// TLancamentoVendaTela).
+// TLancamentoVenda).
 #include <QCheckBox>
 
 #include "controls/ui/CurrencyEdit.h"
 #include "documents/uClass_Venda.h"
 #include "transfer_screen/CadeiaItem.h"
-#include "transfer_screen/LancamentoVendaTela.h"
+#include "transfer_screen/LancamentoVenda.h"
 #include "transfer_screen/ui/mrq415.h"
 
 TEntradaVenda TFMRQ415::Entrada_Venda() const {
     TEntradaVenda e;
-    static_cast<TEntradaNotaTela&>(e) = Entrada_Nota();
+    static_cast<TEntradaNota&>(e) = Entrada_Nota();
     e.NumeroManuscrito = estado_.NumeroManuscrito;
     e.Desconto = totais_.ovtDesconto->ValorArmazenado();
     e.Bruto = totais_.ovtBruto->ValorArmazenado();
