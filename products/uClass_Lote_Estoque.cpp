@@ -266,48 +266,103 @@ void TClass_Lote::ConsultarESTLOT(const TReg_ESTLOT& chave, TReg_ESTLOT& registr
     });
 }
 
+namespace {
+
+// The lot's key a movement needs; false with the status naming what is missing.
+bool chaveMovimentoLote(const TReg_ESTLOT& r, QString& status) {
+    if (r.FG <= 0) {
+        status = kFaltaInformar.arg(QStringLiteral("FILIAL"));
+        return false;
+    }
+    if (r.Codigo <= 0) {
+        status = kFaltaInformar.arg(QStringLiteral("CÓDIGO PRODUTO"));
+        return false;
+    }
+    if (r.Lote.trimmed().isEmpty()) {
+        status = kFaltaInformar.arg(QStringLiteral("LOTE"));
+        return false;
+    }
+    return true;
+}
+
+// Opens the lot's row, if any, on the channel.
+void selecionaMovimentoLote(int c, const TReg_ESTLOT& r, const QString& lote) {
+    Envia_SQL(QStringLiteral(
+        "select * from estlot where lot_fg =:fg and lot_codigo =:codigo and lot_lote = :lote"));
+    MapaLinha::Valores valores(c);
+    ligaLote(valores, r.FG, r.Codigo, lote);
+    Exec_SQL(c, EXEC_ABRIR);
+}
+
+// A lot's expiry is the one it was received with: a posting that names the lot (by month and year
+// in the lot dialog, or by another day in a handed-in file) never changes it. Reads the row the
+// channel has open, when `existe`.
+TReg_ESTLOT datasMovimentoLote(int c, const TReg_ESTLOT& r, bool existe) {
+    TReg_ESTLOT datas = r;
+    if (existe) {
+        TReg_ESTLOT guardado;
+        MapaLinha::le(c, kVencimentoLote, guardado, MapaLinha::Leitura::Branda);
+        if (guardado.Vencimento.isValid()) datas.Vencimento = guardado.Vencimento;
+    }
+    return datas;
+}
+
+// A new row of the lot with no quantity: the movement then adds to it.
+void insereMovimentoLote(int c, const TReg_ESTLOT& r) {
+    TReg_ESTLOT novo = r;
+    novo.Qtde = 0;
+    MapaLinha::linha(tabelaEstlot(), novo).nulo("lot_vcto", "vcto").insere(c, true);
+}
+
+// Adds (`sinal` "+") or takes ("-") the quantity. The stored expiry stays; an exit that does not
+// know the lot's registry keeps the stored one. Gives the rows changed.
+int atualizaMovimentoLote(int c, const TReg_ESTLOT& r, const QString& lote, const QString& sinal,
+                          bool comVencimento) {
+    Envia_SQL(QStringLiteral("update estlot set lot_vcto=coalesce(lot_vcto, :vcto),"
+                             " lot_reg_ms=if(:reg_ms = \"\", lot_reg_ms, :reg_ms), "
+                             " lot_qtde = lot_qtde ") +
+              sinal +
+              QStringLiteral(" :qtde where lot_fg =:fg and lot_codigo =:codigo and lot_lote = :lote"));
+    MapaLinha::Valores valores(c);
+    if (comVencimento)
+        valores.add(SQL_DATA, DateUtil::textoData(r.Vencimento));
+    else
+        valores.add(SQL_NULO, QString());
+    valores.texto(Apenas_Numeros(r.RegMS));
+    valores.inteiro(r.Qtde);
+    ligaLote(valores, r.FG, r.Codigo, lote);
+    Exec_SQL(c, EXEC_EXECUTAR);
+    return Get_LastColunas_Afetadas(c);
+}
+
+// Deletes the lot's row when its quantity came to nothing; true when it did.
+bool apagaMovimentoLoteZerado(int c, const TReg_ESTLOT& r, const QString& lote) {
+    selecionaMovimentoLote(c, r, lote);
+    if (Exec_SQL(c, EXEC_EOF) || InteiroOuPadrao(Texto(c, "lot_qtde"), -1) != 0) return false;
+    Envia_SQL(
+        QStringLiteral("delete from estlot where lot_fg =:fg and lot_codigo =:codigo and lot_lote = :lote"));
+    MapaLinha::Valores apaga(c);
+    ligaLote(apaga, r.FG, r.Codigo, lote);
+    Exec_SQL(c, EXEC_EXECUTAR);
+    return true;
+}
+
+}  // namespace
+
 void TClass_Lote::Update_ESTLOT(const TReg_ESTLOT& r, bool entrada, QString& status) {
     Protege(QStringLiteral("Update_ESTLOT"), [&] {
         status = Status::kErroDefault;
-        if (r.FG <= 0) {
-            status = kFaltaInformar.arg(QStringLiteral("FILIAL"));
-            return;
-        }
-        if (r.Codigo <= 0) {
-            status = kFaltaInformar.arg(QStringLiteral("CÓDIGO PRODUTO"));
-            return;
-        }
-        if (r.Lote.trimmed().isEmpty()) {
-            status = kFaltaInformar.arg(QStringLiteral("LOTE"));
-            return;
-        }
+        if (!chaveMovimentoLote(r, status)) return;
         const int c = Canal();
         const QString lote = r.Lote.trimmed();
-        const QString registroMS = Apenas_Numeros(r.RegMS);
         QString auditoria = QStringLiteral("Fg: %1  Prod: %2  Lote: %3").arg(r.FG).arg(r.Codigo).arg(r.Lote);
-        const auto selecionaLote = [&] {
-            Envia_SQL(QStringLiteral(
-                "select * from estlot where lot_fg =:fg and lot_codigo =:codigo and lot_lote = :lote"));
-            MapaLinha::Valores valores(c);
-            ligaLote(valores, r.FG, r.Codigo, lote);
-            Exec_SQL(c, EXEC_ABRIR);
-        };
-        selecionaLote();
-        // A lot's expiry is the one it was received with: a posting that names the lot (by month
-        // and year in the lot dialog, or by another day in a handed-in file) never changes it.
-        TReg_ESTLOT datas = r;
+        selecionaMovimentoLote(c, r, lote);
         const bool existe = !Exec_SQL(c, EXEC_EOF);
-        if (existe) {
-            TReg_ESTLOT guardado;
-            MapaLinha::le(c, kVencimentoLote, guardado, MapaLinha::Leitura::Branda);
-            if (guardado.Vencimento.isValid()) datas.Vencimento = guardado.Vencimento;
-        }
+        const TReg_ESTLOT datas = datasMovimentoLote(c, r, existe);
         // The look above reads this transaction's snapshot: another terminal may have brought the lot
         // in since (its row then stays as it is), or taken its last units and so its row.
         const auto insereLote = [&] {
-            TReg_ESTLOT novo = r;
-            novo.Qtde = 0;
-            MapaLinha::linha(tabelaEstlot(), novo).nulo("lot_vcto", "vcto").insere(c, true);
+            insereMovimentoLote(c, r);
             auditoria += QStringLiteral(" [INS]");
         };
         if (!existe) insereLote();
@@ -316,40 +371,12 @@ void TClass_Lote::Update_ESTLOT(const TReg_ESTLOT& r, bool entrada, QString& sta
         const bool comVencimento = r.Vencimento.isValid() && r.Vencimento > DateUtil::dataBase();
         if (comVencimento)
             auditoria += QStringLiteral(" [Vencimento: ") + DateUtil::textoData(r.Vencimento) + u']';
-        // The stored expiry stays; an exit that does not know the lot's registry keeps the stored one.
-        const auto atualiza = [&] {
-            Envia_SQL(
-                QStringLiteral("update estlot set lot_vcto=coalesce(lot_vcto, :vcto),"
-                               " lot_reg_ms=if(:reg_ms = \"\", lot_reg_ms, :reg_ms), "
-                               " lot_qtde = lot_qtde ") +
-                sinal +
-                QStringLiteral(" :qtde where lot_fg =:fg and lot_codigo =:codigo and lot_lote = :lote"));
-            MapaLinha::Valores valores(c);
-            if (comVencimento)
-                valores.add(SQL_DATA, DateUtil::textoData(r.Vencimento));
-            else
-                valores.add(SQL_NULO, QString());
-            valores.texto(registroMS);
-            valores.inteiro(r.Qtde);
-            ligaLote(valores, r.FG, r.Codigo, lote);
-            Exec_SQL(c, EXEC_EXECUTAR);
-            return Get_LastColunas_Afetadas(c);
-        };
         // A row gone since the look: the quantity starts a new one instead of being lost.
-        if (atualiza() == 0) {
+        if (atualizaMovimentoLote(c, r, lote, sinal, comVencimento) == 0) {
             insereLote();
-            atualiza();
+            atualizaMovimentoLote(c, r, lote, sinal, comVencimento);
         }
-
-        selecionaLote();
-        if (!Exec_SQL(c, EXEC_EOF) && InteiroOuPadrao(Texto(c, "lot_qtde"), -1) == 0) {
-            Envia_SQL(QStringLiteral(
-                "delete from estlot where lot_fg =:fg and lot_codigo =:codigo and lot_lote = :lote"));
-            MapaLinha::Valores apaga(c);
-            ligaLote(apaga, r.FG, r.Codigo, lote);
-            Exec_SQL(c, EXEC_EXECUTAR);
-            auditoria += QStringLiteral(" [DEL]");
-        }
+        if (apagaMovimentoLoteZerado(c, r, lote)) auditoria += QStringLiteral(" [DEL]");
         Lanca_Log(4, 1, ClassName(), QStringLiteral("Update_ESTLOT"), auditoria.left(255));
         QString s;
         Inserir_ESTLOT1(c, datas, s);

@@ -2,6 +2,7 @@
 // a posting.
 
 #include <cmath>
+#include <functional>
 
 #include "framework/DateUtil.h"
 #include "framework/GenericException.h"
@@ -19,6 +20,88 @@
 namespace {
 
 constexpr std::int32_t kSemValidacaoSubstancia = -999999;
+
+// The checks of a product's record report a failure by its message and the field it names.
+using FalhaProdutoDetalhe = std::function<void(const QString& mensagem, const char* campo)>;
+
+// The dates of the last price change, purchase and sale, when given, must be dates.
+bool datasProdutoDetalheValidas(const TReg_ESTCAD& r, const FalhaProdutoDetalhe& falha) {
+    const auto dataInvalida = [](const QString& t) {
+        return !t.trimmed().isEmpty() && !DateUtil::dataDeTexto(t).isValid();
+    };
+    if (dataInvalida(r.DtUltAlt)) {
+        falha(QStringLiteral("Data referente a última alteração de preços está inválida"), "CAD_DT_ULT_ALT");
+        return false;
+    }
+    if (dataInvalida(r.DtUltCpr)) {
+        falha(QStringLiteral("Data referente a última compra está inválida"), "CAD_DT_ULT_CPR");
+        return false;
+    }
+    if (dataInvalida(r.DtUltVda)) {
+        falha(QStringLiteral("Data referente a última venda está inválida"), "CAD_DT_ULT_VDA");
+        return false;
+    }
+    return true;
+}
+
+// The three prices must be above zero, unless the product skips the substance checks; each price
+// that is not is reported, and the last one stands.
+bool precosProdutoDetalheValidos(const TReg_ESTCAD& r, const FalhaProdutoDetalhe& falha) {
+    if (r.QtdeSubstancias == kSemValidacaoSubstancia) return true;
+    bool falhou = false;
+    if (r.PFabrica <= Currency()) {
+        falha(QStringLiteral("Preço de Fábrica não pode ser zero ou negativo "), "CAD_PFABRICA");
+        falhou = true;
+    }
+    if (r.PCusto <= Currency()) {
+        falha(QStringLiteral("Preço de Custo não pode ser zero ou negativo"), "CAD_PCUSTO");
+        falhou = true;
+    }
+    if (r.PConsumo <= Currency()) {
+        falha(QStringLiteral("Preço de Venda não pode ser zero ou negativo"), "CAD_PCONSUMO");
+        falhou = true;
+    }
+    return !falhou;
+}
+
+// Older versions keep the PIS and COFINS codes on the product and require them.
+bool codigosPisCofinsProdutoDetalhe(const TReg_ESTCAD& r, const FalhaProdutoDetalhe& falha) {
+    if (Versao_Minima_Atendida(QStringLiteral("138.1"))) return true;
+    if (r.IdPIS <= 0) {
+        falha(QStringLiteral("Falta Informar Código do PIS"), "CAD_ID_PIS");
+        return false;
+    }
+    if (r.IdCOFINS <= 0) {
+        falha(QStringLiteral("Falta Informar Código do COFINS"), "CAD_ID_COFINS");
+        return false;
+    }
+    return true;
+}
+
+// A registry that is given, is not the placeholder and holds more than digits is asked of the
+// product's type.
+bool registroMSProdutoDetalheAVerificar(const TReg_ESTCAD& r) {
+    const QString registroMS = r.RegMS.trimmed();
+    return !registroMS.isEmpty() && registroMS != QLatin1String("8888888888888") &&
+           r.QtdeSubstancias != kSemValidacaoSubstancia && Tem_NaoNumerico(registroMS);
+}
+
+// Whether the product's type requires a registry of digits only; a failing query counts as not
+// required.
+bool tipoExigeRegistroMSProdutoDetalhe(int c, const Currency& tipoProduto) {
+    try {
+        Envia_SQL(
+            QStringLiteral("select tdp_grupo_principal, tdp_exigir_ms from esttdp where"
+                           " tdp_tipo_produto =:tdp"));
+        MapaLinha::Valores(c).add(SQL_DECIMAL, tipoProduto.toString(4));
+        Exec_SQL(c, EXEC_ABRIR);
+        return !Exec_SQL(c, EXEC_EOF) &&
+               LeituraCampos::TextoLongo(c, QStringLiteral("tdp_exigir_ms")) == QLatin1String("1");
+    } catch (const std::exception& e) {
+        if (isTransacaoPerdida(e)) throw;
+        return false;
+    }
+}
 
 }  // namespace
 
@@ -52,7 +135,7 @@ void TClass_Produto::Valida_Informacao_(const TReg_ESTCAD& r, QString& status) {
     int verificacao = 1;
     try {
         status = Status::kErroDefault;
-        const auto falha = [&](const QString& mensagem, const char* campo) {
+        const FalhaProdutoDetalhe falha = [&](const QString& mensagem, const char* campo) {
             status = mensagem;
             campoValidacao_ = QString::fromLatin1(campo);
         };
@@ -74,62 +157,16 @@ void TClass_Produto::Valida_Informacao_(const TReg_ESTCAD& r, QString& status) {
         if (!status.isEmpty()) return;
         status = Status::kErroDefault;
         verificacao = 5;
-        const auto dataInvalida = [](const QString& t) {
-            return !t.trimmed().isEmpty() && !DateUtil::dataDeTexto(t).isValid();
-        };
-        if (dataInvalida(r.DtUltAlt))
-            return falha(QStringLiteral("Data referente a última alteração de preços está inválida"),
-                         "CAD_DT_ULT_ALT");
-        if (dataInvalida(r.DtUltCpr))
-            return falha(QStringLiteral("Data referente a última compra está inválida"), "CAD_DT_ULT_CPR");
-        if (dataInvalida(r.DtUltVda))
-            return falha(QStringLiteral("Data referente a última venda está inválida"), "CAD_DT_ULT_VDA");
+        if (!datasProdutoDetalheValidas(r, falha)) return;
         verificacao = 6;
-        if (r.QtdeSubstancias != kSemValidacaoSubstancia) {
-            bool falhou = false;
-            if (r.PFabrica <= Currency()) {
-                falha(QStringLiteral("Preço de Fábrica não pode ser zero ou negativo "), "CAD_PFABRICA");
-                falhou = true;
-            }
-            if (r.PCusto <= Currency()) {
-                falha(QStringLiteral("Preço de Custo não pode ser zero ou negativo"), "CAD_PCUSTO");
-                falhou = true;
-            }
-            if (r.PConsumo <= Currency()) {
-                falha(QStringLiteral("Preço de Venda não pode ser zero ou negativo"), "CAD_PCONSUMO");
-                falhou = true;
-            }
-            if (falhou) return;
-        }
+        if (!precosProdutoDetalheValidos(r, falha)) return;
         verificacao = 7;
-        if (!Versao_Minima_Atendida(QStringLiteral("138.1"))) {
-            if (r.IdPIS <= 0) return falha(QStringLiteral("Falta Informar Código do PIS"), "CAD_ID_PIS");
-            if (r.IdCOFINS <= 0)
-                return falha(QStringLiteral("Falta Informar Código do COFINS"), "CAD_ID_COFINS");
-        }
+        if (!codigosPisCofinsProdutoDetalhe(r, falha)) return;
         verificacao = 8;
-        const QString registroMS = r.RegMS.trimmed();
-        if (!registroMS.isEmpty() && registroMS != QLatin1String("8888888888888") &&
-            r.QtdeSubstancias != kSemValidacaoSubstancia && Tem_NaoNumerico(registroMS)) {
-            bool exige = false;
-            try {
-                const int c = Canal();
-                Envia_SQL(
-                    QStringLiteral("select tdp_grupo_principal, tdp_exigir_ms from esttdp where"
-                                   " tdp_tipo_produto =:tdp"));
-                MapaLinha::Valores(c).add(SQL_DECIMAL, r.TipoProduto.toString(4));
-                Exec_SQL(c, EXEC_ABRIR);
-                exige = !Exec_SQL(c, EXEC_EOF) &&
-                        LeituraCampos::TextoLongo(c, QStringLiteral("tdp_exigir_ms")) == QLatin1String("1");
-            } catch (const std::exception& e) {
-                if (isTransacaoPerdida(e)) throw;
-                exige = false;  // a failing query counts as not required
-            }
-            if (exige) {
-                status =
-                    QStringLiteral("Registro do produto no Ministério da Saúde deve conter somente números");
-                return;
-            }
+        if (registroMSProdutoDetalheAVerificar(r) &&
+            tipoExigeRegistroMSProdutoDetalhe(Canal(), r.TipoProduto)) {
+            status = QStringLiteral("Registro do produto no Ministério da Saúde deve conter somente números");
+            return;
         }
         status.clear();
     } catch (const Exception& e) {
