@@ -299,6 +299,96 @@ QString listaDiferimento() {
            d + QStringLiteral(", ic.lct_perc_diferimento = ") + p;
 }
 
+// ---- the divergence reset of a purchase note's entries ------------------------------------------
+
+// Whether the purchase note exists and was keyed in by hand: its origin row is missing or names no
+// origin.
+bool compraDigitadaDivergencia(int canal, QString& sql, const TNI_ChaveItem& chave) {
+    sql = QStringLiteral(
+        "select estlct1c.lct_nota,estlct4c.lct_origem_lcto from estlct1c left join estlct4c on "
+        "estlct4c.lct_fg = "
+        "estlct1c.lct_fg and estlct4c.lct_tipo = estlct1c.lct_tipo and estlct4c.lct_nota = "
+        "estlct1c.lct_nota and "
+        "estlct4c.lct_serie = estlct1c.lct_serie and estlct4c.lct_cod_forn = estlct1c.lct_cod_forn where "
+        "estlct1c.lct_fg = :fg and estlct1c.lct_tipo = :tipo and estlct1c.lct_nota = :nota and "
+        "estlct1c.lct_serie = "
+        ":serie and estlct1c.lct_cod_forn = :cod_forn");
+    Envia_SQL(sql);
+    {
+        Valores v(canal);
+        v.inteiro(chave.lct_fg), v.inteiro(chave.lct_tipo), v.inteiro(chave.lct_nota),
+            v.texto(chave.lct_serie);
+        v.inteiro(chave.lct_codigo_participante);
+    }
+    Exec_SQL(canal, EXEC_ABRIR);
+    if (Exec_SQL(canal, EXEC_EOF)) return false;
+    return LeituraCampos::InteiroPadrao(canal, QStringLiteral("lct_origem_lcto"), -1) < 0;
+}
+
+// The note's total less what its items add up to (products, discounts, ST, IPI, freight, expenses,
+// insurance and transfer of charges); nothing when the note has no row.
+Currency diferencaTotaisDivergencia(int canal, QString& sql, const TNI_ChaveItem& chave) {
+    sql = QStringLiteral(
+        "select  (total_nota - (total_bruto - total_desconto + total_st + total_ipi + total_frete + "
+        "total_despesa + "
+        "total_seguro + total_repasse)) as diferenca from (select  estlct1c.lct_vlr_nota as "
+        "total_nota,sum(ifnull(estlct2c.lct_vlr_total,0)) as "
+        "total_bruto,sum(ifnull(estlct2c.lct_vlr_descto,0)) as "
+        "total_desconto,sum(ifnull(lcticmsst.lct_valor_icms_st,0)) as "
+        "total_st,sum(ifnull(estlct3c.lct_vlr_ipi,0)) "
+        "as total_ipi,sum(ifnull(estlct6c.lct_vlr_frete,0)) as "
+        "total_frete,sum(ifnull(estlct6c.lct_vlr_despesa,0)) "
+        "as total_despesa,sum(ifnull(estlct6c.lct_vlr_seguro,0)) as "
+        "total_seguro,sum(ifnull(estlct6c.lct_vlr_repasse,0)) as total_repasse from estlct1c left join "
+        "estlct2c on "
+        "estlct2c.lct_fg = estlct1c.lct_fg and estlct2c.lct_tipo = estlct1c.lct_tipo and "
+        "estlct2c.lct_nota = "
+        "estlct1c.lct_nota and estlct2c.lct_cod_forn = estlct1c.lct_cod_forn and estlct2c.lct_serie = "
+        "estlct1c.lct_serie left join estlct3c on estlct3c.lct_fg = estlct2c.lct_fg and "
+        "estlct3c.lct_tipo = "
+        "estlct2c.lct_tipo and estlct3c.lct_nota = estlct2c.lct_nota and estlct3c.lct_cod_forn = "
+        "estlct2c.lct_cod_forn and estlct3c.lct_serie = estlct2c.lct_serie and estlct3c.lct_seq = "
+        "estlct2c.lct_seq "
+        "left join estlct6c on estlct6c.lct_fg = estlct2c.lct_fg and estlct6c.lct_tipo = "
+        "estlct2c.lct_tipo and "
+        "estlct6c.lct_nota = estlct2c.lct_nota and estlct6c.lct_cod_forn = estlct2c.lct_cod_forn and "
+        "estlct6c.lct_serie = estlct2c.lct_serie and estlct6c.lct_seq = estlct2c.lct_seq left join "
+        "lcticmsst on "
+        "lcticmsst.lct_fg = estlct2c.lct_fg and lcticmsst.lct_tipo = estlct2c.lct_tipo and "
+        "lcticmsst.lct_nota = "
+        "estlct2c.lct_nota and lcticmsst.lct_codigo_participante = estlct2c.lct_cod_forn and "
+        "lcticmsst.lct_serie = "
+        "estlct2c.lct_serie and lcticmsst.lct_seq = estlct2c.lct_seq and lcticmsst.lct_base_oper = "
+        ":baseoperacao "
+        "where estlct1c.lct_fg = :fg and estlct1c.lct_tipo = :tipo and estlct1c.lct_nota = :nota and "
+        "estlct1c.lct_serie = :serie and estlct1c.lct_cod_forn = :cod_forn) as temp1");
+    Envia_SQL(sql);
+    {
+        Valores v(canal);
+        v.inteiro(chave.lct_base_oper), v.inteiro(chave.lct_fg), v.inteiro(chave.lct_tipo);
+        v.inteiro(chave.lct_nota), v.texto(chave.lct_serie), v.inteiro(chave.lct_codigo_participante);
+    }
+    Exec_SQL(canal, EXEC_ABRIR);
+    if (Exec_SQL(canal, EXEC_EOF)) return Currency();
+    return LeituraCampos::MoedaBranda(canal, QStringLiteral("diferenca"));
+}
+
+// The note's rows in every entry table.
+void apagaEntradasDivergencia(int canal, QString& sql, const TNI_ChaveItem& chave) {
+    for (const QString& tabela : kTabelas) {
+        sql = QStringLiteral("delete from ") + tabela +
+              QStringLiteral(
+                  " where lct_base_oper = :base_oper and lct_fg = :fg and lct_tipo = :tipo and lct_nota "
+                  "= :nota"
+                  "\tand lct_serie = :serie\tand lct_codigo_participante = :codigo_participante");
+        Envia_SQL(sql);
+        Valores v(canal);
+        v.inteiro(chave.lct_base_oper), v.inteiro(chave.lct_fg), v.inteiro(chave.lct_tipo);
+        v.inteiro(chave.lct_nota), v.texto(chave.lct_serie), v.inteiro(chave.lct_codigo_participante);
+        Exec_SQL(canal, EXEC_EXECUTAR);
+    }
+}
+
 }  // namespace
 
 bool TNotaImpostoDAO::NotaImpostoItem_Existe(const TNI_ChaveItem& chave) {
@@ -322,83 +412,9 @@ bool TNotaImpostoDAO::NotaImpostoItem_Existe(const TNI_ChaveItem& chave) {
 bool TNotaImpostoDAO::NotaImpostoItem_TotalizadoresResetDivergencia(const TNI_ChaveItem& chave) {
     return Protege_Generico(kClasse, "NotaImpostoItem_TotalizadoresResetDivergencia", [&] {
         if (chave.lct_base_oper != kCompra) return false;
-        sql_ = QStringLiteral(
-            "select estlct1c.lct_nota,estlct4c.lct_origem_lcto from estlct1c left join estlct4c on "
-            "estlct4c.lct_fg = "
-            "estlct1c.lct_fg and estlct4c.lct_tipo = estlct1c.lct_tipo and estlct4c.lct_nota = "
-            "estlct1c.lct_nota and "
-            "estlct4c.lct_serie = estlct1c.lct_serie and estlct4c.lct_cod_forn = estlct1c.lct_cod_forn where "
-            "estlct1c.lct_fg = :fg and estlct1c.lct_tipo = :tipo and estlct1c.lct_nota = :nota and "
-            "estlct1c.lct_serie = "
-            ":serie and estlct1c.lct_cod_forn = :cod_forn");
-        Envia_SQL(sql_);
-        {
-            Valores v(canal_);
-            v.inteiro(chave.lct_fg), v.inteiro(chave.lct_tipo), v.inteiro(chave.lct_nota),
-                v.texto(chave.lct_serie);
-            v.inteiro(chave.lct_codigo_participante);
-        }
-        Exec_SQL(canal_, EXEC_ABRIR);
-        if (Exec_SQL(canal_, EXEC_EOF)) return false;
-        if (LeituraCampos::InteiroPadrao(canal_, QStringLiteral("lct_origem_lcto"), -1) >= 0) return false;
-
-        sql_ = QStringLiteral(
-            "select  (total_nota - (total_bruto - total_desconto + total_st + total_ipi + total_frete + "
-            "total_despesa + "
-            "total_seguro + total_repasse)) as diferenca from (select  estlct1c.lct_vlr_nota as "
-            "total_nota,sum(ifnull(estlct2c.lct_vlr_total,0)) as "
-            "total_bruto,sum(ifnull(estlct2c.lct_vlr_descto,0)) as "
-            "total_desconto,sum(ifnull(lcticmsst.lct_valor_icms_st,0)) as "
-            "total_st,sum(ifnull(estlct3c.lct_vlr_ipi,0)) "
-            "as total_ipi,sum(ifnull(estlct6c.lct_vlr_frete,0)) as "
-            "total_frete,sum(ifnull(estlct6c.lct_vlr_despesa,0)) "
-            "as total_despesa,sum(ifnull(estlct6c.lct_vlr_seguro,0)) as "
-            "total_seguro,sum(ifnull(estlct6c.lct_vlr_repasse,0)) as total_repasse from estlct1c left join "
-            "estlct2c on "
-            "estlct2c.lct_fg = estlct1c.lct_fg and estlct2c.lct_tipo = estlct1c.lct_tipo and "
-            "estlct2c.lct_nota = "
-            "estlct1c.lct_nota and estlct2c.lct_cod_forn = estlct1c.lct_cod_forn and estlct2c.lct_serie = "
-            "estlct1c.lct_serie left join estlct3c on estlct3c.lct_fg = estlct2c.lct_fg and "
-            "estlct3c.lct_tipo = "
-            "estlct2c.lct_tipo and estlct3c.lct_nota = estlct2c.lct_nota and estlct3c.lct_cod_forn = "
-            "estlct2c.lct_cod_forn and estlct3c.lct_serie = estlct2c.lct_serie and estlct3c.lct_seq = "
-            "estlct2c.lct_seq "
-            "left join estlct6c on estlct6c.lct_fg = estlct2c.lct_fg and estlct6c.lct_tipo = "
-            "estlct2c.lct_tipo and "
-            "estlct6c.lct_nota = estlct2c.lct_nota and estlct6c.lct_cod_forn = estlct2c.lct_cod_forn and "
-            "estlct6c.lct_serie = estlct2c.lct_serie and estlct6c.lct_seq = estlct2c.lct_seq left join "
-            "lcticmsst on "
-            "lcticmsst.lct_fg = estlct2c.lct_fg and lcticmsst.lct_tipo = estlct2c.lct_tipo and "
-            "lcticmsst.lct_nota = "
-            "estlct2c.lct_nota and lcticmsst.lct_codigo_participante = estlct2c.lct_cod_forn and "
-            "lcticmsst.lct_serie = "
-            "estlct2c.lct_serie and lcticmsst.lct_seq = estlct2c.lct_seq and lcticmsst.lct_base_oper = "
-            ":baseoperacao "
-            "where estlct1c.lct_fg = :fg and estlct1c.lct_tipo = :tipo and estlct1c.lct_nota = :nota and "
-            "estlct1c.lct_serie = :serie and estlct1c.lct_cod_forn = :cod_forn) as temp1");
-        Envia_SQL(sql_);
-        {
-            Valores v(canal_);
-            v.inteiro(chave.lct_base_oper), v.inteiro(chave.lct_fg), v.inteiro(chave.lct_tipo);
-            v.inteiro(chave.lct_nota), v.texto(chave.lct_serie), v.inteiro(chave.lct_codigo_participante);
-        }
-        Exec_SQL(canal_, EXEC_ABRIR);
-        if (Exec_SQL(canal_, EXEC_EOF)) return false;
-        const Currency diferenca = LeituraCampos::MoedaBranda(canal_, QStringLiteral("diferenca"));
-        if (diferenca.isZero()) return false;
-
-        for (const QString& tabela : kTabelas) {
-            sql_ = QStringLiteral("delete from ") + tabela +
-                   QStringLiteral(
-                       " where lct_base_oper = :base_oper and lct_fg = :fg and lct_tipo = :tipo and lct_nota "
-                       "= :nota"
-                       "\tand lct_serie = :serie\tand lct_codigo_participante = :codigo_participante");
-            Envia_SQL(sql_);
-            Valores v(canal_);
-            v.inteiro(chave.lct_base_oper), v.inteiro(chave.lct_fg), v.inteiro(chave.lct_tipo);
-            v.inteiro(chave.lct_nota), v.texto(chave.lct_serie), v.inteiro(chave.lct_codigo_participante);
-            Exec_SQL(canal_, EXEC_EXECUTAR);
-        }
+        if (!compraDigitadaDivergencia(canal_, sql_, chave)) return false;
+        if (diferencaTotaisDivergencia(canal_, sql_, chave).isZero()) return false;
+        apagaEntradasDivergencia(canal_, sql_, chave);
         return true;
     });
 }

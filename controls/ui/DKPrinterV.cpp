@@ -200,6 +200,15 @@ void TPrintPreview::criarPainel() {
     painel->setFixedHeight(34);
     auto* h = new QHBoxLayout(painel);
     h->setContentsMargins(6, 2, 6, 2);
+    criarPaginaZoomCopias(painel, h);
+    criarBotoesPainel(painel, h);
+    layout()->addWidget(painel);
+    criarMenuSalvar();
+    ligarPainel();
+}
+
+// The page shown of the total, the zoom and the copies, each after its label.
+void TPrintPreview::criarPaginaZoomCopias(QWidget* painel, QHBoxLayout* h) {
     auto rotulo = [&](const QString& texto) {
         auto* l = new QLabel(texto, painel);
         h->addWidget(l);
@@ -234,6 +243,10 @@ void TPrintPreview::criarPainel() {
     ovtCopias->SetValue(Currency::fromInteger(1));
     ovtCopias->setFixedWidth(32);
     h->addWidget(ovtCopias);
+}
+
+// The buttons in the bar's order; closing stands apart at the right.
+void TPrintPreview::criarBotoesPainel(QWidget* painel, QHBoxLayout* h) {
     BtnReal = botao(painel, QStringLiteral("BtnReal"), QStringLiteral("&100%"), QString());
     btnImpAtual = botao(painel, QStringLiteral("btnImpAtual"), QStringLiteral("&Página"),
                         QStringLiteral("Imprime Página Atual"));
@@ -255,15 +268,18 @@ void TPrintPreview::criarPainel() {
         h->addWidget(b);
     h->addStretch(1);
     h->addWidget(BtnCancelar);
-    layout()->addWidget(painel);
+}
 
+void TPrintPreview::criarMenuSalvar() {
     PopSalvar = new QMenu(this);
     PopSalvar->setObjectName(QStringLiteral("PopSalvar"));
     SlvPagina = PopSalvar->addAction(QStringLiteral("&Salvar Página Atual"));
     SlvPagina->setObjectName(QStringLiteral("SlvPagina"));
     SlvTudo = PopSalvar->addAction(QStringLiteral("Salvar &Todas as Páginas"));
     SlvTudo->setObjectName(QStringLiteral("SlvTudo"));
+}
 
+void TPrintPreview::ligarPainel() {
     connect(ZoomShower, &QSpinBox::valueChanged, this, &TPrintPreview::ZoomShowerChange);
     connect(BtnPagPri, &QToolButton::clicked, this, &TPrintPreview::BtnPagPriClick);
     connect(BtnPagAnt, &QToolButton::clicked, this, &TPrintPreview::BtnPagAntClick);

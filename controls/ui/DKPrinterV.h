@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QAction;
@@ -91,7 +92,13 @@ protected:
     bool eventFilter(QObject* alvo, QEvent* ev) override;
 
 private:
+    // The bar under the page: its labels, zoom and copies, its buttons, the save menu and the
+    // handlers they call.
     void criarPainel();
+    void criarPaginaZoomCopias(QWidget* painel, QHBoxLayout* h);
+    void criarBotoesPainel(QWidget* painel, QHBoxLayout* h);
+    void criarMenuSalvar();
+    void ligarPainel();
     void irPara(int pagina);
     void ajustaNavegacao();
     void ajustaShower();
