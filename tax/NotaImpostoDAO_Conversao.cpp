@@ -301,6 +301,13 @@ QString listaDiferimento() {
 
 // ---- the divergence reset of a purchase note's entries ------------------------------------------
 
+// The note's side, branch, kind, number, series and supplier, in this order.
+void valoresNotaDivergencia(int canal, const TNI_ChaveItem& chave) {
+    Valores v(canal);
+    v.inteiro(chave.lct_base_oper), v.inteiro(chave.lct_fg), v.inteiro(chave.lct_tipo);
+    v.inteiro(chave.lct_nota), v.texto(chave.lct_serie), v.inteiro(chave.lct_codigo_participante);
+}
+
 // Whether the purchase note exists and was keyed in by hand: its origin row is missing or names no
 // origin.
 bool compraDigitadaDivergencia(int canal, QString& sql, const TNI_ChaveItem& chave) {
@@ -363,11 +370,7 @@ Currency diferencaTotaisDivergencia(int canal, QString& sql, const TNI_ChaveItem
         "where estlct1c.lct_fg = :fg and estlct1c.lct_tipo = :tipo and estlct1c.lct_nota = :nota and "
         "estlct1c.lct_serie = :serie and estlct1c.lct_cod_forn = :cod_forn) as temp1");
     Envia_SQL(sql);
-    {
-        Valores v(canal);
-        v.inteiro(chave.lct_base_oper), v.inteiro(chave.lct_fg), v.inteiro(chave.lct_tipo);
-        v.inteiro(chave.lct_nota), v.texto(chave.lct_serie), v.inteiro(chave.lct_codigo_participante);
-    }
+    valoresNotaDivergencia(canal, chave);
     Exec_SQL(canal, EXEC_ABRIR);
     if (Exec_SQL(canal, EXEC_EOF)) return Currency();
     return LeituraCampos::MoedaBranda(canal, QStringLiteral("diferenca"));
@@ -382,9 +385,7 @@ void apagaEntradasDivergencia(int canal, QString& sql, const TNI_ChaveItem& chav
                   "= :nota"
                   "\tand lct_serie = :serie\tand lct_codigo_participante = :codigo_participante");
         Envia_SQL(sql);
-        Valores v(canal);
-        v.inteiro(chave.lct_base_oper), v.inteiro(chave.lct_fg), v.inteiro(chave.lct_tipo);
-        v.inteiro(chave.lct_nota), v.texto(chave.lct_serie), v.inteiro(chave.lct_codigo_participante);
+        valoresNotaDivergencia(canal, chave);
         Exec_SQL(canal, EXEC_EXECUTAR);
     }
 }
