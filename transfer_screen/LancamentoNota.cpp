@@ -255,7 +255,9 @@ void TLancamentoNota::Preparar_EmissorNFe() {
 
 // ---- the run ----
 
-TResultadoLancamento TLancamentoNota::Lancar(TEstadoLancamento& estado, const TDadosLancamento& dados) {
+// What a run starts from: the entry, no failure and nothing committed, the issuers of the note's
+// document ready.
+void TLancamentoNota::Iniciar_Lancamento(TEstadoLancamento& estado, const TDadosLancamento& dados) {
     estado_ = &estado;
     dados_ = dados;
     falha_ = TFalhaLancamento();
@@ -269,8 +271,10 @@ TResultadoLancamento TLancamentoNota::Lancar(TEstadoLancamento& estado, const TD
     Preparar_EmissorNFe();
     Preparar_EmissorSAT();
     Preparar_EmissorNFCe();
-    const int familia = R::Get_FamiliaDocumento(estado.Operacao());
-    TProcessamentoNota run;
+}
+
+// What the transaction frame tells the run: its log, a rerun, a failed step, its end.
+void TLancamentoNota::Ligar_Processamento(TProcessamentoNota& run) {
     run.Tentativas = Tentativas;
     run.Log = [this](const QString& texto) { log(texto); };
     run.AoRepetir = [this] {
@@ -286,6 +290,59 @@ TResultadoLancamento TLancamentoNota::Lancar(TEstadoLancamento& estado, const TD
     };
     run.AposTransacao = [this](TDesfecho desfecho) { Apos_Transacao(resultadoDe(desfecho)); };
     run.CommitGravado = [this] { return Nota_Gravada(); };
+}
+
+// A run stopped after a commit: the message that tells what stays, by the document it issued.
+void TLancamentoNota::Descrever_LancamentoEmParte() {
+    if (emissorSAT_) {
+        // The coupon row was committed before the device was asked: the next entry starts anew.
+        falha_.MensagemParte = Mensagem_ParteSAT();
+        log(QStringLiteral("Processar - Lançamento incompleto: gravado ") + parteConfirmada_);
+        return;
+    }
+    if (emissorNFe_) {
+        falha_.MensagemParte = Mensagem_ParteNFe();
+        log(QStringLiteral("Processar - Lançamento incompleto: gravado ") + parteConfirmada_);
+        if (falha_.Excecao && estado_->Operacao() == Op::Transferencia && !modo_.isModo_PrintNFRetornoCliente())
+            Auditar_FalhaNFe();
+        return;
+    }
+    falha_.MensagemParte = Mensagem_ParteGravada();
+    log(QStringLiteral("Processar - Lançamento incompleto: gravado ") + parteConfirmada_);
+}
+
+// A note on paper or NFC-e stopped after a commit: whether the rest was undone or its commit's
+// answer was lost.
+QString TLancamentoNota::Mensagem_ParteGravada() const {
+    bool restoIncerto = false;
+    if (falha_.Excecao) {
+        try {
+            std::rethrow_exception(falha_.Excecao);
+        } catch (const std::exception& e) {
+            restoIncerto = isCommitIncerto(e);
+        } catch (...) {
+        }
+    }
+    // A transmitted NFC-e still has its outcome shown and its DANFE printed after the run.
+    const bool danfe = emissorNFCe_ && emissorNFCe_->Desfecho().Transmitida;
+    return restoIncerto
+               ? QStringLiteral(
+                     "Atenção!\r\r%1 já foi gravada, porém a resposta do banco de dados à confirmação do "
+                     "restante se perdeu e não se sabe se ele foi gravado.%2\r\r"
+                     "Verifique a nota e a entrada na filial destino antes de lançá-la novamente.")
+                     .arg(parteConfirmada_, danfe ? QString() : QStringLiteral(" A nota não será impressa."))
+               : QStringLiteral(
+                     "Atenção!\r\r%1 já foi gravada, porém o processamento não foi concluído. O restante "
+                     "foi desfeito%2.\r\rVerifique a nota antes de lançá-la novamente.")
+                     .arg(parteConfirmada_,
+                          danfe ? QString() : QStringLiteral(" e a nota não será impressa"));
+}
+
+TResultadoLancamento TLancamentoNota::Lancar(TEstadoLancamento& estado, const TDadosLancamento& dados) {
+    Iniciar_Lancamento(estado, dados);
+    const int familia = R::Get_FamiliaDocumento(estado.Operacao());
+    TProcessamentoNota run;
+    Ligar_Processamento(run);
     Comecar_Tentativa();
     TDesfecho desfecho = TDesfecho::Desfeito;
     try {
@@ -301,42 +358,7 @@ TResultadoLancamento TLancamentoNota::Lancar(TEstadoLancamento& estado, const TD
     if (resultado != TResultadoLancamento::LancadoEmParte) return resultado;
     falha_.Parte = parteConfirmada_;
     interrupcao_ = run.Interrupcao();
-    if (emissorSAT_) {
-        // The coupon row was committed before the device was asked: the next entry starts anew.
-        falha_.MensagemParte = Mensagem_ParteSAT();
-        log(QStringLiteral("Processar - Lançamento incompleto: gravado ") + parteConfirmada_);
-        return resultado;
-    }
-    if (emissorNFe_) {
-        falha_.MensagemParte = Mensagem_ParteNFe();
-        log(QStringLiteral("Processar - Lançamento incompleto: gravado ") + parteConfirmada_);
-        if (falha_.Excecao && estado_->Operacao() == Op::Transferencia && !modo_.isModo_PrintNFRetornoCliente())
-            Auditar_FalhaNFe();
-        return resultado;
-    }
-    bool restoIncerto = false;
-    if (falha_.Excecao) {
-        try {
-            std::rethrow_exception(falha_.Excecao);
-        } catch (const std::exception& e) {
-            restoIncerto = isCommitIncerto(e);
-        } catch (...) {
-        }
-    }
-    // A transmitted NFC-e still has its outcome shown and its DANFE printed after the run.
-    const bool danfe = emissorNFCe_ && emissorNFCe_->Desfecho().Transmitida;
-    falha_.MensagemParte =
-        (restoIncerto
-             ? QStringLiteral(
-                   "Atenção!\r\r%1 já foi gravada, porém a resposta do banco de dados à confirmação do "
-                   "restante se perdeu e não se sabe se ele foi gravado.%2\r\r"
-                   "Verifique a nota e a entrada na filial destino antes de lançá-la novamente.")
-                   .arg(parteConfirmada_, danfe ? QString() : QStringLiteral(" A nota não será impressa."))
-             : QStringLiteral(
-                   "Atenção!\r\r%1 já foi gravada, porém o processamento não foi concluído. O restante "
-                   "foi desfeito%2.\r\rVerifique a nota antes de lançá-la novamente.")
-                   .arg(parteConfirmada_, danfe ? QString() : QStringLiteral(" e a nota não será impressa")));
-    log(QStringLiteral("Processar - Lançamento incompleto: gravado ") + parteConfirmada_);
+    Descrever_LancamentoEmParte();
     return resultado;
 }
 

@@ -2,6 +2,8 @@
 // The documents handed in by the unattended modes, over the form (mrq415_carregadores.cpp,
 // mrq415_retornoarquivo.cpp, mrq415_retornovenda.cpp, mrq415_balanco.cpp): the loader of each mode,
 // the customer-return file, the return chosen from its sale and the losses of a stock count.
+#include <optional>
+
 #include "transfer_screen/ui/mrq415.h"
 
 class TCarregadoresTela {
@@ -31,6 +33,15 @@ public:
     void Bloquear_RetornoCarregado();
     QString Entrar_ItemDocumento(DocumentoEntregue::Carregador carregador, const QString& valor);
     QString Carregar_Documento(DocumentoEntregue::Carregador carregador);
+    // The steps of Carregar_Documento.
+    void Salvar_LogSolicitacao();
+    void Ajustar_TipoNotaDocumento(DocumentoEntregue::Carregador carregador, const QString& nome);
+    std::optional<QString> Aplicar_LinhasDocumento(DocumentoEntregue::Carregador carregador,
+                                                   const QList<DocumentoEntregue::TLinha>& linhas,
+                                                   QString& serie, QList<TOrigemItem>& origens,
+                                                   int& linhaAtual);
+    QString Concluir_Documento(DocumentoEntregue::Carregador carregador, const QString& serie,
+                               const QList<TOrigemItem>& origens);
     QString Entrar_ItemRetorno(const RetornoEntregue::TItemRetorno& item);
     QString Conferir_LotesEntregues(const QList<TOrigemItem>& origens, bool exigirLotes);
     void Aplicar_LinhaDocumento(DocumentoEntregue::Carregador carregador,
