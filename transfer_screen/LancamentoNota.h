@@ -238,6 +238,8 @@ private:
     QString Mensagem_ParteSAT() const;
     QString Mensagem_ParteNFe() const;
     QString Mensagem_ParteGravada() const;
+    // Where the run stopped, as those messages tell it.
+    QString Etapa_Interrompida() const;
     void Publicar_Resultado() const;
     void Marcar_Passo(int passo);
     QString Calcular_ImpostosNota(int cfop);
