@@ -257,20 +257,7 @@ void TCarregadoresTela::Aplicar_LinhaDocumento(C carregador, const Doc::TLinha& 
         return;
     }
     if (reemissao && linha.Codigo == 12) {
-        if (f_.estado_.Itens().Vazia())
-            throw Doc::EArquivoIlegivel(
-                QStringLiteral("Erro ao adicionar informação de Lote, ponteiro de item nulo"));
-        // One lot of the last item: lot 1-20, expiry 21-30, manufacture 31-40.
-        const int ultimo = f_.estado_.QtdeItens() - 1;
-        QString lotes = f_.estado_.Item(ultimo).InfoProduto.Lotes;
-        const QDate validade = DateUtil::dataDeTexto(linha.Valor.mid(20, 10));
-        if (!validade.isValid())
-            throw Doc::EArquivoIlegivel(QStringLiteral("Data de validade inválida: ") +
-                                        linha.Valor.mid(20, 10));
-        TClass_Lote::Add_LoteToString(lotes, linha.Valor.left(20).trimmed(),
-                                      DateUtil::dataDeTexto(linha.Valor.mid(30, 10)), validade, 0, QString(),
-                                      false);
-        f_.estado_.Itens().Definir_Lotes(ultimo, lotes);
+        Aplicar_LoteReemissao(linha.Valor);
         return;
     }
     if (carregador == C::SolicTransfTOV408 && linha.Codigo == kLinhaRomaneio) {
@@ -286,23 +273,41 @@ void TCarregadoresTela::Aplicar_LinhaDocumento(C carregador, const Doc::TLinha& 
     }
     const bool transferencia = carregador == C::ReemissaoMRQ445 || carregador == C::SolicTransfTOV408;
     if (transferencia && linha.Codigo == 1) {
-        // The logged branch is not in the list: "not found" would send the reader looking for it.
-        if (linha.Valor.toInt() == f_.parametros_.filial) {
-            status = RegrasDestino::Mensagem_DestinoLogada();
-            return;
-        }
-        for (int i = 1; i < f_.cabecalho_.BoxFilial->count(); ++i)
-            if (f_.cabecalho_.BoxFilial->itemText(i).left(3).toInt() == linha.Valor.toInt()) {
-                f_.cabecalho_.BoxFilial->setCurrentIndex(i);
-                return;
-            }
-        status = QStringLiteral("A filial destino da transferência não foi localizada (%1)").arg(linha.Valor);
+        status = Selecionar_FilialDestino(linha.Valor);
         return;
     }
     const int codigoSolicitante = carregador == C::ReemissaoMRQ445     ? 4
                                   : carregador == C::SolicTransfTOV408 ? 2
                                                                        : -1;
     if (linha.Codigo == codigoSolicitante) f_.cabecalho_.ovtSolicitante->setText(linha.Valor.left(30));
+}
+
+// One lot of the last item of a transfer to be issued again: lot 1-20, expiry 21-30, manufacture
+// 31-40.
+void TCarregadoresTela::Aplicar_LoteReemissao(const QString& valor) {
+    if (f_.estado_.Itens().Vazia())
+        throw Doc::EArquivoIlegivel(
+            QStringLiteral("Erro ao adicionar informação de Lote, ponteiro de item nulo"));
+    const int ultimo = f_.estado_.QtdeItens() - 1;
+    QString lotes = f_.estado_.Item(ultimo).InfoProduto.Lotes;
+    const QDate validade = DateUtil::dataDeTexto(valor.mid(20, 10));
+    if (!validade.isValid())
+        throw Doc::EArquivoIlegivel(QStringLiteral("Data de validade inválida: ") + valor.mid(20, 10));
+    TClass_Lote::Add_LoteToString(lotes, valor.left(20).trimmed(), DateUtil::dataDeTexto(valor.mid(30, 10)),
+                                  validade, 0, QString(), false);
+    f_.estado_.Itens().Definir_Lotes(ultimo, lotes);
+}
+
+// The transfer's destination named by the file; "" selected, else why not.
+QString TCarregadoresTela::Selecionar_FilialDestino(const QString& valor) {
+    // The logged branch is not in the list: "not found" would send the reader looking for it.
+    if (valor.toInt() == f_.parametros_.filial) return RegrasDestino::Mensagem_DestinoLogada();
+    for (int i = 1; i < f_.cabecalho_.BoxFilial->count(); ++i)
+        if (f_.cabecalho_.BoxFilial->itemText(i).left(3).toInt() == valor.toInt()) {
+            f_.cabecalho_.BoxFilial->setCurrentIndex(i);
+            return QString();
+        }
+    return QStringLiteral("A filial destino da transferência não foi localizada (%1)").arg(valor);
 }
 
 // Customer (002), seller (003) and item CFOP (005) of a transfer to be issued again.

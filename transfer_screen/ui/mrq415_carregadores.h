@@ -48,6 +48,8 @@ public:
                                 const DocumentoEntregue::TLinha& linha, QString& serie, QString& status);
     void Bloquear_Navegacao();
     QString Aplicar_ParteReemissao(int codigo, const QString& valor);
+    void Aplicar_LoteReemissao(const QString& valor);
+    QString Selecionar_FilialDestino(const QString& valor);
     QString Aplicar_LinhaRetorno(const DocumentoEntregue::TLinha& linha, QString& serie);
     void Log_Solicitacao(const QString& linha);
 
