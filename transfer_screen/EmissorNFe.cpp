@@ -400,9 +400,10 @@ QString TEmissorNFe::Aviso_TransferenciaAutomatica() {
 }
 
 // Sends the record's NF-e and stores SEFAZ's answer in it; the outcome the user is to read.
-QString TEmissorNFe::Enviar_Registro() {
+// Sends the NF-e to SEFAZ through the engine; the engine's answer in `resposta`, and its status
+// ("" none).
+QString TEmissorNFe::Transmitir_SEFAZ(TReg_RetornoEnvio& resposta) {
     TClass_NFe& driver = Driver();
-    TReg_RetornoEnvio resposta;
     QString status;
     if (Espera) Espera(true, QStringLiteral("Transmitindo a NF-e à SEFAZ"));
     log(QStringLiteral("Processar - NF-e Enviar"));
@@ -416,13 +417,11 @@ QString TEmissorNFe::Enviar_Registro() {
     log(QStringLiteral("Processar - NF-e Enviar: ") + status);
     if (Espera) Espera(false, QString());
     marco(QStringLiteral("Resposta"));
-    const int situacao =
-        Situacao_Resposta(resposta.CodigoMensagem, resposta.Protocolo, resposta.ProtocoloOutroDocumento);
-    log(QStringLiteral("Processar - NF-e Situacao=%1 cod.mensagem=%2")
-            .arg(situacao)
-            .arg(resposta.CodigoMensagem));
+    return status;
+}
 
-    const TReg_NFELCT antes = registro_;
+// SEFAZ's answer into the record, before it is stored.
+void TEmissorNFe::Registrar_Resposta(const TReg_RetornoEnvio& resposta, const QString& status, int situacao) {
     registro_.lct_recibo = resposta.Recibo;
     registro_.lct_last_status_cod = resposta.CodigoMensagem;
     registro_.lct_last_status =
@@ -435,6 +434,10 @@ QString TEmissorNFe::Enviar_Registro() {
         const QString autorizado = lerTexto(retornoXML_.XMLFileName);
         if (!autorizado.isEmpty()) registro_.lct_xml = autorizado;
     }
+}
+
+// Stores the record with SEFAZ's answer; "" stored, else why not.
+QString TEmissorNFe::Gravar_Resposta(int situacao) {
     log(QStringLiteral("Processar - NF-e Gravar DB.3 - Situacao=%1").arg(situacao));
     // From here on SEFAZ has answered: whatever fails is a failure to keep that answer, told as such.
     QString gravacao;
@@ -456,7 +459,11 @@ QString TEmissorNFe::Enviar_Registro() {
     }
     log(QStringLiteral("Processar - NF-e Gravar DB.3: ") + gravacao);
     if (gravacao.isEmpty()) marco(QStringLiteral("DB.3"));
+    return gravacao;
+}
 
+// The outcome of the transmission as the user is told it.
+void TEmissorNFe::Montar_Desfecho(const TReg_RetornoEnvio& resposta, int situacao, const QString& gravacao) {
     desfecho_.Transmitida = true;
     desfecho_.Autorizada = situacao == 1;
     desfecho_.FalhaGravacao = gravacao;
@@ -472,15 +479,35 @@ QString TEmissorNFe::Enviar_Registro() {
             : Texto_DuplicidadeOutroDocumento(resposta.ProtocoloOutroDocumento, registro_.lct_last_status,
                                               aviso);
     desfecho_.Icone = situacao == 1 ? kIconeInformacao : kIconeErro;
+}
+
+// The record committed before the send stays as it was, pending: the retransmission asks SEFAZ
+// again and stores its answer. Until then nothing here treats the note as answered.
+void TEmissorNFe::Desfecho_RespostaNaoGravada(const TReg_RetornoEnvio& resposta, int situacao,
+                                              const QString& gravacao) {
+    log(QStringLiteral("Processar - NF-e resposta não gravada: ") + gravacao);
+    desfecho_.Texto =
+        Texto_RespostaNaoGravada(situacao, resposta.CodigoMensagem, registro_.lct_last_status, gravacao,
+                                 contexto_.AvisoAutomatica && !contexto_.RetornoClienteImpresso);
+    desfecho_.Icone = kIconeErro;
+    desfecho_.Situacao = 0;
+}
+
+QString TEmissorNFe::Enviar_Registro() {
+    TReg_RetornoEnvio resposta;
+    const QString status = Transmitir_SEFAZ(resposta);
+    const int situacao =
+        Situacao_Resposta(resposta.CodigoMensagem, resposta.Protocolo, resposta.ProtocoloOutroDocumento);
+    log(QStringLiteral("Processar - NF-e Situacao=%1 cod.mensagem=%2")
+            .arg(situacao)
+            .arg(resposta.CodigoMensagem));
+
+    const TReg_NFELCT antes = registro_;
+    Registrar_Resposta(resposta, status, situacao);
+    const QString gravacao = Gravar_Resposta(situacao);
+    Montar_Desfecho(resposta, situacao, gravacao);
     if (!gravacao.isEmpty()) {
-        // The record committed before the send stays as it was, pending: the retransmission asks
-        // SEFAZ again and stores its answer. Until then nothing here treats the note as answered.
-        log(QStringLiteral("Processar - NF-e resposta não gravada: ") + gravacao);
-        desfecho_.Texto =
-            Texto_RespostaNaoGravada(situacao, resposta.CodigoMensagem, registro_.lct_last_status, gravacao,
-                                     contexto_.AvisoAutomatica && !contexto_.RetornoClienteImpresso);
-        desfecho_.Icone = kIconeErro;
-        desfecho_.Situacao = 0;
+        Desfecho_RespostaNaoGravada(resposta, situacao, gravacao);
         registro_ = antes;
         return gravacao;
     }

@@ -164,6 +164,13 @@ private:
     QString Gravar(const QString& etapa);
     QString Lancar_Pagamentos(const TNotaLancada& nota);
     QString Enviar_Registro();
+    // The steps of Enviar_Registro.
+    QString Transmitir_SEFAZ(TReg_RetornoEnvio& resposta);
+    void Registrar_Resposta(const TReg_RetornoEnvio& resposta, const QString& status, int situacao);
+    QString Gravar_Resposta(int situacao);
+    void Montar_Desfecho(const TReg_RetornoEnvio& resposta, int situacao, const QString& gravacao);
+    void Desfecho_RespostaNaoGravada(const TReg_RetornoEnvio& resposta, int situacao,
+                                     const QString& gravacao);
     void marco(const QString& m) const {
         if (Marco) Marco(m);
     }

@@ -6,7 +6,6 @@
 
 #include "customers/uClass_FechConv.h"
 #include "documents/OperacoesNota.h"
-#include "documents/RegrasNota.h"
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
 #include "documents/uClass_Venda.h"
@@ -37,7 +36,6 @@
 #include "transfer_screen/EmissorNFCe.h"
 #include "transfer_screen/EmissorNFe.h"
 #include "transfer_screen/EmissorSAT.h"
-#include "transfer_screen/EntradaDestino.h"
 #include "transfer_screen/EstadoLancamento.h"
 #include "transfer_screen/FalhaReportada.h"
 #include "transfer_screen/LancamentoPerdas.h"
@@ -99,21 +97,6 @@ TResultadoLancamento resultadoDe(TDesfecho desfecho) {
         default:
             return TResultadoLancamento::Falhou;
     }
-}
-
-// A step without a status of its own (what it raises stops the run); `etapa` names it to the user.
-TPassoProcessar passoSimples(std::function<void()> corpo, const QString& etapa = QString()) {
-    TPassoProcessar p{QString(), QString(), QString(), [corpo = std::move(corpo)] {
-                          corpo();
-                          return QString();
-                      }};
-    p.Etapa = etapa;
-    return p;
-}
-
-// Where the run stopped, as the user reads it.
-QString etapaOuSeguinte(const QString& etapa) {
-    return etapa.isEmpty() ? QStringLiteral("uma etapa seguinte") : etapa;
 }
 
 }  // namespace
@@ -222,40 +205,16 @@ const TEmissorNFe* TLancamentoNota::EmissorNFe() const {
     return emissorNFe_;
 }
 
-// What the NF-e reads of the entry, and where it shows its waits and confirms its number.
-void TLancamentoNota::Preparar_EmissorNFe() {
-    emissorNFe_ = dynamic_cast<TEmissorNFe*>(emissor_.get());
-    if (!emissorNFe_) return;
-    TContextoNFe c;
-    c.Tela = dados_.Tela;
-    c.Filial = dados_.Parametros.filial;
-    c.Usuario = dados_.UsuarioLogado;
-    c.Operacao = estado_->Operacao();
-    c.UFFilial = dados_.Entrada.UF;
-    c.UFDestino = dados_.Cliente.UF.isEmpty() ? dados_.Entrada.UF : dados_.Cliente.UF;
-    c.InscricaoDestino = dados_.Cliente.Inscricao;
-    c.Convenio = dados_.Entrada.Empresa;
-    c.Cliente = dados_.Entrada.Cliente;
-    c.DevolucaoCFOP = dados_.DevolucaoCFOP;
-    c.RetornoClienteImpresso = modo_.isModo_PrintNFRetornoCliente();
-    c.AvisoAutomatica = ParametrosHost::Ligado(ParametroHost::TransferenciaAutomatica);
-    c.Desdobramento = dados_.DesdobramentoValores;
-    emissorNFe_->Set_Contexto(std::move(c));
-    emissorNFe_->Marco = [this](const QString& marco) {
-        if (Tela.MarcoNFe) Tela.MarcoNFe(marco);
-    };
-    emissorNFe_->Espera = [this](bool mostrar, const QString& texto) {
-        if (Tela.EsperaSefaz) Tela.EsperaSefaz(mostrar, texto);
-    };
-    emissorNFe_->CriarDriver = CriarDriverNFe;
-    emissorNFe_->ConfirmarNumero = [this](int filial, int numero, const QString& serie) {
-        return venda_.Set_SequenciaLctoNFe(filial, numero, serie);
-    };
-}
-
 // ---- the run ----
 
-TResultadoLancamento TLancamentoNota::Lancar(TEstadoLancamento& estado, const TDadosLancamento& dados) {
+// Where the run stopped, as the user reads it.
+QString TLancamentoNota::Etapa_Interrompida() const {
+    return interrupcao_.isEmpty() ? QStringLiteral("uma etapa seguinte") : interrupcao_;
+}
+
+// What a run starts from: the entry, no failure and nothing committed, the issuers of the note's
+// document ready.
+void TLancamentoNota::Iniciar_Lancamento(TEstadoLancamento& estado, const TDadosLancamento& dados) {
     estado_ = &estado;
     dados_ = dados;
     falha_ = TFalhaLancamento();
@@ -269,8 +228,10 @@ TResultadoLancamento TLancamentoNota::Lancar(TEstadoLancamento& estado, const TD
     Preparar_EmissorNFe();
     Preparar_EmissorSAT();
     Preparar_EmissorNFCe();
-    const int familia = R::Get_FamiliaDocumento(estado.Operacao());
-    TProcessamentoNota run;
+}
+
+// What the transaction frame tells the run: its log, a rerun, a failed step, its end.
+void TLancamentoNota::Ligar_Processamento(TProcessamentoNota& run) {
     run.Tentativas = Tentativas;
     run.Log = [this](const QString& texto) { log(texto); };
     run.AoRepetir = [this] {
@@ -286,6 +247,59 @@ TResultadoLancamento TLancamentoNota::Lancar(TEstadoLancamento& estado, const TD
     };
     run.AposTransacao = [this](TDesfecho desfecho) { Apos_Transacao(resultadoDe(desfecho)); };
     run.CommitGravado = [this] { return Nota_Gravada(); };
+}
+
+// A run stopped after a commit: the message that tells what stays, by the document it issued.
+void TLancamentoNota::Descrever_LancamentoEmParte() {
+    if (emissorSAT_) {
+        // The coupon row was committed before the device was asked: the next entry starts anew.
+        falha_.MensagemParte = Mensagem_ParteSAT();
+        log(QStringLiteral("Processar - Lançamento incompleto: gravado ") + parteConfirmada_);
+        return;
+    }
+    if (emissorNFe_) {
+        falha_.MensagemParte = Mensagem_ParteNFe();
+        log(QStringLiteral("Processar - Lançamento incompleto: gravado ") + parteConfirmada_);
+        if (falha_.Excecao && estado_->Operacao() == Op::Transferencia && !modo_.isModo_PrintNFRetornoCliente())
+            Auditar_FalhaNFe();
+        return;
+    }
+    falha_.MensagemParte = Mensagem_ParteGravada();
+    log(QStringLiteral("Processar - Lançamento incompleto: gravado ") + parteConfirmada_);
+}
+
+// A note on paper or NFC-e stopped after a commit: whether the rest was undone or its commit's
+// answer was lost.
+QString TLancamentoNota::Mensagem_ParteGravada() const {
+    bool restoIncerto = false;
+    if (falha_.Excecao) {
+        try {
+            std::rethrow_exception(falha_.Excecao);
+        } catch (const std::exception& e) {
+            restoIncerto = isCommitIncerto(e);
+        } catch (...) {
+        }
+    }
+    // A transmitted NFC-e still has its outcome shown and its DANFE printed after the run.
+    const bool danfe = emissorNFCe_ && emissorNFCe_->Desfecho().Transmitida;
+    return restoIncerto
+               ? QStringLiteral(
+                     "Atenção!\r\r%1 já foi gravada, porém a resposta do banco de dados à confirmação do "
+                     "restante se perdeu e não se sabe se ele foi gravado.%2\r\r"
+                     "Verifique a nota e a entrada na filial destino antes de lançá-la novamente.")
+                     .arg(parteConfirmada_, danfe ? QString() : QStringLiteral(" A nota não será impressa."))
+               : QStringLiteral(
+                     "Atenção!\r\r%1 já foi gravada, porém o processamento não foi concluído. O restante "
+                     "foi desfeito%2.\r\rVerifique a nota antes de lançá-la novamente.")
+                     .arg(parteConfirmada_,
+                          danfe ? QString() : QStringLiteral(" e a nota não será impressa"));
+}
+
+TResultadoLancamento TLancamentoNota::Lancar(TEstadoLancamento& estado, const TDadosLancamento& dados) {
+    Iniciar_Lancamento(estado, dados);
+    const int familia = R::Get_FamiliaDocumento(estado.Operacao());
+    TProcessamentoNota run;
+    Ligar_Processamento(run);
     Comecar_Tentativa();
     TDesfecho desfecho = TDesfecho::Desfeito;
     try {
@@ -301,83 +315,8 @@ TResultadoLancamento TLancamentoNota::Lancar(TEstadoLancamento& estado, const TD
     if (resultado != TResultadoLancamento::LancadoEmParte) return resultado;
     falha_.Parte = parteConfirmada_;
     interrupcao_ = run.Interrupcao();
-    if (emissorSAT_) {
-        // The coupon row was committed before the device was asked: the next entry starts anew.
-        falha_.MensagemParte = Mensagem_ParteSAT();
-        log(QStringLiteral("Processar - Lançamento incompleto: gravado ") + parteConfirmada_);
-        return resultado;
-    }
-    if (emissorNFe_) {
-        falha_.MensagemParte = Mensagem_ParteNFe();
-        log(QStringLiteral("Processar - Lançamento incompleto: gravado ") + parteConfirmada_);
-        if (falha_.Excecao && estado_->Operacao() == Op::Transferencia && !modo_.isModo_PrintNFRetornoCliente())
-            Auditar_FalhaNFe();
-        return resultado;
-    }
-    bool restoIncerto = false;
-    if (falha_.Excecao) {
-        try {
-            std::rethrow_exception(falha_.Excecao);
-        } catch (const std::exception& e) {
-            restoIncerto = isCommitIncerto(e);
-        } catch (...) {
-        }
-    }
-    // A transmitted NFC-e still has its outcome shown and its DANFE printed after the run.
-    const bool danfe = emissorNFCe_ && emissorNFCe_->Desfecho().Transmitida;
-    falha_.MensagemParte =
-        (restoIncerto
-             ? QStringLiteral(
-                   "Atenção!\r\r%1 já foi gravada, porém a resposta do banco de dados à confirmação do "
-                   "restante se perdeu e não se sabe se ele foi gravado.%2\r\r"
-                   "Verifique a nota e a entrada na filial destino antes de lançá-la novamente.")
-                   .arg(parteConfirmada_, danfe ? QString() : QStringLiteral(" A nota não será impressa."))
-             : QStringLiteral(
-                   "Atenção!\r\r%1 já foi gravada, porém o processamento não foi concluído. O restante "
-                   "foi desfeito%2.\r\rVerifique a nota antes de lançá-la novamente.")
-                   .arg(parteConfirmada_, danfe ? QString() : QStringLiteral(" e a nota não será impressa")));
-    log(QStringLiteral("Processar - Lançamento incompleto: gravado ") + parteConfirmada_);
+    Descrever_LancamentoEmParte();
     return resultado;
-}
-
-// The NF-e was committed before it was sent: the note is in the system, and what SEFAZ made of it
-// decides what the user is told. Named by the header the run posted: a loss or sale-side note has
-// no transfer number.
-QString TLancamentoNota::Mensagem_ParteNFe() const {
-    const TDesfechoNFe& d = emissorNFe_->Desfecho();
-    const QString numero = QString::number(documentoImpresso_->Numero());
-    const QString etapa = etapaOuSeguinte(interrupcao_);
-    if (!d.Transmitida)
-        return QStringLiteral(
-                   "Ocorreu um erro ao enviar a nota %1 para a SEFAZ, porém, esta já foi lançada no sistema. "
-                   " "
-                   "Favor verificar a situação da nota via MRQ446-Gerenciador de NF-e e realizar as "
-                   "operações "
-                   "necessárias.")
-            .arg(numero);
-    if (d.Autorizada && respostaNFeGravada_)
-        return QStringLiteral(
-                   "Atenção!\r\rA NF-e da nota %1 foi autorizada pela SEFAZ e a autorização está gravada no "
-                   "sistema, porém o processamento não foi concluído: falhou %2. O restante foi desfeito e o "
-                   "DANFE não foi impresso.\r\rNão lance esta nota novamente: verifique-a via "
-                   "MRQ446-Gerenciador de NF-e.")
-            .arg(numero, etapa);
-    if (d.Autorizada)
-        return QStringLiteral(
-                   "Atenção!\r\rA NF-e da nota %1 foi autorizada pela SEFAZ, porém a autorização não pôde "
-                   "ser "
-                   "gravada no sistema: falhou %2. A NF-e ficou pendente e será completada pela "
-                   "retransmissão "
-                   "através do aplicativo \"MRQ446-Gerenciador de NF-e\", opção \"F8-Retransmitir NF-e\".\r\r"
-                   "Não lance esta nota novamente.")
-            .arg(numero, etapa);
-    return QStringLiteral(
-               "Atenção!\r\rA nota %1 e a sua NF-e já foram gravadas, porém o processamento não foi "
-               "concluído: "
-               "falhou %2. O restante foi desfeito.\r\rVerifique a situação da nota via MRQ446-Gerenciador "
-               "de "
-               "NF-e e realize as operações necessárias.")
-        .arg(numero, etapa);
 }
 
 // The note and its coupon row were committed before the device was asked. A device that refused
@@ -386,7 +325,7 @@ QString TLancamentoNota::Mensagem_ParteNFe() const {
 QString TLancamentoNota::Mensagem_ParteSAT() const {
     if (emissorSAT_->Comandos_Recusados()) return QStringLiteral("Processo completamente abortado");
     const QString numero = QString::number(documentoImpresso_->Numero());
-    const QString etapa = etapaOuSeguinte(interrupcao_);
+    const QString etapa = Etapa_Interrompida();
     const std::optional<int> situacao = emissorSAT_->Situacao_Gravada();
     if (situacao == 1)
         return QStringLiteral(
@@ -409,13 +348,6 @@ QString TLancamentoNota::Mensagem_ParteSAT() const {
                "a "
                "nota e o cupom S@T antes de lançá-la novamente.")
         .arg(numero, etapa);
-}
-
-// SEFAZ's answer stored by the transmission became permanent with the commit that follows it.
-void TLancamentoNota::Marcar_RespostaNFeGravada() {
-    if (!emissorNFe_) return;
-    const TDesfechoNFe& d = emissorNFe_->Desfecho();
-    if (d.Transmitida && d.FalhaGravacao.isEmpty()) respostaNFeGravada_ = true;
 }
 
 // After a commit whose answer was lost: whether the rows it was to make permanent are there, read by
@@ -464,27 +396,6 @@ void TLancamentoNota::Comecar_Tentativa() {
     if (automatica_) {
         automatica_->PreEntrada = TReg_ChaveCompra();
         automatica_->EntradaDestino = TReg_ChaveCompra();
-    }
-}
-
-// The audit row of a transfer whose NF-e was committed and whose run then broke, in a transaction
-// of its own.
-void TLancamentoNota::Auditar_FalhaNFe() {
-    QString motivo;
-    try {
-        std::rethrow_exception(falha_.Excecao);
-    } catch (const std::exception& e) {
-        motivo = QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    try {
-        Executar_Transacao([&] {
-            Lanca_Log(1, 3, dados_.Tela, QStringLiteral("ovbProcessarClick"),
-                      QStringLiteral(" Falha ao lançar a Transferência número %1 - ").arg(notaTransf_->Numero) +
-                          motivo);
-        });
-    } catch (const std::exception& e) {
-        log(QStringLiteral("Processar - Auditoria da falha: ") + QString::fromUtf8(e.what()));
     }
 }
 
@@ -552,7 +463,7 @@ std::vector<TPassoProcessar> TLancamentoNota::Passos(int familia) {
     std::vector<TPassoProcessar> passos;
     Passos_Automatica(passos, 0);
     // The window goes up once the automatic split has answered: the split may show boxes of its own.
-    passos.push_back(passoSimples([this] {
+    passos.push_back(Passo_Simples([this] {
         if (Tela.Processando) Tela.Processando(true);
     }));
     passos.push_back({QStringLiteral("Processar - Lancar_Registro_Movimentacao"),
@@ -566,7 +477,7 @@ std::vector<TPassoProcessar> TLancamentoNota::Passos(int familia) {
                       QStringLiteral("Processar - Lancar_Registro_MovimentacaoItens: "),
                       QStringLiteral("Lancar_Registro_MovimentacaoItensXX"),
                       [this, familia] { return Lancar_Itens(familia); }});
-    passos.push_back(passoSimples([this] { Lancar_RetornoPromocao(); }));
+    passos.push_back(Passo_Simples([this] { Lancar_RetornoPromocao(); }));
     if (modo_.isModo_PrintNFRetornoCliente())
         passos.push_back({QString(), QString(), QStringLiteral("SuprimirPsico"), [this] {
                               return estado_->Itens().Has_ItemMarcado() ? SuprimirPsico() : QString();
@@ -582,7 +493,7 @@ std::vector<TPassoProcessar> TLancamentoNota::Passos(int familia) {
                       }});
     passos.push_back({QString(), QString(), QStringLiteral("Notas Fechamento Convênio"),
                       [this] { return Lancar_InfoECFs_NotaConvenio(); }});
-    passos.push_back(passoSimples([this] {
+    passos.push_back(Passo_Simples([this] {
         if (Tela.Processando) Tela.Processando(false);
     }));
     Passos_Automatica(passos, 1);
@@ -606,8 +517,8 @@ std::vector<TPassoProcessar> TLancamentoNota::Passos(int familia) {
         info.Etapa = QStringLiteral("a gravação das informações complementares da nota");
         passos.push_back(std::move(info));
     }
-    passos.push_back(passoSimples([this] { Passos_Finais(); },
-                                  QStringLiteral("a gravação das estatísticas de uso do programa")));
+    passos.push_back(Passo_Simples([this] { Passos_Finais(); },
+                                   QStringLiteral("a gravação das estatísticas de uso do programa")));
     return passos;
 }
 
@@ -955,195 +866,6 @@ QString TLancamentoNota::Lancar_TRNINF1_ByStringList(const QStringList& linhas) 
         }
         return QString();
     });
-}
-
-// ---- the automatic transfer ----
-
-bool TLancamentoNota::DesdobraTransferenciaAutomatica() {
-    if (!dados_.DestinoEscolhido) return false;
-    // A run again after a conflict keeps the split's answer: the split is not asked twice.
-    if (desdobrada_) return true;
-    TReg_DesdobraRom& troca = automatica_->Troca;
-    troca = dados_.Troca;
-    const QString status = TTransferenciaAutomatica::Executar_DesdobraRom(
-        TTransferenciaAutomatica::Parametros_Desdobra(dados_.EntradaAutomatica), troca);
-    if (status.isEmpty()) return desdobrada_ = true;
-    Mensagem_Titulo(status, 2, QStringLiteral("Transferencia_Automatica"));
-    return false;
-}
-
-// `etapa`: 0 the split at the start, 1 the destination's number check after the postings, 2 the
-// pre-entry and the commit that hands the notes over, 3 the receiving module before the closing
-// steps.
-void TLancamentoNota::Passos_Automatica(std::vector<TPassoProcessar>& passos, int etapa) {
-    if (!dados_.Automatica) return;
-    switch (etapa) {
-        case 0:
-            automatica_ = std::make_unique<TEstadoAutomatica>();
-            automatica_->Regras =
-                std::make_unique<TTransferenciaAutomatica>(compra_, transferencia_, dados_.Tela);
-            automatica_->Regras->Log = [this](const QString& texto) { log(texto); };
-            automatica_->Regras->Tributacao = &tributacao_;
-            passos.push_back({QString(), QString(), QString(), [this] {
-                                  Marcar_Passo(6);
-                                  return DesdobraTransferenciaAutomatica()
-                                             ? QString()
-                                             : QStringLiteral(
-                                                   "Algum processo falhou lançando tranferência automática");
-                              }});
-            return;
-        case 1: {
-            TPassoProcessar duplicada{
-                QStringLiteral("Processar - Has_NotaIgual_FilialDestino"),
-                QStringLiteral("Processar - Has_NotaIgual_FilialDestino: "), QString(), [this] {
-                    TEntradaDestino destino(compra_, transferencia_, dados_.Tela);
-                    return destino.Has_NotaIgual_FilialDestino(
-                        dados_.EntradaAutomatica.Destino, notaTransf_->Numero, automatica_->Troca.Fornecedor,
-                        dados_.EntradaAutomatica.Serie, estado_->DataHoraLancamento.date());
-                }};
-            // The number taken in the destination is a warning: the user picks another and posts again.
-            duplicada.Icone = 0;
-            passos.push_back(std::move(duplicada));
-            return;
-        }
-        case 2:
-            passos.push_back({QStringLiteral("Processar - MoveProdutosToPreCompra"), QString(), QString(),
-                              [this] {
-                                  if (automatica_->Regras->MoveProdutosToPreCompra(
-                                          dados_.EntradaAutomatica, automatica_->Troca, *notaTransf_,
-                                          estado_->Itens(), automatica_->PreEntrada))
-                                      return QString();
-                                  log(
-                                      QStringLiteral("Processar - MoveProdutosToPreCompra: Falha ao lançar a "
-                                                     "transferência automática."));
-                                  return QStringLiteral(
-                                      "Ocorreu alguma falha ao lançar a transferência automática. "
-                                      "Processo completamente abortado.");
-                              },
-                              false});
-            // The exit note and the pre-entry are permanent together before anything reaches out
-            // to the destination.
-            passos.push_back(
-                {QStringLiteral("Processar - NF-e Commit - canProcessTransaction/Call_TranfAutomatica"),
-                 QString(), QString(), [] { return QString(); }, true,
-                 [this] {
-                     Confirmar_Parte(QStringLiteral("A nota de transferência %1 e a sua pré-entrada "
-                                                    "na filial %2")
-                                         .arg(documento_)
-                                         .arg(dados_.EntradaAutomatica.Destino));
-                     if (emissorNFe_ && Tela.MarcoNFe) Tela.MarcoNFe(QStringLiteral("Commit"));
-                 }});
-            return;
-        default:
-            passos.push_back(passoCommitFinalNFe());
-            passos.push_back(
-                {QStringLiteral("Processar - ExecTransferencia_Automatica"), QString(), QString(), [this] {
-                     if (automatica_->Regras->ExecTransferencia_Automatica(
-                             dados_.EntradaAutomatica, automatica_->PreEntrada, *notaTransf_,
-                             automatica_->EntradaDestino))
-                         return QString();
-                     log(
-                         QStringLiteral("Processar - ExecTransferencia_Automatica: Falha ao lançar "
-                                        "nota de entrada na filial destino."));
-                     Mensagem(0,
-                              QStringLiteral("Ocorreu alguma falha ao lançar a nota de entrada na filial "
-                                             "destino.Verifique na pré-entrada da filial destino."),
-                              2, 0);
-                     return QString();
-                 }});
-            passos.back().Etapa = QStringLiteral("a entrada na filial destino");
-            return;
-    }
-}
-
-// The commit that follows the NF-e's outcome (also of an automatic transfer on paper).
-TPassoProcessar TLancamentoNota::passoCommitFinalNFe() {
-    return {QStringLiteral("Processar - NF-e Commit"),
-            QString(),
-            QString(),
-            [] { return QString(); },
-            true,
-            [this] {
-                Marcar_RespostaNFeGravada();
-                log(QStringLiteral("Processar - NF-e Commit executado"));
-            }};
-}
-
-// `etapa`: 0 the stored NF-e's key handed to the destination's pre-entry, 1 the commit of the note
-// with its NF-e and the transmission, 2 the commit after the outcome. An automatic transfer has
-// both commits of its own.
-void TLancamentoNota::Passos_Transmissao(std::vector<TPassoProcessar>& passos, int etapa) {
-    if (!emissorNFe_) return;
-    switch (etapa) {
-        case 0:
-            passos.push_back(passoSimples([this] {
-                dados_.EntradaAutomatica.TipoNota = RegrasNota::NFe;
-                dados_.EntradaAutomatica.ChaveNFe = emissorNFe_->Registro().lct_chave_nfe;
-            }));
-            return;
-        case 1:
-            if (!dados_.Automatica)
-                passos.push_back(
-                    {QStringLiteral("Processar - NF-e Commit - canProcessTransaction/Call_TranfAutomatica"),
-                     QString(), QString(), [] { return QString(); }, true,
-                     [this] {
-                         Confirmar_Parte(QStringLiteral("A nota %1 e a sua NF-e").arg(documento_));
-                         if (Tela.MarcoNFe) Tela.MarcoNFe(QStringLiteral("Commit"));
-                     }});
-            passos.push_back(passoSimples([this] { Rastro_CaixaDiario(4); }));
-            {
-                TPassoProcessar transmitir{QString(), QString(), QStringLiteral("Atenção"), [this] {
-                                               const QString st = emissorNFe_->Transmitir(notaLancada_);
-                                               dados_.EntradaAutomatica.NFeAutorizada =
-                                                   emissorNFe_->Desfecho().Situacao == 1;
-                                               return st;
-                                           }};
-                transmitir.Etapa = QStringLiteral("a gravação da resposta da SEFAZ");
-                // SEFAZ's answer is committed as soon as it is stored: the pre-entry's change that
-                // follows must not roll back the protocol of a note SEFAZ has already authorised.
-                if (dados_.Automatica) transmitir.Confirmado = [this] { Marcar_RespostaNFeGravada(); };
-                passos.push_back(std::move(transmitir));
-                passos.push_back(passoSimples(
-                    [this] {
-                        if (dados_.EntradaAutomatica.NFeAutorizada) Atualizar_TiposPreEntrada();
-                    },
-                    QStringLiteral("o ajuste da pré-entrada na filial destino")));
-                return;
-            }
-        default:
-            if (!dados_.Automatica) passos.push_back(passoCommitFinalNFe());
-            return;
-    }
-}
-
-// The authorised NF-e makes the destination's pre-entry by NF-e transfer an ordinary pre-entry by
-// transfer, which the receiving module posts. A failure is told and the run goes on, with nothing
-// of the change half made.
-void TLancamentoNota::Atualizar_TiposPreEntrada() {
-    if (!automatica_) return;
-    TReg_ChaveCompra& pre = automatica_->PreEntrada;
-    if (pre.Nota == 0 || pre.Tipo != TOperacaoCompra::PreCompraPorTransfNFe) return;
-    QString st;
-    {
-        PontoTransacao ponto(compra_.Canal(), QStringLiteral("tipos_pre_entrada"));
-        log(QStringLiteral("Processar - NF-e Ajusta_Movimento_Transferencia_Requisicao"));
-        st = TEntradaDestino(compra_, transferencia_, dados_.Tela)
-                 .Ajusta_Movimento_Transferencia_Requisicao(pre);
-        if (st.isEmpty()) {
-            log(QStringLiteral("Processar - NF-e Compra Atualiza_TiposNFe"));
-            compra_.Atualiza_TiposNFe(pre, notaTransf_->Capa, TOperacaoCompra::PreCompraPorTransfNFe,
-                                      TOperacaoCompra::PreCompraPorTransf, st);
-        }
-        if (st.isEmpty()) ponto.Confirmar();
-    }
-    log(QStringLiteral("Processar - NF-e Compra Atualiza_TiposNFe: ") + st);
-    if (st.isEmpty()) {
-        pre.Tipo = TOperacaoCompra::PreCompraPorTransf;
-        return;
-    }
-    emissorNFe_->Acrescentar_Aviso(
-        QStringLiteral("Não foi possível lançar corretamente a nota de entrada: ") + st +
-        QStringLiteral(". Por favor, cancele esta nota de transferência."));
 }
 
 // ---- the losses of a stock count ----

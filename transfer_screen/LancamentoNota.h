@@ -45,6 +45,7 @@ class TEstadoLancamento;
 class TLancamentoCaixaNota;
 class TTributacaoItem;
 struct TPassoProcessar;
+class TProcessamentoNota;
 
 // What became of a posting.
 enum class TResultadoLancamento {
@@ -206,6 +207,10 @@ public:
     static bool Has_Produto_NaLista(const TListaItens& itens, const QString& codigo);
 
 private:
+    // The steps of Lancar.
+    void Iniciar_Lancamento(TEstadoLancamento& estado, const TDadosLancamento& dados);
+    void Ligar_Processamento(TProcessamentoNota& run);
+    void Descrever_LancamentoEmParte();
     std::vector<TPassoProcessar> Passos(int familia);
     void Passos_Automatica(std::vector<TPassoProcessar>& passos, int etapa);
     void Passo_BalancoPerdas(std::vector<TPassoProcessar>& passos);
@@ -232,6 +237,9 @@ private:
     // The message of a run stopped after a commit, by the document it issued.
     QString Mensagem_ParteSAT() const;
     QString Mensagem_ParteNFe() const;
+    QString Mensagem_ParteGravada() const;
+    // Where the run stopped, as those messages tell it.
+    QString Etapa_Interrompida() const;
     void Publicar_Resultado() const;
     void Marcar_Passo(int passo);
     QString Calcular_ImpostosNota(int cfop);

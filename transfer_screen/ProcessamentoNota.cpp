@@ -18,6 +18,15 @@ const QString kEtapaCommitFinal = QStringLiteral("a confirmação final da trans
 
 }  // namespace
 
+TPassoProcessar Passo_Simples(std::function<void()> corpo, const QString& etapa) {
+    TPassoProcessar p{QString(), QString(), QString(), [corpo = std::move(corpo)] {
+                          corpo();
+                          return QString();
+                      }};
+    p.Etapa = etapa;
+    return p;
+}
+
 void TProcessamentoNota::log(const QString& texto) const {
     if (Log) Log(texto);
 }

@@ -29,6 +29,9 @@ struct TPassoProcessar {
     QString Etapa{};
 };
 
+// A step without a status of its own (what it raises stops the run); `etapa` names it to the user.
+TPassoProcessar Passo_Simples(std::function<void()> corpo, const QString& etapa = QString());
+
 // What a run left in the database.
 enum class TDesfecho {
     Confirmado,  // every step passed and the final commit went through

@@ -258,36 +258,101 @@ void TFMRQ415::Pedir_Fechamento() {
     QTimer::singleShot(0, this, [this] { close(); });
 }
 
+// Whether the database's SEFAZ environment lets the screen open (else told, and the screen closes),
+// and the screen's look for it.
+bool TFMRQ415::Checar_AmbienteSEFAZ() {
+    bool bloqueado = true;
+    try {
+        bloqueado = TClass_AmbienteSEFAZ(4).AmbienteSEFAZBloqueado(parametros_.filial);
+    } catch (const std::exception& e) {
+        // Whether this is a test database could not be read: the screen does not open on a guess.
+        Bloqueia_Entrada(false);
+        Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("AmbienteSEFAZBloqueado"), e);
+        Pedir_Fechamento();
+        return false;
+    }
+    if (bloqueado) {
+        Bloqueia_Entrada(false);
+        Mensagem(0,
+                 QStringLiteral("Processo bloqueado. Está sendo utilizada uma configuração como ambiente de "
+                                "produção no banco de dados que é de homologação."),
+                 0, 0);
+        Pedir_Fechamento();
+        return false;
+    }
+    if (TClass_AmbienteSEFAZ::isSessaoHomologacao(4)) {
+        Mostrar_Homologacao();
+    } else {
+        Carrega_Fundo_Form(this, cabecalho_.oviTopo, 0, true);
+        Carrega_Fundo_Form(this, cabecalho_.oviFundo, 1, true);
+    }
+    return true;
+}
+
+// The controls as the branch sets them: help, state, series, operations and freight modalities.
+void TFMRQ415::Preparar_Controles() {
+    Salvar_PosicaoControles();
+    SetHelpContext(paginas_.ovtMatricula, 99);
+    SetHelpContext(paginas_.ovtFornecedor, 99);
+    paginas_.ovtConvenio->setToolTip(QString());
+    config_.UF = ParametrosHost::Texto(P::UFFilialLogada).toUpper();
+    config_.SerieManuscrita = objetos_.Filial->Existe_SerieManuscrita(parametros_.filial);
+    config_.ChecarBaseCNPJ = true;
+    Carregar_ListaOperacoes();
+    cabecalho_.BoxModalidadeFrete->clear();
+    cabecalho_.BoxModalidadeFrete->addItems(RegrasEntrega::Tabela_ModalidadeFrete());
+    // The modality texts are long: the open list is wider than the combo.
+    cabecalho_.BoxModalidadeFrete->view()->setMinimumWidth(300);
+}
+
+// A new entry on the first operation, with nothing posted yet.
+void TFMRQ415::Iniciar_Entrada() {
+    {
+        const QSignalBlocker bloqueio(cabecalho_.BoxOpcao);
+        cabecalho_.BoxOpcao->setCurrentIndex(0);
+    }
+    cabecalho_.chSomar->setChecked(false);
+    for (QWidget* w :
+         {static_cast<QWidget*>(cabecalho_.chSomar), static_cast<QWidget*>(cabecalho_.lblSomar),
+          static_cast<QWidget*>(cabecalho_.chAgruparItens), static_cast<QWidget*>(cabecalho_.lblAgruparItens),
+          static_cast<QWidget*>(cabecalho_.chNaoMovEstoque),
+          static_cast<QWidget*>(cabecalho_.lblNaoMovEstoque)})
+        w->hide();
+    cabecalho_.chNaoMovEstoque->setChecked(false);
+    estado_.SetPosicaoAnterior(cabecalho_.BoxOpcao->currentIndex());
+    estado_.SuprimePerguntaNovo = false;
+    Resultado_Modulo().DocumentoLancado.clear();
+    Resultado_Modulo().ArquivoServidos.clear();
+    Resultado_Modulo().Lancado = 0;
+    estado_.RetornoSemVenda = false;
+    primeiraTroca_ = true;
+    primeiraSerie_ = true;
+    estado_.SeriePendente = true;
+    estado_.SerieMensagem = primeiraSerie_;
+}
+
+// The user's rights, the host's and the branch's parameters, and what they show.
+void TFMRQ415::Carregar_Configuracao() {
+    Get_Acesso(acesso_, 1, QStringLiteral("mrq415"), 2);
+    config_.DireitoExcluirItens = modo_.isModo_PrintNFRetornoCliente() ? false : acesso_.flags[16];
+    Ler_ParametrosHost();
+    Ler_ParametrosFilial();
+    estado_.Vias =
+        OperacoesNota::Vias_Impressao(estado_.Operacao(), ParametrosHost::Texto(P::ViasTransferencia));
+    TOperacaoTela(*this).Show_CustoTransferencia();
+    TImpressaoTela(*this).Configurar_Impressora();
+    const bool moedas = Currency::fromDbText(ParametrosHost::Texto(P::CotacaoDolar)).raw() != 0;
+    for (QWidget* w : {static_cast<QWidget*>(totais_.ovtDolar), static_cast<QWidget*>(totais_.ovtEuro),
+                       static_cast<QWidget*>(totais_.ovtGuarani), static_cast<QWidget*>(totais_.ovtPeso),
+                       static_cast<QWidget*>(totais_.lbldolar), static_cast<QWidget*>(totais_.lblEuro),
+                       static_cast<QWidget*>(totais_.lblPeso), static_cast<QWidget*>(totais_.lblGuarani)})
+        w->setVisible(moedas);
+}
+
 void TFMRQ415::FormShow() {
     try {
         SetReplic(ParametrosHost::Inteiro(P::FilialFisica), 1);
-        bool bloqueado = true;
-        try {
-            bloqueado = TClass_AmbienteSEFAZ(4).AmbienteSEFAZBloqueado(parametros_.filial);
-        } catch (const std::exception& e) {
-            // Whether this is a test database could not be read: the screen does not open on a guess.
-            Bloqueia_Entrada(false);
-            Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("AmbienteSEFAZBloqueado"),
-                        e);
-            Pedir_Fechamento();
-            return;
-        }
-        if (bloqueado) {
-            Bloqueia_Entrada(false);
-            Mensagem(
-                0,
-                QStringLiteral("Processo bloqueado. Está sendo utilizada uma configuração como ambiente de "
-                               "produção no banco de dados que é de homologação."),
-                0, 0);
-            Pedir_Fechamento();
-            return;
-        }
-        if (TClass_AmbienteSEFAZ::isSessaoHomologacao(4)) {
-            Mostrar_Homologacao();
-        } else {
-            Carrega_Fundo_Form(this, cabecalho_.oviTopo, 0, true);
-            Carrega_Fundo_Form(this, cabecalho_.oviFundo, 1, true);
-        }
+        if (!Checar_AmbienteSEFAZ()) return;
         estado_.PrimeiroItem = true;
         QString status;
         objetos_.Filial->Consultar(ParametrosHost::Texto(P::FilialLogada), status);
@@ -295,55 +360,12 @@ void TFMRQ415::FormShow() {
             Mensagem(0, status, 2, 0);
             return;
         }
-        Salvar_PosicaoControles();
-        SetHelpContext(paginas_.ovtMatricula, 99);
-        SetHelpContext(paginas_.ovtFornecedor, 99);
-        paginas_.ovtConvenio->setToolTip(QString());
-        config_.UF = ParametrosHost::Texto(P::UFFilialLogada).toUpper();
-        config_.SerieManuscrita = objetos_.Filial->Existe_SerieManuscrita(parametros_.filial);
-        config_.ChecarBaseCNPJ = true;
-        Carregar_ListaOperacoes();
-        cabecalho_.BoxModalidadeFrete->clear();
-        cabecalho_.BoxModalidadeFrete->addItems(RegrasEntrega::Tabela_ModalidadeFrete());
-        // The modality texts are long: the open list is wider than the combo.
-        cabecalho_.BoxModalidadeFrete->view()->setMinimumWidth(300);
+        Preparar_Controles();
         if (modo_.isNotModo_PrintNFRetornoCliente()) Desfazer_TransacaoAberta();
-        {
-            const QSignalBlocker bloqueio(cabecalho_.BoxOpcao);
-            cabecalho_.BoxOpcao->setCurrentIndex(0);
-        }
-        cabecalho_.chSomar->setChecked(false);
-        for (QWidget* w : {static_cast<QWidget*>(cabecalho_.chSomar), static_cast<QWidget*>(cabecalho_.lblSomar),
-                           static_cast<QWidget*>(cabecalho_.chAgruparItens), static_cast<QWidget*>(cabecalho_.lblAgruparItens),
-                           static_cast<QWidget*>(cabecalho_.chNaoMovEstoque), static_cast<QWidget*>(cabecalho_.lblNaoMovEstoque)})
-            w->hide();
-        cabecalho_.chNaoMovEstoque->setChecked(false);
-        estado_.SetPosicaoAnterior(cabecalho_.BoxOpcao->currentIndex());
-        estado_.SuprimePerguntaNovo = false;
-        Resultado_Modulo().DocumentoLancado.clear();
-        Resultado_Modulo().ArquivoServidos.clear();
-        Resultado_Modulo().Lancado = 0;
-        estado_.RetornoSemVenda = false;
-        primeiraTroca_ = true;
-        primeiraSerie_ = true;
-        estado_.SeriePendente = true;
-        estado_.SerieMensagem = primeiraSerie_;
+        Iniciar_Entrada();
         BoxOpcaoChange();
         Carregar_ListaFiliais();
-        Get_Acesso(acesso_, 1, QStringLiteral("mrq415"), 2);
-        config_.DireitoExcluirItens = modo_.isModo_PrintNFRetornoCliente() ? false : acesso_.flags[16];
-        Ler_ParametrosHost();
-        Ler_ParametrosFilial();
-        estado_.Vias =
-            OperacoesNota::Vias_Impressao(estado_.Operacao(), ParametrosHost::Texto(P::ViasTransferencia));
-        TOperacaoTela(*this).Show_CustoTransferencia();
-        TImpressaoTela(*this).Configurar_Impressora();
-        const bool moedas = Currency::fromDbText(ParametrosHost::Texto(P::CotacaoDolar)).raw() != 0;
-        for (QWidget* w : {static_cast<QWidget*>(totais_.ovtDolar), static_cast<QWidget*>(totais_.ovtEuro),
-                           static_cast<QWidget*>(totais_.ovtGuarani), static_cast<QWidget*>(totais_.ovtPeso),
-                           static_cast<QWidget*>(totais_.lbldolar), static_cast<QWidget*>(totais_.lblEuro),
-                           static_cast<QWidget*>(totais_.lblPeso), static_cast<QWidget*>(totais_.lblGuarani)})
-            w->setVisible(moedas);
+        Carregar_Configuracao();
         // The operation's choice has taken the note type it starts with (TipoNota_Inicial); a
         // "remembered" type read here again would differ from the one a new choice of the same
         // operation takes.

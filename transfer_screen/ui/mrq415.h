@@ -54,6 +54,7 @@ struct TReg_ChaveCompra;
 struct TReg_ItemVenda;
 
 class TCadeiaItem;
+struct TServicosCadeia;
 class TLancamentoNota;
 struct TDadosLancamento;
 struct TEntradaNota;
@@ -461,6 +462,11 @@ private:
     void Ler_FlagsTributacao();
     void Criar_ObjetosLongos();
     void Mostrar_Homologacao();
+    // The steps of FormShow.
+    bool Checar_AmbienteSEFAZ();
+    void Preparar_Controles();
+    void Iniciar_Entrada();
+    void Carregar_Configuracao();
     void Pedir_Fechamento();
     bool Rodar_Atalho(const std::function<void()>& acao);
     bool Tecla_Descartada(QObject* obj, const QString& texto) const;
@@ -491,6 +497,8 @@ private:
     void Garantir_DataTributacao();
     void Criar_RegrasTributacao();
     void Criar_CadeiaItem();
+    void Ligar_ServicosCadeia(TServicosCadeia& s);
+    void Ligar_EscolhasLotes(TLotesItem& lotes);
     // What the item chain reads of the screen for a line.
     struct TValoresDigitados Valores_Digitados() const;
     QString Get_SerieSelecionada() const;

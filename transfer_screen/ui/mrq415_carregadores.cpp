@@ -104,36 +104,104 @@ void TCarregadoresTela::Log_Solicitacao(const QString& linha) {
     if (f_.objetos_.LogSolicitacao) f_.objetos_.LogSolicitacao->Add(linha);
 }
 
+// The request's step log is kept however its load ends: it tells how far a refused one went.
+void TCarregadoresTela::Salvar_LogSolicitacao() {
+    if (!f_.objetos_.LogSolicitacao) return;
+    try {
+        f_.objetos_.LogSolicitacao->Salvar(kChaveLogSolicitacao);
+    } catch (const std::exception& e) {
+        AddLogFile(QString::fromUtf8(e.what()), f_.objectName(), QString());
+    }
+    f_.objetos_.LogSolicitacao.reset();
+}
+
+// The file's operation and the note type it is posted on: M1 where the branch has it, else NF-e.
+void TCarregadoresTela::Ajustar_TipoNotaDocumento(C carregador, const QString& nome) {
+    f_.SetFinalidadePrograma(Doc::Operacao(carregador));
+    if (carregador == C::PgtoConvenio) return;
+    if (TOperacaoTela(f_).Has_TipoNota_Disponivel(Nota::M1))
+        f_.Set_Tipo_NotaLancar(Nota::M1);
+    else if (TOperacaoTela(f_).Has_TipoNota_Disponivel(Nota::NFe))
+        f_.Set_Tipo_NotaLancar(Nota::NFe);
+    else
+        throw Exception(
+            QStringLiteral("Erro em \"%1\": impossível ajustar o tipo da nota a lançar").arg(nome));
+}
+
+// Applies the file's lines in order, noting the file's lines of each line of the note and of its
+// lots (`origens`) and the line being applied (`linhaAtual`); nullopt when every line was applied,
+// else what stopped the load.
+std::optional<QString> TCarregadoresTela::Aplicar_LinhasDocumento(C carregador,
+                                                                  const QList<Doc::TLinha>& linhas,
+                                                                  QString& serie, QList<TOrigemItem>& origens,
+                                                                  int& linhaAtual) {
+    for (const Doc::TLinha& linha : linhas) {
+        QString status;
+        const int antes = f_.estado_.QtdeItens();
+        const int lotesAntes =
+            antes > 0 ? TClass_Lote::Get_QtdeLotesString(f_.estado_.Item(antes - 1).InfoProduto.Lotes) : 0;
+        linhaAtual = linha.Numero;
+        try {
+            Aplicar_LinhaDocumento(carregador, linha, serie, status);
+        } catch (const Doc::EArquivoIlegivel& e) {
+            return Doc::Na_Linha(linha.Numero, e.Message());
+        }
+        if (!status.isEmpty()) return Doc::Na_Linha(linha.Numero, status);
+        const bool novo = f_.estado_.QtdeItens() > antes;
+        if (novo) origens.append(TOrigemItem{linha.Numero, {}});
+        if (origens.isEmpty()) continue;
+        const int lotes =
+            TClass_Lote::Get_QtdeLotesString(f_.estado_.Item(f_.estado_.QtdeItens() - 1).InfoProduto.Lotes);
+        for (int e = novo ? 0 : lotesAntes; e < lotes; ++e) origens.last().Lotes << linha.Numero;
+    }
+    return std::nullopt;
+}
+
+// Once the lines are in: the lots checked, the series set, and the note posted (a request waits
+// for the user's F4).
+QString TCarregadoresTela::Concluir_Documento(C carregador, const QString& serie,
+                                              const QList<TOrigemItem>& origens) {
+    const bool retorno = carregador == C::RetornoClienteMRQ420;
+    const bool convenio = carregador == C::PgtoConvenio;
+    if (carregador == C::ReemissaoMRQ445 || retorno) completarLotesUnicos(f_.estado_.Itens());
+    if (!convenio) {
+        // Only a request waits for the user, who chooses at F4 the lots a line lacks.
+        const QString recusa = Conferir_LotesEntregues(origens, carregador != C::SolicTransfTOV408);
+        if (!recusa.isEmpty()) return recusa;
+    }
+    if (retorno) {
+        const QString status = Mostrar_VendedorRetorno(f_.estado_.VendedorPadraoRetorno);
+        if (!status.isEmpty()) return status;
+    }
+    if (convenio) f_.estado_.NotasOrigem->Listar();
+    TOperacaoTela(f_).Set_SerieSelecionada(serie);
+    Bloquear_Navegacao();
+    if (carregador == C::SolicTransfTOV408) {
+        // The destination is the request's; the clerk completes the employee number (when it
+        // is open) or the seller and presses F4.
+        f_.cabecalho_.BoxFilial->setEnabled(false);
+        Foca_Controle(f_.paginas_.ovtMatricula->isReadOnly() ? f_.paginas_.ovtVendedor
+                                                             : f_.paginas_.ovtMatricula);
+        return QString();
+    }
+    f_.ovbProcessarClick();
+    if (f_.ProcessamentoConcluido()) return QString();
+    // The run has said why; the agreement screen just closes.
+    return convenio ? CadeiaItem::kNoMsgClose : QStringLiteral("Processo completamente abortado");
+}
+
 QString TCarregadoresTela::Carregar_Documento(C carregador) {
     const QString nome = Doc::Nome(carregador);
     f_.estado_.NomePacienteEntregue.clear();
     f_.estado_.Romaneio.clear();
-    // A request's step log is kept however its load ends: it tells how far a refused one went.
     if (carregador == C::SolicTransfTOV408)
         f_.objetos_.LogSolicitacao = std::make_unique<TLog_Auxiliar>(kLogSolicitacao, false, kPastaLogSolicitacao, true);
-    const auto salvarLog = qScopeGuard([this] {
-        if (!f_.objetos_.LogSolicitacao) return;
-        try {
-            f_.objetos_.LogSolicitacao->Salvar(kChaveLogSolicitacao);
-        } catch (const std::exception& e) {
-            AddLogFile(QString::fromUtf8(e.what()), f_.objectName(), QString());
-        }
-        f_.objetos_.LogSolicitacao.reset();
-    });
+    const auto salvarLog = qScopeGuard([this] { Salvar_LogSolicitacao(); });
     // A transfer issued again never posts the destination's entry itself.
     if (carregador == C::ReemissaoMRQ445) f_.config_.TransfAutomatica = false;
     int linhaAtual = 0;  // the file's line being applied, for the report of a failure
     try {
-        f_.SetFinalidadePrograma(Doc::Operacao(carregador));
-        if (carregador != C::PgtoConvenio) {
-            if (TOperacaoTela(f_).Has_TipoNota_Disponivel(Nota::M1))
-                f_.Set_Tipo_NotaLancar(Nota::M1);
-            else if (TOperacaoTela(f_).Has_TipoNota_Disponivel(Nota::NFe))
-                f_.Set_Tipo_NotaLancar(Nota::NFe);
-            else
-                throw Exception(
-                    QStringLiteral("Erro em \"%1\": impossível ajustar o tipo da nota a lançar").arg(nome));
-        }
+        Ajustar_TipoNotaDocumento(carregador, nome);
         if (carregador == C::PerdasBalancoTOV535) return Carrega_Nota_Perdas_BalancoConfrontoTOV535();
         const QStringList texto = Doc::Ler_Arquivo(f_.modo_.Argumento());
         QList<Doc::TLinha> linhas;
@@ -142,56 +210,13 @@ QString TCarregadoresTela::Carregar_Documento(C carregador) {
         } catch (const Doc::EArquivoIlegivel& e) {
             return e.Message();
         }
-        const bool retorno = carregador == C::RetornoClienteMRQ420;
-        const bool convenio = carregador == C::PgtoConvenio;
-        if (retorno) Preparar_RetornoArquivo(linhas);
-        if (convenio) TConvenioEntregueTela(f_).Preparar_Convenio();
+        if (carregador == C::RetornoClienteMRQ420) Preparar_RetornoArquivo(linhas);
+        if (carregador == C::PgtoConvenio) TConvenioEntregueTela(f_).Preparar_Convenio();
         QString serie = QStringLiteral("--");
-        // The file's lines of each line of the note and of its lots, for the refusals below.
         QList<TOrigemItem> origens;
-        for (const Doc::TLinha& linha : linhas) {
-            QString status;
-            const int antes = f_.estado_.QtdeItens();
-            const int lotesAntes =
-                antes > 0 ? TClass_Lote::Get_QtdeLotesString(f_.estado_.Item(antes - 1).InfoProduto.Lotes) : 0;
-            linhaAtual = linha.Numero;
-            try {
-                Aplicar_LinhaDocumento(carregador, linha, serie, status);
-            } catch (const Doc::EArquivoIlegivel& e) {
-                return Doc::Na_Linha(linha.Numero, e.Message());
-            }
-            if (!status.isEmpty()) return Doc::Na_Linha(linha.Numero, status);
-            const bool novo = f_.estado_.QtdeItens() > antes;
-            if (novo) origens.append(TOrigemItem{linha.Numero, {}});
-            if (origens.isEmpty()) continue;
-            const int lotes =
-                TClass_Lote::Get_QtdeLotesString(f_.estado_.Item(f_.estado_.QtdeItens() - 1).InfoProduto.Lotes);
-            for (int e = novo ? 0 : lotesAntes; e < lotes; ++e) origens.last().Lotes << linha.Numero;
-        }
-        if (carregador == C::ReemissaoMRQ445 || retorno) completarLotesUnicos(f_.estado_.Itens());
-        if (!convenio) {
-            // Only a request waits for the user, who chooses at F4 the lots a line lacks.
-            const QString recusa = Conferir_LotesEntregues(origens, carregador != C::SolicTransfTOV408);
-            if (!recusa.isEmpty()) return recusa;
-        }
-        if (retorno) {
-            const QString status = Mostrar_VendedorRetorno(f_.estado_.VendedorPadraoRetorno);
-            if (!status.isEmpty()) return status;
-        }
-        if (convenio) f_.estado_.NotasOrigem->Listar();
-        TOperacaoTela(f_).Set_SerieSelecionada(serie);
-        Bloquear_Navegacao();
-        if (carregador == C::SolicTransfTOV408) {
-            // The destination is the request's; the clerk completes the employee number (when it
-            // is open) or the seller and presses F4.
-            f_.cabecalho_.BoxFilial->setEnabled(false);
-            Foca_Controle(f_.paginas_.ovtMatricula->isReadOnly() ? f_.paginas_.ovtVendedor : f_.paginas_.ovtMatricula);
-            return QString();
-        }
-        f_.ovbProcessarClick();
-        if (f_.ProcessamentoConcluido()) return QString();
-        // The run has said why; the agreement screen just closes.
-        return convenio ? CadeiaItem::kNoMsgClose : QStringLiteral("Processo completamente abortado");
+        if (const auto parada = Aplicar_LinhasDocumento(carregador, linhas, serie, origens, linhaAtual))
+            return *parada;
+        return Concluir_Documento(carregador, serie, origens);
     } catch (const std::exception& e) {
         Mostra_Erro(f_.objectName(), Doc::Na_Linha(linhaAtual, QString::fromUtf8(e.what())), nome, e);
         return kSemMensagem;
@@ -232,20 +257,7 @@ void TCarregadoresTela::Aplicar_LinhaDocumento(C carregador, const Doc::TLinha& 
         return;
     }
     if (reemissao && linha.Codigo == 12) {
-        if (f_.estado_.Itens().Vazia())
-            throw Doc::EArquivoIlegivel(
-                QStringLiteral("Erro ao adicionar informação de Lote, ponteiro de item nulo"));
-        // One lot of the last item: lot 1-20, expiry 21-30, manufacture 31-40.
-        const int ultimo = f_.estado_.QtdeItens() - 1;
-        QString lotes = f_.estado_.Item(ultimo).InfoProduto.Lotes;
-        const QDate validade = DateUtil::dataDeTexto(linha.Valor.mid(20, 10));
-        if (!validade.isValid())
-            throw Doc::EArquivoIlegivel(QStringLiteral("Data de validade inválida: ") +
-                                        linha.Valor.mid(20, 10));
-        TClass_Lote::Add_LoteToString(lotes, linha.Valor.left(20).trimmed(),
-                                      DateUtil::dataDeTexto(linha.Valor.mid(30, 10)), validade, 0, QString(),
-                                      false);
-        f_.estado_.Itens().Definir_Lotes(ultimo, lotes);
+        Aplicar_LoteReemissao(linha.Valor);
         return;
     }
     if (carregador == C::SolicTransfTOV408 && linha.Codigo == kLinhaRomaneio) {
@@ -261,23 +273,41 @@ void TCarregadoresTela::Aplicar_LinhaDocumento(C carregador, const Doc::TLinha& 
     }
     const bool transferencia = carregador == C::ReemissaoMRQ445 || carregador == C::SolicTransfTOV408;
     if (transferencia && linha.Codigo == 1) {
-        // The logged branch is not in the list: "not found" would send the reader looking for it.
-        if (linha.Valor.toInt() == f_.parametros_.filial) {
-            status = RegrasDestino::Mensagem_DestinoLogada();
-            return;
-        }
-        for (int i = 1; i < f_.cabecalho_.BoxFilial->count(); ++i)
-            if (f_.cabecalho_.BoxFilial->itemText(i).left(3).toInt() == linha.Valor.toInt()) {
-                f_.cabecalho_.BoxFilial->setCurrentIndex(i);
-                return;
-            }
-        status = QStringLiteral("A filial destino da transferência não foi localizada (%1)").arg(linha.Valor);
+        status = Selecionar_FilialDestino(linha.Valor);
         return;
     }
     const int codigoSolicitante = carregador == C::ReemissaoMRQ445     ? 4
                                   : carregador == C::SolicTransfTOV408 ? 2
                                                                        : -1;
     if (linha.Codigo == codigoSolicitante) f_.cabecalho_.ovtSolicitante->setText(linha.Valor.left(30));
+}
+
+// One lot of the last item of a transfer to be issued again: lot 1-20, expiry 21-30, manufacture
+// 31-40.
+void TCarregadoresTela::Aplicar_LoteReemissao(const QString& valor) {
+    if (f_.estado_.Itens().Vazia())
+        throw Doc::EArquivoIlegivel(
+            QStringLiteral("Erro ao adicionar informação de Lote, ponteiro de item nulo"));
+    const int ultimo = f_.estado_.QtdeItens() - 1;
+    QString lotes = f_.estado_.Item(ultimo).InfoProduto.Lotes;
+    const QDate validade = DateUtil::dataDeTexto(valor.mid(20, 10));
+    if (!validade.isValid())
+        throw Doc::EArquivoIlegivel(QStringLiteral("Data de validade inválida: ") + valor.mid(20, 10));
+    TClass_Lote::Add_LoteToString(lotes, valor.left(20).trimmed(), DateUtil::dataDeTexto(valor.mid(30, 10)),
+                                  validade, 0, QString(), false);
+    f_.estado_.Itens().Definir_Lotes(ultimo, lotes);
+}
+
+// The transfer's destination named by the file; "" selected, else why not.
+QString TCarregadoresTela::Selecionar_FilialDestino(const QString& valor) {
+    // The logged branch is not in the list: "not found" would send the reader looking for it.
+    if (valor.toInt() == f_.parametros_.filial) return RegrasDestino::Mensagem_DestinoLogada();
+    for (int i = 1; i < f_.cabecalho_.BoxFilial->count(); ++i)
+        if (f_.cabecalho_.BoxFilial->itemText(i).left(3).toInt() == valor.toInt()) {
+            f_.cabecalho_.BoxFilial->setCurrentIndex(i);
+            return QString();
+        }
+    return QStringLiteral("A filial destino da transferência não foi localizada (%1)").arg(valor);
 }
 
 // Customer (002), seller (003) and item CFOP (005) of a transfer to be issued again.

@@ -2,6 +2,8 @@
 // The documents handed in by the unattended modes, over the form (mrq415_carregadores.cpp,
 // mrq415_retornoarquivo.cpp, mrq415_retornovenda.cpp, mrq415_balanco.cpp): the loader of each mode,
 // the customer-return file, the return chosen from its sale and the losses of a stock count.
+#include <optional>
+
 #include "transfer_screen/ui/mrq415.h"
 
 class TCarregadoresTela {
@@ -31,12 +33,23 @@ public:
     void Bloquear_RetornoCarregado();
     QString Entrar_ItemDocumento(DocumentoEntregue::Carregador carregador, const QString& valor);
     QString Carregar_Documento(DocumentoEntregue::Carregador carregador);
+    // The steps of Carregar_Documento.
+    void Salvar_LogSolicitacao();
+    void Ajustar_TipoNotaDocumento(DocumentoEntregue::Carregador carregador, const QString& nome);
+    std::optional<QString> Aplicar_LinhasDocumento(DocumentoEntregue::Carregador carregador,
+                                                   const QList<DocumentoEntregue::TLinha>& linhas,
+                                                   QString& serie, QList<TOrigemItem>& origens,
+                                                   int& linhaAtual);
+    QString Concluir_Documento(DocumentoEntregue::Carregador carregador, const QString& serie,
+                               const QList<TOrigemItem>& origens);
     QString Entrar_ItemRetorno(const RetornoEntregue::TItemRetorno& item);
     QString Conferir_LotesEntregues(const QList<TOrigemItem>& origens, bool exigirLotes);
     void Aplicar_LinhaDocumento(DocumentoEntregue::Carregador carregador,
                                 const DocumentoEntregue::TLinha& linha, QString& serie, QString& status);
     void Bloquear_Navegacao();
     QString Aplicar_ParteReemissao(int codigo, const QString& valor);
+    void Aplicar_LoteReemissao(const QString& valor);
+    QString Selecionar_FilialDestino(const QString& valor);
     QString Aplicar_LinhaRetorno(const DocumentoEntregue::TLinha& linha, QString& serie);
     void Log_Solicitacao(const QString& linha);
 

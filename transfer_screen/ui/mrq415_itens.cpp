@@ -79,7 +79,12 @@ void TFMRQ415::Criar_CadeiaItem() {
     objetos_.Cadeia = std::make_unique<TCadeiaItem>(estado_, modo_, *objetos_.Produto, *objetos_.TipoProduto, *objetos_.TributacaoProduto);
     objetos_.Lotes = std::make_unique<TLotesItem>(estado_.Itens(), modo_);
     objetos_.Cadeia->Tributacao = objetos_.TributacaoItem.get();
-    TServicosCadeia& s = objetos_.Cadeia->Servicos;
+    Ligar_ServicosCadeia(objetos_.Cadeia->Servicos);
+    Ligar_EscolhasLotes(*objetos_.Lotes);
+}
+
+// What the item chain asks of the screen: its boxes, passwords and lookups.
+void TFMRQ415::Ligar_ServicosCadeia(TServicosCadeia& s) {
     s.FreteRetorno = [this](const TProdutos_Dig& item, Currency& frete) {
         return freteRetorno(*objetos_.Venda, objetos_.TributacaoItem->Contexto, item, frete);
     };
@@ -146,7 +151,11 @@ void TFMRQ415::Criar_CadeiaItem() {
         TClass_Parametros parametros(3);
         return parametros.Existe_Parametro_GrupoPrincipal(ParametrosHost::FilialLogada(), grupo);
     };
-    objetos_.Lotes->EscolherSaida = [this](const TPedidoLoteSaida& pedido, QString& escolhidos) {
+}
+
+// The lot dialogs and the branch's day that the lot rules read.
+void TFMRQ415::Ligar_EscolhasLotes(TLotesItem& lotes) {
+    lotes.EscolherSaida = [this](const TPedidoLoteSaida& pedido, QString& escolhidos) {
         TReg_DesdobraAux e;
         Init_Reg_DesdobraAux(e);
         e.Opcao = 16;
@@ -161,9 +170,9 @@ void TFMRQ415::Criar_CadeiaItem() {
         escolhidos = saida.Texto;
         return saida.Confirmado == 1;
     };
-    objetos_.Lotes->Desdobrar = [](const TReg_Param_FormLote& param, std::vector<TReg_Lote_FormLote>& lista,
-                           QString& status) { Criar_DesdobramentoLote(param, lista, true, status); };
-    objetos_.Lotes->Hoje = [this] { return H_D_S(1, parametros_.filial, 0).date(); };
+    lotes.Desdobrar = [](const TReg_Param_FormLote& param, std::vector<TReg_Lote_FormLote>& lista,
+                         QString& status) { Criar_DesdobramentoLote(param, lista, true, status); };
+    lotes.Hoje = [this] { return H_D_S(1, parametros_.filial, 0).date(); };
 }
 
 void TFMRQ415::Atualizar_ConfigCadeia() {

@@ -182,6 +182,11 @@ void TOperacaoTela::Aplicar_ParteOperacao(int operacao) {
         default:
             break;
     }
+    Focar_AposTroca(operacao);
+}
+
+// Where the entry goes on once the operation is chosen.
+void TOperacaoTela::Focar_AposTroca(int operacao) {
     switch (Op::Foco_AposTroca(operacao, f_.cabecalho_.BoxFilial->isVisible(),
                                f_.cabecalho_.BoxOpcao->isEnabled() && f_.cabecalho_.BoxOpcao->isVisible())) {
         case Op::Foco::ovtMatricula:

@@ -25,6 +25,7 @@ public:
     int Get_CFOPEntrada_ByCFOPSaida(int cfopSaida, const QString& ufDestino) const;
     void Preparar_Homologacao(int operacao, bool& parar);
     void Aplicar_ParteOperacao(int operacao);
+    void Focar_AposTroca(int operacao);
     void Mostrar_NaoDisponivel(const QString& funcao);
 
 private:
