@@ -278,7 +278,8 @@ QString TClass_Venda::postaPreVenda(const TReg_CapaVenda& capa, const TReg_TeleE
     acrescentaEntrega(l, e);
     l.insere(Canal());
     TClass_MD5RecordsPAF::GravarAlterarMD5_Exigida(
-        kMD5EstPed, {QStringLiteral("ped_fg=%1").arg(capa.FG), QStringLiteral("ped_pedido=%1").arg(capa.Nota)});
+        kMD5EstPed,
+        {QStringLiteral("ped_fg=%1").arg(capa.FG), QStringLiteral("ped_pedido=%1").arg(capa.Nota)});
     return QString();
 }
 

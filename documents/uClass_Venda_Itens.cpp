@@ -234,8 +234,9 @@ void TClass_Venda::postaItemPreVenda(const TReg_CapaVenda& capa, const TReg_Item
     if (colunasVendedor_) l.inteiro("ped_cod_vend", "cod_vend", vendedor);
     l.insere(Canal());
     TClass_MD5RecordsPAF::GravarAlterarMD5_Exigida(
-        kMD5EstPed1, {QStringLiteral("ped_fg=%1").arg(capa.FG), QStringLiteral("ped_pedido=%1").arg(capa.Nota),
-                      QStringLiteral("ped_seq=%1").arg(i.Sequencia)});
+        kMD5EstPed1,
+        {QStringLiteral("ped_fg=%1").arg(capa.FG), QStringLiteral("ped_pedido=%1").arg(capa.Nota),
+         QStringLiteral("ped_seq=%1").arg(i.Sequencia)});
     TClass_ExportaPBM::Linha_VDAINF2(
         blocoItem(capa, Get_NumTipo(capa.Operacao), i.Produto,
                   TClass_ExportaPBM::Get_VDAINF2_NumOperacao_ByTipoDados(kInfoItemTipoDesconto), i.Sequencia,

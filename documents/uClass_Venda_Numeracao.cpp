@@ -142,7 +142,8 @@ void marcaSessao(int canal) {
 
 // A reservation this connection may take: its own, or one whose connection has ended.
 QString deixadaPor(const QString& coluna) {
-    return QStringLiteral("(%1=connection_id() or is_used_lock(concat('mrq415_sessao_', %1)) is null)").arg(coluna);
+    return QStringLiteral("(%1=connection_id() or is_used_lock(concat('mrq415_sessao_', %1)) is null)")
+        .arg(coluna);
 }
 
 void exigeFilial(TClass_Filial* objFilial) {
@@ -633,11 +634,12 @@ void TClass_Venda::reconstroiSeqNFCe(int filial) {
         "update seqnfce set seq_timeout=null where seq_filial=:filial and seq_serie=:serie and "
         "seq_numero=:numero");
     for (const char* tabela : {"nfcelct", "estlct1v"})
-        paraCada(QStringLiteral("select distinct seq_filial, seq_serie, seq_numero from seqnfce inner join %1 on "
-                                "seq_filial=lct_fg and seq_numero=lct_nota and seq_serie=lct_serie and "
-                                "lct_tipo in (%2) where seq_filial=:fg and seq_timeout is not null")
-                     .arg(QLatin1String(tabela), tipos),
-                 usada, "filial", "seq_filial", "seq_serie", "seq_numero");
+        paraCada(
+            QStringLiteral("select distinct seq_filial, seq_serie, seq_numero from seqnfce inner join %1 on "
+                           "seq_filial=lct_fg and seq_numero=lct_nota and seq_serie=lct_serie and "
+                           "lct_tipo in (%2) where seq_filial=:fg and seq_timeout is not null")
+                .arg(QLatin1String(tabela), tipos),
+            usada, "filial", "seq_filial", "seq_serie", "seq_numero");
     paraCada(QStringLiteral("select distinct lct_fg, lct_serie, lct_nota from nfcelct left join seqnfce on "
                             "seq_filial = lct_fg and seq_numero = lct_nota and seq_serie = lct_serie "
                             "where lct_fg = :fg and seq_filial is null and lct_tipo in (%1)")

@@ -144,13 +144,13 @@ bool Conferir_Finalidade(TReg_ID& id, bool cfopDevolucao, int referencias, QStri
     if (id.FinalidadeNFe == kDevolucao && !cfopDevolucao) id.FinalidadeNFe = 0;
     if (referencias > 0) return true;
     if (id.FinalidadeNFe == kDevolucao) {
-        status = QStringLiteral(
-            "Impossível continuar, a NF-e de devolução não referencia o documento devolvido");
+        status =
+            QStringLiteral("Impossível continuar, a NF-e de devolução não referencia o documento devolvido");
         return false;
     }
     if (id.FinalidadeNFe == kComplementar) {
-        status = QStringLiteral(
-            "Impossível continuar, a NF-e complementar não referencia a nota complementada");
+        status =
+            QStringLiteral("Impossível continuar, a NF-e complementar não referencia a nota complementada");
         return false;
     }
     return true;

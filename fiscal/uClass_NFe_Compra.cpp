@@ -426,10 +426,11 @@ struct TMontadorCompraNFe : montagemnfe::TMontador<TNotaCompraNFe> {
 
     bool Enviar_Cabecalho() {
         // A return to a supplier asks for the note it returns further on (Ler_Origem).
-        const bool devolucaoFornecedor = compranfe::umDe(n.tipo(), {compranfe::kDevMod01, compranfe::kDevNFe});
-        const int referencias = devolucaoFornecedor ? 1
+        const bool devolucaoFornecedor =
+            compranfe::umDe(n.tipo(), {compranfe::kDevMod01, compranfe::kDevNFe});
+        const int referencias = devolucaoFornecedor                   ? 1
                                 : n.versao >= montagemnfe::kLayout310 ? n.vinculos.Count_VinculoLcto()
-                                                                       : 0;
+                                                                      : 0;
         return nfe.Enviar_Cabecalho(
                    n,
                    {n.devolucao, referencias, [&] { Montar_ID(); }, [&] { return Enviar_Referencias(); },

@@ -60,7 +60,8 @@ constexpr const char* kPaginas[] = {
 static_assert(std::size(kPaginas) == kQtdePaginasDesdobraAux);
 // Options 1 to 31, by position in kPaginas.
 constexpr int kPaginaDaOpcao[] = {
-    -1, 1, 2, 3, 3, 4, 5, 6, 3, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 0, 19, 3, 20, 19, 21, 22, 23, 3, 24, 25,
+    -1, 1,  2,  3,  3,  4, 5,  6, 3,  7,  8,  9,  10, 11, 12, 13,
+    14, 15, 16, 17, 18, 0, 19, 3, 20, 19, 21, 22, 23, 3,  24, 25,
 };
 }  // namespace
 
@@ -69,7 +70,8 @@ int Get_IndicePaginaDesdobraAux(std::uint8_t opcao) {
 }
 
 QString Get_NomePaginaDesdobraAux(int indice) {
-    return indice >= 0 && indice < kQtdePaginasDesdobraAux ? QString::fromLatin1(kPaginas[indice]) : QString();
+    return indice >= 0 && indice < kQtdePaginasDesdobraAux ? QString::fromLatin1(kPaginas[indice])
+                                                           : QString();
 }
 
 QString Get_PaginaDesdobraAux(std::uint8_t opcao) {

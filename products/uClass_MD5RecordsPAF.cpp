@@ -273,7 +273,8 @@ void TClass_MD5RecordsPAF::GravarAlterarMD5_Exigida(int codigo, const QStringLis
 }
 
 QString TClass_MD5RecordsPAF::naoCalculada(int codigo) {
-    return QStringLiteral("A marca de integridade (MD5) da tabela %1 não pôde ser calculada, e sem ela o "
-                          "lançamento não é gravado: ")
+    return QStringLiteral(
+               "A marca de integridade (MD5) da tabela %1 não pôde ser calculada, e sem ela o "
+               "lançamento não é gravado: ")
         .arg(GetTabelaByOperacao(codigo));
 }

@@ -251,7 +251,8 @@ void TClass_Produto::Gravar_AlterarDetalhe(TReg_ESTCAD& r, std::int32_t filial, 
             .insere(c);
 
         TClass_MD5RecordsPAF::GravarAlterarMD5_Exigida(
-            2, {QStringLiteral("cad_fg=\"%1\"").arg(filial), QStringLiteral("cad_codigo=\"%1\"").arg(r.Codigo)});
+            2,
+            {QStringLiteral("cad_fg=\"%1\"").arg(filial), QStringLiteral("cad_codigo=\"%1\"").arg(r.Codigo)});
 
         Grava_MarcaDetalhe(filial, r);
 

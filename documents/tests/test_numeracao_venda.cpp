@@ -33,8 +33,9 @@ using O = TOperacaoVenda;
 
 constexpr int kFilial = 7;
 
-const QStringList kTabelasNumeracao = {"scfseq",   "scfseq2",   "scfseq3", "seqnfce", "estlct1v", "estlct1t",
-                                       "estlct1c", "nfecompl1", "nfelct",  "nfcelct", "estped",   "estlct6v", "seqnfe"};
+const QStringList kTabelasNumeracao = {"scfseq",   "scfseq2",  "scfseq3",   "seqnfce", "estlct1v",
+                                       "estlct1t", "estlct1c", "nfecompl1", "nfelct",  "nfcelct",
+                                       "estped",   "estlct6v", "seqnfe"};
 
 QString valor(const QString& sql) {
     return mrqtest::queryValue(sql);
@@ -244,11 +245,13 @@ TEST_F(NumeracaoVenda, NumeroReaproveitadoNaoEReservadoNemMoveOContador) {
 TEST_F(NumeracaoVenda, NFeDeTerminalQueMorreuEReaproveitada) {
     mrqtest::execSql("insert into scfseq (seq_fg, seq_ult_pedido) values (7, 30)");
     mrqtest::execSql(
-        "insert into seqnfe (seq_filial, seq_serie, seq_numero, seq_id_connection) values (7, '1', 10, 999999)");
+        "insert into seqnfe (seq_filial, seq_serie, seq_numero, seq_id_connection) values (7, '1', 10, "
+        "999999)");
     mrqtest::execSql("do get_lock('mrq415_sessao_999999', 0)");
     {
         TransacaoHost t;
-        EXPECT_EQ(venda_->Get_SequenciaLcto_NoTransaction(kFilial, O::VendaNFe, "1", filial_.get(), false), 30);
+        EXPECT_EQ(venda_->Get_SequenciaLcto_NoTransaction(kFilial, O::VendaNFe, "1", filial_.get(), false),
+                  30);
     }  // rolled back: the note never came
     EXPECT_EQ(pedidos(19), 1);
     // The terminal's connection ends; the next one starts.
@@ -264,9 +267,12 @@ TEST_F(NumeracaoVenda, NFeDeTerminalQueMorreuEReaproveitada) {
     EXPECT_EQ(pedidos(19), 1) << "not asked again";
     EXPECT_EQ(valor("select seq_ult_pedido from scfseq where seq_fg=7"), "30");
     // Its note is posted: the next number is past it, and the live terminal's 10 is still its own.
-    mrqtest::execSql("insert into nfelct (lct_fg, lct_tipo, lct_nota, lct_serie, lct_base_oper) values (7, 4, 30, '1', 0)");
+    mrqtest::execSql(
+        "insert into nfelct (lct_fg, lct_tipo, lct_nota, lct_serie, lct_base_oper) values (7, 4, 30, '1', "
+        "0)");
     EXPECT_EQ(numera(O::VendaNFe), 31);
-    EXPECT_EQ(mrqtest::queryColumn("select concat(seq_numero, ':', seq_id_connection = 999999) from seqnfe order by 1"),
+    EXPECT_EQ(mrqtest::queryColumn(
+                  "select concat(seq_numero, ':', seq_id_connection = 999999) from seqnfe order by 1"),
               (QStringList{"10:1", "31:0"}));
     mrqtest::execSql("do release_lock('mrq415_sessao_999999')");
 }
@@ -406,19 +412,24 @@ TEST_F(NumeracaoVenda, NFCeLancadaSemLiberarAReservaNaoRepeteONumero) {
         mrqtest::clearTables(kTabelasNumeracao);
         const int n = numera(O::NFCe, "800");
         mrqtest::execSql(
-            QStringLiteral("insert into estlct1v (lct_fg, lct_tipo, lct_nota, lct_serie) values (7, %1, %2, '800')")
+            QStringLiteral(
+                "insert into estlct1v (lct_fg, lct_tipo, lct_nota, lct_serie) values (7, %1, %2, '800')")
                 .arg(c.tipo)
                 .arg(n));
         if (c.registro)
             mrqtest::execSql(
-                QStringLiteral("insert into nfcelct (lct_fg, lct_tipo, lct_nota, lct_serie) values (7, %1, %2, '800')")
+                QStringLiteral(
+                    "insert into nfcelct (lct_fg, lct_tipo, lct_nota, lct_serie) values (7, %1, %2, '800')")
                     .arg(c.tipo)
                     .arg(n));
         mrqtest::execSql(QStringLiteral("update seqnfce set seq_timeout='%1'").arg(c.prazo));
         const int m = numera(O::NFCe, "800");
         EXPECT_NE(m, n);
-        EXPECT_EQ(valor(QStringLiteral("select count(*) from estlct1v where lct_fg=7 and lct_nota=%1").arg(m)), "0");
-        EXPECT_EQ(valor(QStringLiteral("select seq_timeout is null from seqnfce where seq_numero=%1").arg(n)), "1");
+        EXPECT_EQ(
+            valor(QStringLiteral("select count(*) from estlct1v where lct_fg=7 and lct_nota=%1").arg(m)),
+            "0");
+        EXPECT_EQ(valor(QStringLiteral("select seq_timeout is null from seqnfce where seq_numero=%1").arg(n)),
+                  "1");
         EXPECT_EQ(numera(O::NFCe, "800"), m) << "the new reservation holds";
     }
 }

@@ -68,13 +68,24 @@ inline QStringList DiferencasTotais(const QString& xml) {
         const char* grupo;
         const char* item;
     };
-    static const Campo campos[] = {
-        {"vBC", "ICMS", "vBC"},         {"vICMS", "ICMS", "vICMS"},       {"vICMSDeson", "ICMS", "vICMSDeson"},
-        {"vFCP", "ICMS", "vFCP"},       {"vBCST", "ICMS", "vBCST"},       {"vST", "ICMS", "vICMSST"},
-        {"vFCPST", "ICMS", "vFCPST"},   {"vFCPSTRet", "ICMS", "vFCPSTRet"}, {"vProd", "prod", "vProd"},
-        {"vFrete", "prod", "vFrete"},   {"vSeg", "prod", "vSeg"},         {"vDesc", "prod", "vDesc"},
-        {"vOutro", "prod", "vOutro"},   {"vII", "II", "vII"},             {"vIPI", "IPI", "vIPI"},
-        {"vIPIDevol", "impostoDevol", "vIPIDevol"}, {"vPIS", "PIS", "vPIS"}, {"vCOFINS", "COFINS", "vCOFINS"}};
+    static const Campo campos[] = {{"vBC", "ICMS", "vBC"},
+                                   {"vICMS", "ICMS", "vICMS"},
+                                   {"vICMSDeson", "ICMS", "vICMSDeson"},
+                                   {"vFCP", "ICMS", "vFCP"},
+                                   {"vBCST", "ICMS", "vBCST"},
+                                   {"vST", "ICMS", "vICMSST"},
+                                   {"vFCPST", "ICMS", "vFCPST"},
+                                   {"vFCPSTRet", "ICMS", "vFCPSTRet"},
+                                   {"vProd", "prod", "vProd"},
+                                   {"vFrete", "prod", "vFrete"},
+                                   {"vSeg", "prod", "vSeg"},
+                                   {"vDesc", "prod", "vDesc"},
+                                   {"vOutro", "prod", "vOutro"},
+                                   {"vII", "II", "vII"},
+                                   {"vIPI", "IPI", "vIPI"},
+                                   {"vIPIDevol", "impostoDevol", "vIPIDevol"},
+                                   {"vPIS", "PIS", "vPIS"},
+                                   {"vCOFINS", "COFINS", "vCOFINS"}};
     const auto centavos = [](const QString& v) { return qRound64(v.toDouble() * 100); };
     QMap<QString, qint64> itens, totais;
     QStringList pilha;
@@ -103,7 +114,10 @@ inline QStringList DiferencasTotais(const QString& xml) {
     QStringList r2;
     for (const Campo& c : campos)
         if (totais.value(c.total) != itens.value(c.total))
-            r2 << QString("%1: total %2, items %3").arg(c.total).arg(totais.value(c.total)).arg(itens.value(c.total));
+            r2 << QString("%1: total %2, items %3")
+                      .arg(c.total)
+                      .arg(totais.value(c.total))
+                      .arg(itens.value(c.total));
     const qint64 vNF = totais.value("vProd") - totais.value("vDesc") - totais.value("vICMSDeson") +
                        totais.value("vST") + totais.value("vFCPST") + totais.value("vFrete") +
                        totais.value("vSeg") + totais.value("vOutro") + totais.value("vII") +

@@ -202,7 +202,7 @@ TEST_F(NFeCompra, OtherPurchaseKindsDirectionPurposeAndPayment) {
         TOperacaoCompra tipo;
         int nota, cfop, freteCentavos;
         QStringList trechos;
-        int freteItemCentavos = 0;  // item 1's own freight
+        int freteItemCentavos = 0;     // item 1's own freight
         const char* freteUltimo = "";  // the last item's freight as written ("" none)
     };
     const Caso casos[] = {
@@ -410,7 +410,8 @@ TEST_F(NFeComplementar, NoteThatComplementsNothingKnownIsNotBuilt) {
     mrqtest::execSql("delete from nfecompllig where nfe_nota = 5050 and nfe_nota_origin = 4800");
     auto d = Driver();
     QString xml;
-    EXPECT_EQ(GerarCompl(*d, 5050, xml), "Impossível continuar, a NF-e complementar não referencia a nota complementada");
+    EXPECT_EQ(GerarCompl(*d, 5050, xml),
+              "Impossível continuar, a NF-e complementar não referencia a nota complementada");
     EXPECT_FALSE(Enviado(*d).contains("CNFe_SetNFe_IdNF"));
 }
 

@@ -196,17 +196,19 @@ TEST_F(NFeTransferencia, ReturnPurposeNeedsReturnCFOPsAndTheReturnedNote) {
         SCOPED_TRACE(c.nome);
         ++numero;
         notatransf::GravarNota(numero, 2);
-        mrqtest::execSql(QString("insert into parcfop (cfop_id, cfop_devolucao) values (5152, '%1'), (5409, '%1') "
-                                 "on duplicate key update cfop_devolucao = values(cfop_devolucao)")
-                             .arg(c.cfopDevolucao ? 1 : 0));
+        mrqtest::execSql(
+            QString("insert into parcfop (cfop_id, cfop_devolucao) values (5152, '%1'), (5409, '%1') "
+                    "on duplicate key update cfop_devolucao = values(cfop_devolucao)")
+                .arg(c.cfopDevolucao ? 1 : 0));
         if (c.referencia)
-            mrqtest::execSql(QString("insert into vinclct (lct_fg, lct_tipo, lct_nota, lct_serie, lct_base_oper, "
-                                     "lct_tipo_vinculo, lct_seq_vinc, lct_vinc_fg, lct_vinc_tipo, lct_vinc_nota, "
-                                     "lct_vinc_serie, lct_vinc_dt_emissao, lct_vinc_chave_nfe) values (1, %1, %2, "
-                                     "'1', 2, 3, 1, 2, 9, 403, '1', current_date, '%3')")
-                                 .arg(TTiposNotaTransf::Get_NumTipo(TipoOperacaoTransf::TransferenciaNFe))
-                                 .arg(numero)
-                                 .arg(chaveOrigem));
+            mrqtest::execSql(
+                QString("insert into vinclct (lct_fg, lct_tipo, lct_nota, lct_serie, lct_base_oper, "
+                        "lct_tipo_vinculo, lct_seq_vinc, lct_vinc_fg, lct_vinc_tipo, lct_vinc_nota, "
+                        "lct_vinc_serie, lct_vinc_dt_emissao, lct_vinc_chave_nfe) values (1, %1, %2, "
+                        "'1', 2, 3, 1, 2, 9, 403, '1', current_date, '%3')")
+                    .arg(TTiposNotaTransf::Get_NumTipo(TipoOperacaoTransf::TransferenciaNFe))
+                    .arg(numero)
+                    .arg(chaveOrigem));
         // As the posting stores it for a note of return CFOPs: an exit of purpose 4.
         TReg_NFELCT reg = Registro();
         reg.lct_tipo_operacao = 1;

@@ -306,16 +306,17 @@ TEST_F(NFeVenda, ReturnWithoutTheReturnedDocumentIsNotBuilt) {
 TEST_F(NFeVenda, NoteValueIsTheSumOfItsWrittenParts) {
     gravar({TOperacaoVenda::HomologacaoNFe, 770});
     const int tipo = TTiposNotaVenda::Get_NumTipo(TOperacaoVenda::HomologacaoNFe);
-    mrqtest::execSql(QString("insert into estlct7v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_vlr_frete, "
-                             "lct_vlr_despesa, lct_vlr_seguro) values (1, %1, 770, '1', 1, 7.50, 1.25, 0.40), "
-                             "(1, %1, 770, '1', 2, 2.50, 0, 0)")
-                         .arg(tipo));
+    mrqtest::execSql(
+        QString("insert into estlct7v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_vlr_frete, "
+                "lct_vlr_despesa, lct_vlr_seguro) values (1, %1, 770, '1', 1, 7.50, 1.25, 0.40), "
+                "(1, %1, 770, '1', 2, 2.50, 0, 0)")
+            .arg(tipo));
     auto d = Driver();
     TReg_RetornoXML xml;
     ASSERT_EQ(Gerar(*d, chave(TOperacaoVenda::HomologacaoNFe, 770), xml), "");
     const QString x = Conferir(*d, xml);
-    contem(x, {"<vProd>160.00</vProd><vFrete>10.00</vFrete><vSeg>0.40</vSeg>", "<vOutro>1.25</vOutro><vNF>171.65</vNF>",
-               "<tPag>01</tPag><vPag>171.65</vPag>"});
+    contem(x, {"<vProd>160.00</vProd><vFrete>10.00</vFrete><vSeg>0.40</vSeg>",
+               "<vOutro>1.25</vOutro><vNF>171.65</vNF>", "<tPag>01</tPag><vPag>171.65</vPag>"});
     EXPECT_EQ(programanfe::DiferencasTotais(x), QStringList());
 }
 

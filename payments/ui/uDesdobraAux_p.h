@@ -2,8 +2,8 @@
 // What one dialog keeps at unit level, shared by the page files of the dialog.
 
 #include <QDateTime>
-#include <QString>
 #include <QDialog>
+#include <QString>
 #include <QWidget>
 #include <exception>
 #include <initializer_list>

@@ -44,7 +44,8 @@ QString Valor(const QStringList& linhas, qsizetype i, qsizetype* ultima) {
     if (v.size() >= 2 && (v.front() == u'"' || v.front() == u'\'') && v.back() == v.front())
         v = v.mid(1, v.size() - 2);
     qsizetype j = i + 1;
-    for (; j < linhas.size() && Continuacao(linhas[j]); ++j) v += QStringLiteral("\r\n") + linhas[j].trimmed();
+    for (; j < linhas.size() && Continuacao(linhas[j]); ++j)
+        v += QStringLiteral("\r\n") + linhas[j].trimmed();
     if (ultima) *ultima = j - 1;
     return v;
 }
@@ -67,8 +68,8 @@ QString RecusaEscrita(const QString& secao, const QString& chave, const QString&
     const auto quebra = [](const QString& t) { return t.contains(u'\r') || t.contains(u'\n'); };
     if (quebra(secao) || secao.contains(u']'))
         return QStringLiteral("Nome de seção inválido para o arquivo de configuração: %1").arg(secao);
-    if (quebra(chave) || chave.contains(u'=') || chave.trimmed().isEmpty() || chave.trimmed().startsWith(u';') ||
-        chave.trimmed().startsWith(u'['))
+    if (quebra(chave) || chave.contains(u'=') || chave.trimmed().isEmpty() ||
+        chave.trimmed().startsWith(u';') || chave.trimmed().startsWith(u'['))
         return QStringLiteral("Nome de chave inválido para o arquivo de configuração: %1").arg(chave);
     if (quebra(valor))
         return QStringLiteral("O valor da chave %1 não pode ter quebra de linha no arquivo de configuração")

@@ -6,10 +6,10 @@
 
 #include <QFile>
 
-#include "framework/PoliticaCaixas.h"
-#include "platform/host/dk_cmyf.h"
 #include "framework/ParametrosHost.h"
+#include "framework/PoliticaCaixas.h"
 #include "framework/TransacaoHost.h"
+#include "platform/host/dk_cmyf.h"
 #include "products/uClass_MD5RecordsPAF.h"
 #include "products/uClass_Produto.h"
 #include "testing/TestEnvironment.h"
@@ -200,7 +200,8 @@ TEST(MD5RecordsPAF, StockPostingWhoseMarkCannotBeComputedIsNotCommitted) {
             "insert into estcad (cad_codigo, cad_cod_barra, cad_descricao, cad_tipo_produto) values"
             " (100, '7891000100103', 'DIPIRONA 500MG', 1);"
             "insert into ligaux (aux_codigo, aux_tipo, aux_auxiliar) values (100, 0, 1);"
-            "insert into estcad1 (cad_fg, cad_codigo, cad_qtde_estoque, cad_pcusto, cad_pconsumo, cad_pfabrica,"
+            "insert into estcad1 (cad_fg, cad_codigo, cad_qtde_estoque, cad_pcusto, cad_pconsumo, "
+            "cad_pfabrica,"
             " cad_custo_medio, cad_data_vecto, cad_tributacao) values"
             " (1, 100, 500, 3.10, 6.99, 5.20, 10, '06/2027', 1);");
         const QString antes = mrqtest::queryValue(
@@ -250,11 +251,13 @@ TEST(MD5RecordsPAF, StockPostingWhoseMarkCannotBeComputedIsNotCommitted) {
             QString::fromUtf8("A marca de integridade (MD5) da tabela estcad1 não pôde ser calculada")))
             << texto.toStdString();
         EXPECT_TRUE(texto.contains("Falha simulada pelo teste")) << texto.toStdString();
-        EXPECT_TRUE(PoliticaCaixas::Transcricao().isEmpty()) << "told by the posting, not by a box of its own";
-        EXPECT_EQ(mrqtest::queryValue(
-                      "select concat_ws('|', cad_qtde_estoque, ifnull(cad_md5_record, 'null'), (select count(*) "
-                      "from estraz), (select count(*) from pafmd5tables)) from estcad1"),
-                  antes);
+        EXPECT_TRUE(PoliticaCaixas::Transcricao().isEmpty())
+            << "told by the posting, not by a box of its own";
+        EXPECT_EQ(
+            mrqtest::queryValue(
+                "select concat_ws('|', cad_qtde_estoque, ifnull(cad_md5_record, 'null'), (select count(*) "
+                "from estraz), (select count(*) from pafmd5tables)) from estcad1"),
+            antes);
         EXPECT_FALSE(Em_Transacao());
     }
 }

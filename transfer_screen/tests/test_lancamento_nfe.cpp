@@ -376,9 +376,10 @@ TEST_F(LancamentoNFeTeste, DevolucaoSemDocumentoReferenciado) {
         preparar();
         dados.DevolucaoCFOP = true;
         const QString notas = nota();
-        mrqtest::execSql(QString("insert into parcfop (cfop_id, cfop_devolucao) values (5152, '%1'), (5409, '%1') on "
-                        "duplicate key update cfop_devolucao = values(cfop_devolucao)")
-                    .arg(c.cfopDevolucao ? 1 : 0));
+        mrqtest::execSql(
+            QString("insert into parcfop (cfop_id, cfop_devolucao) values (5152, '%1'), (5409, '%1') on "
+                    "duplicate key update cfop_devolucao = values(cfop_devolucao)")
+                .arg(c.cfopDevolucao ? 1 : 0));
         Enfileirar(Resposta::Valor(QString()));
         const TResultadoLancamento resultado = controlador().Lancar(estado, dados);
         mrqtest::execSql("update parcfop set cfop_devolucao = '0' where cfop_id in (5152, 5409)");
@@ -1046,7 +1047,8 @@ TEST_F(LancamentoNFeTeste, MortoAntesDeCadaComandoAteOCommitNaoDeixaLacuna) {
         TClass_Venda numeracao(3);
         numeracao.Set_PausaCentral(0);
         TransacaoHost t;
-        esperado = numeracao.Get_SequenciaLcto_NoTransaction(1, TOperacaoVenda::VendaNFe, "1", &filial, false);
+        esperado =
+            numeracao.Get_SequenciaLcto_NoTransaction(1, TOperacaoVenda::VendaNFe, "1", &filial, false);
     }
     ASSERT_GT(esperado, 0);
     const int pedidos = reservas();

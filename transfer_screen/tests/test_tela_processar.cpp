@@ -1707,8 +1707,8 @@ TEST_F(TelaProcessar, TransferenciaNFePorF4) {
     EXPECT_EQ(QFileInfo(caixas[1].caixa.texto), QFileInfo(danfe)) << "the DANFE's own file";
     EXPECT_EQ(caixas[2].caixa.texto,
               QString("Houve erro ao enviar o XML da NF-e via e-mail para o destinatário. "
-              "Motivo:\r\rServidor de e-mail não configurado\r\rEste erro NÃO IMPEDE a "
-              "emissão da NF-e. Continuarei normalmente..."));
+                      "Motivo:\r\rServidor de e-mail não configurado\r\rEste erro NÃO IMPEDE a "
+                      "emissão da NF-e. Continuarei normalmente..."));
     EXPECT_EQ(q("select nss_cod_status from nfestatussefaz where nss_fg=1"), "107") << "SEFAZ was asked";
     EXPECT_TRUE(logHost().contains("Processar - NF-e Gravar DB.3 - Situacao=1"));
     EXPECT_EQ(Resultado_Modulo().Lancado, 1);

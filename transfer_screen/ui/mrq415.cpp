@@ -108,37 +108,49 @@ void TFMRQ415::Ligar_Eventos() {
             }
         };
     };
-    connect(cabecalho_.BoxOpcao, &QComboBox::activated, this, protegido("BoxOpcaoChange", [this] { BoxOpcaoChange(); }));
+    connect(cabecalho_.BoxOpcao, &QComboBox::activated, this,
+            protegido("BoxOpcaoChange", [this] { BoxOpcaoChange(); }));
     connect(linhaItem_.ViewProdutos, &QAbstractItemView::doubleClicked, this,
             protegido("ViewProdutosDblClick", [this] { TItensTela(*this).ViewProdutosKeyPress(); }));
     connect(linhaItem_.BoxCFOPItem, &QComboBox::activated, this,
             protegido("BoxCFOP_Change", [this] { TItensTela(*this).BoxCFOPItemChange(); }));
     connect(cabecalho_.BoxTipoNota, &QComboBox::activated, this,
             protegido("BoxTipoNotaChange", [this] { TOperacaoTela(*this).BoxTipoNotaChange(); }));
-    connect(botoes_.ovbNovo1, &TMMButton::OnClick, this, protegido("ovbNovoclick", [this] { ovbNovoClick(true); }));
+    connect(botoes_.ovbNovo1, &TMMButton::OnClick, this,
+            protegido("ovbNovoclick", [this] { ovbNovoClick(true); }));
     connect(botoes_.ovbProcessar1, &TMMButton::OnClick, this,
             protegido("ovbProcessar", [this] { ovbProcessarClick(); }));
-    connect(botoes_.ovbFalteiro, &TMMButton::OnClick, this, protegido("ovbFalteiro", [this] { ovbFalteiroClick(); }));
+    connect(botoes_.ovbFalteiro, &TMMButton::OnClick, this,
+            protegido("ovbFalteiro", [this] { ovbFalteiroClick(); }));
     connect(botoes_.ovbCopia, &TMMButton::OnClick, this, protegido("ovbCopia", [this] { ovbCopiaClick(); }));
-    connect(botoes_.ovbCalc1, &TMMButton::OnClick, this, protegido("ovbCalc", [this] { ovbCalculadoraClick(); }));
-    connect(botoes_.ovbFechar, &TMMButton::OnClick, this, protegido("ovbFechar", [this] { MMButton4Click(); }));
+    connect(botoes_.ovbCalc1, &TMMButton::OnClick, this,
+            protegido("ovbCalc", [this] { ovbCalculadoraClick(); }));
+    connect(botoes_.ovbFechar, &TMMButton::OnClick, this,
+            protegido("ovbFechar", [this] { MMButton4Click(); }));
     for (TMMButton* b : {botoes_.ovbCliente, botoes_.ovbProdutos, botoes_.ovbTitulos})
         connect(b, &TMMButton::OnClick, this,
                 protegido("ovbClienteClick", [this, b] { TPartesTela(*this).ovbClienteClick(b); }));
     Conectar_CheckBoxes();
-    connect(totais_.ovtDesconto, &QLineEdit::textChanged, this, [this] { TManipuladoresTela(*this).ovtDescontoChange(); });
+    connect(totais_.ovtDesconto, &QLineEdit::textChanged, this,
+            [this] { TManipuladoresTela(*this).ovtDescontoChange(); });
     // Only what the user types: the steps that fill an edit with the party they loaded keep it.
-    connect(paginas_.ovtMatricula, &QLineEdit::textEdited, this, [this] { TManipuladoresTela(*this).ovtMatriculaChange(); });
-    connect(paginas_.ovtVendedor, &QLineEdit::textEdited, this, [this] { estado_.Partes.ovtVendedorChange(); });
-    connect(cabecalho_.BoxFilial, &QComboBox::activated, this, protegido("BoxFGChge", [this] { BoxFilialChange(); }));
+    connect(paginas_.ovtMatricula, &QLineEdit::textEdited, this,
+            [this] { TManipuladoresTela(*this).ovtMatriculaChange(); });
+    connect(paginas_.ovtVendedor, &QLineEdit::textEdited, this,
+            [this] { estado_.Partes.ovtVendedorChange(); });
+    connect(cabecalho_.BoxFilial, &QComboBox::activated, this,
+            protegido("BoxFGChge", [this] { BoxFilialChange(); }));
     connect(cabecalho_.BoxEntrega, &QComboBox::currentIndexChanged, this,
             protegido("BoxEntregaChange", [this] { TEntregaTela(*this).BoxEntregaChange(); }));
-    connect(cabecalho_.BoxModalidadeFrete, &QComboBox::currentIndexChanged, this,
-            protegido("BoxModalidadeFreteChange", [this] { TEntregaTela(*this).BoxModalidadeFreteChange(); }));
+    connect(
+        cabecalho_.BoxModalidadeFrete, &QComboBox::currentIndexChanged, this,
+        protegido("BoxModalidadeFreteChange", [this] { TEntregaTela(*this).BoxModalidadeFreteChange(); }));
     // The list's width holds for every drop-down.
     TManipuladoresTela(*this).BoxModalidadeFreteDropDown();
-    connect(paginas_.ovtFornecedor, &QLineEdit::textEdited, this, [this] { TManipuladoresTela(*this).ovtFornecedorChange(); });
-    connect(totais_.ovtViasImpressao, &QLineEdit::textChanged, this, [this] { TManipuladoresTela(*this).ovtViasImpressaoChange(); });
+    connect(paginas_.ovtFornecedor, &QLineEdit::textEdited, this,
+            [this] { TManipuladoresTela(*this).ovtFornecedorChange(); });
+    connect(totais_.ovtViasImpressao, &QLineEdit::textChanged, this,
+            [this] { TManipuladoresTela(*this).ovtViasImpressaoChange(); });
 }
 
 namespace {
@@ -190,8 +202,8 @@ void TFMRQ415::Ler_FlagsTributacao() {
         TRegraUFCTRL regras(1);
         config_.IcmsRetidoAntecipado = regras.IsIcmsRetAntByUF(uf);
         auto chave = std::make_unique<TRegraUF>();
-        chave->SetEnquadramento(objetos_.Filial->Get_Enquadramento(ParametrosHost::Texto(P::FilialLogada)) == 0 ? 2
-                                                                                                        : 1);
+        chave->SetEnquadramento(
+            objetos_.Filial->Get_Enquadramento(ParametrosHost::Texto(P::FilialLogada)) == 0 ? 2 : 1);
         chave->SetUF(uf);
         if (TRegraUF* regra = regras.Find(std::move(chave))) {
             config_.DestacarFCP = regra->GetDestacarFCP() != 0;

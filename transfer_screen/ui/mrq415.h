@@ -165,7 +165,8 @@ struct TObjetosLongosTela {
     std::shared_ptr<TEstadoParceirosCartao> ParceirosCartao;
 };
 
-// The top band and the header: operation, note type, series, destination, requester, delivery and freight, the check boxes over the item line.
+// The top band and the header: operation, note type, series, destination, requester, delivery and freight,
+// the check boxes over the item line.
 struct TControlesCabecalho {
     QFrame* ovpTopo = nullptr;
     QLabel* oviTopo = nullptr;
@@ -290,6 +291,7 @@ class TFMRQ415 : public QDialog {
     // The areas of the form kept in classes of their own (mrq415_<area>.h) work on its widgets and
     // state as the form's own handlers do.
     friend class TParceirosVendaTela;
+
 public:
     TFMRQ415(QWidget* owner, const TReg_ParametrosModulo& parametros);
     ~TFMRQ415() override;

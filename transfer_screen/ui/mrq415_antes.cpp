@@ -45,7 +45,8 @@ bool TChecagensTela::Checar_NFManuscrita() {
     if (!emissao.isValid() || emissao.date() <= QDate(1899, 12, 30))
         emissao = H_D_S(1, f_.parametros_.filial, 0);
     // The form stays usable behind the dialog in a return by sale and in the agreement print mode.
-    const bool bloquear = !f_.objetos_.TributacaoItem->Contexto.RetornoPorVenda && !f_.modo_.isModo_PrintNFConvenio();
+    const bool bloquear =
+        !f_.objetos_.TributacaoItem->Contexto.RetornoPorVenda && !f_.modo_.isModo_PrintNFConvenio();
     for (;;) {
         QStringList desabilitados;
         if (bloquear) Bloqueia_Form(&f_, false, desabilitados);
@@ -67,8 +68,9 @@ bool TChecagensTela::Checar_NFManuscrita() {
         f_.estado_.NumeroManuscrito = numero;
         f_.estado_.EmissaoManuscrita = emissao;
         f_.estado_.DataHoraLancamento = emissao;
-        if (f_.objetos_.Venda->Get_SequenciaLcto_NoTransaction(f_.parametros_.filial, TOperacaoVenda::VendaFormularioM1,
-                                                    f_.estado_.SerieNota, f_.objetos_.Filial.get(), true, numero) != -1)
+        if (f_.objetos_.Venda->Get_SequenciaLcto_NoTransaction(
+                f_.parametros_.filial, TOperacaoVenda::VendaFormularioM1, f_.estado_.SerieNota,
+                f_.objetos_.Filial.get(), true, numero) != -1)
             return true;
         Mensagem(0, RegrasAntesTransacao::Mensagem_ManuscritaLancada(numero, f_.estado_.SerieNota), 1, 2);
     }
@@ -168,8 +170,8 @@ bool TChecagensTela::Checar_HomologacaoNFCe() {
     if (operacao != OperacoesNota::HomologacaoNFe && operacao != OperacoesNota::HomologacaoNFCe) return true;
     const auto& dialogo = Servicos_Lancamento().DesdobraAux;
     if (!dialogo) {
-        f_.Parar_Processamento(Mensagem_NaoDisponivel(QStringLiteral("A emissão em homologação")), QString(), 2,
-                            false);
+        f_.Parar_Processamento(Mensagem_NaoDisponivel(QStringLiteral("A emissão em homologação")), QString(),
+                               2, false);
         return false;
     }
     const auto perguntar = [&](TReg_DesdobraAux& registro, std::uint8_t opcao, const QString& texto,

@@ -53,11 +53,13 @@ QString TCarregadoresTela::Carrega_Nota_Perdas_BalancoConfrontoTOV535() {
         if (balancoMensagemDoUsuario(msg))
             Mensagem(0, msg, 0, 0);
         else
-            Mostra_Erro(f_.objectName(), msg, QStringLiteral("Carrega_Nota_Perdas_BalancoConfrontoTOV535"), e);
+            Mostra_Erro(f_.objectName(), msg, QStringLiteral("Carrega_Nota_Perdas_BalancoConfrontoTOV535"),
+                        e);
         status = QStringLiteral("<.NO_MSG.>");
     }
-    for (QWidget* w : {static_cast<QWidget*>(f_.linhaItem_.ovtBarra), static_cast<QWidget*>(f_.linhaItem_.ovtQtde),
-                       static_cast<QWidget*>(f_.linhaItem_.ovtUnitario)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(f_.linhaItem_.ovtBarra), static_cast<QWidget*>(f_.linhaItem_.ovtQtde),
+          static_cast<QWidget*>(f_.linhaItem_.ovtUnitario)})
         Habilita_Controle(w, true, -1, QStringLiteral("NOCHANGE"));
     Bloqueia_Entrada(false);
     if (status.isEmpty()) Foca_Controle(f_.linhaItem_.ovtBarra);
@@ -76,5 +78,6 @@ void TCarregadoresTela::Entrar_ItemBalanco(const QString& codigo, std::int32_t q
     f_.linhaItem_.ovtQtde->SetValue(Currency::fromInteger(quantidade));
     TItensTela(f_).ovtBarraKeyPress(f_.linhaItem_.ovtQtde);
     // A read-only unit value was taken by the quantity step itself.
-    if (!f_.linhaItem_.ovtDescricao->text().isEmpty() && !f_.linhaItem_.ovtUnitario->isReadOnly()) TItensTela(f_).ovtBarraKeyPress(f_.linhaItem_.ovtUnitario);
+    if (!f_.linhaItem_.ovtDescricao->text().isEmpty() && !f_.linhaItem_.ovtUnitario->isReadOnly())
+        TItensTela(f_).ovtBarraKeyPress(f_.linhaItem_.ovtUnitario);
 }

@@ -195,7 +195,8 @@ QString TCarregadoresTela::Carregar_Documento(C carregador) {
     f_.estado_.NomePacienteEntregue.clear();
     f_.estado_.Romaneio.clear();
     if (carregador == C::SolicTransfTOV408)
-        f_.objetos_.LogSolicitacao = std::make_unique<TLog_Auxiliar>(kLogSolicitacao, false, kPastaLogSolicitacao, true);
+        f_.objetos_.LogSolicitacao =
+            std::make_unique<TLog_Auxiliar>(kLogSolicitacao, false, kPastaLogSolicitacao, true);
     const auto salvarLog = qScopeGuard([this] { Salvar_LogSolicitacao(); });
     // A transfer issued again never posts the destination's entry itself.
     if (carregador == C::ReemissaoMRQ445) f_.config_.TransfAutomatica = false;
@@ -224,7 +225,7 @@ QString TCarregadoresTela::Carregar_Documento(C carregador) {
 }
 
 void TCarregadoresTela::Aplicar_LinhaDocumento(C carregador, const Doc::TLinha& linha, QString& serie,
-                                      QString& status) {
+                                               QString& status) {
     if (carregador == C::RetornoClienteMRQ420) {
         status = Aplicar_LinhaRetorno(linha, serie);
         TItensTela(f_).Limpar_CamposItem();
@@ -315,7 +316,8 @@ QString TCarregadoresTela::Aplicar_ParteReemissao(int codigo, const QString& val
     QString st;
     if (codigo == 2) {
         const QString chave = valor.trimmed().rightJustified(14, u'0');
-        if (!TPartesTela(f_).Hit_Cliente(chave.right(4).toInt(), chave.left(10).toLongLong(), false, st) || !st.isEmpty())
+        if (!TPartesTela(f_).Hit_Cliente(chave.right(4).toInt(), chave.left(10).toLongLong(), false, st) ||
+            !st.isEmpty())
             return Doc::Erro_Consulta(
                 QStringLiteral("Erro consultando cliente: "), st,
                 QStringLiteral("Cliente ") + valor.trimmed() + QStringLiteral(" não localizado"));
@@ -352,11 +354,13 @@ QString TCarregadoresTela::Conferir_LotesEntregues(const QList<TOrigemItem>& ori
     f_.Atualizar_ConfigCadeia();
     for (int i = 0; i < f_.estado_.QtdeItens() && i < origens.size(); ++i) {
         int entrada = -1;
-        const QString recusa = f_.objetos_.Lotes->Conferir_LotesEntregues(f_.estado_.Itens(), i, exigirLotes, entrada);
+        const QString recusa =
+            f_.objetos_.Lotes->Conferir_LotesEntregues(f_.estado_.Itens(), i, exigirLotes, entrada);
         if (recusa.isEmpty()) continue;
         const TOrigemItem& origem = origens.at(i);
-        return Doc::Na_Linha(origem.Lotes.value(entrada, origem.Linha),
-                             CadeiaItem::Texto_Item(f_.estado_.Item(i).Produto) + QStringLiteral(": ") + recusa);
+        return Doc::Na_Linha(
+            origem.Lotes.value(entrada, origem.Linha),
+            CadeiaItem::Texto_Item(f_.estado_.Item(i).Produto) + QStringLiteral(": ") + recusa);
     }
     return QString();
 }
@@ -365,11 +369,13 @@ QString TCarregadoresTela::Conferir_LotesEntregues(const QList<TOrigemItem>& ori
 // with the branch's stock as the limit. Re-emission: product 1-8, quantity 9-14, unit value 15-24.
 // Request: product 1-8, quantity 9-14, the product's own value, and in "--TOV408" the lots of the
 // line from position 15.
-QString TCarregadoresTela::Entrar_ItemDocumento(DocumentoEntregue::Carregador carregador, const QString& valor) {
+QString TCarregadoresTela::Entrar_ItemDocumento(DocumentoEntregue::Carregador carregador,
+                                                const QString& valor) {
     const bool reemissao = carregador == C::ReemissaoMRQ445;
     // A request's items need the destination's configuration and customer (their state gives the
     // items' CFOP): taken before the first item.
-    if (!reemissao && f_.estado_.Cliente.Codigo.isEmpty() && f_.cabecalho_.BoxFilial->currentIndex() > 0) f_.BoxFilialChange();
+    if (!reemissao && f_.estado_.Cliente.Codigo.isEmpty() && f_.cabecalho_.BoxFilial->currentIndex() > 0)
+        f_.BoxFilialChange();
     if (f_.linhaItem_.BoxCFOPItem->count() == 0) {
         const QString st = f_.LoadNaturezaOperacao(f_.linhaItem_.BoxCFOPItem, f_.estado_.UFDestinatario);
         if (!st.isEmpty()) return st;
@@ -379,8 +385,8 @@ QString TCarregadoresTela::Entrar_ItemDocumento(DocumentoEntregue::Carregador ca
     Log_Solicitacao(QStringLiteral("010=") + valor);
     f_.Atualizar_ConfigCadeia();
     Currency unitario;
-    QString st =
-        TConvenioEntregueTela(f_).Consultar_ProdutoEntregue(lido.Produto, &unitario, QStringLiteral("Erro mostrando info produto: "));
+    QString st = TConvenioEntregueTela(f_).Consultar_ProdutoEntregue(
+        lido.Produto, &unitario, QStringLiteral("Erro mostrando info produto: "));
     if (!st.isEmpty()) return st;
     Log_Solicitacao(QStringLiteral("010_1/5=OK"));
     if (reemissao) unitario = lido.Unitario;
@@ -391,7 +397,8 @@ QString TCarregadoresTela::Entrar_ItemDocumento(DocumentoEntregue::Carregador ca
         f_.objetos_.Cadeia->Atual().InfoProduto.Lotes = valor.mid(14);
     Log_Solicitacao(QStringLiteral("010_2/6=OK"));
     bool ok = false;
-    st = f_.objetos_.Cadeia->IWant_ProcQtde(quantidade, f_.objetos_.Cadeia->Atual().InfoProduto.Qtde_Estoque, ok);
+    st = f_.objetos_.Cadeia->IWant_ProcQtde(quantidade, f_.objetos_.Cadeia->Atual().InfoProduto.Qtde_Estoque,
+                                            ok);
     if (!ok)
         return QStringLiteral("Erro processando qtde: ") +
                (st.isEmpty() ? QStringLiteral("a falta de estoque não foi liberada") : st);
@@ -414,13 +421,15 @@ QString TCarregadoresTela::Entrar_ItemDocumento(DocumentoEntregue::Carregador ca
 
 // A handed-in document is posted as it came: the user can neither start another nor change it.
 void TCarregadoresTela::Bloquear_Navegacao() {
-    for (QWidget* w : {static_cast<QWidget*>(f_.linhaItem_.ViewProdutos), static_cast<QWidget*>(f_.cabecalho_.BoxOpcao),
-                       static_cast<QWidget*>(f_.botoes_.ovbCliente), static_cast<QWidget*>(f_.botoes_.ovbTitulos),
-                       static_cast<QWidget*>(f_.botoes_.ovbProdutos), static_cast<QWidget*>(f_.botoes_.ovbNovo1),
-                       static_cast<QWidget*>(f_.botoes_.ovbFalteiro), static_cast<QWidget*>(f_.cabecalho_.BoxSerie)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(f_.linhaItem_.ViewProdutos), static_cast<QWidget*>(f_.cabecalho_.BoxOpcao),
+          static_cast<QWidget*>(f_.botoes_.ovbCliente), static_cast<QWidget*>(f_.botoes_.ovbTitulos),
+          static_cast<QWidget*>(f_.botoes_.ovbProdutos), static_cast<QWidget*>(f_.botoes_.ovbNovo1),
+          static_cast<QWidget*>(f_.botoes_.ovbFalteiro), static_cast<QWidget*>(f_.cabecalho_.BoxSerie)})
         w->setEnabled(false);
-    for (QWidget* w : {static_cast<QWidget*>(f_.linhaItem_.ovtBarra), static_cast<QWidget*>(f_.linhaItem_.ovtQtde),
-                       static_cast<QWidget*>(f_.linhaItem_.ovtUnitario)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(f_.linhaItem_.ovtBarra), static_cast<QWidget*>(f_.linhaItem_.ovtQtde),
+          static_cast<QWidget*>(f_.linhaItem_.ovtUnitario)})
         Habilita_Controle(w, true, -1, QStringLiteral("NOCHANGE"));
     if (f_.modo_.isModo_PrintNFConvenio())
         Habilita_Controle(f_.paginas_.ovtCodConvenio, true, -1, QStringLiteral("NOCHANGE"));

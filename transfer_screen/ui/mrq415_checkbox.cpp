@@ -44,23 +44,25 @@ void TFMRQ415::chAgruparItensClick() {
 void TFMRQ415::lblSomarClick(QLabel* rotulo) {
     QCheckBox* caixa = rotulo == cabecalho_.lblSomar          ? cabecalho_.chSomar
                        : rotulo == cabecalho_.lblAgruparItens ? cabecalho_.chAgruparItens
-                                                   : cabecalho_.chNaoMovEstoque;
+                                                              : cabecalho_.chNaoMovEstoque;
     caixa->toggle();
-    QWidget* foco =
-        linhaItem_.ovtBarra->isEnabled() ? static_cast<QWidget*>(linhaItem_.ovtBarra) : static_cast<QWidget*>(cabecalho_.BoxFilial);
+    QWidget* foco = linhaItem_.ovtBarra->isEnabled() ? static_cast<QWidget*>(linhaItem_.ovtBarra)
+                                                     : static_cast<QWidget*>(cabecalho_.BoxFilial);
     foco->setFocus();
 }
 
 // Clicks on the labels; the focused check box is red.
 bool TFMRQ415::Filtro_CheckBoxes(QObject* obj, QEvent* ev) {
     if (ev->type() == QEvent::MouseButtonRelease &&
-        (obj == cabecalho_.lblSomar || obj == cabecalho_.lblAgruparItens || obj == cabecalho_.lblNaoMovEstoque)) {
+        (obj == cabecalho_.lblSomar || obj == cabecalho_.lblAgruparItens ||
+         obj == cabecalho_.lblNaoMovEstoque)) {
         auto* rotulo = static_cast<QLabel*>(obj);
         if (rotulo->isEnabled()) lblSomarClick(rotulo);
         return true;
     }
     if ((ev->type() == QEvent::FocusIn || ev->type() == QEvent::FocusOut) &&
-        (obj == cabecalho_.chSomar || obj == cabecalho_.chAgruparItens || obj == cabecalho_.chNaoMovEstoque)) {
+        (obj == cabecalho_.chSomar || obj == cabecalho_.chAgruparItens ||
+         obj == cabecalho_.chNaoMovEstoque)) {
         auto* caixa = static_cast<QCheckBox*>(obj);
         if (ev->type() == QEvent::FocusIn)
             TManipuladoresTela(*this).chSomarEnter(caixa);

@@ -134,15 +134,16 @@ QString TConvenioEntregueTela::Show_InfoConvenio_() {
         f_.paginas_.ovtDCodConvenio->setText(f_.estado_.Convenio.Razao);
         return QString();
     } catch (const std::exception& e) {
-        Mostra_Erro(f_.objectName(), QString::fromUtf8(e.what()), QStringLiteral("Show_InfoConvenio_") + marca,
-                    e);
+        Mostra_Erro(f_.objectName(), QString::fromUtf8(e.what()),
+                    QStringLiteral("Show_InfoConvenio_") + marca, e);
         return QStringLiteral("<.NO_MSG.>");
     }
 }
 
 // The chain takes the discount as a percentage; the line then keeps the file's own amount, gross
 // less net, to the cent, and the screen's discount adds it.
-int TConvenioEntregueTela::Adicionar_ItemComDesconto(const DocumentoEntregue::TItemValores& item, QString& status) {
+int TConvenioEntregueTela::Adicionar_ItemComDesconto(const DocumentoEntregue::TItemValores& item,
+                                                     QString& status) {
     const Currency percentual = item.PercentualDesconto();
     bool ok = false;
     status =
@@ -176,7 +177,7 @@ QString TConvenioEntregueTela::Entrar_ItemConvenio(const ConvenioEntregue::TItem
 }
 
 QString TConvenioEntregueTela::Consultar_ProdutoEntregue(const QString& codigo, Currency* unitario,
-                                            const QString& erroInfo) {
+                                                         const QString& erroInfo) {
     bool encontrado = false;
     QString st = f_.objetos_.Cadeia->Hit_Produto(codigo, encontrado, false);
     if (!st.isEmpty() || !encontrado)

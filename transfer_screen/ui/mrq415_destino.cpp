@@ -61,7 +61,8 @@ void TFMRQ415::BoxFilialChange() {
         status = LoadConfiguracaoTranf(escolhida);
     }
     const bool semMensagem = status == QLatin1String("<.NO_MSG.>");
-    Bloqueia_Form(this, true, desabilitados, semMensagem ? static_cast<QWidget*>(cabecalho_.BoxFilial) : linhaItem_.ovtBarra);
+    Bloqueia_Form(this, true, desabilitados,
+                  semMensagem ? static_cast<QWidget*>(cabecalho_.BoxFilial) : linhaItem_.ovtBarra);
     (semMensagem ? static_cast<QWidget*>(cabecalho_.BoxFilial) : linhaItem_.ovtBarra)->setFocus();
     // Without a configuration of the pair the customer edit stays disabled after the unlock.
     if (!status.isEmpty() && !semMensagem && status != QLatin1String("--ERRO DEFAULT"))
@@ -86,7 +87,8 @@ void TFMRQ415::BoxFilialChange() {
         Pedir_Fechamento();
         return;
     }
-    if (d.Mensagem.isEmpty() && d.ConfirmarCliente && cabecalho_.chSomar->isVisible()) cabecalho_.chSomar->setFocus();
+    if (d.Mensagem.isEmpty() && d.ConfirmarCliente && cabecalho_.chSomar->isVisible())
+        cabecalho_.chSomar->setFocus();
     cabecalho_.BoxFilial->setEnabled(true);
 }
 
@@ -99,7 +101,8 @@ QString TFMRQ415::LoadConfiguracaoTranf(int destino) {
         if (!consulta.isEmpty()) {
             paginas_.ovtMatricula->clear();
             paginas_.ovtMatricula->setEnabled(false);
-            for (QLineEdit* e : {paginas_.ovtNomeCliente, paginas_.ovtConvenio, paginas_.ovtDconvenio}) e->clear();
+            for (QLineEdit* e : {paginas_.ovtNomeCliente, paginas_.ovtConvenio, paginas_.ovtDconvenio})
+                e->clear();
             paginas_.ovtNomeCliente->setToolTip(QString());
             if (consulta != QLatin1String("<.EOF.>"))
                 Mensagem_Titulo(consulta, 1, QStringLiteral("Class_Conf_Transf.Consultar"));
@@ -113,7 +116,8 @@ QString TFMRQ415::LoadConfiguracaoTranf(int destino) {
         estado_.ConvenioConfigurado = registro.Empresa.toInt();
         estado_.ClienteConfigurado = registro.Cliente.toLongLong();
         QString hit;
-        const bool achou = TPartesTela(*this).Hit_Cliente(estado_.ConvenioConfigurado, estado_.ClienteConfigurado, false, hit);
+        const bool achou = TPartesTela(*this).Hit_Cliente(estado_.ConvenioConfigurado,
+                                                          estado_.ClienteConfigurado, false, hit);
         if (hit == QLatin1String("<.EOF.>")) {
             if (Pergunta(QStringLiteral("Cliente não localizado. Cadastrar agora?"),
                          QStringLiteral("Não localizado"), false) == 'S' &&
@@ -140,7 +144,8 @@ QString TFMRQ415::LoadConfiguracaoTranf(int destino) {
 }
 
 QString TFMRQ415::Validar_BaseCNPJ_FilialDestino() {
-    if (!cabecalho_.BoxFilial->isVisible() || cabecalho_.BoxFilial->currentText().trimmed().isEmpty()) return QString();
+    if (!cabecalho_.BoxFilial->isVisible() || cabecalho_.BoxFilial->currentText().trimmed().isEmpty())
+        return QString();
     TClass_Filial filial(5);
     QString status;
     filial.Consultar(Decode_ItemLista(1, cabecalho_.BoxFilial->currentText()), status);

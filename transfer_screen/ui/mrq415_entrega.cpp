@@ -52,22 +52,30 @@ int TFMRQ415::Get_IndexModalidadeFrete() const {
 
 void TEntregaTela::BoxEntregaChange() {
     const bool frete = Entrega::Frete_Aplicavel(f_.Get_TipoEntrega(), f_.estado_.Operacao());
-    for (QWidget* w : {static_cast<QWidget*>(f_.cabecalho_.ovtVlrFrete), static_cast<QWidget*>(f_.cabecalho_.lblModalidadeFrete),
+    for (QWidget* w : {static_cast<QWidget*>(f_.cabecalho_.ovtVlrFrete),
+                       static_cast<QWidget*>(f_.cabecalho_.lblModalidadeFrete),
                        static_cast<QWidget*>(f_.cabecalho_.BoxModalidadeFrete)})
         w->setVisible(frete);
     editavel(f_.cabecalho_.ovtVlrFrete, frete);
     f_.cabecalho_.BoxModalidadeFrete->setEnabled(frete);
     f_.cabecalho_.BoxModalidadeFrete->setFocusPolicy(frete ? Qt::StrongFocus : Qt::NoFocus);
-    f_.cabecalho_.ovtVlrFrete->setStyleSheet(QStringLiteral("QLineEdit { background-color: palette(button); }"));
+    f_.cabecalho_.ovtVlrFrete->setStyleSheet(
+        QStringLiteral("QLineEdit { background-color: palette(button); }"));
     f_.cabecalho_.ovtVlrFrete->clear();
     {
         const QSignalBlocker quieto(f_.cabecalho_.BoxModalidadeFrete);
         f_.cabecalho_.BoxModalidadeFrete->setCurrentIndex(Entrega::kModalidadePadrao);
     }
-    f_.cabecalho_.lblModalidadeFrete->move(f_.cabecalho_.lblEntrega->x(), f_.cabecalho_.lblEntrega->y() + 25 + f_.cabecalho_.BoxEntrega->height());
-    f_.cabecalho_.BoxModalidadeFrete->move(f_.cabecalho_.BoxEntrega->x(), f_.cabecalho_.BoxEntrega->y() + 25 + f_.cabecalho_.BoxEntrega->height());
+    f_.cabecalho_.lblModalidadeFrete->move(
+        f_.cabecalho_.lblEntrega->x(),
+        f_.cabecalho_.lblEntrega->y() + 25 + f_.cabecalho_.BoxEntrega->height());
+    f_.cabecalho_.BoxModalidadeFrete->move(
+        f_.cabecalho_.BoxEntrega->x(),
+        f_.cabecalho_.BoxEntrega->y() + 25 + f_.cabecalho_.BoxEntrega->height());
     f_.cabecalho_.BoxModalidadeFrete->resize(170, f_.cabecalho_.BoxModalidadeFrete->height());
-    f_.cabecalho_.ovtVlrFrete->move(f_.cabecalho_.BoxModalidadeFrete->x() + f_.cabecalho_.BoxModalidadeFrete->width() + 10, f_.cabecalho_.BoxModalidadeFrete->y());
+    f_.cabecalho_.ovtVlrFrete->move(
+        f_.cabecalho_.BoxModalidadeFrete->x() + f_.cabecalho_.BoxModalidadeFrete->width() + 10,
+        f_.cabecalho_.BoxModalidadeFrete->y());
 }
 
 void TEntregaTela::BoxModalidadeFreteChange() {

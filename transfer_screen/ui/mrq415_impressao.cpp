@@ -136,7 +136,8 @@ void TFMRQ415::Imprimir_Documento() {
 }
 
 void TImpressaoTela::Imprimir_NotaM1() {
-    if (f_.objetos_.Filial->isSerieManuscrita(f_.parametros_.filial, TTipoSequencia::NFMODUN_S, f_.DocumentoLancado().Serie()))
+    if (f_.objetos_.Filial->isSerieManuscrita(f_.parametros_.filial, TTipoSequencia::NFMODUN_S,
+                                              f_.DocumentoLancado().Serie()))
         return;
     if (Pergunta(ReciboNota::Pergunta_NotaM1(f_.cabecalho_.BoxOpcao->currentText()),
                  QStringLiteral("Nota Modelo Único"), true) != 'S') {

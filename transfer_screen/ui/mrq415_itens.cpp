@@ -76,7 +76,8 @@ QString freteRetorno(TClass_Venda& venda, const TContextoTributacaoItem& c, cons
 }  // namespace
 
 void TFMRQ415::Criar_CadeiaItem() {
-    objetos_.Cadeia = std::make_unique<TCadeiaItem>(estado_, modo_, *objetos_.Produto, *objetos_.TipoProduto, *objetos_.TributacaoProduto);
+    objetos_.Cadeia = std::make_unique<TCadeiaItem>(estado_, modo_, *objetos_.Produto, *objetos_.TipoProduto,
+                                                    *objetos_.TributacaoProduto);
     objetos_.Lotes = std::make_unique<TLotesItem>(estado_.Itens(), modo_);
     objetos_.Cadeia->Tributacao = objetos_.TributacaoItem.get();
     Ligar_ServicosCadeia(objetos_.Cadeia->Servicos);
@@ -273,7 +274,8 @@ bool TItensTela::Passo_Barra() {
         Mover_ParaPartes();
         return false;
     }
-    if (const QString recusa = TPartesTela(*&f_).ValidaDados(f_.linhaItem_.ovtBarra, true); !recusa.isEmpty()) {
+    if (const QString recusa = TPartesTela(*&f_).ValidaDados(f_.linhaItem_.ovtBarra, true);
+        !recusa.isEmpty()) {
         Mensagem(0, recusa, 0, 0);
         f_.linhaItem_.ovtBarra->clear();
         return false;
@@ -315,7 +317,8 @@ bool TItensTela::Passo_Barra() {
     f_.linhaItem_.ovtDescricao->setText(CadeiaItem::Texto_Item(item.Produto));
     f_.linhaItem_.ovtUnitario->SetValue(unitario);
     Habilitar_EditValor(f_.linhaItem_.ovtUnitario, f_.objetos_.Cadeia->UnitarioEditavel(), false);
-    if (f_.linhaItem_.ovtQtde->ValorArmazenado() <= Currency()) f_.linhaItem_.ovtQtde->SetValue(Currency::fromInteger(1));
+    if (f_.linhaItem_.ovtQtde->ValorArmazenado() <= Currency())
+        f_.linhaItem_.ovtQtde->SetValue(Currency::fromInteger(1));
     // The quantity edit was closed when the last line was added; a product found opens it again.
     Habilita_Controle(f_.linhaItem_.ovtQtde, false, -1, QStringLiteral("NOCHANGE"));
     return true;
@@ -399,7 +402,8 @@ bool TItensTela::Passo_Qtde() {
     if (!ok) return false;
     int linha = -1;
     const bool agrupar = f_.cabecalho_.chAgruparItens->isChecked() || f_.cabecalho_.chSomar->isChecked();
-    status = f_.objetos_.Cadeia->Processar_Repetir_Itens(f_.linhaItem_.ovtBarra->text(), agrupar, quantidade, ok, linha);
+    status = f_.objetos_.Cadeia->Processar_Repetir_Itens(f_.linhaItem_.ovtBarra->text(), agrupar, quantidade,
+                                                         ok, linha);
     if (!Silenciosa(status)) Mensagem(0, status, 0, 0);
     if (f_.objetos_.Cadeia->RecusaEstoque) Desistir_Item();
     if (linha >= 0) {
@@ -428,7 +432,8 @@ void TItensTela::Desistir_Item() {
 void TItensTela::Passo_Unitario() {
     f_.estado_.PassoAtual = QStringLiteral("*11*");
     const Currency unitario = f_.linhaItem_.ovtUnitario->Value();
-    const std::int32_t quantidade = static_cast<std::int32_t>(f_.linhaItem_.ovtQtde->Value().truncToInteger());
+    const std::int32_t quantidade =
+        static_cast<std::int32_t>(f_.linhaItem_.ovtQtde->Value().truncToInteger());
     // The value is stored as typed or refused: a third decimal would be rounded away unseen.
     if (f_.linhaItem_.ovtUnitario->ValorArmazenado() != unitario) {
         Mensagem(0,
@@ -506,7 +511,8 @@ void TItensTela::Show_InfoFitaDetalhe() {
 void TFMRQ415::Calcular_Totais() {
     const Currency bruto = objetos_.Cadeia->Bruto();
     totais_.ovtBruto->SetValue(bruto);
-    totais_.ovtLiquido->SetValue(totais_.ovtBruto->ValorArmazenado() - totais_.ovtDesconto->ValorArmazenado());
+    totais_.ovtLiquido->SetValue(totais_.ovtBruto->ValorArmazenado() -
+                                 totais_.ovtDesconto->ValorArmazenado());
     const ListaItens::TCotacoes cotacoes = ListaItens::Cotacoes_Host();
     Currency base = bruto;
     if (!totais_.ovtBruto->ValorArmazenado().isZero()) base = totais_.ovtBruto->ValorArmazenado();
@@ -541,9 +547,10 @@ void TItensTela::ViewProdutosKeyPress() {
         Habilitar_EditValor(f_.linhaItem_.ovtUnitario, f_.objetos_.Cadeia->UnitarioEditavel(), false);
         f_.linhaItem_.ovtQtde->SetValue(Currency::fromInteger(quantidade));
         f_.linhaItem_.ovtUnitario->SetValue(unitario);
-        QWidget* foco = !f_.linhaItem_.ovtQtde->isReadOnly()       ? static_cast<QWidget*>(f_.linhaItem_.ovtQtde)
-                        : !f_.linhaItem_.ovtUnitario->isReadOnly() ? static_cast<QWidget*>(f_.linhaItem_.ovtUnitario)
-                                                     : static_cast<QWidget*>(f_.linhaItem_.ovtBarra);
+        QWidget* foco = !f_.linhaItem_.ovtQtde->isReadOnly() ? static_cast<QWidget*>(f_.linhaItem_.ovtQtde)
+                        : !f_.linhaItem_.ovtUnitario->isReadOnly()
+                            ? static_cast<QWidget*>(f_.linhaItem_.ovtUnitario)
+                            : static_cast<QWidget*>(f_.linhaItem_.ovtBarra);
         Foca_Controle(foco);
     }
     f_.linhaItem_.ViewProdutos->setEnabled(true);
@@ -567,7 +574,8 @@ void TItensTela::ViewProdutosKeyDown() {
         Habilita_Controle(f_.paginas_.ovtVendedor, true, -1, QStringLiteral("NOCHANGE"));
         return;
     }
-    const std::int32_t vendedor = f_.objetos_.Cadeia->Get_VendedorNota(f_.paginas_.ovtVendedor->text().toInt());
+    const std::int32_t vendedor =
+        f_.objetos_.Cadeia->Get_VendedorNota(f_.paginas_.ovtVendedor->text().toInt());
     if (QString::number(vendedor) == f_.paginas_.ovtVendedor->text()) return;
     if (QString falha = f_.objetos_.Cadeia->Servicos.MostrarVendedorNota(vendedor); !falha.isEmpty())
         Mensagem(0, falha, 0, 0);

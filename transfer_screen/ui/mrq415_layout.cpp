@@ -155,8 +155,8 @@ void TFMRQ415::Criar_Cabecalho() {
         rotuloAtalho(this, "lblSomar",
                      QStringLiteral("Somar &1 automaticamente ao passar o Código de Barras"), 28, 114, 318);
     cabecalho_.chAgruparItens = criar<QCheckBox>(this, "chAgruparItens", 344, 113, 16, 18);
-    cabecalho_.lblAgruparItens = rotuloAtalho(this, "lblAgruparItens", QStringLiteral("&Agrupar itens na fita detalhe"),
-                                   361, 114, 158);
+    cabecalho_.lblAgruparItens = rotuloAtalho(
+        this, "lblAgruparItens", QStringLiteral("&Agrupar itens na fita detalhe"), 361, 114, 158);
     cabecalho_.chNaoMovEstoque = criar<QCheckBox>(this, "chNaoMovEstoque", 600, 83, 16, 18);
     cabecalho_.lblNaoMovEstoque =
         rotuloAtalho(this, "lblNaoMovEstoque", QStringLiteral("&Não movimentar estoque"), 617, 83, 150);
@@ -208,8 +208,10 @@ void TFMRQ415::Criar_Partes() {
     auto* bonificacao = new QWidget(paginas_.BookOperacao);
     bonificacao->setObjectName(QStringLiteral("PageFornecedorBonificacao"));
     rotulo(bonificacao, "lblFornecedorBonificacao", QStringLiteral("Fornecedor Bonificação"), 0, 0, 200);
-    paginas_.ovtFornecedorBonificacao = criar<QLineEdit>(bonificacao, "ovtFornecedorBonificacao", 0, 16, 100, 22);
-    paginas_.ovtDFornecedorBonificacao = criar<QLineEdit>(bonificacao, "ovtDFornecedorBonificacao", 105, 16, 290, 22);
+    paginas_.ovtFornecedorBonificacao =
+        criar<QLineEdit>(bonificacao, "ovtFornecedorBonificacao", 0, 16, 100, 22);
+    paginas_.ovtDFornecedorBonificacao =
+        criar<QLineEdit>(bonificacao, "ovtDFornecedorBonificacao", 105, 16, 290, 22);
     paginas_.ovtDFornecedorBonificacao->setReadOnly(true);
     paginas_.ovtDFornecedorBonificacao->setFocusPolicy(Qt::NoFocus);
     rotulo(bonificacao, "lblNotaFiscal", QStringLiteral("Nota Fiscal"), 400, 0, 95);
@@ -231,12 +233,14 @@ void TFMRQ415::Criar_Partes() {
     cabecalho_.lblEntrega = rotulo(this, "lblEntrega", QStringLiteral("Entrega"), 520, 150);
     cabecalho_.BoxEntrega = criar<QComboBox>(this, "BoxEntrega", 520, 166, 270, 22);
     tag3(cabecalho_.BoxEntrega);
-    cabecalho_.lblModalidadeFrete = rotulo(this, "lblModalidadeFrete", QStringLiteral("Modalidade do Frete"), 520, 150);
+    cabecalho_.lblModalidadeFrete =
+        rotulo(this, "lblModalidadeFrete", QStringLiteral("Modalidade do Frete"), 520, 150);
     cabecalho_.BoxModalidadeFrete = criar<QComboBox>(this, "BoxModalidadeFrete", 520, 166, 270, 22);
     tag3(cabecalho_.BoxModalidadeFrete);
     cabecalho_.ovtVlrFrete = criar<QLineEdit>(this, "ovtVlrFrete", 700, 124, 90, 22);
     tag3(cabecalho_.ovtVlrFrete);
-    for (QWidget* w : {static_cast<QWidget*>(cabecalho_.lblModalidadeFrete), static_cast<QWidget*>(cabecalho_.BoxModalidadeFrete),
+    for (QWidget* w : {static_cast<QWidget*>(cabecalho_.lblModalidadeFrete),
+                       static_cast<QWidget*>(cabecalho_.BoxModalidadeFrete),
                        static_cast<QWidget*>(cabecalho_.ovtVlrFrete)})
         w->hide();
 }
@@ -245,7 +249,8 @@ void TFMRQ415::Criar_LinhaItem() {
     linhaItem_.lblBarra = rotulo(this, "lblBarra", QStringLiteral("Código de Barra"), 10, 218);
     linhaItem_.ovtBarra = criar<QLineEdit>(this, "ovtBarra", 10, 234, 120, 22);
     tag3(linhaItem_.ovtBarra);
-    linhaItem_.lblDescricao = rotulo(this, "lblDescricao", QStringLiteral("Descrição do Produto"), 135, 218, 200);
+    linhaItem_.lblDescricao =
+        rotulo(this, "lblDescricao", QStringLiteral("Descrição do Produto"), 135, 218, 200);
     linhaItem_.ovtDescricao = criar<QLineEdit>(this, "ovtDescricao", 135, 234, 385, 22);
     soLeitura(linhaItem_.ovtDescricao);
     linhaItem_.lblCFOPItem = rotulo(this, "lblCFOPItem", QStringLiteral("CFOP"), 428, 218, 90);
@@ -284,7 +289,8 @@ void TFMRQ415::Criar_Totais() {
     totais_.ovtGuarani = criar<TCurrencyEdit>(this, "ovtGuarani", 160, 508, 70, 22);
     totais_.lblEuro = rotulo(this, "lblEuro", QStringLiteral("Euro"), 235, 492, 60);
     totais_.ovtEuro = criar<TCurrencyEdit>(this, "ovtEuro", 235, 508, 70, 22);
-    totais_.lblViasImpressao = rotulo(this, "lblViasImpressao", QStringLiteral("Vias de Impressão"), 315, 492, 110);
+    totais_.lblViasImpressao =
+        rotulo(this, "lblViasImpressao", QStringLiteral("Vias de Impressão"), 315, 492, 110);
     totais_.ovtViasImpressao = criar<QLineEdit>(this, "ovtViasImpressao", 315, 508, 60, 22);
     totais_.lblViasImpressao_Total = criar<QLabel>(this, "lblViasImpressao_Total", 380, 508, 300, 30);
     totais_.lblViasImpressao_Total->setWordWrap(false);
@@ -294,49 +300,73 @@ void TFMRQ415::Criar_Totais() {
     totais_.ovtDesconto = criar<TCurrencyEdit>(this, "ovtDesconto", 480, 508, 100, 22);
     totais_.lblLiquido = rotulo(this, "lblLiquido", QStringLiteral("Total"), 585, 492, 100);
     totais_.ovtLiquido = criar<TCurrencyEdit>(this, "ovtLiquido", 585, 508, 100, 22);
-    for (TCurrencyEdit* e : {totais_.ovtBruto, totais_.ovtDesconto, totais_.ovtLiquido, totais_.ovtDolar, totais_.ovtPeso, totais_.ovtGuarani, totais_.ovtEuro})
+    for (TCurrencyEdit* e : {totais_.ovtBruto, totais_.ovtDesconto, totais_.ovtLiquido, totais_.ovtDolar,
+                             totais_.ovtPeso, totais_.ovtGuarani, totais_.ovtEuro})
         e->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    for (TCurrencyEdit* e : {totais_.ovtBruto, totais_.ovtLiquido, totais_.ovtDolar, totais_.ovtPeso, totais_.ovtGuarani, totais_.ovtEuro}) soLeitura(e);
+    for (TCurrencyEdit* e : {totais_.ovtBruto, totais_.ovtLiquido, totais_.ovtDolar, totais_.ovtPeso,
+                             totais_.ovtGuarani, totais_.ovtEuro})
+        soLeitura(e);
 }
 
 void TFMRQ415::Criar_Botoes() {
     botoes_.Panel1 = criar<QFrame>(this, "Panel1", 0, 540, 800, 60);
     botoes_.Panel1->setFrameShape(QFrame::StyledPanel);
-    botoes_.ovbNovo1 =
-        botao(botoes_.Panel1, "ovbNovo1", QStringLiteral("F3 Novo"), QStringLiteral("Inicia uma Nova Digitação"), 8);
-    botoes_.ovbProcessar1 =
-        botao(botoes_.Panel1, "ovbProcessar1", QStringLiteral("F4 Processar"), QStringLiteral("Processar"), 96);
+    botoes_.ovbNovo1 = botao(botoes_.Panel1, "ovbNovo1", QStringLiteral("F3 Novo"),
+                             QStringLiteral("Inicia uma Nova Digitação"), 8);
+    botoes_.ovbProcessar1 = botao(botoes_.Panel1, "ovbProcessar1", QStringLiteral("F4 Processar"),
+                                  QStringLiteral("Processar"), 96);
     botoes_.ovbFalteiro = botao(botoes_.Panel1, "ovbFalteiro", QStringLiteral("F5 Falteiro"),
-                        QStringLiteral("Lança Falteiro de Estoque"), 184);
-    botoes_.ovbCopia = botao(botoes_.Panel1, "ovbCopia", QStringLiteral("F7 Vias"), QStringLiteral("Vias de Impressão"), 272);
+                                QStringLiteral("Lança Falteiro de Estoque"), 184);
+    botoes_.ovbCopia = botao(botoes_.Panel1, "ovbCopia", QStringLiteral("F7 Vias"),
+                             QStringLiteral("Vias de Impressão"), 272);
     botoes_.ovbCalc1 = botao(botoes_.Panel1, "ovbCalc1", QStringLiteral("F11 Calc."),
-                     QStringLiteral("Exibe a Calculadora do Windows"), 360);
-    botoes_.ovbCliente = botao(botoes_.Panel1, "ovbCliente", QStringLiteral("Alt+C Clien."), QStringLiteral("Clientes"), 448);
+                             QStringLiteral("Exibe a Calculadora do Windows"), 360);
+    botoes_.ovbCliente =
+        botao(botoes_.Panel1, "ovbCliente", QStringLiteral("Alt+C Clien."), QStringLiteral("Clientes"), 448);
     botoes_.ovbProdutos =
         botao(botoes_.Panel1, "ovbProdutos", QStringLiteral("Alt+P Prod."), QStringLiteral("Produtos"), 536);
-    botoes_.ovbTitulos = botao(botoes_.Panel1, "ovbTitulos", QStringLiteral("Alt+T Títulos"), QStringLiteral("Títulos"), 624);
-    botoes_.ovbFechar = botao(botoes_.Panel1, "ovbFechar", QStringLiteral("Alt+F Fechar"), QStringLiteral("Fechar"), 712);
+    botoes_.ovbTitulos =
+        botao(botoes_.Panel1, "ovbTitulos", QStringLiteral("Alt+T Títulos"), QStringLiteral("Títulos"), 624);
+    botoes_.ovbFechar =
+        botao(botoes_.Panel1, "ovbFechar", QStringLiteral("Alt+F Fechar"), QStringLiteral("Fechar"), 712);
 }
 
 void TFMRQ415::Salvar_PosicaoControles() {
     posicoesSalvas_.clear();
-    for (QWidget* w : {static_cast<QWidget*>(linhaItem_.lblBarra),         static_cast<QWidget*>(linhaItem_.lblDescricao),
-                       static_cast<QWidget*>(linhaItem_.lblCFOPItem),      static_cast<QWidget*>(linhaItem_.lblQtde),
-                       static_cast<QWidget*>(linhaItem_.lblUnitario),      static_cast<QWidget*>(totais_.lblBruto),
-                       static_cast<QWidget*>(totais_.lblDesconto),      static_cast<QWidget*>(totais_.lblLiquido),
-                       static_cast<QWidget*>(totais_.lbldolar),         static_cast<QWidget*>(totais_.lblPeso),
-                       static_cast<QWidget*>(totais_.lblGuarani),       static_cast<QWidget*>(totais_.lblEuro),
-                       static_cast<QWidget*>(totais_.lblViasImpressao), static_cast<QWidget*>(totais_.lblViasImpressao_Total),
-                       static_cast<QWidget*>(linhaItem_.ovtBarra),         static_cast<QWidget*>(linhaItem_.ovtDescricao),
-                       static_cast<QWidget*>(linhaItem_.BoxCFOPItem),      static_cast<QWidget*>(linhaItem_.ovtQtde),
-                       static_cast<QWidget*>(linhaItem_.ovtUnitario),      static_cast<QWidget*>(totais_.ovtBruto),
-                       static_cast<QWidget*>(totais_.ovtDesconto),      static_cast<QWidget*>(totais_.ovtLiquido),
-                       static_cast<QWidget*>(totais_.ovtDolar),         static_cast<QWidget*>(totais_.ovtPeso),
-                       static_cast<QWidget*>(totais_.ovtGuarani),       static_cast<QWidget*>(totais_.ovtEuro),
-                       static_cast<QWidget*>(totais_.ovtViasImpressao), static_cast<QWidget*>(paginas_.BookOperacao),
-                       static_cast<QWidget*>(linhaItem_.Bevel1),           static_cast<QWidget*>(botoes_.Panel1),
-                       static_cast<QWidget*>(linhaItem_.ViewProdutos),     static_cast<QWidget*>(linhaItem_.imgInfoPCusto),
-                       static_cast<QWidget*>(cabecalho_.BoxEntrega),       static_cast<QWidget*>(cabecalho_.lblEntrega)})
+    for (QWidget* w : {static_cast<QWidget*>(linhaItem_.lblBarra),
+                       static_cast<QWidget*>(linhaItem_.lblDescricao),
+                       static_cast<QWidget*>(linhaItem_.lblCFOPItem),
+                       static_cast<QWidget*>(linhaItem_.lblQtde),
+                       static_cast<QWidget*>(linhaItem_.lblUnitario),
+                       static_cast<QWidget*>(totais_.lblBruto),
+                       static_cast<QWidget*>(totais_.lblDesconto),
+                       static_cast<QWidget*>(totais_.lblLiquido),
+                       static_cast<QWidget*>(totais_.lbldolar),
+                       static_cast<QWidget*>(totais_.lblPeso),
+                       static_cast<QWidget*>(totais_.lblGuarani),
+                       static_cast<QWidget*>(totais_.lblEuro),
+                       static_cast<QWidget*>(totais_.lblViasImpressao),
+                       static_cast<QWidget*>(totais_.lblViasImpressao_Total),
+                       static_cast<QWidget*>(linhaItem_.ovtBarra),
+                       static_cast<QWidget*>(linhaItem_.ovtDescricao),
+                       static_cast<QWidget*>(linhaItem_.BoxCFOPItem),
+                       static_cast<QWidget*>(linhaItem_.ovtQtde),
+                       static_cast<QWidget*>(linhaItem_.ovtUnitario),
+                       static_cast<QWidget*>(totais_.ovtBruto),
+                       static_cast<QWidget*>(totais_.ovtDesconto),
+                       static_cast<QWidget*>(totais_.ovtLiquido),
+                       static_cast<QWidget*>(totais_.ovtDolar),
+                       static_cast<QWidget*>(totais_.ovtPeso),
+                       static_cast<QWidget*>(totais_.ovtGuarani),
+                       static_cast<QWidget*>(totais_.ovtEuro),
+                       static_cast<QWidget*>(totais_.ovtViasImpressao),
+                       static_cast<QWidget*>(paginas_.BookOperacao),
+                       static_cast<QWidget*>(linhaItem_.Bevel1),
+                       static_cast<QWidget*>(botoes_.Panel1),
+                       static_cast<QWidget*>(linhaItem_.ViewProdutos),
+                       static_cast<QWidget*>(linhaItem_.imgInfoPCusto),
+                       static_cast<QWidget*>(cabecalho_.BoxEntrega),
+                       static_cast<QWidget*>(cabecalho_.lblEntrega)})
         posicoesSalvas_.append({w, w->y()});
     alturaSalva_ = height();
 }

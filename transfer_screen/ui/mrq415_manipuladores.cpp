@@ -59,12 +59,14 @@ void TManipuladoresTela::chSomarExit(QCheckBox* caixa) {
 }
 
 void TManipuladoresTela::FormActivate() {
-    TTitlebtn* menuFiscal = Criar_BotaoMenuFiscal(&f_, f_.parentWidget() ? f_.parentWidget()->window() : nullptr);
+    TTitlebtn* menuFiscal =
+        Criar_BotaoMenuFiscal(&f_, f_.parentWidget() ? f_.parentWidget()->window() : nullptr);
     // The button is drawn over the top right corner: the knowledge-base label goes to its left.
     if (QWidget* botao = menuFiscal ? menuFiscal->Botao() : nullptr) {
         const QPoint canto = botao->mapTo(&f_, QPoint(0, 0));
-        f_.cabecalho_.lblVexoShare->move(f_.cabecalho_.lblVexoShare->parentWidget()->mapFrom(&f_, canto).x() - f_.cabecalho_.lblVexoShare->width() - 6,
-                           f_.cabecalho_.lblVexoShare->y());
+        f_.cabecalho_.lblVexoShare->move(f_.cabecalho_.lblVexoShare->parentWidget()->mapFrom(&f_, canto).x() -
+                                             f_.cabecalho_.lblVexoShare->width() - 6,
+                                         f_.cabecalho_.lblVexoShare->y());
     }
 }
 

@@ -19,7 +19,8 @@ void TFMRQ415::Ajustar_PosicaoMsgCliente() {
     int acima = paginas_.ovtVendedor->geometry().bottom() + 1;
     // The delivery combo counts only where it stands over the page's columns.
     if (cabecalho_.BoxEntrega->isVisibleTo(this)) {
-        const QRect entrega(pagina->mapFrom(this, cabecalho_.BoxEntrega->pos()), cabecalho_.BoxEntrega->size());
+        const QRect entrega(pagina->mapFrom(this, cabecalho_.BoxEntrega->pos()),
+                            cabecalho_.BoxEntrega->size());
         if (entrega.left() < pagina->width() && entrega.right() >= 0 && entrega.bottom() + 1 > acima)
             acima = entrega.bottom() + 1;
     }

@@ -15,16 +15,17 @@ void TFMRQ415::Cancelar_UltimaNFCe() {
             objetos_.NFCeHomologacao =
                 std::make_unique<TClass_NFCe>(4, QString::number(filial), false, false, QString(), false);
         QStringList desabilitados;
-        const TResultadoCancelamentoNFCe r = Cancela_UltimaNota(*objetos_.NFCeHomologacao, filial, [&](bool mostrar) {
-            if (mostrar) {
-                Bloqueia_Form(this, false, desabilitados);
-                Mostra_WaitSefaz(QStringLiteral("Solicitando cancelamento da NFC-e"),
-                                 QStringLiteral("Aguarde... Comunicando com a SEFAZ..."), false);
-                return;
-            }
-            Fecha_WaitSefaz(true);
-            Bloqueia_Form(this, true, desabilitados);
-        });
+        const TResultadoCancelamentoNFCe r =
+            Cancela_UltimaNota(*objetos_.NFCeHomologacao, filial, [&](bool mostrar) {
+                if (mostrar) {
+                    Bloqueia_Form(this, false, desabilitados);
+                    Mostra_WaitSefaz(QStringLiteral("Solicitando cancelamento da NFC-e"),
+                                     QStringLiteral("Aguarde... Comunicando com a SEFAZ..."), false);
+                    return;
+                }
+                Fecha_WaitSefaz(true);
+                Bloqueia_Form(this, true, desabilitados);
+            });
         Mensagem(0, r.Texto, r.Cancelada ? 1 : 2, 0);
     });
 }

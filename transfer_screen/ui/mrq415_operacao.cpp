@@ -120,7 +120,7 @@ void TFMRQ415::BoxOpcaoChange() {
 // What the chosen operation does besides the common steps; hand-overs end on operation 0.
 void TOperacaoTela::Aplicar_ParteOperacao(int operacao) {
     f_.paginas_.lblFornecedor->setText(operacao == Op::SaidasPerdas ? QStringLiteral("    Destino")
-                                                        : QStringLiteral("Fornecedor"));
+                                                                    : QStringLiteral("Fornecedor"));
     TReg_ParametrosModulo copia = f_.parametros_;
     copia.reservado1 = 0;
     copia.reservado2 = 0;
@@ -132,7 +132,8 @@ void TOperacaoTela::Aplicar_ParteOperacao(int operacao) {
         case Op::SaidaUsoConsumo:
             copia.modo.set("SAIDA_USO_CONSUMO");
             copia.argumento.set("0");
-            if (f_.Pode_ChamarOutroPrograma()) TPartesTela(*&f_).Chamar_ModuloIrmao(QStringLiteral("nix427dp"), copia);
+            if (f_.Pode_ChamarOutroPrograma())
+                TPartesTela(*&f_).Chamar_ModuloIrmao(QStringLiteral("nix427dp"), copia);
             f_.SetFinalidadePrograma(Op::Transferencia);
             return;
         case Op::BaixaImobilizado:
@@ -144,7 +145,8 @@ void TOperacaoTela::Aplicar_ParteOperacao(int operacao) {
             }
             copia.modo.set(QByteArray());
             copia.argumento.set(QByteArray());
-            if (f_.Pode_ChamarOutroPrograma()) TPartesTela(*&f_).Chamar_ModuloIrmao(QStringLiteral("nix427gp"), copia);
+            if (f_.Pode_ChamarOutroPrograma())
+                TPartesTela(*&f_).Chamar_ModuloIrmao(QStringLiteral("nix427gp"), copia);
             f_.SetFinalidadePrograma(Op::Transferencia);
             return;
         case Op::RetornoCliente:
@@ -205,7 +207,8 @@ void TOperacaoTela::Focar_AposTroca(int operacao) {
             f_.cabecalho_.BoxOpcao->setFocus();
             break;
     }
-    if (operacao == Op::SaidasPerdas && !f_.paginas_.ovtFornecedor->text().isEmpty() && f_.linhaItem_.BoxCFOPItem->currentIndex() >= 0)
+    if (operacao == Op::SaidasPerdas && !f_.paginas_.ovtFornecedor->text().isEmpty() &&
+        f_.linhaItem_.BoxCFOPItem->currentIndex() >= 0)
         f_.linhaItem_.ovtBarra->setFocus();
 }
 
@@ -276,7 +279,8 @@ void TOperacaoTela::Ajustar_LayoutFinalidade(int operacao) {
     for (const auto& [w, topo] : f_.posicoesSalvas_) w->move(w->x(), topo + (linha ? 23 : 0));
     f_.setFixedHeight(f_.alturaSalva_ + (linha ? 23 : 0));
     if (Op::Entrega_Acima(operacao))
-        for (QWidget* w : {static_cast<QWidget*>(f_.cabecalho_.BoxEntrega), static_cast<QWidget*>(f_.cabecalho_.lblEntrega)})
+        for (QWidget* w : {static_cast<QWidget*>(f_.cabecalho_.BoxEntrega),
+                           static_cast<QWidget*>(f_.cabecalho_.lblEntrega)})
             w->move(w->x(), w->y() - 53);
     const int topoNaoMov = linha ? 113 : 83;
     f_.cabecalho_.chNaoMovEstoque->move(f_.cabecalho_.chNaoMovEstoque->x(), topoNaoMov);
@@ -286,10 +290,13 @@ void TOperacaoTela::Ajustar_LayoutFinalidade(int operacao) {
     f_.cabecalho_.lblNaoMovEstoque->setVisible(naoMov);
     if (naoMov) {
         f_.cabecalho_.lblNaoMovEstoque->move(f_.cabecalho_.lblSerie->x() - 149, f_.cabecalho_.lblSerie->y());
-        f_.cabecalho_.chNaoMovEstoque->move(f_.cabecalho_.lblNaoMovEstoque->x() - 17, f_.cabecalho_.lblSerie->y());
+        f_.cabecalho_.chNaoMovEstoque->move(f_.cabecalho_.lblNaoMovEstoque->x() - 17,
+                                            f_.cabecalho_.lblSerie->y());
     }
-    for (QWidget* w : {static_cast<QWidget*>(f_.cabecalho_.chSomar), static_cast<QWidget*>(f_.cabecalho_.lblSomar),
-                       static_cast<QWidget*>(f_.cabecalho_.chAgruparItens), static_cast<QWidget*>(f_.cabecalho_.lblAgruparItens)}) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(f_.cabecalho_.chSomar), static_cast<QWidget*>(f_.cabecalho_.lblSomar),
+          static_cast<QWidget*>(f_.cabecalho_.chAgruparItens),
+          static_cast<QWidget*>(f_.cabecalho_.lblAgruparItens)}) {
         w->setVisible(linha);
         if (linha) w->move(w->x(), 113);
     }
@@ -307,8 +314,10 @@ void TFMRQ415::Show_ViasImpressao(bool mostrar, bool focarBarra) {
     totais_.ovtViasImpressao->setVisible(mostrar);
     totais_.ovtViasImpressao->setEnabled(mostrar);
     const int operacao = estado_.Operacao();
-    totais_.lblViasImpressao_Total->setVisible(mostrar && config_.DuasVias && (operacao == 0 || operacao == 4));
-    totais_.lblViasImpressao_Total->setText(Nota::Texto_ViasTotal(totais_.lblViasImpressao_Total->isVisible(), estado_.Vias));
+    totais_.lblViasImpressao_Total->setVisible(mostrar && config_.DuasVias &&
+                                               (operacao == 0 || operacao == 4));
+    totais_.lblViasImpressao_Total->setText(
+        Nota::Texto_ViasTotal(totais_.lblViasImpressao_Total->isVisible(), estado_.Vias));
     if (mostrar) {
         totais_.ovtViasImpressao->setText(QString::number(estado_.Vias));
         totais_.ovtViasImpressao->setFocus();
@@ -326,12 +335,15 @@ void TFMRQ415::Show_BoxCFOPItem(bool esconder) {
 }
 
 void TOperacaoTela::Show_CustoTransferencia() {
-    const QString dica =
-        Nota::Hint_CustoTransferencia(f_.estado_.Operacao(), f_.config_.CustoTransferencia, f_.config_.CustoPerdas);
+    const QString dica = Nota::Hint_CustoTransferencia(f_.estado_.Operacao(), f_.config_.CustoTransferencia,
+                                                       f_.config_.CustoPerdas);
     f_.linhaItem_.imgInfoPCusto->setToolTip(dica);
     f_.linhaItem_.imgInfoPCusto->setVisible(!dica.isEmpty());
-    const int direita = dica.isEmpty() ? f_.linhaItem_.imgInfoPCusto->x() + f_.linhaItem_.imgInfoPCusto->width() : f_.linhaItem_.imgInfoPCusto->x() - 4;
-    f_.linhaItem_.lblUnitario->move(direita - f_.linhaItem_.lblUnitario->width(), f_.linhaItem_.lblUnitario->y());
+    const int direita = dica.isEmpty()
+                            ? f_.linhaItem_.imgInfoPCusto->x() + f_.linhaItem_.imgInfoPCusto->width()
+                            : f_.linhaItem_.imgInfoPCusto->x() - 4;
+    f_.linhaItem_.lblUnitario->move(direita - f_.linhaItem_.lblUnitario->width(),
+                                    f_.linhaItem_.lblUnitario->y());
 }
 
 void TOperacaoTela::Carregar_Certificado() {
@@ -446,7 +458,8 @@ QString TOperacaoTela::Carregar_Series(bool mostrarMensagem) {
         return texto;
     }
     if (f_.cabecalho_.BoxSerie->currentIndex() <= 0) f_.cabecalho_.BoxSerie->setCurrentIndex(0);
-    if (f_.cabecalho_.BoxSerie->count() == 1 && operacao != Op::RetornoCliente) f_.cabecalho_.BoxSerie->setEnabled(false);
+    if (f_.cabecalho_.BoxSerie->count() == 1 && operacao != Op::RetornoCliente)
+        f_.cabecalho_.BoxSerie->setEnabled(false);
     return QString();
 }
 
@@ -490,8 +503,8 @@ bool TOperacaoTela::isTipoNota_SAT() const {
 // The destination state is the branch's own until a destination is chosen.
 void TOperacaoTela::Get_TipoCFOP_ByFinalidade(const QString& uf, std::uint8_t& tipo, QString& status) const {
     const QString destino = uf.isEmpty() ? f_.config_.UF : uf;
-    Nota::Get_TipoCFOP_ByFinalidade(f_.estado_.Operacao(), destino.compare(f_.config_.UF, Qt::CaseInsensitive) == 0,
-                                    tipo, status);
+    Nota::Get_TipoCFOP_ByFinalidade(f_.estado_.Operacao(),
+                                    destino.compare(f_.config_.UF, Qt::CaseInsensitive) == 0, tipo, status);
 }
 
 int TOperacaoTela::Get_CFOPEntrada_ByCFOPSaida(int cfopSaida, const QString& ufDestino) const {

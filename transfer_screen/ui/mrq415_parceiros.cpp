@@ -79,7 +79,8 @@ QString TParceirosVendaTela::Consignet_CancelarVenda() {
     Chamar_Parceiro(f_.objectName(), QStringLiteral("Consignet_CancelarVenda"), status, [&] {
         const TRetornoParceiros venda = Dados_VendaParceiros();
         if (!Retorno_Total(venda)) return QString();
-        return ParceirosRetorno::Consignet_CancelarVenda(f_.objetos_.Consignet, venda, f_.estado_.Cliente.Convenio);
+        return ParceirosRetorno::Consignet_CancelarVenda(f_.objetos_.Consignet, venda,
+                                                         f_.estado_.Cliente.Convenio);
     });
     return status;
 }

@@ -53,7 +53,8 @@ struct TCaixaProcessando {
 }  // namespace
 
 TEstadoParceirosCartao& TParceirosVendaTela::Parceiros_Cartao() {
-    if (!f_.objetos_.ParceirosCartao) f_.objetos_.ParceirosCartao = std::make_shared<TEstadoParceirosCartao>();
+    if (!f_.objetos_.ParceirosCartao)
+        f_.objetos_.ParceirosCartao = std::make_shared<TEstadoParceirosCartao>();
     return *f_.objetos_.ParceirosCartao;
 }
 
@@ -104,7 +105,7 @@ QString TParceirosVendaTela::VexoZarivov_CancelarProdTrans() {
 
 // Steps 5 on of the partial cancellation, with the sale's card data read.
 QString TParceirosVendaTela::Cancelar_ProdutosCartao(IControleVexoZarivov& vexo, const TReg_CapaVenda& capa,
-                                          const QString& codigoAdm, std::int32_t transacao) {
+                                                     const QString& codigoAdm, std::int32_t transacao) {
     auto chave = std::make_unique<TKeyPARADM>();
     chave->CodigoAdm = codigoAdm;
     const TPARADM* adm = vexo.RetrievePARADM(std::move(chave));
@@ -127,7 +128,8 @@ QString TParceirosVendaTela::Cancelar_ProdutosCartao(IControleVexoZarivov& vexo,
 
 // One entry per screen item that the sale's card-service item blocks name, by product and sale
 // sequence: the barcode typed at the sale, the quantity and the unit value less its discount share.
-std::vector<std::unique_ptr<TLcCancProd>> TParceirosVendaTela::Produtos_CancelamentoCartao(const TReg_CapaVenda& capa) {
+std::vector<std::unique_ptr<TLcCancProd>> TParceirosVendaTela::Produtos_CancelamentoCartao(
+    const TReg_CapaVenda& capa) {
     std::vector<std::unique_ptr<TLcCancProd>> produtos;
     TClass_ExportaPBM pbm(1);
     TFiltro_PBM filtro;
@@ -166,7 +168,8 @@ std::vector<std::unique_ptr<TLcCancProd>> TParceirosVendaTela::Produtos_Cancelam
 void TParceirosVendaTela::Cancelamentos_AposCommit() {
     TEstadoParceirosCartao& p = Parceiros_Cartao();
     const std::unique_ptr<IControleVexoZarivov> vexo = std::move(p.VexoZarivov);
-    if (!f_.processamentoConcluido_ || f_.modo_.isModo_PrintNFRetornoClienteMRQ600() || !isRetornoPorVendaCartao())
+    if (!f_.processamentoConcluido_ || f_.modo_.isModo_PrintNFRetornoClienteMRQ600() ||
+        !isRetornoPorVendaCartao())
         return;
     try {
         if (vexo && vexo->Pendente()) vexo->RemoverPendencia(p.VendaCartao, kCancelamentoParcial);
@@ -185,8 +188,8 @@ void TParceirosVendaTela::Cancelamentos_AposCommit() {
 // ---- Orizon ----
 
 void TParceirosVendaTela::GetInfoTrn_OrizonWS(int filial, qint64 nota, QString& status,
-                                   std::unique_ptr<TClass_Info_Orizon>& info, const QString& serie,
-                                   int tipo) {
+                                              std::unique_ptr<TClass_Info_Orizon>& info, const QString& serie,
+                                              int tipo) {
     status = Status::kErroDefault;
     try {
         if (!info) info = std::make_unique<TClass_Info_Orizon>();
@@ -267,7 +270,7 @@ void TParceirosVendaTela::Cancelar_TransacaoOrizonWS(const TClass_Info_Orizon* i
 
 // The three commands in order; the first error ends the cancellation with it.
 QString TParceirosVendaTela::Enviar_CancelamentoOrizon(IPontePBM& ponte, const TClass_Info_Orizon& info,
-                                            QStringList& resposta) {
+                                                       QStringList& resposta) {
     QString pares;
     Add_ParametroPBM(pares, QStringLiteral("CQuorPBM_Filial"),
                      QString::number(ParametrosHost::FilialLogada()), true);
@@ -327,6 +330,7 @@ void TParceirosVendaTela::PBMOrizon_Cancelamento() {
         Log_Orizon(QStringLiteral("PBMOrizon_Cancelamento - Fim=") + verdade(resultado));
     } catch (const std::exception& e) {
         Log_Orizon(QStringLiteral("PBMOrizon_Cancelamento - Exception: ") + QString::fromUtf8(e.what()));
-        Mostra_Erro(f_.objectName(), QString::fromUtf8(e.what()), QStringLiteral("PBMOrizon_Cancelamento"), e);
+        Mostra_Erro(f_.objectName(), QString::fromUtf8(e.what()), QStringLiteral("PBMOrizon_Cancelamento"),
+                    e);
     }
 }

@@ -75,7 +75,8 @@ void TPartesTela::ovbClienteClick(TMMButton* botao) {
     if (f_.Pode_ChamarOutroPrograma() && botao->isEnabled() && !modulo.isEmpty()) {
         Abrir_ModuloIrmao(modulo, f_.parametros_);
         // The product module may have left the shared session inside a read.
-        if (botao == f_.botoes_.ovbProdutos && f_.modo_.isNotModo_PrintNFRetornoCliente()) Desfazer_TransacaoAberta();
+        if (botao == f_.botoes_.ovbProdutos && f_.modo_.isNotModo_PrintNFRetornoCliente())
+            Desfazer_TransacaoAberta();
     }
     if (meu) rodando = false;
 }
@@ -129,7 +130,8 @@ void TPartesTela::Abrir_InfoComplementar() {
 void TPartesTela::Preparar_FornecedorPerdas() {
     TReg_CPACDF registro;
     QString status;
-    f_.objetos_.Fornecedor->Consulta_Fornecedor_byCNPJ(ParametrosHost::Texto(P::CNPJFilial), 2, registro, false, status);
+    f_.objetos_.Fornecedor->Consulta_Fornecedor_byCNPJ(ParametrosHost::Texto(P::CNPJFilial), 2, registro,
+                                                       false, status);
     if (!status.isEmpty() || registro.Codigo <= 0) return;
     f_.paginas_.ovtFornecedor->setText(QString::number(registro.Codigo));
     ovtFornecedorEnter();
@@ -141,7 +143,8 @@ void TPartesTela::ovtFornecedorEnter() {
 
 void TPartesTela::ovtFornecedorBonificacaoEnter() {
     if (!Entrar_Fornecedor(f_.paginas_.ovtFornecedorBonificacao)) return;
-    const int ultima = f_.objetos_.Compra->Get_SequenciaLcto(f_.parametros_.filial, TOperacaoCompra::Bonificacao);
+    const int ultima =
+        f_.objetos_.Compra->Get_SequenciaLcto(f_.parametros_.filial, TOperacaoCompra::Bonificacao);
     const int digitada = f_.paginas_.ovtNotaFiscal->text().trimmed().toInt();
     if (digitada == 0 || digitada == ultima) f_.paginas_.ovtNotaFiscal->setText(QString::number(ultima));
 }
@@ -237,10 +240,11 @@ QString TPartesTela::ValidaDados(QWidget* campo, bool habilitar) {
     c.RotuloFornecedor = f_.paginas_.lblFornecedor->text();
     c.ParteDigitada = !f_.paginas_.ovtMatricula->text().trimmed().isEmpty();
     QLineEdit* parte = operacao == Op::SaidasPerdas ? f_.paginas_.ovtFornecedor : f_.paginas_.ovtMatricula;
-    c.ParteConfirmada =
-        operacao == Op::SaidasPerdas
-            ? fornecedor.Codigo > 0 && f_.paginas_.ovtFornecedor->text().trimmed().toInt() == fornecedor.Codigo
-            : f_.estado_.Cliente.Encontrado && f_.paginas_.ovtMatricula->text().trimmed() == f_.estado_.Cliente.Matricula;
+    c.ParteConfirmada = operacao == Op::SaidasPerdas
+                            ? fornecedor.Codigo > 0 &&
+                                  f_.paginas_.ovtFornecedor->text().trimmed().toInt() == fornecedor.Codigo
+                            : f_.estado_.Cliente.Encontrado &&
+                                  f_.paginas_.ovtMatricula->text().trimmed() == f_.estado_.Cliente.Matricula;
     const Partes::TRecusaCabecalho recusa = Partes::Validar_CabecalhoItens(c);
     switch (recusa.Foco) {
         case Partes::TFocoCabecalho::Filial:
@@ -322,7 +326,7 @@ bool TPartesTela::Hit_Cliente(int convenio, qint64 codigo, bool pesquisa, QStrin
         TClienteNota reavaliado = cliente;
         if (admitido && f_.estado_.Operacao() == Op::SaidasNaoEspecificadas) {
             const QDate data = f_.estado_.DataHoraLancamento.isValid() ? f_.estado_.DataHoraLancamento.date()
-                                                                    : QDate::currentDate();
+                                                                       : QDate::currentDate();
             reavaliado.Situacao = clientes->ReavaliarAtraso(cliente, data);
             // Now overdue: the supervisor releases it (here also in the print modes).
             if (reavaliado.Situacao != cliente.Situacao && reavaliado.Situacao == 1)
@@ -344,7 +348,9 @@ bool TPartesTela::Hit_Cliente(int convenio, qint64 codigo, bool pesquisa, QStrin
         admitido = false;
     }
     if (!admitido) {
-        for (QLineEdit* e : {f_.paginas_.ovtMatricula, f_.paginas_.ovtNomeCliente, f_.paginas_.ovtConvenio, f_.paginas_.ovtDconvenio}) e->clear();
+        for (QLineEdit* e : {f_.paginas_.ovtMatricula, f_.paginas_.ovtNomeCliente, f_.paginas_.ovtConvenio,
+                             f_.paginas_.ovtDconvenio})
+            e->clear();
     }
     return admitido;
 }
@@ -369,17 +375,21 @@ void TPartesTela::Mostrar_MensagemParte(int opcao, const QString& texto) {
 bool TPartesTela::Show_InfoCliente_(QString& status) {
     status.clear();
     try {
-        for (const auto& m : f_.estado_.Partes.Mensagens_Cliente(f_.estado_.Cliente, f_.modo_.isModo_Wyn450_Tov471()))
+        for (const auto& m :
+             f_.estado_.Partes.Mensagens_Cliente(f_.estado_.Cliente, f_.modo_.isModo_Wyn450_Tov471()))
             Mostrar_MensagemParte(m.Opcao, m.Texto);
-        const QString pontos = TPartesLancamento::Linha_Pontuacao(f_.estado_.Operacao(), f_.estado_.Cliente.Pontuacao);
+        const QString pontos =
+            TPartesLancamento::Linha_Pontuacao(f_.estado_.Operacao(), f_.estado_.Cliente.Pontuacao);
         f_.Show_MsgCliente(pontos);
         f_.paginas_.ovtNomeCliente->setText(f_.estado_.Cliente.Nome);
         f_.paginas_.ovtMatricula->setText(f_.estado_.Cliente.Matricula);
-        f_.paginas_.ovtNomeCliente->setToolTip(f_.estado_.Cliente.Convenio + QStringLiteral(" - ") + f_.estado_.Cliente.NomeConvenio);
+        f_.paginas_.ovtNomeCliente->setToolTip(f_.estado_.Cliente.Convenio + QStringLiteral(" - ") +
+                                               f_.estado_.Cliente.NomeConvenio);
         f_.paginas_.ovtConvenio->setText(f_.estado_.Cliente.Convenio);
         f_.paginas_.ovtDconvenio->setText(f_.estado_.Cliente.NomeConvenio);
         // Narrow read-only fields show the start of their text.
-        for (QLineEdit* e : {f_.paginas_.ovtNomeCliente, f_.paginas_.ovtConvenio, f_.paginas_.ovtDconvenio}) e->setCursorPosition(0);
+        for (QLineEdit* e : {f_.paginas_.ovtNomeCliente, f_.paginas_.ovtConvenio, f_.paginas_.ovtDconvenio})
+            e->setCursorPosition(0);
         f_.paginas_.ovtNomeCliente->setReadOnly(true);
         f_.paginas_.ovtNomeCliente->setFocusPolicy(Qt::NoFocus);
         return true;
@@ -553,9 +563,9 @@ void TPartesTela::ovtVendedorEnter() {
             }
             return;
         }
-        const QString senha =
-            f_.estado_.Partes.Validar_SenhaVendedor(f_.config_.PedirSenhaVenda, texto.toInt(),
-                                          [this](int codigo) { return Validar_Colaborador(codigo); });
+        const QString senha = f_.estado_.Partes.Validar_SenhaVendedor(
+            f_.config_.PedirSenhaVenda, texto.toInt(),
+            [this](int codigo) { return Validar_Colaborador(codigo); });
         if (!senha.isEmpty()) {
             f_.paginas_.ovtVendedor->clear();
             f_.paginas_.ovtDVendedor->clear();
@@ -603,7 +613,7 @@ void TPartesTela::Consultar_Parte(QLineEdit* campo) {
     if (campo->isReadOnly()) return;
     const quint8 tipo = campo == f_.paginas_.ovtVendedor      ? TipoConsulta::kVendedores
                         : campo == f_.paginas_.ovtCodConvenio ? TipoConsulta::kConvenios
-                                                  : TipoConsulta::kFornecedores;
+                                                              : TipoConsulta::kFornecedores;
     TReg_EntradaConsultaPadrao entrada;
     Init_RetornoConsultaPadrao(entrada);
     entrada.modo = 2;
@@ -645,8 +655,9 @@ void TPartesTela::Processar_RetornoCliente(int operacao) {
         return;
     }
     f_.Show_BoxCFOPItem(true);
-    const QString status = resposta.Escolhido ? TCarregadoresTela(f_).ProcessRetornoClienteByVenda(resposta.ArquivoSelecao)
-                                              : QStringLiteral("<.NO_MSG.CLOSE>");
+    const QString status = resposta.Escolhido
+                               ? TCarregadoresTela(f_).ProcessRetornoClienteByVenda(resposta.ArquivoSelecao)
+                               : QStringLiteral("<.NO_MSG.CLOSE>");
     if (status.isEmpty()) return;
     // A load that stopped leaves neither items nor the sale behind.
     TCarregadoresTela(f_).Limpar_RetornoVenda();

@@ -18,7 +18,8 @@ constexpr std::int32_t kCanalPesquisa = 1;
 
 TParView_Reg_Produtos TItensTela::Abrir_PesquisaProduto(const QString& texto, bool sobAEdicao) {
     // Made on the first search, not with the form: most entries never open it.
-    if (!f_.objetos_.ViewProdutos) f_.objetos_.ViewProdutos = std::make_unique<TClass_View_Produtos>(f_.parametros_);
+    if (!f_.objetos_.ViewProdutos)
+        f_.objetos_.ViewProdutos = std::make_unique<TClass_View_Produtos>(f_.parametros_);
     TParView_FiltroProdutos filtro;
     filtro.Tabela = kCanalPesquisa;
     TClass_View_Produtos::Init_Parametros(filtro);

@@ -75,8 +75,9 @@ bool mostravel(const QString& status) {
 }  // namespace
 
 void TFMRQ415::Criar_LancamentoNota() {
-    objetos_.Lancamento = std::make_unique<TLancamentoNota>(*objetos_.Transferencia, *objetos_.Produto, *objetos_.Venda, *objetos_.Compra,
-                                                        *objetos_.TributacaoItem, modo_);
+    objetos_.Lancamento =
+        std::make_unique<TLancamentoNota>(*objetos_.Transferencia, *objetos_.Produto, *objetos_.Venda,
+                                          *objetos_.Compra, *objetos_.TributacaoItem, modo_);
     TTelaLancamento& t = objetos_.Lancamento->Tela;
     t.Processando = [](bool mostrar) {
         if (mostrar)
@@ -201,11 +202,11 @@ bool TValidacaoTela::Checar_AntesTransacao() {
     const QString validacao = f_.Validar_Campos();
     if (!validacao.isEmpty()) {
         f_.Parar_Processamento(validacao, QStringLiteral("Atenção"),
-                            f_.modo_.isModo_PrintNFRetornoCliente() ? 0 : 2, true);
+                               f_.modo_.isModo_PrintNFRetornoCliente() ? 0 : 2, true);
         return false;
     }
-    if (!TChecagensTela(*&f_).Checar_HomologacaoNFCe() || !TChecagensTela(*&f_).Checar_Pharmalink() || !Checar_DestinoPerdas() ||
-        !TChecagensTela(*&f_).Checar_NFManuscrita())
+    if (!TChecagensTela(*&f_).Checar_HomologacaoNFCe() || !TChecagensTela(*&f_).Checar_Pharmalink() ||
+        !Checar_DestinoPerdas() || !TChecagensTela(*&f_).Checar_NFManuscrita())
         return false;
     if (f_.estado_.Itens().Has_ItemMarcado() && (operacao == 0 || operacao == 1)) {
         f_.Marcar_Passo_Processar(1);
@@ -259,7 +260,8 @@ void TValidacaoTela::Validar_CFOPDevolucao(bool& todasDevolucao, QString& status
     status = R::Validar_CFOPDevolucao(
         TChecagensTela(*&f_).Get_CFOPsItens(), [&](int c) { return cfop.isCFOPDevolucao(c); }, todasDevolucao,
         [&](const std::exception& e) {
-            Mostra_Erro(f_.objectName(), QString::fromUtf8(e.what()), QStringLiteral("validaCFOPsDevolucao"), e);
+            Mostra_Erro(f_.objectName(), QString::fromUtf8(e.what()), QStringLiteral("validaCFOPsDevolucao"),
+                        e);
         });
 }
 
@@ -309,7 +311,9 @@ bool TValidacaoTela::Checar_Confirmacoes() {
         return false;
     }
     // Payroll credit first, then the card service's partial cancellation, as the partners expect.
-    if (!Checar_Entrega() || !TParceirosVendaTela(*&f_).Checar_CancelamentosParceiros() || !TParceirosVendaTela(*&f_).Checar_CancelamentoCartao()) return false;
+    if (!Checar_Entrega() || !TParceirosVendaTela(*&f_).Checar_CancelamentosParceiros() ||
+        !TParceirosVendaTela(*&f_).Checar_CancelamentoCartao())
+        return false;
     if (operacao == Op::Transferencia && f_.config_.SenhaTransferencia && f_.config_.ControleLiberacao &&
         !TPartesTela(*&f_).Criar_Senha(0, QStringLiteral("Liberação para Transferência."), QString())) {
         f_.Parar_Processamento(
@@ -342,8 +346,8 @@ bool TValidacaoTela::Checar_Entrega() {
             return true;
     }
     if (status.isEmpty()) return true;
-    f_.Parar_Processamento(status, QStringLiteral("Carrega_Dados_Entrega: ") + f_.cabecalho_.BoxEntrega->currentText(), 2,
-                        true);
+    f_.Parar_Processamento(
+        status, QStringLiteral("Carrega_Dados_Entrega: ") + f_.cabecalho_.BoxEntrega->currentText(), 2, true);
     return false;
 }
 
@@ -354,8 +358,8 @@ bool TValidacaoTela::Checar_Entrega() {
 // M1 note is an NF-e is read now, so that nothing after the commit has to read it.
 bool TFMRQ415::Checar_EmissorFiscal() {
     estado_.DocumentoFiscal = Tipo_DocumentoFiscal(Get_IndexTipoNota(), isTipoNota_NFe());
-    const QString recusa =
-        objetos_.Lancamento->Checar_EmissorFiscal(estado_.DocumentoFiscal, estado_.Operacao(), Get_IndexTipoNota());
+    const QString recusa = objetos_.Lancamento->Checar_EmissorFiscal(estado_.DocumentoFiscal,
+                                                                     estado_.Operacao(), Get_IndexTipoNota());
     if (recusa.isEmpty()) return true;
     Parar_Processamento(recusa, QString(), 2, false);
     return false;
@@ -497,7 +501,8 @@ TDadosLancamento TFMRQ415::Dados_Lancamento() {
         d.ModeloEmissaoNFCe = estado_.HomologacaoNFCe[0];
         d.DisponibilidadeNFCe = estado_.HomologacaoNFCe[2];
     }
-    if (d.Entrada.Operacao == Op::RetornoCliente) d.Parceiros = TParceirosVendaTela(*this).Dados_VendaParceiros();
+    if (d.Entrada.Operacao == Op::RetornoCliente)
+        d.Parceiros = TParceirosVendaTela(*this).Dados_VendaParceiros();
     d.SequenciasVenda = SelecaoVendaRetorno::Texto_Sequencias(estado_.SequenciasVenda);
     if (const TReg_CapaVenda* venda = estado_.VendaRetornada()) d.VendaRetornada = *venda;
     d.SituacaoNFCeOrigem = {estado_.RetornoEntregue.SituacaoNFCe, estado_.RetornoEntregue.NumeroNFCe,
@@ -512,7 +517,8 @@ TNotaLancada TFMRQ415::Nota_Tela() {
     TNotaLancada n;
     n.Operacao = estado_.Operacao();
     n.TextoOperacao = cabecalho_.BoxOpcao->currentText();
-    n.NomeParte = paginas_.BookOperacao->currentIndex() == 0 ? estado_.Cliente.Nome : paginas_.ovtNomeFornecedor->text();
+    n.NomeParte = paginas_.BookOperacao->currentIndex() == 0 ? estado_.Cliente.Nome
+                                                             : paginas_.ovtNomeFornecedor->text();
     n.UFDestino = estado_.UFDestinatario;
     n.InfoComplDigitadas = estado_.InfoComplTexto;
     TChecagensTela(*this).Preencher_DocumentoReferenciado(n);
@@ -523,7 +529,8 @@ TNotaLancada TFMRQ415::Nota_Tela() {
 // 1 when the note moves stock. A box the operation hides keeps its tick (only a new note clears
 // it), so a tick given under another operation never holds back the stock of this one.
 int TFMRQ415::Get_MovimentaEstoque() const {
-    const bool naoMovimenta = !cabecalho_.chNaoMovEstoque->isHidden() && cabecalho_.chNaoMovEstoque->isChecked();
+    const bool naoMovimenta =
+        !cabecalho_.chNaoMovEstoque->isHidden() && cabecalho_.chNaoMovEstoque->isChecked();
     return naoMovimenta || modo_.isModo_PrintNFRetornoClienteMRQ600() ? 0 : 1;
 }
 
@@ -536,7 +543,8 @@ TEntradaNota TFMRQ415::Entrada_Nota() const {
     e.NumeroManuscrito = estado_.NumeroManuscrito;
     e.FilialLogada = parametros_.filial;
     e.FilialFisica = ParametrosHost::Texto(P::FilialFisica);
-    e.FilialDestino = cabecalho_.BoxFilial->isVisible() ? Decode_FGFromStr(cabecalho_.BoxFilial->currentText()) : 0;
+    e.FilialDestino =
+        cabecalho_.BoxFilial->isVisible() ? Decode_FGFromStr(cabecalho_.BoxFilial->currentText()) : 0;
     e.UF = config_.UF;
     TReg_CARVEN vendedor;
     objetos_.Vendedor->Get_Registro(vendedor);
@@ -603,7 +611,8 @@ QString TFMRQ415::Validar_Campos() {
                     "Pessoa Jurídica. Configure corretamente o CNPJ no cadastro do cliente para realizar "
                     "esta "
                     "operação");
-            if ((operacao == 1 || operacao == 3 || operacao == 6) && estado_.Cliente.CPFCNPJ.trimmed().isEmpty() &&
+            if ((operacao == 1 || operacao == 3 || operacao == 6) &&
+                estado_.Cliente.CPFCNPJ.trimmed().isEmpty() &&
                 estado_.Cliente.UF.toUpper() != QLatin1String("EX"))
                 return QStringLiteral(
                     "Caro usuário,\r\rConfigure corretamente o CNPJ ou CPF no cadastro do cliente para "
@@ -620,7 +629,8 @@ QString TFMRQ415::Validar_Campos() {
         if (st.isEmpty()) st = TValidacaoTela(*this).Validar_CFOPImobilizado();
         if (st.isEmpty()) st = TValidacaoTela(*this).Validar_Parte();
         if (!st.isEmpty()) return st;
-        const QString escolhida = cabecalho_.BoxSerie->count() > 0 ? cabecalho_.BoxSerie->currentText() : QString();
+        const QString escolhida =
+            cabecalho_.BoxSerie->count() > 0 ? cabecalho_.BoxSerie->currentText() : QString();
         estado_.SerieNota = R::Serie_Nota(operacao, ParametrosHost::SerieNaChave(), escolhida);
         st = TChecagensTela(*this).Validar_VendedoresRetorno();
         if (!st.isEmpty() || modo_.isModo_Automatico() || !isTipoNota_NFe()) return st;
@@ -710,7 +720,8 @@ QString TValidacaoTela::Validar_Parte() {
                 Foca_Controle(f_.paginas_.ovtVendedor);
                 return QStringLiteral("Falta informar um vendedor");
             }
-            if (vendedor.Codigo != f_.paginas_.ovtVendedor->text().trimmed() || vendedor.Codigo != f_.estado_.CodigoVendedor) {
+            if (vendedor.Codigo != f_.paginas_.ovtVendedor->text().trimmed() ||
+                vendedor.Codigo != f_.estado_.CodigoVendedor) {
                 Foca_Controle(f_.paginas_.ovtVendedor);
                 return QStringLiteral("Será necessário informar qual o Vendedor que esta Efetuando a ") +
                        f_.cabecalho_.LblCaption->text();
@@ -742,7 +753,8 @@ QString TValidacaoTela::Validar_Parte() {
                 Foca_Controle(fornecedor ? f_.paginas_.ovtFornecedor : f_.paginas_.ovtCodConvenio);
                 return st;
             }
-            if (f_.linhaItem_.BoxCFOPItem->isVisible() && (f_.linhaItem_.BoxCFOPItem->count() == 0 || f_.linhaItem_.BoxCFOPItem->currentIndex() < 0)) {
+            if (f_.linhaItem_.BoxCFOPItem->isVisible() &&
+                (f_.linhaItem_.BoxCFOPItem->count() == 0 || f_.linhaItem_.BoxCFOPItem->currentIndex() < 0)) {
                 Foca_Controle(f_.paginas_.ovtFornecedor);
                 return f_.linhaItem_.BoxCFOPItem->count() == 0
                            ? QStringLiteral("Não existe[m] CFOP[s] configurada[s] no sistema.")

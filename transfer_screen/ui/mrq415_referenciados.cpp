@@ -128,9 +128,9 @@ TReg_DesdobraAux TChecagensTela::Entrada_Referenciado() {
     TReg_DesdobraAux r;
     Init_Reg_DesdobraAux(r);
     r.Opcao = OpcaoDesdobraAux::NFVinculada;
-    r.Texto = mrq600                    ? QStringLiteral("2")
+    r.Texto = mrq600                       ? QStringLiteral("2")
               : f_.estado_.RetornoSemVenda ? QStringLiteral("1")
-                                        : QStringLiteral("0");
+                                           : QStringLiteral("0");
     TReg_CapaVenda venda;
     if (mrq600 && f_.estado_.Ler_VendaRetornada(venda).isEmpty()) {
         r.Campos[0] = venda.Serie;

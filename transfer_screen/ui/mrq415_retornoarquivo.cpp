@@ -41,7 +41,8 @@ QString TCarregadoresTela::Aplicar_LinhaRetorno(const DocumentoEntregue::TLinha&
         case 4:
             return Aplicar_ParteReemissao(5, linha.Valor);
         case 5:
-            return Entrar_ItemRetorno(RetornoEntregue::Ler_Item(linha.Valor, f_.estado_.VendedorPadraoRetorno));
+            return Entrar_ItemRetorno(
+                RetornoEntregue::Ler_Item(linha.Valor, f_.estado_.VendedorPadraoRetorno));
         case 6:
             serie = linha.Valor;
             return QString();

@@ -94,8 +94,8 @@ QString TCarregadoresTela::ProcessRetornoClienteByVenda(const QString& arquivoSe
     try {
         st = Carrega_Pre_Venda(s.PreVenda);
     } catch (const std::exception& e) {
-        Mostra_Erro(f_.objectName(), QString::fromUtf8(e.what()), QStringLiteral("ProcessRetornoClienteByVenda"),
-                    e);
+        Mostra_Erro(f_.objectName(), QString::fromUtf8(e.what()),
+                    QStringLiteral("ProcessRetornoClienteByVenda"), e);
         st = CadeiaItem::kNoMsgClose;
     }
     // The pre-sale only carried the selection: removed whether it loaded or not.
@@ -108,8 +108,8 @@ QString TCarregadoresTela::ProcessRetornoClienteByVenda(const QString& arquivoSe
         // A pre-sale left behind only holds the chooser's copy of the items; the return goes on.
     }
     if (!st.isEmpty()) return st;
-    const QString nomeTipo =
-        TClass_Venda::Get_NomeTipo(static_cast<TOperacaoVenda>(f_.objetos_.TributacaoItem->Contexto.TipoVendaOrigem));
+    const QString nomeTipo = TClass_Venda::Get_NomeTipo(
+        static_cast<TOperacaoVenda>(f_.objetos_.TributacaoItem->Contexto.TipoVendaOrigem));
     Mensagem(0,
              QStringLiteral("Os itens selecionados para o Retorno Cliente (devolução) foram carregados, bem "
                             "como as informações de cliente e vendedor\r\rPressione:\r   F4 para finalizar "
@@ -119,8 +119,8 @@ QString TCarregadoresTela::ProcessRetornoClienteByVenda(const QString& arquivoSe
     if (!st.isEmpty()) return st;
     Bloquear_RetornoCarregado();
     f_.Show_MsgCliente(QStringLiteral("Devolução de Venda Doc. ") +
-                    QString::number(f_.objetos_.TributacaoItem->Contexto.NotaVendaOrigem) + QStringLiteral(" - ") +
-                    nomeTipo);
+                       QString::number(f_.objetos_.TributacaoItem->Contexto.NotaVendaOrigem) +
+                       QStringLiteral(" - ") + nomeTipo);
     f_.Ajustar_PosicaoMsgCliente();
     return QString();
 }
@@ -133,7 +133,8 @@ void TCarregadoresTela::Bloquear_RetornoCarregado() {
     f_.botoes_.ovbNovo1->setEnabled(true);
     f_.botoes_.ovbProcessar1->setEnabled(true);
     f_.cabecalho_.BoxSerie->setEnabled(serieHabilitada);
-    if (QWidget* primeiro = Get_ControleExtremo(f_.cabecalho_.BoxSerie->parentWidget(), true)) Foca_Controle(primeiro);
+    if (QWidget* primeiro = Get_ControleExtremo(f_.cabecalho_.BoxSerie->parentWidget(), true))
+        Foca_Controle(primeiro);
 }
 
 // The pre-sale's customer, items (with the sale's prices, discounts and lots) and seller.
@@ -145,7 +146,8 @@ QString TCarregadoresTela::Carrega_Pre_Venda(qint64 numero) {
     if (st == CadeiaItem::kEOF) return prefixo + QStringLiteral("lançamento não encontrado");
     if (!st.isEmpty()) return prefixo + st;
     const TReg_CapaVenda capa = venda.Get_RegistroCapa();
-    if (!TPartesTela(f_).Hit_Cliente(capa.Empresa.toInt(), capa.Cliente.toLongLong(), false, st) || !st.isEmpty())
+    if (!TPartesTela(f_).Hit_Cliente(capa.Empresa.toInt(), capa.Cliente.toLongLong(), false, st) ||
+        !st.isEmpty())
         return st == CadeiaItem::kNoMsgClose
                    ? st
                    : QStringLiteral("Erro consultando cliente: ") + (st.isEmpty() ? CadeiaItem::kEOF : st);
@@ -156,7 +158,8 @@ QString TCarregadoresTela::Carrega_Pre_Venda(qint64 numero) {
     if (st == CadeiaItem::kEOF)
         return QStringLiteral("Erro consultando itens do lançamento \"temporário\": nenhum item encontrado");
     if (!st.isEmpty()) return QStringLiteral("Erro consultando itens do lançamento \"temporário\": ") + st;
-    st = SelecaoVendaRetorno::Conferir_Itens(f_.estado_.SequenciasVenda, f_.objetos_.TributacaoItem->Contexto.CFOPsVendaOrigem,
+    st = SelecaoVendaRetorno::Conferir_Itens(f_.estado_.SequenciasVenda,
+                                             f_.objetos_.TributacaoItem->Contexto.CFOPsVendaOrigem,
                                              venda.Get_QtdeItensPre());
     if (!st.isEmpty()) return st;
     TClass_Lote lotes(kCanalLotesRetorno);
@@ -180,8 +183,8 @@ QString TCarregadoresTela::Carrega_Pre_Venda(qint64 numero) {
         if (item.VendedorItem < 1) item.VendedorItem = capa.Vendedor;
         QString listaLotes;
         if (temLotes) lotes.Get_Item_Lista_LOTMOV_BySeqItem(item.Sequencia, listaLotes, st);
-        st =
-            Entrar_ItemPreVenda(item, SelecaoVendaRetorno::Sequencia_DoItem(f_.estado_.SequenciasVenda, n), listaLotes);
+        st = Entrar_ItemPreVenda(item, SelecaoVendaRetorno::Sequencia_DoItem(f_.estado_.SequenciasVenda, n),
+                                 listaLotes);
         if (!st.isEmpty()) return st;
     }
     return Mostrar_VendedorRetorno(capa.Vendedor);
@@ -190,7 +193,7 @@ QString TCarregadoresTela::Carrega_Pre_Venda(qint64 numero) {
 // One pre-sale item through the item chain, as the sale sold it: the sale's unit price, discount and
 // seller, the lots given back, and the unit cost of goods sold of its sale item.
 QString TCarregadoresTela::Entrar_ItemPreVenda(const TReg_ItemVenda& item, int sequenciaVenda,
-                                      const QString& listaLotes) {
+                                               const QString& listaLotes) {
     f_.Atualizar_ConfigCadeia();
     QString st = TConvenioEntregueTela(f_).Consultar_ProdutoEntregue(QString::number(item.Produto), nullptr);
     if (!st.isEmpty()) return st;

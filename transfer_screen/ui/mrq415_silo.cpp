@@ -12,7 +12,8 @@ std::uint8_t TImpressaoTela::Pendencia_Silo() {
     const TEmissorNFe* nfe = f_.estado_.DocumentoFiscal == TTipoDocumentoFiscal::NFe && f_.objetos_.Lancamento
                                  ? f_.objetos_.Lancamento->EmissorNFe()
                                  : nullptr;
-    return TSiloDigitalCTRL::Pendencia_NFe(f_.objetos_.Silo && f_.objetos_.Silo->Ativo(), f_.estado_.Operacao(), nfe != nullptr,
+    return TSiloDigitalCTRL::Pendencia_NFe(f_.objetos_.Silo && f_.objetos_.Silo->Ativo(),
+                                           f_.estado_.Operacao(), nfe != nullptr,
                                            nfe ? nfe->Desfecho().Situacao : 0);
 }
 

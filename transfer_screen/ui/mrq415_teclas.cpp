@@ -115,11 +115,13 @@ bool TFMRQ415::Tecla_Descartada(QObject* obj, const QString& texto) const {
     if (texto.size() != 1 || texto.at(0) < QLatin1Char(' ')) return false;
     const QChar c = texto.at(0);
     if (c.isDigit() || c == QLatin1Char(',') || c == QLatin1Char('.')) return false;
-    for (const QObject* campo :
-         {static_cast<const QObject*>(linhaItem_.ovtQtde), static_cast<const QObject*>(linhaItem_.ovtUnitario),
-          static_cast<const QObject*>(linhaItem_.BoxCFOPItem), static_cast<const QObject*>(totais_.ovtViasImpressao),
-          static_cast<const QObject*>(cabecalho_.chSomar), static_cast<const QObject*>(cabecalho_.chAgruparItens),
-          static_cast<const QObject*>(cabecalho_.chNaoMovEstoque)})
+    for (const QObject* campo : {static_cast<const QObject*>(linhaItem_.ovtQtde),
+                                 static_cast<const QObject*>(linhaItem_.ovtUnitario),
+                                 static_cast<const QObject*>(linhaItem_.BoxCFOPItem),
+                                 static_cast<const QObject*>(totais_.ovtViasImpressao),
+                                 static_cast<const QObject*>(cabecalho_.chSomar),
+                                 static_cast<const QObject*>(cabecalho_.chAgruparItens),
+                                 static_cast<const QObject*>(cabecalho_.chNaoMovEstoque)})
         if (obj == campo) return true;
     return false;
 }
@@ -160,33 +162,45 @@ bool TFMRQ415::FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores) {
         case Qt::Key_F2:
         case Qt::Key_F12: {
             QWidget* foco = focusWidget();
-            if (foco == linhaItem_.ovtBarra) return Rodar_Atalho([this] { TItensTela(*this).ovtBarraKeyDown(); });
+            if (foco == linhaItem_.ovtBarra)
+                return Rodar_Atalho([this] { TItensTela(*this).ovtBarraKeyDown(); });
             if (tecla == Qt::Key_F12) return false;
-            if (foco == paginas_.ovtMatricula) return Rodar_Atalho([this] { TPartesTela(*this).ovtMatriculaPesquisa(); });
-            for (QLineEdit* campo : {paginas_.ovtVendedor, paginas_.ovtFornecedor, paginas_.ovtFornecedorBonificacao, paginas_.ovtCodConvenio})
-                if (foco == campo) return Rodar_Atalho([this, campo] { TPartesTela(*this).Consultar_Parte(campo); });
+            if (foco == paginas_.ovtMatricula)
+                return Rodar_Atalho([this] { TPartesTela(*this).ovtMatriculaPesquisa(); });
+            for (QLineEdit* campo : {paginas_.ovtVendedor, paginas_.ovtFornecedor,
+                                     paginas_.ovtFornecedorBonificacao, paginas_.ovtCodConvenio})
+                if (foco == campo)
+                    return Rodar_Atalho([this, campo] { TPartesTela(*this).Consultar_Parte(campo); });
             return false;
         }
         case Qt::Key_Return:
         case Qt::Key_Enter:
             if (Passo_SeriePendente()) return true;
-            if (focusWidget() == paginas_.ovtFornecedor) return Rodar_Atalho([this] { TPartesTela(*this).ovtFornecedorEnter(); });
+            if (focusWidget() == paginas_.ovtFornecedor)
+                return Rodar_Atalho([this] { TPartesTela(*this).ovtFornecedorEnter(); });
             if (focusWidget() == paginas_.ovtFornecedorBonificacao)
                 return Rodar_Atalho([this] { TPartesTela(*this).ovtFornecedorBonificacaoEnter(); });
-            if (focusWidget() == paginas_.ovtVendedor) return Rodar_Atalho([this] { TPartesTela(*this).ovtVendedorEnter(); });
-            if (focusWidget() == paginas_.ovtMatricula) return Rodar_Atalho([this] { TPartesTela(*this).ovtMatriculaEnter(); });
-            if (focusWidget() == paginas_.ovtCodConvenio) return Rodar_Atalho([this] { TPartesTela(*this).ovtCodConvenioEnter(); });
-            if (focusWidget() == linhaItem_.ViewProdutos) return Rodar_Atalho([this] { TItensTela(*this).ViewProdutosKeyPress(); });
+            if (focusWidget() == paginas_.ovtVendedor)
+                return Rodar_Atalho([this] { TPartesTela(*this).ovtVendedorEnter(); });
+            if (focusWidget() == paginas_.ovtMatricula)
+                return Rodar_Atalho([this] { TPartesTela(*this).ovtMatriculaEnter(); });
+            if (focusWidget() == paginas_.ovtCodConvenio)
+                return Rodar_Atalho([this] { TPartesTela(*this).ovtCodConvenioEnter(); });
+            if (focusWidget() == linhaItem_.ViewProdutos)
+                return Rodar_Atalho([this] { TItensTela(*this).ViewProdutosKeyPress(); });
             for (QWidget* campo :
                  {static_cast<QWidget*>(linhaItem_.ovtBarra), static_cast<QWidget*>(linhaItem_.ovtQtde),
-                  static_cast<QWidget*>(linhaItem_.ovtUnitario), static_cast<QWidget*>(totais_.ovtViasImpressao)})
-                if (focusWidget() == campo) return Rodar_Atalho([this, campo] { TItensTela(*this).ovtBarraKeyPress(campo); });
+                  static_cast<QWidget*>(linhaItem_.ovtUnitario),
+                  static_cast<QWidget*>(totais_.ovtViasImpressao)})
+                if (focusWidget() == campo)
+                    return Rodar_Atalho([this, campo] { TItensTela(*this).ovtBarraKeyPress(campo); });
             if (TPartesTela(*this).Enter_Cabecalho(focusWidget())) return true;
             if (Controles_Entrada().contains(focusWidget()))
                 return Rodar_Atalho([this] { Movimento_Padrao(); });
             return false;
         case Qt::Key_Delete:
-            if (focusWidget() == linhaItem_.ViewProdutos) return Rodar_Atalho([this] { TItensTela(*this).ViewProdutosKeyDown(); });
+            if (focusWidget() == linhaItem_.ViewProdutos)
+                return Rodar_Atalho([this] { TItensTela(*this).ViewProdutosKeyDown(); });
             return false;
         case Qt::Key_Escape:
             // While a handler runs the key does nothing (and never reaches the dialog's close).
@@ -210,11 +224,13 @@ bool TFMRQ415::FormKeyUp(int tecla, Qt::KeyboardModifiers modificadores) {
     const Qt::KeyboardModifiers m = modificadores & ~Qt::KeypadModifier;
     if (m == Qt::ControlModifier && tecla == Qt::Key_O) {
         return Rodar_Atalho([this] {
-            const bool parte = estado_.Operacao() == Op::SaidasPerdas ? HelpContext(paginas_.ovtFornecedor) == 0
-                                                                      : HelpContext(paginas_.ovtMatricula) == 0;
+            const bool parte = estado_.Operacao() == Op::SaidasPerdas
+                                   ? HelpContext(paginas_.ovtFornecedor) == 0
+                                   : HelpContext(paginas_.ovtMatricula) == 0;
             if (!parte) {
-                const QString campo =
-                    paginas_.BookOperacao->currentIndex() == 0 ? paginas_.lbl->text() : paginas_.lblFornecedor->text().trimmed();
+                const QString campo = paginas_.BookOperacao->currentIndex() == 0
+                                          ? paginas_.lbl->text()
+                                          : paginas_.lblFornecedor->text().trimmed();
                 Mensagem(0, QStringLiteral("Para executar esta operação informe o campo ") + campo, 0, 0);
                 return;
             }
@@ -251,12 +267,29 @@ bool TFMRQ415::FormKeyUp(int tecla, Qt::KeyboardModifiers modificadores) {
 }
 
 QList<QWidget*> TFMRQ415::Controles_Entrada() const {
-    return {linhaItem_.ovtBarra,         linhaItem_.ovtQtde,        linhaItem_.ovtUnitario,        cabecalho_.BoxFilial,
-            cabecalho_.BoxOpcao,         cabecalho_.BoxTipoNota,    cabecalho_.BoxSerie,           linhaItem_.BoxCFOPItem,
-            totais_.ovtViasImpressao, totais_.ovtDesconto,    paginas_.ovtVendedor,        cabecalho_.ovtSolicitante,
-            paginas_.ovtMatricula,     paginas_.ovtFornecedor,  paginas_.ovtNotaFiscal,      paginas_.ovtFornecedorBonificacao,
-            paginas_.ovtCodConvenio,   cabecalho_.BoxEntrega,     cabecalho_.BoxModalidadeFrete, cabecalho_.ovtVlrFrete,
-            cabecalho_.chSomar,          cabecalho_.chAgruparItens, cabecalho_.chNaoMovEstoque};
+    return {linhaItem_.ovtBarra,
+            linhaItem_.ovtQtde,
+            linhaItem_.ovtUnitario,
+            cabecalho_.BoxFilial,
+            cabecalho_.BoxOpcao,
+            cabecalho_.BoxTipoNota,
+            cabecalho_.BoxSerie,
+            linhaItem_.BoxCFOPItem,
+            totais_.ovtViasImpressao,
+            totais_.ovtDesconto,
+            paginas_.ovtVendedor,
+            cabecalho_.ovtSolicitante,
+            paginas_.ovtMatricula,
+            paginas_.ovtFornecedor,
+            paginas_.ovtNotaFiscal,
+            paginas_.ovtFornecedorBonificacao,
+            paginas_.ovtCodConvenio,
+            cabecalho_.BoxEntrega,
+            cabecalho_.BoxModalidadeFrete,
+            cabecalho_.ovtVlrFrete,
+            cabecalho_.chSomar,
+            cabecalho_.chAgruparItens,
+            cabecalho_.chNaoMovEstoque};
 }
 
 void TFMRQ415::Movimento_Padrao() {
@@ -298,13 +331,15 @@ bool TFMRQ415::Passo_Esc(QWidget* campo) {
         close();
     } else if (campo == cabecalho_.BoxFilial) {
         cabecalho_.BoxOpcao->setFocus();
-    } else if (campo == paginas_.ovtMatricula || campo == paginas_.ovtFornecedor || campo == paginas_.ovtCodConvenio) {
+    } else if (campo == paginas_.ovtMatricula || campo == paginas_.ovtFornecedor ||
+               campo == paginas_.ovtCodConvenio) {
         linhaItem_.ovtBarra->setFocus();
     } else if (campo == totais_.ovtViasImpressao) {
         Show_ViasImpressao(false, true);
     } else if (campo == paginas_.ovtVendedor) {
-        for (QWidget* w : {static_cast<QWidget*>(paginas_.ovtConvenio), static_cast<QWidget*>(paginas_.ovtMatricula),
-                           static_cast<QWidget*>(linhaItem_.ovtBarra)})
+        for (QWidget* w :
+             {static_cast<QWidget*>(paginas_.ovtConvenio), static_cast<QWidget*>(paginas_.ovtMatricula),
+              static_cast<QWidget*>(linhaItem_.ovtBarra)})
             if (editavel(w)) {
                 w->setFocus();
                 break;
@@ -336,8 +371,9 @@ bool TFMRQ415::Passo_SeriePendente() {
 
 void TFMRQ415::ovbNovoClick(bool comSender) {
     botoes_.ovbProcessar1->setEnabled(Resultado_Modulo().ProcessarHabilitado != 0 && processarHabilitado_);
-    for (QWidget* w : {static_cast<QWidget*>(cabecalho_.BoxFilial), static_cast<QWidget*>(paginas_.ovtFornecedor),
-                       static_cast<QWidget*>(linhaItem_.BoxCFOPItem)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(cabecalho_.BoxFilial), static_cast<QWidget*>(paginas_.ovtFornecedor),
+          static_cast<QWidget*>(linhaItem_.BoxCFOPItem)})
         Habilita_Controle(w, false, -1, QStringLiteral("NOCHANGE"));
     estado_.PrimeiroItem = true;
     if (cabecalho_.chSomar->isVisible()) cabecalho_.chSomar->setChecked(false);
@@ -385,7 +421,8 @@ void TFMRQ415::ovbNovoClick(bool comSender) {
     if (Op::Mostra_Solicitante(operacao) && cabecalho_.BoxFilial->isVisible())
         cabecalho_.BoxFilial->setFocus();
     else if (operacao == Op::SaidasPerdas)
-        paginas_.ovtFornecedor->text().isEmpty() ? paginas_.ovtFornecedor->setFocus() : linhaItem_.BoxCFOPItem->setFocus();
+        paginas_.ovtFornecedor->text().isEmpty() ? paginas_.ovtFornecedor->setFocus()
+                                                 : linhaItem_.BoxCFOPItem->setFocus();
     else if (operacao == Op::HomologacaoNFCe)
         linhaItem_.ovtBarra->setFocus();
     else

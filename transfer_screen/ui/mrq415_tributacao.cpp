@@ -57,7 +57,9 @@ void TFMRQ415::Criar_RegrasTributacao() {
     // BoxCFOPItem shows the entry's CFOP list and writes the user's choice into it.
     TListaCFOP& lista = estado_.CFOPItem;
     lista.Mudou = [this] { Mostrar_CFOPItem(); };
-    lista.AoMudar = [this] { emit linhaItem_.BoxCFOPItem->activated(linhaItem_.BoxCFOPItem->currentIndex()); };
+    lista.AoMudar = [this] {
+        emit linhaItem_.BoxCFOPItem->activated(linhaItem_.BoxCFOPItem->currentIndex());
+    };
     connect(linhaItem_.BoxCFOPItem, &QComboBox::currentIndexChanged, this,
             [this](int i) { estado_.CFOPItem.Escolher(i); });
     Escrever_VisibilidadeCFOPItem();
@@ -75,7 +77,8 @@ void TFMRQ415::Mostrar_CFOPItem() {
     const TListaCFOP& lista = estado_.CFOPItem;
     const QSignalBlocker quieto(linhaItem_.BoxCFOPItem);
     bool iguais = linhaItem_.BoxCFOPItem->count() == lista.Qtde();
-    for (int i = 0; iguais && i < lista.Qtde(); ++i) iguais = linhaItem_.BoxCFOPItem->itemText(i) == lista.Texto(i);
+    for (int i = 0; iguais && i < lista.Qtde(); ++i)
+        iguais = linhaItem_.BoxCFOPItem->itemText(i) == lista.Texto(i);
     if (!iguais) {
         linhaItem_.BoxCFOPItem->clear();
         linhaItem_.BoxCFOPItem->addItems(lista.Itens());
@@ -85,7 +88,8 @@ void TFMRQ415::Mostrar_CFOPItem() {
 
 // Whether the rules may move the item's CFOP box: shown and enabled, as the screen has it now.
 void TFMRQ415::Escrever_VisibilidadeCFOPItem() {
-    estado_.CFOPItem.Definir_Visibilidade(linhaItem_.BoxCFOPItem->isHidden(), linhaItem_.BoxCFOPItem->isEnabled());
+    estado_.CFOPItem.Definir_Visibilidade(linhaItem_.BoxCFOPItem->isHidden(),
+                                          linhaItem_.BoxCFOPItem->isEnabled());
 }
 
 void TFMRQ415::Atualizar_ContextoTributacao() {
@@ -129,14 +133,15 @@ void TFMRQ415::Criar_TributacaoLancamento() {
     Atualizar_ContextoTributacao();
     Garantir_DataTributacao();
     objetos_.TributacaoItem->Criar_TributacaoLancamento(
-        estado_.Operacao(), objetos_.TributacaoItem->Contexto.UltimoRetornoSemVenda, ParametrosHost::FilialLogada(),
-        objetos_.TributacaoItem->Contexto.DataHoraLancamento.date());
+        estado_.Operacao(), objetos_.TributacaoItem->Contexto.UltimoRetornoSemVenda,
+        ParametrosHost::FilialLogada(), objetos_.TributacaoItem->Contexto.DataHoraLancamento.date());
 }
 
 QString TFMRQ415::LoadNaturezaOperacao(QComboBox* box, const QString& ufDestino) {
     Atualizar_ContextoTributacao();
     objetos_.TributacaoItem->Contexto.HasItemImobilizado = estado_.Itens().QtdeImobilizados() > 0;
-    if (box == linhaItem_.BoxCFOPItem) return objetos_.TributacaoItem->LoadNaturezaOperacao(estado_.CFOPItem, ufDestino);
+    if (box == linhaItem_.BoxCFOPItem)
+        return objetos_.TributacaoItem->LoadNaturezaOperacao(estado_.CFOPItem, ufDestino);
     TCaixaCFOPCombo outra(box);
     return objetos_.TributacaoItem->LoadNaturezaOperacao(outra, ufDestino);
 }

@@ -21,8 +21,8 @@
 #include "framework/UtilConsulta.h"
 #include "framework/UtilDLL_CriarDLL.h"
 #include "framework/UtilDLL_Mensagem.h"
-#include "platform/codec/Win1252.h"
 #include "framework/uClass_Autorizacao.h"
+#include "platform/codec/Win1252.h"
 #include "platform/host/dk_cmyf.h"
 #include "testing/TestEnvironment.h"
 

@@ -42,11 +42,12 @@ TEST(QRCodeNFCe, ParametersAndDigestOfEachCase) {
 // the digest value's hexadecimal in lower case, the hash in upper case, as the manual prints them.
 TEST(QRCodeNFCe, ManualsWorkedExamples) {
     const std::string csc = "SEU-CODIGO-CSC-CONTRIBUINTE-36-CARACTERES";
-    const nfexml::DadosQRCodeV2 online{"28170800156225000131650110000151341562040824", 1, false, "", "", "",
-                                       "000001", csc};
-    EXPECT_EQ(nfexml::TextoQRCodeV2("http://www.sefazexemplo.gov.br/nfce/qrcode?p=", online),
-              "http://www.sefazexemplo.gov.br/nfce/qrcode?p=28170800156225000131650110000151341562040824|2|1|1|"
-              "DC6AE2C2B9A992BE59679AC365E29922DE6B7511");
+    const nfexml::DadosQRCodeV2 online{
+        "28170800156225000131650110000151341562040824", 1, false, "", "", "", "000001", csc};
+    EXPECT_EQ(
+        nfexml::TextoQRCodeV2("http://www.sefazexemplo.gov.br/nfce/qrcode?p=", online),
+        "http://www.sefazexemplo.gov.br/nfce/qrcode?p=28170800156225000131650110000151341562040824|2|1|1|"
+        "DC6AE2C2B9A992BE59679AC365E29922DE6B7511");
     const nfexml::DadosQRCodeV2 offline{"28170800156225000131650110000151349562040824",
                                         1,
                                         true,
@@ -55,10 +56,11 @@ TEST(QRCodeNFCe, ManualsWorkedExamples) {
                                         "yzGYhUx1/XYYzksWB+fPR3Qc50c=",
                                         "000001",
                                         csc};
-    EXPECT_EQ(nfexml::TextoQRCodeV2("http://www.sefazexemplo.gov.br/nfce/qrcode?p=", offline),
-              "http://www.sefazexemplo.gov.br/nfce/qrcode?p=28170800156225000131650110000151349562040824|2|1|02|"
-              "60.90|797a4759685578312f5859597a6b7357422b6650523351633530633d|1|"
-              "4615A93BB0D7C4E780F8D30EE77EDD5BA55C7D66");
+    EXPECT_EQ(
+        nfexml::TextoQRCodeV2("http://www.sefazexemplo.gov.br/nfce/qrcode?p=", offline),
+        "http://www.sefazexemplo.gov.br/nfce/qrcode?p=28170800156225000131650110000151349562040824|2|1|02|"
+        "60.90|797a4759685578312f5859597a6b7357422b6650523351633530633d|1|"
+        "4615A93BB0D7C4E780F8D30EE77EDD5BA55C7D66");
 }
 
 TEST(QRCodeNFCe, AddressGetsItsParameterOnce) {

@@ -86,9 +86,10 @@ Rejeicao ConferirQRCode(const std::string& qrCode, const NotaDoQRCode& nota,
         if (v[3] != dia) return Parametro(397, kDivergente, "dEmi");
         if (v[4] != nota.vNF) return Parametro(397, kDivergente, "vNF");
         if (!Hexadecimal(v[5]) || v[5].size() % 2)
-            return {400,
-                    "Rejeição: Parâmetro Digest Value no QR-Code não está no formato hexadecimal (Caracteres: "
-                    "“0-9”, “a-f”,“A-F”)."};
+            return {
+                400,
+                "Rejeição: Parâmetro Digest Value no QR-Code não está no formato hexadecimal (Caracteres: "
+                "“0-9”, “a-f”,“A-F”)."};
         if (Minusculo(v[5]) != HexMinusculo(nota.digestValue)) return Parametro(397, kDivergente, "digVal");
         assinados += "|" + dia + "|" + nota.vNF + "|" + HexMinusculo(nota.digestValue);
     }

@@ -3,13 +3,14 @@
 // R$ 0.50 for the note's total (rule 610) and R$ 0.01 for an item's value against quantity times
 // unit value, that product rounded to two decimals first (rules 629 and 630).
 
+#include "platform/services/sefaz/RegrasSefaz.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <vector>
 
 #include "platform/engines/nfe/Xml.h"
-#include "platform/services/sefaz/RegrasSefaz.h"
 
 namespace mrqservices {
 
@@ -105,7 +106,8 @@ std::string NoItem(const std::string& texto, int numero) {
 Rejeicao Referencias(xmlNodePtr ide, const std::vector<Item>& itens) {
     const std::string fin = Texto(ide, "finNFe");
     const size_t referencias = Filhos(ide, "NFref").size();
-    if (fin == "2" && referencias == 0) return {254, "Rejeição: NF-e complementar não possui NF referenciada"};
+    if (fin == "2" && referencias == 0)
+        return {254, "Rejeição: NF-e complementar não possui NF referenciada"};
     if (fin == "2" && referencias > 1)
         return {255, "Rejeição: NF-e complementar possui mais de uma NF referenciada"};
     if (fin != "4" || referencias > 0) return {};
@@ -115,7 +117,8 @@ Rejeicao Referencias(xmlNodePtr ide, const std::vector<Item>& itens) {
     bool dispensada = !itens.empty();
     for (const Item& i : itens) {
         const std::string cfop = Texto(i.prod, "CFOP");
-        dispensada = dispensada && std::find(semReferencia.begin(), semReferencia.end(), cfop) != semReferencia.end();
+        dispensada =
+            dispensada && std::find(semReferencia.begin(), semReferencia.end(), cfop) != semReferencia.end();
     }
     if (dispensada) return {};
     return {321, "Rejeição: NF-e de devolução de mercadoria não possui documento fiscal referenciado"};
@@ -129,7 +132,8 @@ Rejeicao Cfop(xmlNodePtr ide, const Item& i) {
     const std::string tpNF = Texto(ide, "tpNF"), idDest = Texto(ide, "idDest");
     const bool entrada = inicio == '1' || inicio == '2' || inicio == '3';
     if (tpNF == "1" && entrada) return {518, "Rejeição: CFOP de entrada para NF-e de saída"};
-    if (tpNF == "0" && !entrada && inicio != ' ') return {519, "Rejeição: CFOP de saída para NF-e de entrada"};
+    if (tpNF == "0" && !entrada && inicio != ' ')
+        return {519, "Rejeição: CFOP de saída para NF-e de entrada"};
     if ((inicio == '3' || inicio == '7') && idDest != "3")
         return {731, "Rejeição: CFOP de operação com Exterior e idDest <> 3"};
     if ((inicio == '2' || inicio == '6') && idDest != "2")
@@ -151,9 +155,10 @@ Rejeicao Produtos(xmlNodePtr ide, const std::vector<Item>& itens, bool nfce) {
         if (Rejeicao r = nfce ? Rejeicao{} : Cfop(ide, i); r.cStat) return r;
         if (Texto(ide, "finNFe") != "1") continue;
         if (ValorDifere(i, "qCom", "vUnCom"))
-            return {629, NoItem("Rejeição: Valor do Produto difere do produto Valor Unitário de Comercialização e "
-                                "Quantidade Comercial",
-                                i.numero)};
+            return {629,
+                    NoItem("Rejeição: Valor do Produto difere do produto Valor Unitário de Comercialização e "
+                           "Quantidade Comercial",
+                           i.numero)};
         if (ValorDifere(i, "qTrib", "vUnTrib"))
             return {630, NoItem("Rejeição: Valor do Produto difere do produto Valor Unitário de Tributação e "
                                 "Quantidade Tributável",
@@ -172,7 +177,7 @@ struct RegraTotal {
     const char* campo;  // in ICMSTot
     int cStat;
     const char* texto;
-    bool soNFe;                      // model 55 only
+    bool soNFe;                        // model 55 only
     std::string (*item)(const Item&);  // the item's part ("" counts as zero)
 };
 
@@ -189,8 +194,9 @@ const RegraTotal kTotais[] = {
      "Rejeição: Valor total do ICMS relativo Fundo de Combate à Pobreza (FCP) da UF de destino difere do "
      "somatório do valor dos itens",
      true, [](const Item& i) { return Texto(Filho(i.imposto, "ICMSUFDest"), "vFCPUFDest"); }},
-    {"vICMSUFDest", 799, "Rejeição: Valor total do ICMS Interestadual da UF de destino difere do somatório dos itens",
-     true, [](const Item& i) { return Texto(Filho(i.imposto, "ICMSUFDest"), "vICMSUFDest"); }},
+    {"vICMSUFDest", 799,
+     "Rejeição: Valor total do ICMS Interestadual da UF de destino difere do somatório dos itens", true,
+     [](const Item& i) { return Texto(Filho(i.imposto, "ICMSUFDest"), "vICMSUFDest"); }},
     {"vICMSUFRemet", 800,
      "Rejeição: Valor total do ICMS Interestadual da UF do remetente difere do somatório dos itens", true,
      [](const Item& i) { return Texto(Filho(i.imposto, "ICMSUFDest"), "vICMSUFRemet"); }},
@@ -201,11 +207,13 @@ const RegraTotal kTotais[] = {
     {"vFCPST", 862, "Rejeição: Total do FCP ST difere do somatório dos itens", true,
      [](const Item& i) { return DoGrupoICMS(i, "vFCPST"); }},
     {"vFCPSTRet", 859,
-     "Rejeição: Total do FCP retido anteriormente por Substituição Tributária difere do somatório dos itens", true,
-     [](const Item& i) { return DoGrupoICMS(i, "vFCPSTRet"); }},
+     "Rejeição: Total do FCP retido anteriormente por Substituição Tributária difere do somatório dos itens",
+     true, [](const Item& i) { return DoGrupoICMS(i, "vFCPSTRet"); }},
     // Only the items that enter the total (indTot 1) and are subject to the ICMS.
     {"vProd", 564, "Rejeição: Total do Produto / Serviço difere do somatório dos itens", false,
-     [](const Item& i) { return i.icms && Texto(i.prod, "indTot") == "1" ? Texto(i.prod, "vProd") : std::string(); }},
+     [](const Item& i) {
+         return i.icms && Texto(i.prod, "indTot") == "1" ? Texto(i.prod, "vProd") : std::string();
+     }},
     {"vFrete", 535, "Rejeição: Total do Frete difere do somatório dos itens", false,
      [](const Item& i) { return Texto(i.prod, "vFrete"); }},
     {"vSeg", 536, "Rejeição: Total do Seguro difere do somatório dos itens", false,
@@ -219,7 +227,9 @@ const RegraTotal kTotais[] = {
     {"vIPIDevol", 863, "Rejeição: Total do IPI devolvido difere do somatório dos itens", true,
      [](const Item& i) { return Texto(Filho(Filho(i.det, "impostoDevol"), "IPI"), "vIPIDevol"); }},
     {"vPIS", 602, "Rejeição: Total do PIS difere do somatório dos itens sujeitos ao ICMS", false,
-     [](const Item& i) { return i.icms ? Texto(PrimeiroElemento(Filho(i.imposto, "PIS")), "vPIS") : std::string(); }},
+     [](const Item& i) {
+         return i.icms ? Texto(PrimeiroElemento(Filho(i.imposto, "PIS")), "vPIS") : std::string();
+     }},
     {"vCOFINS", 603, "Rejeição: Total da COFINS difere do somatório dos itens sujeitos ao ICMS", false,
      [](const Item& i) {
          return i.icms ? Texto(PrimeiroElemento(Filho(i.imposto, "COFINS")), "vCOFINS") : std::string();
@@ -238,8 +248,8 @@ bool TotalDaNotaDifere(xmlNodePtr total, const std::vector<Item>& itens) {
         if (Texto(i.prod, "CFOP").rfind('3', 0) == 0) return false;
     xmlNodePtr icms = Filho(total, "ICMSTot");
     const auto v = [&](const char* campo) { return Centavos(Texto(icms, campo)); };
-    const long long semDesoneracao = v("vProd") - v("vDesc") + v("vST") + v("vFCPST") + v("vFrete") + v("vSeg") +
-                                     v("vOutro") + v("vII") + v("vIPI") + v("vIPIDevol") +
+    const long long semDesoneracao = v("vProd") - v("vDesc") + v("vST") + v("vFCPST") + v("vFrete") +
+                                     v("vSeg") + v("vOutro") + v("vII") + v("vIPI") + v("vIPIDevol") +
                                      Centavos(Texto(Filho(total, "ISSQNtot"), "vServ"));
     const long long vNF = v("vNF");
     return std::llabs(vNF - (semDesoneracao - v("vICMSDeson"))) > 50 && std::llabs(vNF - semDesoneracao) > 50;
@@ -274,10 +284,12 @@ Rejeicao Pagamentos(xmlNodePtr inf) {
     }
     const long long vNF = Centavos(Texto(Filho(Filho(inf, "total"), "ICMSTot"), "vNF"));
     xmlNodePtr troco = Filho(pag, "vTroco");
-    if (!semPagamento && pagos < vNF) return {865, "Rejeição: Total dos pagamentos menor que o total da nota"};
+    if (!semPagamento && pagos < vNF)
+        return {865, "Rejeição: Total dos pagamentos menor que o total da nota"};
     if (pagos > vNF && !troco)
-        return {866, "Rejeição: Ausência de troco quando o valor dos pagamentos informados for maior que o total "
-                     "da nota"};
+        return {866,
+                "Rejeição: Ausência de troco quando o valor dos pagamentos informados for maior que o total "
+                "da nota"};
     if (troco && Centavos(Conteudo(troco)) != pagos - vNF) return {869, "Rejeição: Valor do troco incorreto"};
     return {};
 }

@@ -107,7 +107,10 @@ TEST(RegrasSefaz, OneDocumentPerRule) {
          {{"<finNFe>1</finNFe>", "<finNFe>2</finNFe>" + kRef + kRef}},
          255,
          "Rejeição: NF-e complementar possui mais de uma NF referenciada"},
-        {"complementary note referring to one note", kNFe, {{"<finNFe>1</finNFe>", "<finNFe>2</finNFe>" + kRef}}, 0,
+        {"complementary note referring to one note",
+         kNFe,
+         {{"<finNFe>1</finNFe>", "<finNFe>2</finNFe>" + kRef}},
+         0,
          ""},
         {"return without a reference",
          kNFe,
@@ -154,9 +157,14 @@ TEST(RegrasSefaz, OneDocumentPerRule) {
          kNFe,
          {{"<vUnCom>10.0000000000", "<vUnCom>10.0020000000"}},
          629,
-         "Rejeição: Valor do Produto difere do produto Valor Unitário de Comercialização e Quantidade Comercial "
+         "Rejeição: Valor do Produto difere do produto Valor Unitário de Comercialização e Quantidade "
+         "Comercial "
          "[nItem: 1]"},
-        {"item value one cent off: within the tolerance", kNFe, {{"<vUnCom>10.0000000000", "<vUnCom>10.001"}}, 0, ""},
+        {"item value one cent off: within the tolerance",
+         kNFe,
+         {{"<vUnCom>10.0000000000", "<vUnCom>10.001"}},
+         0,
+         ""},
         {"item value against the taxable quantity and unit value",
          kNFe,
          {{"<vUnTrib>10.0000000000</vUnTrib><vFrete>0.02", "<vUnTrib>9.99</vUnTrib><vFrete>0.02"}},
@@ -164,48 +172,118 @@ TEST(RegrasSefaz, OneDocumentPerRule) {
          "Rejeição: Valor do Produto difere do produto Valor Unitário de Tributação e Quantidade Tributável "
          "[nItem: 2]"},
         // Totals against the items.
-        {"vBC", kNFe, {{"<vBC>100.00</vBC><vICMS>18.00</vICMS><vICMSDeson>", "<vBC>99.00</vBC><vICMS>18.00</vICMS><vICMSDeson>"}}, 531,
+        {"vBC",
+         kNFe,
+         {{"<vBC>100.00</vBC><vICMS>18.00</vICMS><vICMSDeson>",
+           "<vBC>99.00</vBC><vICMS>18.00</vICMS><vICMSDeson>"}},
+         531,
          "Rejeição: Total da BC ICMS difere do somatório dos itens"},
-        {"vICMS", kNFe, {{"<vICMS>18.00</vICMS><vICMSDeson>", "<vICMS>17.00</vICMS><vICMSDeson>"}}, 532,
+        {"vICMS",
+         kNFe,
+         {{"<vICMS>18.00</vICMS><vICMSDeson>", "<vICMS>17.00</vICMS><vICMSDeson>"}},
+         532,
          "Rejeição: Total do ICMS difere do somatório dos itens"},
-        {"vICMSDeson", kNFe, {{"<vICMSDeson>0.00", "<vICMSDeson>1.00"}}, 795,
+        {"vICMSDeson",
+         kNFe,
+         {{"<vICMSDeson>0.00", "<vICMSDeson>1.00"}},
+         795,
          "Rejeição: Total do ICMS desonerado difere do somatório dos itens"},
-        {"vFCP", kNFe, {{"<vFCP>2.00</vFCP><vFCPUFDest>", "<vFCP>0.00</vFCP><vFCPUFDest>"}}, 861,
+        {"vFCP",
+         kNFe,
+         {{"<vFCP>2.00</vFCP><vFCPUFDest>", "<vFCP>0.00</vFCP><vFCPUFDest>"}},
+         861,
          "Rejeição: Total do FCP difere do somatório dos itens"},
-        {"vFCPUFDest", kNFe, {{"<vFCPUFDest>0.00", "<vFCPUFDest>1.00"}}, 798,
+        {"vFCPUFDest",
+         kNFe,
+         {{"<vFCPUFDest>0.00", "<vFCPUFDest>1.00"}},
+         798,
          "Rejeição: Valor total do ICMS relativo Fundo de Combate à Pobreza (FCP) da UF de destino difere do "
          "somatório do valor dos itens"},
-        {"vICMSUFDest", kNFe, {{"<vICMSUFDest>0.00", "<vICMSUFDest>1.00"}}, 799,
+        {"vICMSUFDest",
+         kNFe,
+         {{"<vICMSUFDest>0.00", "<vICMSUFDest>1.00"}},
+         799,
          "Rejeição: Valor total do ICMS Interestadual da UF de destino difere do somatório dos itens"},
-        {"vICMSUFRemet", kNFe, {{"<vICMSUFRemet>0.00", "<vICMSUFRemet>1.00"}}, 800,
+        {"vICMSUFRemet",
+         kNFe,
+         {{"<vICMSUFRemet>0.00", "<vICMSUFRemet>1.00"}},
+         800,
          "Rejeição: Valor total do ICMS Interestadual da UF do remetente difere do somatório dos itens"},
-        {"vBCST", kNFe, {{"<vBCST>0.00", "<vBCST>1.00"}}, 533, "Rejeição: Total da BC ICMS-ST difere do somatório dos itens"},
-        {"vST", kNFe, {{"<vST>0.00", "<vST>1.00"}}, 534, "Rejeição: Total do ICMS-ST difere do somatório dos itens"},
-        {"vFCPST", kNFe, {{"<vFCPST>0.00", "<vFCPST>1.00"}}, 862, "Rejeição: Total do FCP ST difere do somatório dos itens"},
+        {"vBCST",
+         kNFe,
+         {{"<vBCST>0.00", "<vBCST>1.00"}},
+         533,
+         "Rejeição: Total da BC ICMS-ST difere do somatório dos itens"},
+        {"vST",
+         kNFe,
+         {{"<vST>0.00", "<vST>1.00"}},
+         534,
+         "Rejeição: Total do ICMS-ST difere do somatório dos itens"},
+        {"vFCPST",
+         kNFe,
+         {{"<vFCPST>0.00", "<vFCPST>1.00"}},
+         862,
+         "Rejeição: Total do FCP ST difere do somatório dos itens"},
         {"vFCPSTRet: the item's 1.00 and a total of 0.00",
          kNFe,
          {{"<vFCPSTRet>1.00</vFCPSTRet><vProd>", "<vFCPSTRet>0.00</vFCPSTRet><vProd>"}},
          859,
-         "Rejeição: Total do FCP retido anteriormente por Substituição Tributária difere do somatório dos itens"},
-        {"vProd", kNFe, {{"<vProd>160.00", "<vProd>150.00"}}, 564,
+         "Rejeição: Total do FCP retido anteriormente por Substituição Tributária difere do somatório dos "
+         "itens"},
+        {"vProd",
+         kNFe,
+         {{"<vProd>160.00", "<vProd>150.00"}},
+         564,
          "Rejeição: Total do Produto / Serviço difere do somatório dos itens"},
         {"vFrete: items' freight rounded apart from the total's",
          kNFe,
          {{"<vFrete>0.03", "<vFrete>0.02"}},
          535,
          "Rejeição: Total do Frete difere do somatório dos itens"},
-        {"vSeg", kNFe, {{"<vSeg>0.00", "<vSeg>1.00"}}, 536, "Rejeição: Total do Seguro difere do somatório dos itens"},
-        {"vDesc", kNFe, {{"<vDesc>0.00", "<vDesc>1.00"}}, 537, "Rejeição: Total do Desconto difere do somatório dos itens"},
-        {"vII", kNFe, {{"<vII>0.00", "<vII>1.00"}}, 601, "Rejeição: Total do II difere do somatório dos itens"},
-        {"vIPI", kNFe, {{"<vIPI>0.00", "<vIPI>1.00"}}, 538, "Rejeição: Total do IPI difere do somatório dos itens"},
-        {"vIPIDevol", kNFe, {{"<vIPIDevol>0.00", "<vIPIDevol>1.00"}}, 863,
+        {"vSeg",
+         kNFe,
+         {{"<vSeg>0.00", "<vSeg>1.00"}},
+         536,
+         "Rejeição: Total do Seguro difere do somatório dos itens"},
+        {"vDesc",
+         kNFe,
+         {{"<vDesc>0.00", "<vDesc>1.00"}},
+         537,
+         "Rejeição: Total do Desconto difere do somatório dos itens"},
+        {"vII",
+         kNFe,
+         {{"<vII>0.00", "<vII>1.00"}},
+         601,
+         "Rejeição: Total do II difere do somatório dos itens"},
+        {"vIPI",
+         kNFe,
+         {{"<vIPI>0.00", "<vIPI>1.00"}},
+         538,
+         "Rejeição: Total do IPI difere do somatório dos itens"},
+        {"vIPIDevol",
+         kNFe,
+         {{"<vIPIDevol>0.00", "<vIPIDevol>1.00"}},
+         863,
          "Rejeição: Total do IPI devolvido difere do somatório dos itens"},
-        {"vPIS", kNFe, {{"<vPIS>1.65</vPIS><vCOFINS>", "<vPIS>0.00</vPIS><vCOFINS>"}}, 602,
+        {"vPIS",
+         kNFe,
+         {{"<vPIS>1.65</vPIS><vCOFINS>", "<vPIS>0.00</vPIS><vCOFINS>"}},
+         602,
          "Rejeição: Total do PIS difere do somatório dos itens sujeitos ao ICMS"},
-        {"vCOFINS", kNFe, {{"<vCOFINS>7.60</vCOFINS><vOutro>", "<vCOFINS>0.00</vCOFINS><vOutro>"}}, 603,
+        {"vCOFINS",
+         kNFe,
+         {{"<vCOFINS>7.60</vCOFINS><vOutro>", "<vCOFINS>0.00</vCOFINS><vOutro>"}},
+         603,
          "Rejeição: Total da COFINS difere do somatório dos itens sujeitos ao ICMS"},
-        {"vOutro", kNFe, {{"<vOutro>0.00", "<vOutro>1.00"}}, 604, "Rejeição: Total do vOutro difere do somatório dos itens"},
-        {"vTotTrib", kNFe, {{"<vTotTrib>0.00", "<vTotTrib>1.00"}}, 685,
+        {"vOutro",
+         kNFe,
+         {{"<vOutro>0.00", "<vOutro>1.00"}},
+         604,
+         "Rejeição: Total do vOutro difere do somatório dos itens"},
+        {"vTotTrib",
+         kNFe,
+         {{"<vTotTrib>0.00", "<vTotTrib>1.00"}},
+         685,
          "Rejeição: Total do Valor Aproximado dos Tributos difere do somatório dos itens"},
         // The note's total.
         {"vNF 0.97 above its parts",
@@ -213,7 +291,10 @@ TEST(RegrasSefaz, OneDocumentPerRule) {
          {{"<vNF>160.03", "<vNF>161.00"}},
          610,
          "Rejeição: Total da NF difere do somatório dos Valores compõe o valor Total da NF."},
-        {"vNF 0.51 below its parts", kNFe, {{"<vNF>160.03", "<vNF>159.52"}}, 610,
+        {"vNF 0.51 below its parts",
+         kNFe,
+         {{"<vNF>160.03", "<vNF>159.52"}},
+         610,
          "Rejeição: Total da NF difere do somatório dos Valores compõe o valor Total da NF."},
         {"vNF within the manual's R$ 0.50", kNFe, {{"<vNF>160.03", "<vNF>160.53"}}, 0, ""},
         {"exempted ICMS left in vNF",
@@ -239,7 +320,8 @@ TEST(RegrasSefaz, OneDocumentPerRule) {
          kNFCe,
          {{"<vTroco>10.00</vTroco>", ""}},
          866,
-         "Rejeição: Ausência de troco quando o valor dos pagamentos informados for maior que o total da nota"},
+         "Rejeição: Ausência de troco quando o valor dos pagamentos informados for maior que o total da "
+         "nota"},
         {"change that is not payments minus total",
          kNFCe,
          {{"<vTroco>10.00", "<vTroco>9.00"}},
@@ -265,19 +347,18 @@ TEST(RegrasSefaz, JustificationOfAnEvent) {
         std::string xJust;
         int cStat;
     } casos[] = {
-        {"CANCELAMENTO", 215},                 // 12
-        {"Erro de digitacao", 0},              // 17
-        {"Operação anula", 215},               // 14 characters, 16 bytes
-        {"Operação anulada", 0},               // 16 characters
-        {std::string(255, 'x'), 0},
-        {std::string(256, 'x'), 215},
+        {"CANCELAMENTO", 215},     // 12
+        {"Erro de digitacao", 0},  // 17
+        {"Operação anula", 215},   // 14 characters, 16 bytes
+        {"Operação anulada", 0},   // 16 characters
+        {std::string(255, 'x'), 0}, {std::string(256, 'x'), 215},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.xJust);
-        const Doc doc =
-            Ler("<infEvento xmlns=\"http://www.portalfiscal.inf.br/nfe\"><tpEvento>110111</tpEvento><detEvento "
-                "versao=\"1.00\"><descEvento>Cancelamento</descEvento><nProt>135260000000001</nProt><xJust>" +
-                c.xJust + "</xJust></detEvento></infEvento>");
+        const Doc doc = Ler(
+            "<infEvento xmlns=\"http://www.portalfiscal.inf.br/nfe\"><tpEvento>110111</tpEvento><detEvento "
+            "versao=\"1.00\"><descEvento>Cancelamento</descEvento><nProt>135260000000001</nProt><xJust>" +
+            c.xJust + "</xJust></detEvento></infEvento>");
         ASSERT_NE(doc, nullptr);
         const Rejeicao r = mrqservices::RegrasDoEvento(xmlDocGetRootElement(doc.get()));
         EXPECT_EQ(r.cStat, c.cStat) << r.xMotivo;
@@ -292,9 +373,14 @@ TEST(RegrasSefaz, JustificationOfAnEvent) {
 TEST(RegrasSefaz, QRCodeAgainstTheManualsExamples) {
     const std::string url = "http://www.sefazexemplo.gov.br/nfce/qrcode?p=";
     const std::map<std::string, std::string> cscs = {{"1", "SEU-CODIGO-CSC-CONTRIBUINTE-36-CARACTERES"}};
-    const mrqservices::NotaDoQRCode online{"28170800156225000131650110000151341562040824", "1", "1", "", "", ""};
-    const mrqservices::NotaDoQRCode offline{"28170800156225000131650110000151349562040824", "1", "9",
-                                            "2017-08-02T10:30:05-03:00", "60.90", "yzGYhUx1/XYYzksWB+fPR3Qc50c="};
+    const mrqservices::NotaDoQRCode online{
+        "28170800156225000131650110000151341562040824", "1", "1", "", "", ""};
+    const mrqservices::NotaDoQRCode offline{"28170800156225000131650110000151349562040824",
+                                            "1",
+                                            "9",
+                                            "2017-08-02T10:30:05-03:00",
+                                            "60.90",
+                                            "yzGYhUx1/XYYzksWB+fPR3Qc50c="};
     const std::string exemploOnline =
         "28170800156225000131650110000151341562040824|2|1|1|DC6AE2C2B9A992BE59679AC365E29922DE6B7511";
     const std::string digVal = "797a4759685578312f5859597a6b7357422b6650523351633530633d";
@@ -316,18 +402,18 @@ TEST(RegrasSefaz, QRCodeAgainstTheManualsExamples) {
         {"hash in lower case", online, trocado(exemploOnline, "DC6AE2C2B9A9", "dc6ae2c2b9a9"), 0, ""},
         // The digest value in upper-case hexadecimal, hashed as written: SEFAZ's own conversion
         // (lower case, as the manual's) gives another hash.
-        {"offline digest value in upper case",
-         offline,
-         "28170800156225000131650110000151349562040824|2|1|02|60.90|797A4759685578312F5859597A6B7357422B66505233516"
+        {"offline digest value in upper case", offline,
+         "28170800156225000131650110000151349562040824|2|1|02|60.90|"
+         "797A4759685578312F5859597A6B7357422B66505233516"
          "33530633D|1|1508CAC15872FB2F0BDAED692C25E02E7B590811",
-         464,
-         "Rejeição: Parâmetro Hash no QR-Code diverge do calculado"},
+         464, "Rejeição: Parâmetro Hash no QR-Code diverge do calculado"},
         {"another CSC", online, trocado(exemploOnline, "|DC6AE2C2B9A9", "|DC6AE2C2B9A8"), 464,
          "Rejeição: Parâmetro Hash no QR-Code diverge do calculado"},
         {"another key", online, trocado(exemploOnline, "2817", "2818"), 397, divergente + "chAcesso]"},
         {"another version", online, trocado(exemploOnline, "|2|1|1|", "|3|1|1|"), 398,
          "Rejeição: Parâmetro Versão informada no QR-Code diverge do previsto (“2”)"},
-        {"another environment", online, trocado(exemploOnline, "|2|1|1|", "|2|2|1|"), 397, divergente + "tpAmb]"},
+        {"another environment", online, trocado(exemploOnline, "|2|1|1|", "|2|2|1|"), 397,
+         divergente + "tpAmb]"},
         {"online parameters in an offline note", offline, trocado(exemploOnline, "1341562", "1349562"), 396,
          "Rejeição: Parâmetro do QR-Code inexistente: [Param: digVal]"},
         {"another day", offline, trocado(exemploOffline, "|02|", "|03|"), 397, divergente + "dEmi]"},
@@ -335,11 +421,13 @@ TEST(RegrasSefaz, QRCodeAgainstTheManualsExamples) {
         {"digest value not in hexadecimal", offline, trocado(exemploOffline, "797a47", "797g47"), 400,
          "Rejeição: Parâmetro Digest Value no QR-Code não está no formato hexadecimal (Caracteres: “0-9”, "
          "“a-f”,“A-F”)."},
-        {"another digest value", offline, trocado(exemploOffline, "797a47", "797a48"), 397, divergente + "digVal]"},
+        {"another digest value", offline, trocado(exemploOffline, "797a47", "797a48"), 397,
+         divergente + "digVal]"},
         {"CSC identifier SEFAZ does not know", online, trocado(exemploOnline, "|1|DC6", "|2|DC6"), 462,
          "Rejeição: Parâmetro Código Identificador do CSC no QR-Code não cadastrado na SEFAZ."},
         {"hash not in hexadecimal", online, trocado(exemploOnline, "DC6AE2", "DC6AEZ"), 400,
-         "Rejeição: Parâmetro Hash no QR-Code não está no formato hexadecimal (Caracteres: “0-9”, “a-f”,“A-F”)."},
+         "Rejeição: Parâmetro Hash no QR-Code não está no formato hexadecimal (Caracteres: “0-9”, "
+         "“a-f”,“A-F”)."},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);

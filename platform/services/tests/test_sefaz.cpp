@@ -363,7 +363,8 @@ TEST_F(SefazTeste, RegrasDoManualNaAutorizacao) {
          "Rejeição: Total da NF difere do somatório dos Valores compõe o valor Total da NF."},
         {"vNF 0.40 above its parts", totais("CNFe_ValorNF", "160.4"), "100", "Autorizado o uso da NF-e"},
         {"FCP-ST withheld before left out of the total", totais("CNFe_ValorTotalFCPSTRet", "0"), "859",
-         "Rejeição: Total do FCP retido anteriormente por Substituição Tributária difere do somatório dos itens"},
+         "Rejeição: Total do FCP retido anteriormente por Substituição Tributária difere do somatório dos "
+         "itens"},
     };
     int numero = 800;
     for (const auto& c : casos) {
@@ -381,22 +382,26 @@ TEST_F(SefazTeste, RegrasDoManualNaAutorizacao) {
 // A cancellation whose justification is shorter than the layout's 15 characters is refused with
 // 215, by the schema and, with the schema check off, by the stand-in's own rule.
 TEST_F(SefazTeste, JustificativaCurtaDoCancelamento) {
-    const QString evento = QString(
-        "<envEvento versao=\"1.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><idLote>1</idLote>"
-        "<evento versao=\"1.00\"><infEvento Id=\"ID1101113526121122233300018155001000000800100000001001\">"
-        "<cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>%1</CNPJ>"
-        "<chNFe>35261211222333000181550010000008001000000010</chNFe><dhEvento>2026-12-13T10:30:05-03:00</dhEvento>"
-        "<tpEvento>110111</tpEvento><nSeqEvento>1</nSeqEvento><verEvento>1.00</verEvento>"
-        "<detEvento versao=\"1.00\"><descEvento>Cancelamento</descEvento><nProt>135260000000001</nProt>"
-        "<xJust>CANCELAMENTO</xJust></detEvento></infEvento></evento></envEvento>")
-                               .arg(kCnpjEmitente);
+    const QString evento =
+        QString(
+            "<envEvento versao=\"1.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><idLote>1</idLote>"
+            "<evento versao=\"1.00\"><infEvento "
+            "Id=\"ID1101113526121122233300018155001000000800100000001001\">"
+            "<cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>%1</CNPJ>"
+            "<chNFe>35261211222333000181550010000008001000000010</chNFe><dhEvento>2026-12-13T10:30:05-03:00</"
+            "dhEvento>"
+            "<tpEvento>110111</tpEvento><nSeqEvento>1</nSeqEvento><verEvento>1.00</verEvento>"
+            "<detEvento versao=\"1.00\"><descEvento>Cancelamento</descEvento><nProt>135260000000001</nProt>"
+            "<xJust>CANCELAMENTO</xJust></detEvento></infEvento></evento></envEvento>")
+            .arg(kCnpjEmitente);
     const QString esquema = Postar("NFeRecepcaoEvento4", evento);
     EXPECT_TRUE(esquema.contains("<cStat>215</cStat>")) << esquema.toStdString();
     sefaz.conferencias(false);
     const QString regra = Postar("NFeRecepcaoEvento4", evento);
     sefaz.conferencias(true);
-    EXPECT_TRUE(regra.contains("<cStat>215</cStat><xMotivo>Rejeição: Falha no schema XML [xJust: 12 caracteres, o "
-                               "leiaute pede de 15 a 255]</xMotivo>"))
+    EXPECT_TRUE(
+        regra.contains("<cStat>215</cStat><xMotivo>Rejeição: Falha no schema XML [xJust: 12 caracteres, o "
+                       "leiaute pede de 15 a 255]</xMotivo>"))
         << regra.toStdString();
 }
 
