@@ -1854,6 +1854,56 @@ TEST_F(TelaProcessar, HomologacaoNFeOferecidaEAutorizada) {
     EXPECT_FALSE(Em_Transacao());
 }
 
+// Whether the M1 series is of NF-e homologation is read once per entry, not for each line entered
+// nor each time the posting asks; a new entry reads the series row again.
+TEST_F(TelaProcessar, SerieDeHomologacaoNFeLidaUmaVezPorDigitacao) {
+    configurarNFe(false);
+    SemNFe papel;
+    struct Series {
+        ~Series() {
+            execSql(
+                "update scfseq3 set seq_nf_manuscrita='1', seq_homolog_nfe='0' where "
+                "seq_id_processo='FG_001_NFMODUN_S1'; delete from scfseq3 where "
+                "seq_id_processo='FG_001_NFMODUN_S2'");
+        }
+    } restaura;
+    execSql(
+        "update scfseq3 set seq_nf_manuscrita='0', seq_homolog_nfe='1' where "
+        "seq_id_processo='FG_001_NFMODUN_S1'");
+    // A hand-written series of the branch's own, so that its typed M1 notes need no print form.
+    execSql(
+        "insert into scfseq3 (seq_id_processo, seq_val_processo, seq_modelo, seq_situacao, "
+        "seq_nf_manuscrita, seq_homolog_nfe, seq_operacoes_fiscais) values "
+        "('FG_001_NFMODUN_S2', 1, 1, '0', '1', '0', '0,2')");
+    ParametrosHost::Definir(P::NotaModelo1Padrao, "1");
+    ParametrosHost::Definir(P::SerieNaChave, "1");
+    auto f = abrirTransferencia();
+    ASSERT_EQ(f->Get_IndexTipoNota(), 0) << "M1";
+    ASSERT_EQ(w<QComboBox>(*f, "BoxSerie")->currentText(), "1");
+    int leituras = 0;
+    Host_SetGanchoComando([&](const Host_Comando& c) {
+        if (c.texto().startsWith(QLatin1String("select * from scfseq3")) &&
+            c.texto().contains(QLatin1String("FG_001_NFMODUN_S1")))
+            ++leituras;
+    });
+    naturezas(*f);
+    somar(*f);
+    bipar(*f, kAlcool);
+    bipar(*f, kAlcool);
+    bipar(*f, kAlcool);
+    EXPECT_TRUE(f->isTipoNota_NFe());
+    EXPECT_TRUE(f->isTipoNota_NFe());
+    Host_SetGanchoComando({});
+    ASSERT_EQ(f->Estado().QtdeItens(), 1) << textos().join(" | ").toStdString();
+    EXPECT_EQ(leituras, 1);
+    execSql("update scfseq3 set seq_homolog_nfe='0' where seq_id_processo='FG_001_NFMODUN_S1'");
+    Enfileirar(Resposta::Valor("S"));
+    f->ovbNovoClick(true);
+    destinoEVendedor(*f);
+    ASSERT_EQ(w<QComboBox>(*f, "BoxSerie")->currentText(), "1");
+    EXPECT_FALSE(f->isTipoNota_NFe()) << "the new entry sees the series row as it is now";
+}
+
 // An M1 transfer on a model-1 series of NF-e homologation is issued, and so taxed, as an NF-e: a line
 // whose product has no NCM is refused when the posting computes the taxes, before any transaction.
 TEST_F(TelaProcessar, M1DeSerieDeHomologacaoNFeExigeNCM) {

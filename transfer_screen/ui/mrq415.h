@@ -17,6 +17,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "framework/TReg_DadosTeleEntrega.h"
@@ -340,7 +341,6 @@ public:
     int Get_CFOPItem_Selecionado();
     // Product look-up step: proposes the product's CFOP (moves BoxCFOPItem when `selecionar`).
     QString Process_CFOP_Item(TProdutos_Dig& item, bool selecionar);
-    QString CalcularICMS_Item(TProdutos_Dig& item, bool skipPisCofins);
     // The tax step of adding a line: "" admits it, "Processo completamente abortado" ends silently,
     // anything else is the refusal to show. Raises on unexpected failures.
     QString Admitir_TributacaoItem(TProdutos_Dig& item);
@@ -548,6 +548,9 @@ private:
     // Item limit of the printed note; -1 until the print structure is read (each new entry).
     int limiteItensImpressao_ = -1;
     QString chaveLimiteImpressao_;  // inputs of the last successful read of the limit
+    // Whether the series read for this entry (unset: none yet) is of NF-e homologation.
+    std::optional<QString> serieHomologacaoLida_;
+    bool serieHomologacaoNFe_ = false;
     // The background picture of the item list ("icones/transparente.jpg"); null when absent.
     QPixmap fundoLista_;
     QStringList mensagens_;

@@ -479,17 +479,22 @@ bool TFMRQ415::isTipoNota_NFe() {
     return Nota::isTipoNota_NFe(tipo, tipo == Nota::M1 && TOperacaoTela(*this).Serie_HomologacaoNFe());
 }
 
-// Whether the selected model-1 series of the branch is marked for NF-e homologation.
+// Whether the selected model-1 series of the branch is marked for NF-e homologation. Read once per
+// series in an entry: the item chain and the posting ask it for every line.
 bool TOperacaoTela::Serie_HomologacaoNFe() const {
+    const QString serie = f_.Get_SerieSelecionada();
+    if (f_.serieHomologacaoLida_ == serie) return f_.serieHomologacaoNFe_;
     TClass_Filial filial(3);
     TReg_ChaveSEQ3 chave;
     chave.Filial = f_.parametros_.filial;
     chave.Tipo = TTipoSequencia::NFMODUN_S;
-    chave.Serie = f_.Get_SerieSelecionada();
+    chave.Serie = serie;
     TReg_SCFSEQ3 registro;
     QString status;
     filial.Consultar_SCFSEQ3(chave, registro, status);
-    return status.isEmpty() && registro.Homologacao_NFe;
+    f_.serieHomologacaoNFe_ = status.isEmpty() && registro.Homologacao_NFe;
+    f_.serieHomologacaoLida_ = serie;
+    return f_.serieHomologacaoNFe_;
 }
 
 bool TOperacaoTela::isTipoNota_NFCe() const {

@@ -464,6 +464,8 @@ void TFMRQ415::Limpar_Campos() {
     if (cabecalho_.BoxFilial->count() > 0) cabecalho_.BoxFilial->setCurrentIndex(0);
     if (cabecalho_.BoxEntrega->count() > 0) cabecalho_.BoxEntrega->setCurrentIndex(0);
     linhaItem_.ViewProdutos->clear();
+    // A new entry reads the series row again: it may have changed since the last one.
+    serieHomologacaoLida_.reset();
     LoadNaturezaOperacao(linhaItem_.BoxCFOPItem, QString());
 }
 

@@ -115,8 +115,9 @@ void TFMRQ415::Escrever_ContextoTributacao() {
     c.InscricaoDestinatario = estado_.InscricaoDestinatario;
 }
 
-// Whether an M1 note is issued as NF-e by its series: read only where the taxes are computed, so
-// that choosing CFOPs or starting a new entry reads nothing for it.
+// Whether an M1 note is issued as NF-e by its series: only where the taxes are computed, so that
+// choosing CFOPs or starting a new entry reads nothing for it, and only for M1 notes; the series row
+// is read once per entry (TOperacaoTela::Serie_HomologacaoNFe).
 void TFMRQ415::Atualizar_SerieHomologacaoNFe() {
     TContextoTributacaoItem& c = objetos_.TributacaoItem->Contexto;
     c.SerieHomologacaoNFe = c.TipoNota == RegrasNota::M1 && TOperacaoTela(*this).Serie_HomologacaoNFe();
@@ -188,13 +189,6 @@ int TFMRQ415::Get_CFOPItem_Selecionado() {
 QString TFMRQ415::Process_CFOP_Item(TProdutos_Dig& item, bool selecionar) {
     Atualizar_ContextoTributacao();
     return objetos_.TributacaoItem->Process_CFOP_Item(estado_.CFOPItem, item, selecionar);
-}
-
-QString TFMRQ415::CalcularICMS_Item(TProdutos_Dig& item, bool skipPisCofins) {
-    Atualizar_ContextoTributacao();
-    Atualizar_SerieHomologacaoNFe();
-    if (!skipPisCofins) Garantir_DataTributacao();
-    return objetos_.TributacaoItem->CalcularICMS_Item(item, skipPisCofins);
 }
 
 QString TFMRQ415::Admitir_TributacaoItem(TProdutos_Dig& item) {
