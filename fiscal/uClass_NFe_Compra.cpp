@@ -370,7 +370,6 @@ struct TMontadorCompraNFe : montagemnfe::TMontador<TNotaCompraNFe> {
         } else {
             montagemnfe::Montar_ID_Registro(n.reg, id);
         }
-        n.restante = n.capa.ValorNota;
     }
 
     bool Enviar_Referencias() {

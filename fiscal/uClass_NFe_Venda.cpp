@@ -451,7 +451,6 @@ void TMontagemNFeVenda::Montar_ID(TReg_ID& id) {
     id.IndicadorIntermediador = intermediador_.IndicadorIntermediador;
     id.Versao = reg_.lct_versao_nfe;
     id.ChaveSeguranca = reg_.lct_chave_seguranca;
-    resta_ = capa_.ValorNota;
 }
 
 bool TMontagemNFeVenda::Enviar_Referencias(QString& status) {

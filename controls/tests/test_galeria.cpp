@@ -36,6 +36,7 @@
 #include "framework/PoliticaCaixas.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "platform/dialogs/KTPPKGTaskDialogModal.h"
+#include "platform/dialogs/janelas/JanelasDialogos.h"
 #include "platform/host/dk_cmyf.h"
 
 using namespace PoliticaCaixas;

@@ -7,8 +7,6 @@
 #include <QStringList>
 #include <functional>
 
-class QWidget;
-
 #define MRQ_DIALOGOS_EXPORT __attribute__((visibility("default")))
 
 extern "C" {
@@ -28,8 +26,6 @@ MRQ_DIALOGOS_EXPORT void Processando_Abrir(const QString& comando);
 MRQ_DIALOGOS_EXPORT void Processando_Encerrar();
 MRQ_DIALOGOS_EXPORT bool Processando_Visivel();
 MRQ_DIALOGOS_EXPORT QString Processando_Comando();
-// The dialog's window (made on first use); defined by the windows' library (janelas/).
-MRQ_DIALOGOS_EXPORT QWidget* Processando_Janela();
 
 // What the two libraries put on screen, drawn by their windows' library (mrq_dialogs_janelas,
 // installed by whoever draws widgets: the module's presenter). Without it the libraries keep

@@ -197,9 +197,12 @@ std::string MotorNFe::Processar(const char* texto) {
         r = Erro("Comando desconhecido: " + c.nome);
     // Every answer to a send names the note, a failed one too: the module logs each transmission.
     if (c.nome == "CNFe_EnviarNFe" && !chave_.empty()) r.emplace_back("CNFe_ChaveNFe", "NFe" + chave_);
+    // Tests may fix the two codes of a send's answer (as engines that answer them differently do);
+    // nothing else of SEFAZ's answer can be overridden.
     if (c.nome == "CNFe_EnviarNFe")
         for (auto& [chave, valor] : r)
-            if (const std::string fixo = Cfg("envio." + chave); !fixo.empty()) valor = fixo;
+            if (chave == "CNFe_CodigoStatus" || chave == "CNFe_CodigoMensagem")
+                if (const std::string fixo = Cfg("envio." + chave); !fixo.empty()) valor = fixo;
     const std::string& retorno = r.front().second;
     // Block commands are many; only their refusals are worth a line.
     if (!bloco || !retorno.empty()) Registrar(Mascarado(c) + (retorno.empty() ? " -> ok" : " -> " + retorno));

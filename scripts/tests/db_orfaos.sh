@@ -3,7 +3,8 @@
 # only by the pid its own pid file names: a process that merely mentions the folder survives.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-[ -d /dev/shm ] && [ -w /dev/shm ] || { echo "no /dev/shm: nothing to check"; exit 0; }
+# Only a server whose data lives in memory has such folders.
+[ -z "${MRQ415_DB_ON_DISK:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] || { echo "data on disk: nothing to check"; exit 0; }
 
 tag="$(head -c 4 /dev/urandom | od -An -tx1 | tr -d ' \n')"
 orfa="/dev/shm/mrq415-teste$tag-a"    # gone checkout, its "server" named in its pid file

@@ -5,5 +5,10 @@
 
 #include "platform/dialogs/KTPPKGTaskDialogModal.h"
 
+class QWidget;
+
+// The processing dialog's window (made on first use).
+MRQ_DIALOGOS_EXPORT QWidget* Processando_Janela();
+
 // Installs the windows into the dialog libraries (again: no effect).
 MRQ_DIALOGOS_EXPORT void Dialogos_InstalarJanelas();
