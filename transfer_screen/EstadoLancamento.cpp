@@ -103,3 +103,10 @@ int TEstadoLancamento::TipoNota_Inicial(const QList<int>& oferecidos) {
     return RegrasNota::TipoNota_Padrao(oferecidos,
                                        ParametrosHost::Texto(ParametroHost::NotaModelo1Padrao) == "1");
 }
+
+std::vector<TProdutos_Dig*> TEstadoLancamento::Linhas() {
+    std::vector<TProdutos_Dig*> linhas;
+    linhas.reserve(static_cast<size_t>(QtdeItens()));
+    for (int i = 0; i < QtdeItens(); ++i) linhas.push_back(&Item(i));
+    return linhas;
+}

@@ -46,6 +46,8 @@ public:
     const TProdutos_Dig& Item(int i) const { return itens_.Item(i); }
     // For the taxes of a line; its quantity and value change only through the list.
     TProdutos_Dig& Item(int i) { return itens_.Item(i); }
+    // Every line, in list order, as the rules that go over all of them take them.
+    std::vector<TProdutos_Dig*> Linhas();
     void Adicionar_Item(std::unique_ptr<TProdutos_Dig> item, const TMarcasItem& marcas = {});
     TListaItens& Itens() { return itens_; }
     const TListaItens& Itens() const { return itens_; }

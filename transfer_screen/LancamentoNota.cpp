@@ -140,13 +140,9 @@ QString TLancamentoNota::Calcular_ImpostosNota(int cfop) {
     if (cfop > 0 && TTributacaoItem::Get_CFOPItem_Selecionado(estado.CFOPItem) <= 0)
         tributacao_.Selecionar_CFOPItem(estado.CFOPItem, QString::number(cfop));
     estado.Atualizar_ContextoTributacao();
-    TContextoTributacaoItem& c = tributacao_.Contexto;
-    if (!c.DataHoraLancamento.isValid()) c.DataHoraLancamento = H_D_S(1, 0, 1);
-    std::vector<TProdutos_Dig*> linhas;
-    linhas.reserve(static_cast<size_t>(estado.QtdeItens()));
-    for (int i = 0; i < estado.QtdeItens(); ++i) linhas.push_back(&estado.Item(i));
+    tributacao_.Garantir_DataLancamento();
     QString status;
-    tributacao_.CalcularICMS(linhas, status);
+    tributacao_.CalcularICMS(estado.Linhas(), status);
     return status;
 }
 

@@ -783,3 +783,7 @@ int TTributacaoItem::Gravar_NotaImposto_PreVenda(const TNI_ChaveItem& chavePreVe
     const std::shared_ptr<TNI_LctoCFOP> cfop = ctrl.get_LctoCFOP(chave);
     return cfop ? cfop->lct_cfop_lcto : 0;
 }
+
+void TTributacaoItem::Garantir_DataLancamento() {
+    if (!Contexto.DataHoraLancamento.isValid()) Contexto.DataHoraLancamento = H_D_S(1, 0, 1);
+}

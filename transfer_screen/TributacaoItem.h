@@ -191,6 +191,9 @@ public:
     // Note totals before the posting: the typed freight spread over the items, every item again
     // with PIS/COFINS.
     void CalcularICMS(const std::vector<TProdutos_Dig*>& itens, QString& status);
+    // The entry's posting date-time, or the server's clock before the entry has one: read only
+    // where a date is needed (the facade, PIS/COFINS), never per item entered.
+    void Garantir_DataLancamento();
     const TTotaisTributacaoNota& Totais() const { return totais_; }
 
     // PIS/COFINS bases of an item with the ICMS exclusion (kinds: TTipoCSTPisCofins ordinals).

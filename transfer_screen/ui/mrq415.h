@@ -44,7 +44,6 @@ class TFitaDetalheView;
 class TLog_Auxiliar;
 class TCurrencyEdit;
 class TMMButton;
-class TTitlebtn;
 class TDKPrinter;
 class TDKCustomReport;
 class TReciboNota;
@@ -82,7 +81,6 @@ class TTributacaoProdutoCTRL;
 class TTributacaoItem;
 class TClass_View_Produtos;
 struct TParView_Reg_Produtos;
-class TCaixaCFOP;
 struct TReg_ESTLCT1t;
 struct TReg_ESTLCT1c;
 struct TEstadoParceirosCartao;
@@ -337,7 +335,6 @@ public:
     QString Aplicar_NaturezaDestinatario(const QString& ufAnterior, bool devolucoesSempre);
     // The CFOP of every entered line again, for the current recipient; the first failure stops.
     void Reprocessar_CFOP_Itens(QString& status);
-    void Selecionar_CFOPItem(const QString& cfop);
     int Get_CFOPItem_Selecionado();
     // Product look-up step: proposes the product's CFOP (moves BoxCFOPItem when `selecionar`).
     QString Process_CFOP_Item(TProdutos_Dig& item, bool selecionar);
@@ -496,7 +493,6 @@ private:
     void Mostrar_CFOPItem();
     void Escrever_VisibilidadeCFOPItem();
     void Atualizar_SerieHomologacaoNFe();
-    void Garantir_DataTributacao();
     void Criar_RegrasTributacao();
     void Criar_CadeiaItem();
     void Ligar_ServicosCadeia(TServicosCadeia& s);

@@ -42,14 +42,6 @@ private:
     QComboBox* box_;
 };
 
-// The entered lines, in list order, as the rules that go over all of them take them.
-std::vector<TProdutos_Dig*> Linhas(TEstadoLancamento& estado) {
-    std::vector<TProdutos_Dig*> itens;
-    itens.reserve(static_cast<size_t>(estado.QtdeItens()));
-    for (int i = 0; i < estado.QtdeItens(); ++i) itens.push_back(&estado.Item(i));
-    return itens;
-}
-
 }  // namespace
 
 void TFMRQ415::Criar_RegrasTributacao() {
@@ -123,16 +115,9 @@ void TFMRQ415::Atualizar_SerieHomologacaoNFe() {
     c.SerieHomologacaoNFe = c.TipoNota == RegrasNota::M1 && TOperacaoTela(*this).Serie_HomologacaoNFe();
 }
 
-// The entry's posting date-time, or the server's clock before the entry has one: read only where
-// a date is needed (the facade, PIS/COFINS), never per item entered.
-void TFMRQ415::Garantir_DataTributacao() {
-    TContextoTributacaoItem& c = objetos_.TributacaoItem->Contexto;
-    if (!c.DataHoraLancamento.isValid()) c.DataHoraLancamento = H_D_S(1, 0, 1);
-}
-
 void TFMRQ415::Criar_TributacaoLancamento() {
     Atualizar_ContextoTributacao();
-    Garantir_DataTributacao();
+    objetos_.TributacaoItem->Garantir_DataLancamento();
     objetos_.TributacaoItem->Criar_TributacaoLancamento(
         estado_.Operacao(), objetos_.TributacaoItem->Contexto.UltimoRetornoSemVenda,
         ParametrosHost::FilialLogada(), objetos_.TributacaoItem->Contexto.DataHoraLancamento.date());
@@ -178,10 +163,6 @@ void TFMRQ415::Reprocessar_CFOP_Itens(QString& status) {
     }
 }
 
-void TFMRQ415::Selecionar_CFOPItem(const QString& cfop) {
-    objetos_.TributacaoItem->Selecionar_CFOPItem(estado_.CFOPItem, cfop);
-}
-
 int TFMRQ415::Get_CFOPItem_Selecionado() {
     return TTributacaoItem::Get_CFOPItem_Selecionado(estado_.CFOPItem);
 }
@@ -200,8 +181,8 @@ QString TFMRQ415::Admitir_TributacaoItem(TProdutos_Dig& item) {
 void TFMRQ415::CalcularICMS(QString& status) {
     Atualizar_ContextoTributacao();
     Atualizar_SerieHomologacaoNFe();
-    Garantir_DataTributacao();
-    objetos_.TributacaoItem->CalcularICMS(Linhas(estado_), status);
+    objetos_.TributacaoItem->Garantir_DataLancamento();
+    objetos_.TributacaoItem->CalcularICMS(estado_.Linhas(), status);
 }
 
 void TFMRQ415::CriaCadastroTributacao(const QString& codigoProduto, bool mostrarMensagem) {
