@@ -5,9 +5,7 @@
 // (options 1 to 31) is a class of its own (TPaginaDesdobraAux, uDesdobraAux_p.h) in a file beside
 // this one, and the list of pages is the framework's (Get_NomePaginaDesdobraAux).
 
-#include <QDate>
 #include <QDialog>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -19,33 +17,9 @@
 #include "payments/uTeleEntrega.h"
 #include "platform/host/HostRecords.h"
 
-class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QPushButton;
-class QToolButton;
-class TAPIViacep;
-class TClass_Bairro;
-class TClass_Banco;
-class TClass_Cidade;
-class TClass_Cliente;
-class TClass_Convenio;
-class TClass_FaixaTE;
-class TClass_Fornecedor;
-class TClass_Regiao;
-class TClass_View_Clientes;
-class TDateEdit;
-class QLabel;
+class QKeyEvent;
 class QLineEdit;
 class QStackedWidget;
-class QTreeWidget;
-class QTreeWidgetItem;
-class TCurrencyEdit;
-
-class QKeyEvent;
-class QPlainTextEdit;
-class TClass_ContaBancaria;
 class TPaginaDesdobraAux;
 
 class TfDesdobraAux : public QDialog {

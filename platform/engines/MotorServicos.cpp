@@ -45,13 +45,6 @@ std::string_view ElementoNFe(const std::string& texto) {
     return t;
 }
 
-// The first element child of `n`.
-xmlNodePtr PrimeiroElemento(xmlNodePtr n) {
-    for (xmlNodePtr c = n ? n->children : nullptr; c; c = c->next)
-        if (c->type == XML_ELEMENT_NODE) return c;
-    return nullptr;
-}
-
 }  // namespace
 
 std::string MotorNFe::DigestDoDocumento() const {
@@ -63,7 +56,7 @@ std::string MotorNFe::GravarProcesso(xmlNodePtr protocolo) {
     // The document with its protocol (nfeProc, of the note's layout), in place of the file GerarXML
     // wrote. A protocol is this document's only when it names its digest: SEFAZ answers a key, and
     // the key may have been authorised for other content.
-    const std::string digVal = Filho(PrimeiroElemento(protocolo), "digVal");
+    const std::string digVal = Filho(xmlFirstElementChild(protocolo), "digVal");
     if (!digVal.empty() && digVal != DigestDoDocumento())
         return "O protocolo da SEFAZ não pertence a este documento (digVal " + digVal +
                " difere do DigestValue da assinatura)";
@@ -136,9 +129,7 @@ Pares MotorNFe::EnviarNFe() {
     // The protocol of the document SEFAZ authorised under this key when it is not this one.
     std::string codigoMensagem = cStat, mensagem = xMotivo, protocolo, protocoloOutro;
     if (prot) {
-        xmlNodePtr inf = nullptr;
-        for (xmlNodePtr n = prot->children; n && !inf; n = n->next)
-            if (n->type == XML_ELEMENT_NODE) inf = n;
+        xmlNodePtr inf = xmlFirstElementChild(prot);
         codigoMensagem = Filho(inf, "cStat");
         mensagem = Filho(inf, "xMotivo");
         protocolo = Filho(inf, "nProt");
@@ -149,8 +140,7 @@ Pares MotorNFe::EnviarNFe() {
                                                 "</tpAmb><xServ>CONSULTAR</xServ><chNFe>" + chave_ +
                                                 "</chNFe></consSitNFe>");
             xmlNodePtr protSit = sit.erro.empty() ? sit.Elemento("protNFe") : nullptr;
-            xmlNodePtr infSit = protSit ? protSit->children : nullptr;
-            while (infSit && infSit->type != XML_ELEMENT_NODE) infSit = infSit->next;
+            xmlNodePtr infSit = xmlFirstElementChild(protSit);
             const std::string st = Filho(infSit, "cStat");
             const std::string digVal = Filho(infSit, "digVal");
             const std::string nProt = Filho(infSit, "nProt");

@@ -60,12 +60,6 @@ std::string Texto(xmlNodePtr pai, const char* nome) {
     return Conteudo(Filho(pai, nome));
 }
 
-xmlNodePtr PrimeiroElemento(xmlNodePtr pai) {
-    xmlNodePtr n = pai ? pai->children : nullptr;
-    while (n && n->type != XML_ELEMENT_NODE) n = n->next;
-    return n;
-}
-
 std::vector<xmlNodePtr> Filhos(xmlNodePtr pai, const char* nome) {
     std::vector<xmlNodePtr> r;
     for (xmlNodePtr n = pai ? pai->children : nullptr; n; n = n->next)
@@ -91,7 +85,7 @@ std::vector<Item> Itens(xmlNodePtr inf) {
         i.det = det;
         i.prod = Filho(det, "prod");
         i.imposto = Filho(det, "imposto");
-        i.icms = PrimeiroElemento(Filho(i.imposto, "ICMS"));
+        i.icms = xmlFirstElementChild(Filho(i.imposto, "ICMS"));
         r.push_back(i);
     }
     return r;
@@ -228,11 +222,11 @@ const RegraTotal kTotais[] = {
      [](const Item& i) { return Texto(Filho(Filho(i.det, "impostoDevol"), "IPI"), "vIPIDevol"); }},
     {"vPIS", 602, "Rejeição: Total do PIS difere do somatório dos itens sujeitos ao ICMS", false,
      [](const Item& i) {
-         return i.icms ? Texto(PrimeiroElemento(Filho(i.imposto, "PIS")), "vPIS") : std::string();
+         return i.icms ? Texto(xmlFirstElementChild(Filho(i.imposto, "PIS")), "vPIS") : std::string();
      }},
     {"vCOFINS", 603, "Rejeição: Total da COFINS difere do somatório dos itens sujeitos ao ICMS", false,
      [](const Item& i) {
-         return i.icms ? Texto(PrimeiroElemento(Filho(i.imposto, "COFINS")), "vCOFINS") : std::string();
+         return i.icms ? Texto(xmlFirstElementChild(Filho(i.imposto, "COFINS")), "vCOFINS") : std::string();
      }},
     {"vOutro", 604, "Rejeição: Total do vOutro difere do somatório dos itens", false,
      [](const Item& i) { return Texto(i.prod, "vOutro"); }},
