@@ -19,68 +19,22 @@
 #include "fiscal/UtilNFe.h"
 #include "fiscal/tests/ProgramaNFeTeste.h"
 #include "platform/engines/nfe/QRCodeNFCe.h"
+#include "platform/services/sefaz/NFeTeste.h"
 #include "testing/ParametrosDemo.h"
 #include "testing/TestEnvironment.h"
 
 namespace nfceteste {
 
-inline constexpr const char* kCnpj = "11222333000181";
-inline constexpr const char* kUrlQRCode = "https://homologacao.nfce.fazenda.sp.gov.br/qrcode";
+inline constexpr const char* kCnpj = nfeteste::kCnpjEmitente;
+inline constexpr const char* kUrlQRCode = nfeteste::kUrlQRCode;
 
 // The access key of note `numero` (series 1, code 12345678) issued this month.
 inline QString Chave(int numero) {
-    const QString base = QStringLiteral("35") + QDate::currentDate().toString("yyMM") + kCnpj + "65" + "001" +
-                         QString::number(numero).rightJustified(9, '0') + "1" + "12345678";
-    int dv = 0;
-    Calcula_DV_ChaveNFe(base, dv);
-    return base + QString::number(dv);
+    return QString::fromStdString(nfeteste::ChaveNFCe(numero));
 }
 
 inline QString Xml(int numero) {
-    const QString chave = Chave(numero);
-    nfexml::DadosQRCodeV2 qr;
-    qr.chave = chave.toStdString();
-    qr.ambiente = 2;
-    qr.idToken = "000001";
-    qr.csc = "CSC-DE-TESTE-0001";
-    const QString qrcode = QString::fromStdString(nfexml::TextoQRCodeV2(kUrlQRCode, qr));
-    const QString dhEmi = QDateTime::currentDateTime().toString("yyyy-MM-ddTHH:mm:ss") + "-03:00";
-    return QStringLiteral(
-               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-               "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe versao=\"4.00\" Id=\"NFe%1\">"
-               "<ide><cUF>35</cUF><cNF>12345678</cNF><natOp>VENDA</natOp><mod>65</mod><serie>1</serie>"
-               "<nNF>%2</nNF><dhEmi>%3</dhEmi><tpNF>1</tpNF><idDest>1</idDest><cMunFG>3550308</cMunFG>"
-               "<tpImp>4</tpImp><tpEmis>1</tpEmis><cDV>%4</cDV><tpAmb>2</tpAmb><finNFe>1</finNFe>"
-               "<indFinal>1</indFinal><indPres>1</indPres><procEmi>0</procEmi><verProc>MRQ415</verProc></ide>"
-               "<emit><CNPJ>%5</CNPJ><xNome>FARMACIA TESTE LTDA</xNome><enderEmit><xLgr>RUA DAS FLORES</xLgr>"
-               "<nro>100</nro><xBairro>CENTRO</xBairro><cMun>3550308</cMun><xMun>SAO PAULO</xMun><UF>SP</UF>"
-               "<CEP>01001000</CEP><cPais>1058</cPais><xPais>BRASIL</xPais></enderEmit><IE>110042490114</IE>"
-               "<CRT>1</CRT></emit>"
-               "<det nItem=\"1\"><prod><cProd>1001</cProd><cEAN>SEM GTIN</cEAN>"
-               "<xProd>NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL</xProd>"
-               "<NCM>30049099</NCM><CFOP>5102</CFOP><uCom>UN</uCom><qCom>1.0000</qCom>"
-               "<vUnCom>10.00</vUnCom><vProd>10.00</vProd><cEANTrib>SEM GTIN</cEANTrib><uTrib>UN</uTrib>"
-               "<qTrib>1.0000</qTrib><vUnTrib>10.00</vUnTrib><indTot>1</indTot></prod><imposto>"
-               "<ICMS><ICMSSN102><orig>0</orig><CSOSN>102</CSOSN></ICMSSN102></ICMS>"
-               "<PIS><PISNT><CST>07</CST></PISNT></PIS><COFINS><COFINSNT><CST>07</CST></COFINSNT></COFINS>"
-               "</imposto></det>"
-               "<total><ICMSTot><vBC>0.00</vBC><vICMS>0.00</vICMS><vICMSDeson>0.00</vICMSDeson>"
-               "<vFCP>0.00</vFCP>"
-               "<vBCST>0.00</vBCST><vST>0.00</vST><vFCPST>0.00</vFCPST><vFCPSTRet>0.00</vFCPSTRet>"
-               "<vProd>10.00</vProd><vFrete>0.00</vFrete><vSeg>0.00</vSeg><vDesc>0.00</vDesc><vII>0.00</vII>"
-               "<vIPI>0.00</vIPI><vIPIDevol>0.00</vIPIDevol><vPIS>0.00</vPIS><vCOFINS>0.00</vCOFINS>"
-               "<vOutro>0.00</vOutro><vNF>10.00</vNF></ICMSTot></total>"
-               "<transp><modFrete>9</modFrete></transp>"
-               "<pag><detPag><tPag>01</tPag><vPag>10.00</vPag></detPag></pag></infNFe>"
-               "<infNFeSupl><qrCode><![CDATA[%6]]></qrCode>"
-               "<urlChave>https://www.homologacao.nfce.fazenda.sp.gov.br/consulta</urlChave></infNFeSupl>"
-               "</NFe>")
-        .arg(chave)
-        .arg(numero)
-        .arg(dhEmi)
-        .arg(chave.right(1))
-        .arg(kCnpj)
-        .arg(qrcode);
+    return nfeteste::XmlNFCe(numero);
 }
 
 // Writes the note to `arquivo`; false when it cannot.

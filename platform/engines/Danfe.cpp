@@ -146,7 +146,8 @@ public:
         fonte(6.5, true);
         escrever(kMargem, y - 2, t);
     }
-    // Lines of a long text broken at blanks to fit the width.
+    // Lines of a long text broken at blanks to fit the width; a word wider than the line goes on
+    // over as many lines as it needs, whole.
     std::vector<std::string> quebrar(const std::string& t, double w) {
         std::vector<std::string> linhas;
         std::string atual, palavra;
@@ -161,7 +162,7 @@ public:
                     const std::string junto = atual.empty() ? palavra : atual + " " + palavra;
                     if (largura(junto) > w) {
                         fecha();
-                        atual = cabe(palavra, w);
+                        atual = partirPalavra(palavra, w, linhas);
                     } else {
                         atual = junto;
                     }
@@ -179,6 +180,21 @@ public:
     void usar(cairo_t* cr) { cr_ = cr; }
 
 private:
+    // The full lines a word wider than `w` fills go to `linhas`; what is left of it is returned.
+    std::string partirPalavra(std::string palavra, double w, std::vector<std::string>& linhas) {
+        while (largura(palavra) > w) {
+            std::string parte = cabe(palavra, w);
+            if (parte.empty()) {  // not even one character fits: one a line
+                std::size_t n = 1;
+                while (n < palavra.size() && (static_cast<unsigned char>(palavra[n]) & 0xC0) == 0x80) ++n;
+                parte = palavra.substr(0, n);
+            }
+            linhas.push_back(parte);
+            palavra.erase(0, parte.size());
+        }
+        return palavra;
+    }
+
     cairo_t* cr_;
 };
 
@@ -259,12 +275,15 @@ public:
 
     void desenhar() {
         const std::vector<Item> lista = itens(inf_);
-        const std::vector<std::pair<std::size_t, std::size_t>> folhas = paginar(lista);
-        for (std::size_t folha = 1; folha <= folhas.size(); ++folha) {
-            double y = cabecalho(folha, folhas.size(), folha == 1);
-            if (folha == 1) y = corpo(y);
-            y = tabela(y, lista, folhas[folha - 1].first, folhas[folha - 1].second);
-            if (folha == 1) adicionais(y);
+        const std::vector<std::string> linhas = linhasAdicionais();
+        const std::vector<Pagina> paginas = paginar(lista, linhas.size());
+        for (std::size_t k = 0; k < paginas.size(); ++k) {
+            const Pagina& p = paginas[k];
+            const bool primeira = k == 0;
+            double y = cabecalho(k + 1, paginas.size(), primeira);
+            if (primeira) y = corpo(y);
+            if (primeira || p.itemAte > p.itemDe) y = tabela(y, lista, p.itemDe, p.itemAte);
+            if (p.adicionais) adicionais(y, primeira, linhas, p.linhaDe, p.linhaAte);
             marcaHomologacao();
             cairo_show_page(f_.cr());
         }
@@ -292,10 +311,18 @@ private:
         return 8.0 * static_cast<double>(std::max<std::size_t>(1, linhasDescricao(it).size())) + 2;
     }
 
-    // The items of each sheet [from, to): the first sheet's table ends above the additional
-    // information, the others' at the foot of the sheet. Where each table begins comes from the
-    // boxes above it drawn on a scratch surface.
-    std::vector<std::pair<std::size_t, std::size_t>> paginar(const std::vector<Item>& lista) {
+    // What each sheet holds: items [itemDe, itemAte) and lines [linhaDe, linhaAte) of the
+    // additional data.
+    struct Pagina {
+        std::size_t itemDe = 0, itemAte = 0, linhaDe = 0, linhaAte = 0;
+        bool adicionais = false;
+    };
+
+    // The first sheet's item table ends above the additional data, which sits at the foot of the
+    // sheet; further sheets take the items that did not fit down to the foot, and the additional
+    // data that did not fit goes on below the last item, over as many sheets as it needs. Where
+    // each table begins comes from the boxes above it drawn on a scratch surface.
+    std::vector<Pagina> paginar(const std::vector<Item>& lista, std::size_t linhas) {
         cairo_surface_t* rascunho = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
         cairo_t* cr = cairo_create(rascunho);
         cairo_t* real = f_.cr();
@@ -305,18 +332,45 @@ private:
         f_.usar(real);
         cairo_destroy(cr);
         cairo_surface_destroy(rascunho);
-        std::vector<std::pair<std::size_t, std::size_t>> folhas;
-        std::size_t i = 0;
+        std::vector<Pagina> paginas;
+        std::size_t i = 0, l = 0;
         do {
-            const bool primeira = folhas.empty();
-            double y = (primeira ? inicioPrimeira : inicioDemais) + alturaCabecalhoTabela();
-            const double limite = primeira ? kAltura - kMargem - 124 : kAltura - kMargem;
-            const std::size_t de = i;
-            while (i < lista.size() && y + alturaItem(lista[i]) <= limite) y += alturaItem(lista[i++]);
-            if (i == de && i < lista.size()) ++i;  // a sheet always takes at least one item
-            folhas.emplace_back(de, i);
-        } while (i < lista.size());
-        return folhas;
+            const bool primeira = paginas.empty();
+            Pagina p{i, i, l, l, false};
+            double y = primeira ? inicioPrimeira : inicioDemais;
+            if (primeira || i < lista.size()) {
+                y += alturaCabecalhoTabela();
+                const double limite = primeira ? kAltura - kMargem - kAlturaAdicionais - 14 : kAltura - kMargem;
+                while (i < lista.size() && y + alturaItem(lista[i]) <= limite) y += alturaItem(lista[i++]);
+                if (i == p.itemDe && i < lista.size()) y += alturaItem(lista[i++]);  // at least one item
+                y += 10;
+            }
+            p.itemAte = i;
+            if (primeira || (i == lista.size() && l < linhas)) {
+                const std::size_t cabem = linhasQueCabem(primeira ? std::max(y, topoAdicionais()) : y);
+                // A box of a line or two at the foot of a sheet of items waits for the next sheet.
+                p.adicionais = primeira || cabem >= 3 || p.itemAte == p.itemDe;
+                if (p.adicionais) l = std::min(linhas, l + cabem);
+            }
+            p.linhaAte = l;
+            paginas.push_back(p);
+        } while (i < lista.size() || l < linhas);
+        return paginas;
+    }
+
+    // The additional data: its lines, the top of its box on the first sheet and how many lines a
+    // box from `topo` to the foot of the sheet holds.
+    static constexpr double kAlturaAdicionais = 110, kPrimeiraLinha = 14, kEntreLinhas = 7.5;
+    static double topoAdicionais() { return kAltura - kMargem - kAlturaAdicionais; }
+    static std::size_t linhasQueCabem(double topo) {
+        const double primeira = topo + kPrimeiraLinha, ultima = kAltura - kMargem - 3;
+        return ultima < primeira ? 0 : static_cast<std::size_t>((ultima - primeira) / kEntreLinhas) + 1;
+    }
+    std::vector<std::string> linhasAdicionais() {
+        std::string info = t("infAdic/infCpl");
+        if (!t("infAdic/infAdFisco").empty()) info = t("infAdic/infAdFisco") + "\n" + info;
+        f_.fonte(6);
+        return f_.quebrar(info, (kLargura - 2 * kMargem) * 0.65 - 6);
     }
 
     double cabecalho(std::size_t folha, std::size_t folhas, bool canhoto) {
@@ -498,10 +552,11 @@ private:
         return y + 10;
     }
 
-    void adicionais(double y) {
+    void adicionais(double y, bool primeira, const std::vector<std::string>& linhas, std::size_t de,
+                    std::size_t ate) {
         const double w = kLargura - 2 * kMargem;
-        y = std::max(y, kAltura - kMargem - 110);
-        f_.titulo(y, "DADOS ADICIONAIS");
+        if (primeira) y = std::max(y, topoAdicionais());
+        f_.titulo(y, primeira ? "DADOS ADICIONAIS" : "DADOS ADICIONAIS (CONTINUAÇÃO)");
         const double h = kAltura - kMargem - y;
         f_.caixa(kMargem, y, w * 0.65, h);
         f_.caixa(kMargem + w * 0.65, y, w * 0.35, h);
@@ -509,14 +564,8 @@ private:
         f_.escrever(kMargem + 2, y + 6, "INFORMAÇÕES COMPLEMENTARES");
         f_.escrever(kMargem + w * 0.65 + 2, y + 6, "RESERVADO AO FISCO");
         f_.fonte(6);
-        double ly = y + 14;
-        std::string info = t("infAdic/infCpl");
-        if (!t("infAdic/infAdFisco").empty()) info = t("infAdic/infAdFisco") + "\n" + info;
-        for (const std::string& l : f_.quebrar(info, w * 0.65 - 6)) {
-            if (ly > kAltura - kMargem - 3) break;
-            f_.escrever(kMargem + 3, ly, l);
-            ly += 7.5;
-        }
+        double ly = y + kPrimeiraLinha;
+        for (std::size_t i = de; i < ate; ++i, ly += kEntreLinhas) f_.escrever(kMargem + 3, ly, linhas[i]);
     }
 
     void marcaHomologacao() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
@@ -247,12 +248,32 @@ const char* kCstPisCofins[] = {"01", "02", "03", "04", "05", "06", "07", "08", "
                                "51", "52", "53", "54", "55", "56", "60", "61", "62", "63", "64",
                                "65", "66", "67", "70", "71", "72", "73", "74", "75", "98", "99"};
 
+// vST as the totals give it: the ST total, or the ICMS-ST value of a driver that sends only that.
+int64_t ValorST(const Bloco& total) {
+    return total.valor("CNFe_ValorST") != 0 ? total.valor("CNFe_ValorST") : total.valor("CNFe_ValorICMSST");
+}
+
+// indDeduzDeson of the items with ICMS relief: "1" when the note's vNF leaves the relief out of
+// the sum of its parts, "0" when it keeps it in. The commands carry no key for it; the value the
+// module computed for the note is what says which it did.
+std::string DeducaoDaDesoneracao(const Bloco& t) {
+    const int64_t partes = t.valor("CNFe_ValorProdutosServico") - t.valor("CNFe_ValorDesconto") + ValorST(t) +
+                           t.valor("CNFe_ValorTotalFCPST") + t.valor("CNFe_ValorFrete") +
+                           t.valor("CNFe_ValorSeguro") + t.valor("CNFe_ValorOutro") + t.valor("CNFe_ValorII") +
+                           t.valor("CNFe_ValorIPI") + t.valor("CNFe_ValorTotalIPIDevol") +
+                           t.valor("CNFe_ValorServicos");
+    const int64_t vNF = t.valor("CNFe_ValorNF");
+    const int64_t deduzida = partes - t.valor("CNFe_ValorTotalICMSDeson");
+    return std::llabs(vNF - deduzida) < std::llabs(vNF - partes) ? "1" : "0";
+}
+
 struct Montagem {
     const DocumentoNFe& d;
     Escritor e;
     bool homologacao;
     bool simples;
     std::string fuso;
+    std::string deducaoDesoneracao = DeducaoDaDesoneracao(*d.total);
 
     void Endereco(xmlNodePtr pai, const char* nome, const Bloco& b, bool emitente) {
         xmlNodePtr n = e.no(pai, nome);
@@ -468,6 +489,7 @@ struct Montagem {
         if (b.valor("CNFe_ValorICMSDesoneracao") <= 0) return;
         e.txt(n, "vICMSDeson", D2(b.valor("CNFe_ValorICMSDesoneracao")));
         e.txt(n, "motDesICMS", b.texto("CNFe_MotivoDesoneracaoICMS"));
+        e.txt(n, "indDeduzDeson", deducaoDesoneracao);
     }
 
     void DesoneracaoSt(xmlNodePtr n, const Bloco& b) {
@@ -732,8 +754,7 @@ struct Montagem {
         }
         v("vFCP", "CNFe_ValorTotalFCP");
         v("vBCST", "CNFe_ValorBCST");
-        e.txt(n, "vST",
-              D2(b.valor("CNFe_ValorST") != 0 ? b.valor("CNFe_ValorST") : b.valor("CNFe_ValorICMSST")));
+        e.txt(n, "vST", D2(ValorST(b)));
         v("vFCPST", "CNFe_ValorTotalFCPST");
         v("vFCPSTRet", "CNFe_ValorTotalFCPSTRet");
         v("vProd", "CNFe_ValorProdutosServico");

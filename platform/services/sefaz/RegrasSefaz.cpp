@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <set>
 #include <vector>
 
 #include "platform/engines/nfe/Xml.h"
@@ -97,25 +98,17 @@ std::string NoItem(const std::string& texto, int numero) {
 
 // ---- Group BA: documents a complementary note and a return refer to -------------------------
 
-Rejeicao Referencias(xmlNodePtr ide, const std::vector<Item>& itens) {
+Rejeicao Referencias(xmlNodePtr ide) {
     const std::string fin = Texto(ide, "finNFe");
     const size_t referencias = Filhos(ide, "NFref").size();
     if (fin == "2" && referencias == 0)
         return {254, "Rejeição: NF-e complementar não possui NF referenciada"};
     if (fin == "2" && referencias > 1)
         return {255, "Rejeição: NF-e complementar possui mais de uma NF referenciada"};
-    if (fin != "4" || referencias > 0) return {};
-    // The manual spares the entry of a return by a buyer who issues no note of his own, and its
-    // annulment entries, when every item is of those CFOP.
-    static const std::vector<std::string> semReferencia = {"1201", "1202", "1410", "1411", "5921", "6921"};
-    bool dispensada = !itens.empty();
-    for (const Item& i : itens) {
-        const std::string cfop = Texto(i.prod, "CFOP");
-        dispensada =
-            dispensada && std::find(semReferencia.begin(), semReferencia.end(), cfop) != semReferencia.end();
-    }
-    if (dispensada) return {};
-    return {321, "Rejeição: NF-e de devolução de mercadoria não possui documento fiscal referenciado"};
+    // No exception: the published table asks every return for the document it returns.
+    if (fin == "4" && referencias == 0)
+        return {321, "Rejeição: NF-e de devolução de mercadoria não possui documento fiscal referenciado"};
+    return {};
 }
 
 // ---- Group I: CFOP against the kind and destination of the operation; item values -----------
@@ -144,10 +137,22 @@ bool ValorDifere(const Item& i, const char* quantidade, const char* unitario) {
     return std::llabs(produto - Centavos(Texto(i.prod, "vProd"))) > 1;
 }
 
+// The CFOPs a consumer note may carry: sales of the establishment, fuel for a final consumer and
+// services under ISSQN.
+bool CfopDeNFCe(const std::string& cfop) {
+    static const std::set<std::string> permitidos = {"5101", "5102", "5103", "5104", "5115",
+                                                     "5405", "5656", "5667", "5933"};
+    return permitidos.count(cfop) > 0;
+}
+
 Rejeicao Produtos(xmlNodePtr ide, const std::vector<Item>& itens, bool nfce) {
+    // The published rules judge an item's value on a normal note only (finNFe 1): a complementary,
+    // adjustment or return note may carry values without their quantities.
+    const bool normal = Texto(ide, "finNFe") == "1";
     for (const Item& i : itens) {
+        if (nfce && !CfopDeNFCe(Texto(i.prod, "CFOP"))) return {725, "Rejeição: NFC-e com CFOP inválido"};
         if (Rejeicao r = nfce ? Rejeicao{} : Cfop(ide, i); r.cStat) return r;
-        if (Texto(ide, "finNFe") != "1") continue;
+        if (!normal) continue;
         if (ValorDifere(i, "qCom", "vUnCom"))
             return {629,
                     NoItem("Rejeição: Valor do Produto difere do produto Valor Unitário de Comercialização e "
@@ -235,18 +240,28 @@ const RegraTotal kTotais[] = {
 };
 
 // Rule 610: vNF is vProd − vDesc − vICMSDeson + vST + vFCPST + vFrete + vSeg + vOutro + vII + vIPI
-// + vIPIDevol + vServ, within R$ 0.50; a note that did not subtract vICMSDeson passes too, and an
-// import (CFOP 3...) is not judged.
-bool TotalDaNotaDifere(xmlNodePtr total, const std::vector<Item>& itens) {
-    for (const Item& i : itens)
+// + vIPIDevol + vServ, within R$ 0.50, where the relief subtracted is that of the items marked
+// indDeduzDeson 1 (without the mark, or with 0, an item's relief stays in the total). Layout 3.10
+// has no mark: its total may leave the relief in or out. An import (CFOP 3...) is not judged.
+bool TotalDaNotaDifere(xmlNodePtr inf, const std::vector<Item>& itens) {
+    long long deduzida = 0;
+    for (const Item& i : itens) {
         if (Texto(i.prod, "CFOP").rfind('3', 0) == 0) return false;
+        if (DoGrupoICMS(i, "indDeduzDeson") == "1") deduzida += Centavos(DoGrupoICMS(i, "vICMSDeson"));
+    }
+    xmlNodePtr total = Filho(inf, "total");
     xmlNodePtr icms = Filho(total, "ICMSTot");
     const auto v = [&](const char* campo) { return Centavos(Texto(icms, campo)); };
-    const long long semDesoneracao = v("vProd") - v("vDesc") + v("vST") + v("vFCPST") + v("vFrete") +
-                                     v("vSeg") + v("vOutro") + v("vII") + v("vIPI") + v("vIPIDevol") +
-                                     Centavos(Texto(Filho(total, "ISSQNtot"), "vServ"));
+    const long long partes = v("vProd") - v("vDesc") + v("vST") + v("vFCPST") + v("vFrete") + v("vSeg") +
+                             v("vOutro") + v("vII") + v("vIPI") + v("vIPIDevol") +
+                             Centavos(Texto(Filho(total, "ISSQNtot"), "vServ"));
     const long long vNF = v("vNF");
-    return std::llabs(vNF - (semDesoneracao - v("vICMSDeson"))) > 50 && std::llabs(vNF - semDesoneracao) > 50;
+    xmlChar* versao = xmlGetProp(inf, BAD_CAST "versao");
+    const bool leiaute310 = versao && xmlStrcmp(versao, BAD_CAST "3.10") == 0;
+    xmlFree(versao);
+    if (leiaute310)
+        return std::llabs(vNF - (partes - v("vICMSDeson"))) > 50 && std::llabs(vNF - partes) > 50;
+    return std::llabs(vNF - (partes - deduzida)) > 50;
 }
 
 Rejeicao Totais(xmlNodePtr inf, const std::vector<Item>& itens, bool nfce) {
@@ -259,26 +274,33 @@ Rejeicao Totais(xmlNodePtr inf, const std::vector<Item>& itens, bool nfce) {
         for (const Item& i : itens) soma += Centavos(r.item(i));
         if (soma != Centavos(Conteudo(campo))) return {r.cStat, r.texto};
     }
-    if (TotalDaNotaDifere(total, itens))
+    if (TotalDaNotaDifere(inf, itens))
         return {610, "Rejeição: Total da NF difere do somatório dos Valores compõe o valor Total da NF."};
     return {};
 }
 
-// ---- Group YA: payments of a consumer note ----------------------------------------------------
+// ---- Group YA: payments ---------------------------------------------------------------------
 
-Rejeicao Pagamentos(xmlNodePtr inf) {
+Rejeicao Pagamentos(xmlNodePtr inf, xmlNodePtr ide, bool nfce) {
     xmlNodePtr pag = Filho(inf, "pag");
     const std::vector<xmlNodePtr> detalhes = Filhos(pag, "detPag");
     if (detalhes.empty()) return {};  // layout 3.10: no change, no rule
+    const std::string fin = Texto(ide, "finNFe");
+    // An adjustment or a return moves no money: an NF-e of either says so, and neither is held to
+    // its total.
+    const bool semMovimento = fin == "3" || fin == "4";
     long long pagos = 0;
     bool semPagamento = false;
     for (xmlNodePtr d : detalhes) {
+        const bool tPag90 = Texto(d, "tPag") == "90";
+        if (!nfce && semMovimento && !tPag90)
+            return {871, "Rejeição: O campo Meio de Pagamento deve ser preenchido com a opção Sem Pagamento"};
         pagos += Centavos(Texto(d, "vPag"));
-        semPagamento = semPagamento || Texto(d, "tPag") == "90";
+        semPagamento = semPagamento || tPag90;
     }
     const long long vNF = Centavos(Texto(Filho(Filho(inf, "total"), "ICMSTot"), "vNF"));
     xmlNodePtr troco = Filho(pag, "vTroco");
-    if (!semPagamento && pagos < vNF)
+    if (!semPagamento && !semMovimento && pagos < vNF)
         return {865, "Rejeição: Total dos pagamentos menor que o total da nota"};
     if (pagos > vNF && !troco)
         return {866,
@@ -300,11 +322,10 @@ Rejeicao RegrasDaNota(xmlNodePtr inf) {
     xmlNodePtr ide = Filho(inf, "ide");
     const bool nfce = Texto(ide, "mod") == "65";
     const std::vector<Item> itens = Itens(inf);
-    if (Rejeicao r = nfce ? Rejeicao{} : Referencias(ide, itens); r.cStat) return r;
+    if (Rejeicao r = nfce ? Rejeicao{} : Referencias(ide); r.cStat) return r;
     if (Rejeicao r = Produtos(ide, itens, nfce); r.cStat) return r;
     if (Rejeicao r = Totais(inf, itens, nfce); r.cStat) return r;
-    if (nfce) return Pagamentos(inf);
-    return {};
+    return Pagamentos(inf, ide, nfce);
 }
 
 Rejeicao RegrasDoEvento(xmlNodePtr inf) {

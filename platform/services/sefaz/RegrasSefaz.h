@@ -2,8 +2,9 @@
 // The validation rules of the NF-e taxpayer manual that a schema cannot express, applied by the
 // SEFAZ stand-in to a note it is asked to authorise and to an event: the totals against the items,
 // the items' values, the documents a complementary note or a return refers to, the CFOP against the
-// operation, the payments of a consumer note and the length of an event's justification. The first
-// broken rule is answered with the manual's code and text, in the order of the manual's groups.
+// operation (and the CFOPs a consumer note may carry), the payments and the length of an event's
+// justification. The first broken rule is answered with the manual's code and text, in the order
+// of the manual's groups.
 
 #include <libxml/tree.h>
 

@@ -16,6 +16,7 @@
 #include "platform/engines/nfe/Esquemas.h"
 #include "platform/engines/nfe/Xml.h"
 #include "platform/services/sefaz/RegrasSefaz.h"
+#include "platform/services/sefaz/RespostaSefaz.h"
 
 namespace mrqservices {
 using nfexml::Procurar;
@@ -199,17 +200,13 @@ std::string TpAmb(const std::string& ambiente) {
     return ambiente == "producao" ? "1" : "2";
 }
 
-std::string Envelope(const std::string& servico, const std::string& corpo) {
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap12:Envelope "
-           "xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"><soap12:Body><nfeResultMsg "
-           "xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/" +
-           servico + "\">" + corpo + "</nfeResultMsg></soap12:Body></soap12:Envelope>";
-}
-
-std::string Cabecalho(const std::string& ambiente, const std::string& versao, int cStat,
-                      const std::string& xMotivo) {
-    return "<tpAmb>" + TpAmb(ambiente) + "</tpAmb><verAplic>" + VerAplic(versao) + "</verAplic><cStat>" +
-           std::to_string(cStat) + "</cStat><xMotivo>" + xMotivo + "</xMotivo>";
+// tpAmb, verAplic, cStat and xMotivo, the opening of every answer.
+void Cabecalho(xmlNodePtr pai, const std::string& ambiente, const std::string& versao, int cStat,
+               const std::string& xMotivo) {
+    Campo(pai, "tpAmb", TpAmb(ambiente));
+    Campo(pai, "verAplic", VerAplic(versao));
+    Campo(pai, "cStat", std::to_string(cStat));
+    Campo(pai, "xMotivo", xMotivo);
 }
 
 std::string CodigoUF(const std::string& chave) {
@@ -233,9 +230,10 @@ ServidorSefaz::ServidorSefaz(const std::string& cert, const std::string& chave, 
         [this](const httplib::Request& req, httplib::Response& res) {
             const std::string resposta = Atender(req.matches[1], req.matches[2], req.body, req.remote_port);
             if (resposta.empty()) {
+                RespostaSefaz erro(req.matches[2]);
+                Campo(erro.Resultado(), "erro", "Mensagem SOAP inválida");
                 res.status = 400;
-                res.set_content(Envelope(req.matches[2], "<erro>Mensagem SOAP inválida</erro>"),
-                                "application/soap+xml; charset=utf-8");
+                res.set_content(erro.Xml(), "application/soap+xml; charset=utf-8");
                 return;
             }
             res.set_content(resposta, "application/soap+xml; charset=utf-8");
@@ -338,9 +336,7 @@ std::set<std::string> ServidorSefaz::autorizadas(const std::string& ambiente) co
     const auto it = chaves_.find(ambiente);
     if (it == chaves_.end()) return r;
     for (const auto& [chave, a] : it->second)
-        if (!a.protocolo.empty() && (a.protNFe.find("<cStat>100<") != std::string::npos ||
-                                     a.protNFe.find("<cStat>150<") != std::string::npos))
-            r.insert(chave);
+        if (a.Autorizada()) r.insert(chave);
     return r;
 }
 
@@ -360,7 +356,7 @@ std::string ServidorSefaz::Atender(const std::string& ambiente, const std::strin
     const Servico& ws = Servicos().at(servico);
     const bool conferir = Conferindo();
     RequisicaoSefaz r{ambiente, servico, {}, 0, portaCliente};
-    std::string resposta;
+    RespostaSefaz resposta(servico);
     const bool esperada = std::strcmp(reinterpret_cast<const char*>(msg->name), ws.elemento) == 0;
     const Doc isolado = esperada ? Isolar(std::move(env), msg) : Doc(nullptr, xmlFreeDoc);
     xmlNodePtr raiz = isolado ? xmlDocGetRootElement(isolado.get()) : nullptr;
@@ -372,46 +368,43 @@ std::string ServidorSefaz::Atender(const std::string& ambiente, const std::strin
                                         ? "NFe esperada"
                                         : std::string();
     const std::string versao = ws.versao;
+    xmlNodePtr ret = nullptr;
     if (!erroEsquema.empty()) {
         // The message is not of the layout: refused with 215 in the service's reply.
         r.cStat = 215;
-        const std::string ret = ws.retorno;
-        resposta = "<" + ret + " versao=\"" + (ws.tipo == Tipo::Evento ? "1.00" : versao) + "\" xmlns=\"" +
-                   kNs + "\">" +
-                   Cabecalho(ambiente, versao, 215, Texto(215) + " [" + erroEsquema.substr(0, 200) + "]") +
-                   "<cUF>35</cUF><dhRecbto>" + Agora() + "</dhRecbto></" + ret + ">";
+        ret = resposta.Raiz(ws.retorno, ws.tipo == Tipo::Evento ? "1.00" : versao);
+        Cabecalho(ret, ambiente, versao, 215, Texto(215) + " [" + CortadoUtf8(erroEsquema, 200) + "]");
+        Campo(ret, "cUF", "35");
+        Campo(ret, "dhRecbto", Agora());
     } else {
         switch (ws.tipo) {
             case Tipo::Autorizacao:
-                resposta = Autorizar(ambiente, versao, raiz, r);
+                ret = Autorizar(ambiente, versao, raiz, resposta, r);
                 break;
             case Tipo::Status:
-                resposta = Status(ambiente, versao, raiz);
+                ret = Status(ambiente, versao, raiz, resposta);
                 break;
             case Tipo::Evento:
-                resposta = Evento(ambiente, versao, raiz, r);
+                ret = Evento(ambiente, versao, raiz, resposta, r);
                 break;
             case Tipo::Consulta:
-                resposta = Situacao(ambiente, versao, raiz, r);
+                ret = Situacao(ambiente, versao, raiz, resposta, r);
                 break;
             case Tipo::RetAutorizacao:
-                resposta = Recibo(ambiente, versao, raiz);
+                ret = Recibo(ambiente, versao, raiz, resposta);
                 break;
         }
     }
     {
         std::lock_guard<std::mutex> l(mutex_);
-        if (r.cStat == 0) {
-            const size_t p = resposta.find("<cStat>");
-            r.cStat = p == std::string::npos ? 0 : std::atoi(resposta.c_str() + p + 7);
-        }
+        if (r.cStat == 0) r.cStat = std::atoi(nfexml::Conteudo(Procurar(ret, "cStat")).c_str());
         requisicoes_.push_back(r);
     }
-    return Envelope(servico, resposta);
+    return resposta.Xml();
 }
 
-std::string ServidorSefaz::Autorizar(const std::string& ambiente, const std::string& versao, xmlNodePtr envi,
-                                     RequisicaoSefaz& r) {
+xmlNodePtr ServidorSefaz::Autorizar(const std::string& ambiente, const std::string& versao, xmlNodePtr envi,
+                                    RespostaSefaz& resposta, RequisicaoSefaz& r) {
     xmlNodePtr nfe = Procurar(envi->children, "NFe");
     xmlNodePtr ide = Procurar(nfe, "ide");
     const int numero = std::atoi(Conteudo(ide, "nNF").c_str());
@@ -422,10 +415,13 @@ std::string ServidorSefaz::Autorizar(const std::string& ambiente, const std::str
         c = it != porNota_.end() ? it->second : padrao_;
     }
     if (c.atrasoMs > 0) Esperar(c.atrasoMs);
-    const std::string inicio = "<retEnviNFe versao=\"" + versao + "\" xmlns=\"" + std::string(kNs) + "\">";
-    const std::string uf = c.semUF ? std::string() : "<cUF>" + Conteudo(ide, "cUF") + "</cUF>";
-    if (c.cStat == 105) {
-        // Received for later processing, and never processed.
+    xmlNodePtr ret = resposta.Raiz("retEnviNFe", versao);
+    // Received for later processing, and never processed.
+    const bool emProcessamento = c.cStat == 105;
+    Cabecalho(ret, ambiente, versao, emProcessamento ? 103 : 104, Texto(emProcessamento ? 103 : 104));
+    if (!c.semUF) Campo(ret, "cUF", Conteudo(ide, "cUF"));
+    Campo(ret, "dhRecbto", Agora());
+    if (emProcessamento) {
         std::string recibo;
         {
             std::lock_guard<std::mutex> l(mutex_);
@@ -433,16 +429,17 @@ std::string ServidorSefaz::Autorizar(const std::string& ambiente, const std::str
             emProcessamento_[ambiente].insert(recibo);
         }
         r.chave = Atributo(Procurar(nfe, "infNFe"), "Id").substr(3);
-        return inicio + Cabecalho(ambiente, versao, 103, Texto(103)) + uf + "<dhRecbto>" + Agora() +
-               "</dhRecbto><infRec><nRec>" + recibo + "</nRec><tMed>1</tMed></infRec></retEnviNFe>";
+        xmlNodePtr infRec = Grupo(ret, "infRec");
+        Campo(infRec, "nRec", recibo);
+        Campo(infRec, "tMed", "1");
+        return ret;
     }
-    const std::string prot = Processar(ambiente, versao, nfe, c, r);
-    return inicio + Cabecalho(ambiente, versao, 104, Texto(104)) + uf + "<dhRecbto>" + Agora() +
-           "</dhRecbto>" + prot + "</retEnviNFe>";
+    EscreverProtocolo(ret, Processar(ambiente, versao, nfe, c, r));
+    return ret;
 }
 
-std::string ServidorSefaz::Processar(const std::string& ambiente, const std::string& versao, xmlNodePtr nfe,
-                                     const CenarioSefaz& c, RequisicaoSefaz& r) {
+ServidorSefaz::Protocolo ServidorSefaz::Processar(const std::string& ambiente, const std::string& versao,
+                                                  xmlNodePtr nfe, const CenarioSefaz& c, RequisicaoSefaz& r) {
     // The batch is a document of its own already, in the note's namespace: the signature is
     // checked there, as it would be on the note alone.
     xmlNodePtr raiz = nfe;
@@ -501,84 +498,89 @@ std::string ServidorSefaz::Processar(const std::string& ambiente, const std::str
     }
     if (motivo.empty()) motivo = c.xMotivo.empty() || cStat != c.cStat ? Texto(cStat) : c.xMotivo;
     const bool comProtocolo = cStat == 100 || cStat == 150 || cStat == 110 || cStat == 301 || cStat == 302;
-    std::string protocolo;
+    Protocolo p{versao, TpAmb(ambiente), VerAplic(versao), chave, Agora(), "", "", cStat, motivo};
     if (comProtocolo)
-        protocolo = "1" + chave.substr(0, 2) + std::to_string(100000000000LL + ++sequencia_).substr(1) + "0";
-    xmlNodePtr digest = Procurar(raiz, "DigestValue");
-    std::string digVal;
-    if (digest) {
-        xmlChar* t = xmlNodeGetContent(digest);
-        digVal = reinterpret_cast<char*>(t);
-        xmlFree(t);
-    }
-    std::string prot =
-        "<protNFe versao=\"" + versao + "\"><infProt" +
-        (protocolo.empty() ? std::string() : " Id=\"ID" + protocolo + "\"") + "><tpAmb>" + TpAmb(ambiente) +
-        "</tpAmb><verAplic>" + VerAplic(versao) + "</verAplic><chNFe>" + chave + "</chNFe><dhRecbto>" +
-        Agora() + "</dhRecbto>" + (protocolo.empty() ? std::string() : "<nProt>" + protocolo + "</nProt>") +
-        (digVal.empty() ? std::string() : "<digVal>" + digVal + "</digVal>") + "<cStat>" +
-        std::to_string(cStat) + "</cStat><xMotivo>" + motivo + "</xMotivo></infProt></protNFe>";
+        p.nProt = "1" + chave.substr(0, 2) + std::to_string(100000000000LL + ++sequencia_).substr(1) + "0";
+    if (xmlNodePtr digest = Procurar(raiz, "DigestValue")) p.digVal = nfexml::Conteudo(digest);
     if (comProtocolo) {
-        chaves[chave] = Autorizacao{chave, protocolo, prot};
+        chaves[chave] = Autorizacao{chave, p.nProt, p, {}};
         numeros[numero] = chave;
     }
     r.cStat = cStat;
-    return prot;
+    return p;
 }
 
-std::string ServidorSefaz::Status(const std::string& ambiente, const std::string& versao, xmlNodePtr msg) {
+void ServidorSefaz::EscreverProtocolo(xmlNodePtr pai, const Protocolo& p) {
+    xmlNodePtr prot = Grupo(pai, "protNFe");
+    DefinirAtributo(prot, "versao", p.versao);
+    xmlNodePtr inf = Grupo(prot, "infProt");
+    if (!p.nProt.empty()) DefinirAtributo(inf, "Id", "ID" + p.nProt);
+    Campo(inf, "tpAmb", p.tpAmb);
+    Campo(inf, "verAplic", p.verAplic);
+    Campo(inf, "chNFe", p.chNFe);
+    Campo(inf, "dhRecbto", p.dhRecbto);
+    if (!p.nProt.empty()) Campo(inf, "nProt", p.nProt);
+    if (!p.digVal.empty()) Campo(inf, "digVal", p.digVal);
+    Campo(inf, "cStat", std::to_string(p.cStat));
+    Campo(inf, "xMotivo", p.xMotivo);
+}
+
+xmlNodePtr ServidorSefaz::Status(const std::string& ambiente, const std::string& versao, xmlNodePtr msg,
+                                 RespostaSefaz& resposta) {
     CenarioSefaz c;
     {
         std::lock_guard<std::mutex> l(mutex_);
         c = padrao_;
     }
     if (c.atrasoMs > 0) Esperar(c.atrasoMs);
-    const std::string uf = c.semUF ? std::string() : "<cUF>" + Conteudo(msg, "cUF") + "</cUF>";
-    return "<retConsStatServ versao=\"" + versao + "\" xmlns=\"" + std::string(kNs) + "\">" +
-           Cabecalho(ambiente, versao, c.status, Texto(c.status)) + uf + "<dhRecbto>" + Agora() +
-           "</dhRecbto><tMed>1</tMed></retConsStatServ>";
+    xmlNodePtr ret = resposta.Raiz("retConsStatServ", versao);
+    Cabecalho(ret, ambiente, versao, c.status, Texto(c.status));
+    if (!c.semUF) Campo(ret, "cUF", Conteudo(msg, "cUF"));
+    Campo(ret, "dhRecbto", Agora());
+    Campo(ret, "tMed", "1");
+    return ret;
 }
 
-std::string ServidorSefaz::Situacao(const std::string& ambiente, const std::string& versao, xmlNodePtr msg,
-                                    RequisicaoSefaz& r) {
+xmlNodePtr ServidorSefaz::Situacao(const std::string& ambiente, const std::string& versao, xmlNodePtr msg,
+                                   RespostaSefaz& resposta, RequisicaoSefaz& r) {
     const std::string chave = Conteudo(msg, "chNFe");
     r.chave = chave;
     std::lock_guard<std::mutex> l(mutex_);
     const auto& chaves = chaves_[ambiente];
     const auto it = chaves.find(chave);
-    const std::string inicio = "<retConsSitNFe versao=\"" + versao + "\" xmlns=\"" + std::string(kNs) + "\">";
-    if (it == chaves.end())
-        return inicio + Cabecalho(ambiente, versao, 217, Texto(217)) + "<cUF>" + CodigoUF(chave) +
-               "</cUF><dhRecbto>" + Agora() + "</dhRecbto><chNFe>" + chave + "</chNFe></retConsSitNFe>";
-    const std::string& prot = it->second.protNFe;
-    const size_t p = prot.find("<cStat>");
-    const int cStat = it->second.cancelamento.empty() ? std::atoi(prot.c_str() + p + 7) : 101;
-    return inicio + Cabecalho(ambiente, versao, cStat, Texto(cStat)) + "<cUF>" + CodigoUF(chave) +
-           "</cUF><dhRecbto>" + Agora() + "</dhRecbto><chNFe>" + chave + "</chNFe>" + prot +
-           "</retConsSitNFe>";
+    const int cStat = it == chaves.end()                  ? 217
+                      : it->second.cancelamento.empty() ? it->second.prot.cStat
+                                                          : 101;
+    xmlNodePtr ret = resposta.Raiz("retConsSitNFe", versao);
+    Cabecalho(ret, ambiente, versao, cStat, Texto(cStat));
+    Campo(ret, "cUF", CodigoUF(chave));
+    Campo(ret, "dhRecbto", Agora());
+    Campo(ret, "chNFe", chave);
+    if (it != chaves.end()) EscreverProtocolo(ret, it->second.prot);
+    return ret;
 }
 
-std::string ServidorSefaz::Recibo(const std::string& ambiente, const std::string& versao, xmlNodePtr msg) {
+xmlNodePtr ServidorSefaz::Recibo(const std::string& ambiente, const std::string& versao, xmlNodePtr msg,
+                                 RespostaSefaz& resposta) {
     const std::string recibo = Conteudo(msg, "nRec");
     bool pendente = false;
     {
         std::lock_guard<std::mutex> l(mutex_);
         pendente = emProcessamento_[ambiente].count(recibo) > 0;
     }
-    const int cStat = pendente ? 105 : 106;
-    const std::string texto = pendente ? Texto(105) : "Rejeição: Lote não localizado";
-    return "<retConsReciNFe versao=\"" + versao + "\" xmlns=\"" + std::string(kNs) + "\">" + "<tpAmb>" +
-           TpAmb(ambiente) + "</tpAmb><verAplic>" + VerAplic(versao) + "</verAplic><nRec>" + recibo +
-           "</nRec><cStat>" + std::to_string(cStat) + "</cStat><xMotivo>" + texto + "</xMotivo><cUF>" +
-           CodigoUF(recibo) + "</cUF><dhRecbto>" + Agora() + "</dhRecbto></retConsReciNFe>";
+    xmlNodePtr ret = resposta.Raiz("retConsReciNFe", versao);
+    Campo(ret, "tpAmb", TpAmb(ambiente));
+    Campo(ret, "verAplic", VerAplic(versao));
+    Campo(ret, "nRec", recibo);
+    Campo(ret, "cStat", pendente ? "105" : "106");
+    Campo(ret, "xMotivo", pendente ? Texto(105) : "Rejeição: Lote não localizado");
+    Campo(ret, "cUF", CodigoUF(recibo));
+    Campo(ret, "dhRecbto", Agora());
+    return ret;
 }
 
-}  // namespace mrqservices
-
-namespace mrqservices {
-
-std::string ServidorSefaz::Evento(const std::string& ambiente, const std::string& versao, xmlNodePtr env,
-                                  RequisicaoSefaz& r) {
+xmlNodePtr ServidorSefaz::Evento(const std::string& ambiente, const std::string& versao, xmlNodePtr env,
+                                 RespostaSefaz& resposta, RequisicaoSefaz& r) {
     CenarioSefaz c;
     {
         std::lock_guard<std::mutex> l(mutex_);
@@ -606,8 +608,7 @@ std::string ServidorSefaz::Evento(const std::string& ambiente, const std::string
         cStat = 252;
     else if (it == chaves.end())
         cStat = 217;
-    else if (it->second.protNFe.find("<cStat>100<") == std::string::npos &&
-             it->second.protNFe.find("<cStat>150<") == std::string::npos)
+    else if (!it->second.Autorizada())
         cStat = 205;
     else if (!it->second.cancelamento.empty())
         cStat = 573, motivo = Texto(573) + " [nProt:" + it->second.cancelamento + "]";
@@ -621,17 +622,28 @@ std::string ServidorSefaz::Evento(const std::string& ambiente, const std::string
     if (motivo.empty()) motivo = Texto(cStat);
     r.cStat = cStat;
     const std::string orgao = Conteudo(inf, "cOrgao");
-    return "<retEnvEvento versao=\"1.00\" xmlns=\"" + std::string(kNs) + "\"><idLote>" +
-           Conteudo(env, "idLote") + "</idLote><tpAmb>" + TpAmb(ambiente) + "</tpAmb><verAplic>" +
-           VerAplic(versao) + "</verAplic><cOrgao>" + orgao + "</cOrgao><cStat>128</cStat><xMotivo>" +
-           Texto(128) + "</xMotivo><retEvento versao=\"1.00\"><infEvento><tpAmb>" + TpAmb(ambiente) +
-           "</tpAmb><verAplic>" + VerAplic(versao) + "</verAplic><cOrgao>" + orgao + "</cOrgao><cStat>" +
-           std::to_string(cStat) + "</cStat><xMotivo>" + motivo + "</xMotivo><chNFe>" + chave +
-           "</chNFe><tpEvento>110111</tpEvento><xEvento>Cancelamento</xEvento><nSeqEvento>1</nSeqEvento>"
-           "<dhRegEvento>" +
-           Agora() + "</dhRegEvento>" +
-           (protocolo.empty() ? std::string() : "<nProt>" + protocolo + "</nProt>") +
-           "</infEvento></retEvento></retEnvEvento>";
+    xmlNodePtr ret = resposta.Raiz("retEnvEvento", "1.00");
+    Campo(ret, "idLote", Conteudo(env, "idLote"));
+    Campo(ret, "tpAmb", TpAmb(ambiente));
+    Campo(ret, "verAplic", VerAplic(versao));
+    Campo(ret, "cOrgao", orgao);
+    Campo(ret, "cStat", "128");
+    Campo(ret, "xMotivo", Texto(128));
+    xmlNodePtr retEvento = Grupo(ret, "retEvento");
+    DefinirAtributo(retEvento, "versao", "1.00");
+    xmlNodePtr infRet = Grupo(retEvento, "infEvento");
+    Campo(infRet, "tpAmb", TpAmb(ambiente));
+    Campo(infRet, "verAplic", VerAplic(versao));
+    Campo(infRet, "cOrgao", orgao);
+    Campo(infRet, "cStat", std::to_string(cStat));
+    Campo(infRet, "xMotivo", motivo);
+    Campo(infRet, "chNFe", chave);
+    Campo(infRet, "tpEvento", "110111");
+    Campo(infRet, "xEvento", "Cancelamento");
+    Campo(infRet, "nSeqEvento", "1");
+    Campo(infRet, "dhRegEvento", Agora());
+    if (!protocolo.empty()) Campo(infRet, "nProt", protocolo);
+    return ret;
 }
 
 }  // namespace mrqservices

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "platform/services/sefaz/RegrasSefaz.h"
+#include "platform/services/sefaz/RespostaSefaz.h"
 
 namespace mrqservices {
 
@@ -89,23 +90,35 @@ public:
     std::set<std::string> autorizadas(const std::string& ambiente) const;
 
 private:
-    struct Autorizacao {
-        std::string chave, protocolo, protNFe;  // protNFe as XML text
-        std::string cancelamento;               // protocol of its cancellation
+    // An authorisation's protocol (protNFe), kept to answer the protocol query.
+    struct Protocolo {
+        std::string versao, tpAmb, verAplic, chNFe, dhRecbto, nProt, digVal;
+        int cStat = 0;
+        std::string xMotivo;
     };
-    // `versao` is the layout of the service called ("4.00" or "3.10"); its answers carry it.
+    struct Autorizacao {
+        std::string chave, protocolo;
+        Protocolo prot;
+        std::string cancelamento;  // protocol of its cancellation
+        bool Autorizada() const { return prot.cStat == 100 || prot.cStat == 150; }
+    };
+    // `versao` is the layout of the service called ("4.00" or "3.10"); its answers carry it. Each
+    // answer is written into `resposta` and its element returned.
     std::string Atender(const std::string& ambiente, const std::string& servico, const std::string& corpo,
                         int portaCliente);
-    std::string Autorizar(const std::string& ambiente, const std::string& versao, xmlNodePtr enviNFe,
-                          RequisicaoSefaz& r);
-    std::string Processar(const std::string& ambiente, const std::string& versao, xmlNodePtr nfe,
-                          const CenarioSefaz& c, RequisicaoSefaz& r);
-    std::string Status(const std::string& ambiente, const std::string& versao, xmlNodePtr msg);
-    std::string Situacao(const std::string& ambiente, const std::string& versao, xmlNodePtr msg,
-                         RequisicaoSefaz& r);
-    std::string Recibo(const std::string& ambiente, const std::string& versao, xmlNodePtr msg);
-    std::string Evento(const std::string& ambiente, const std::string& versao, xmlNodePtr env,
-                       RequisicaoSefaz& r);
+    xmlNodePtr Autorizar(const std::string& ambiente, const std::string& versao, xmlNodePtr enviNFe,
+                         RespostaSefaz& resposta, RequisicaoSefaz& r);
+    Protocolo Processar(const std::string& ambiente, const std::string& versao, xmlNodePtr nfe,
+                        const CenarioSefaz& c, RequisicaoSefaz& r);
+    static void EscreverProtocolo(xmlNodePtr pai, const Protocolo& p);
+    xmlNodePtr Status(const std::string& ambiente, const std::string& versao, xmlNodePtr msg,
+                      RespostaSefaz& resposta);
+    xmlNodePtr Situacao(const std::string& ambiente, const std::string& versao, xmlNodePtr msg,
+                        RespostaSefaz& resposta, RequisicaoSefaz& r);
+    xmlNodePtr Recibo(const std::string& ambiente, const std::string& versao, xmlNodePtr msg,
+                      RespostaSefaz& resposta);
+    xmlNodePtr Evento(const std::string& ambiente, const std::string& versao, xmlNodePtr env,
+                      RespostaSefaz& resposta, RequisicaoSefaz& r);
     Rejeicao QRCode(xmlNodePtr raiz, xmlNodePtr ide) const;
     bool Conferindo() const;
     // The signature of `assinado` under `doc`: its fault ("" when it verifies) and the CNPJ of the

@@ -1,14 +1,18 @@
 // The SEFAZ stand-in as a program, for running the module by hand (scripts/run):
 //   sefaz_nfe --certificados PASTA CNPJ NOME SENHA   makes the test CA, the server's certificate
 //                                                     for localhost and the branch's A1 (a1.pfx)
-//   sefaz_nfe PASTA [PORTA]                           serves on 127.0.0.1 with the certificates
+//   sefaz_nfe PASTA [PORTA] [--csc ID CSC]...        serves on 127.0.0.1 with the certificates
 //                                                     of PASTA, prints its port, then one line
-//                                                     per request
+//                                                     per request; an NFC-e's QR code is checked
+//                                                     against each taxpayer's CSC given
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/engines/nfe/Esquemas.h"
 #include "platform/services/sefaz/CertificadosTeste.h"
@@ -34,16 +38,31 @@ int main(int argc, char** argv) {
                                  (pasta / "a1.pfx").string(), argv[5]);
         return 0;
     }
-    if (argc < 2) {
+    std::vector<std::string> args;
+    std::vector<std::pair<std::string, std::string>> cscs;
+    bool valido = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) != "--csc") {
+            args.emplace_back(argv[i]);
+        } else if (i + 2 < argc) {
+            cscs.emplace_back(argv[i + 1], argv[i + 2]);
+            i += 2;
+        } else {
+            valido = false;
+        }
+    }
+    if (!valido || args.empty() || args.size() > 2) {
         std::fprintf(stderr,
-                     "uso: sefaz_nfe PASTA [PORTA] | sefaz_nfe --certificados PASTA CNPJ NOME SENHA\n");
+                     "uso: sefaz_nfe PASTA [PORTA] [--csc ID CSC]... | sefaz_nfe --certificados PASTA CNPJ NOME "
+                     "SENHA\n");
         return 2;
     }
-    const fs::path pasta = argv[1];
+    const fs::path pasta = args[0];
     mrqservices::ServidorSefaz servidor((pasta / "servidor.pem").string(), (pasta / "servidor.key").string(),
                                         (pasta / "ac.pem").string(),
                                         nfexml::PastaEsquemas(fs::path(argv[0]).parent_path().string(), ""));
-    const int porta = argc > 2 ? std::atoi(argv[2]) : 0;
+    for (const auto& [id, csc] : cscs) servidor.csc(id, csc);
+    const int porta = args.size() > 1 ? std::atoi(args[1].c_str()) : 0;
     if (servidor.iniciar(porta) <= 0) {
         std::fprintf(stderr, "sefaz_nfe: não foi possível escutar na porta %d\n", porta);
         return 1;

@@ -84,6 +84,18 @@ Rejeicao Regras(const std::string& xml) {
 
 const std::string kRef = "<NFref><refNFe>35261211222333000181550010000001001000001001</refNFe></NFref>";
 
+// kNFe with 5.00 of ICMS relief on item 1, its mark `indicador` ("" for none) and vNF `vNF`.
+std::vector<Troca> Desonerado(const std::string& indicador, const std::string& vNF,
+                              std::vector<Troca> mais = {}) {
+    const std::string marca = indicador.empty() ? "" : "<indDeduzDeson>" + indicador + "</indDeduzDeson>";
+    std::vector<Troca> t = {
+        {"<vFCP>2.00</vFCP></ICMS00>", "<vFCP>2.00</vFCP><vICMSDeson>5.00</vICMSDeson>" + marca + "</ICMS00>"},
+        {"<vICMSDeson>0.00", "<vICMSDeson>5.00"},
+        {"<vNF>160.03", "<vNF>" + vNF}};
+    t.insert(t.end(), mais.begin(), mais.end());
+    return t;
+}
+
 }  // namespace
 
 TEST(RegrasSefaz, OneDocumentPerRule) {
@@ -118,14 +130,14 @@ TEST(RegrasSefaz, OneDocumentPerRule) {
          321,
          "Rejeição: NF-e de devolução de mercadoria não possui documento fiscal referenciado"},
         {"return with its reference", kNFe, {{"<finNFe>1</finNFe>", "<finNFe>4</finNFe>" + kRef}}, 0, ""},
-        {"entry of a buyer's return (CFOP 1202) needs no reference",
+        {"entry of a buyer's return (CFOP 1202) without a reference: the table names no exception",
          kNFe,
          {{"<finNFe>1", "<finNFe>4"},
           {"<tpNF>1", "<tpNF>0"},
           {"<CFOP>5152", "<CFOP>1202"},
           {"<CFOP>5409", "<CFOP>1202"}},
-         0,
-         ""},
+         321,
+         "Rejeição: NF-e de devolução de mercadoria não possui documento fiscal referenciado"},
         // CFOP against the operation.
         {"entry CFOP in an exit note",
          kNFe,
@@ -163,6 +175,11 @@ TEST(RegrasSefaz, OneDocumentPerRule) {
         {"item value one cent off: within the tolerance",
          kNFe,
          {{"<vUnCom>10.0000000000", "<vUnCom>10.001"}},
+         0,
+         ""},
+        {"a return's item value is not judged against quantity times unit value",
+         kNFe,
+         {{"<finNFe>1</finNFe>", "<finNFe>4</finNFe>" + kRef}, {"<vUnCom>10.0000000000", "<vUnCom>10.0020000000"}},
          0,
          ""},
         {"item value against the taxable quantity and unit value",
@@ -297,19 +314,20 @@ TEST(RegrasSefaz, OneDocumentPerRule) {
          610,
          "Rejeição: Total da NF difere do somatório dos Valores compõe o valor Total da NF."},
         {"vNF within the manual's R$ 0.50", kNFe, {{"<vNF>160.03", "<vNF>160.53"}}, 0, ""},
-        {"exempted ICMS left in vNF",
-         kNFe,
-         {{"<vFCP>2.00</vFCP></ICMS00>", "<vFCP>2.00</vFCP><vICMSDeson>5.00</vICMSDeson></ICMS00>"},
-          {"<vICMSDeson>0.00", "<vICMSDeson>5.00"}},
-         0,
-         ""},
-        {"exempted ICMS subtracted from vNF",
-         kNFe,
-         {{"<vFCP>2.00</vFCP></ICMS00>", "<vFCP>2.00</vFCP><vICMSDeson>5.00</vICMSDeson></ICMS00>"},
-          {"<vICMSDeson>0.00", "<vICMSDeson>5.00"},
-          {"<vNF>160.03", "<vNF>155.03"}},
-         0,
-         ""},
+        // ICMS relief (5.00 on item 1) and the note's total, by the item's indDeduzDeson.
+        {"relief marked deducted and subtracted from vNF", kNFe, Desonerado("1", "155.03"), 0, ""},
+        {"relief marked kept and left in vNF", kNFe, Desonerado("0", "160.03"), 0, ""},
+        {"relief without the mark left in vNF", kNFe, Desonerado("", "160.03"), 0, ""},
+        {"relief marked deducted but left in vNF", kNFe, Desonerado("1", "160.03"), 610,
+         "Rejeição: Total da NF difere do somatório dos Valores compõe o valor Total da NF."},
+        {"relief marked kept but subtracted from vNF", kNFe, Desonerado("0", "155.03"), 610,
+         "Rejeição: Total da NF difere do somatório dos Valores compõe o valor Total da NF."},
+        {"relief without the mark subtracted from vNF", kNFe, Desonerado("", "155.03"), 610,
+         "Rejeição: Total da NF difere do somatório dos Valores compõe o valor Total da NF."},
+        {"layout 3.10 has no mark: relief subtracted", kNFe,
+         Desonerado("", "155.03", {{"versao=\"4.00\"", "versao=\"3.10\""}}), 0, ""},
+        {"layout 3.10 has no mark: relief left in", kNFe,
+         Desonerado("", "160.03", {{"versao=\"4.00\"", "versao=\"3.10\""}}), 0, ""},
         // Payments of a consumer note.
         {"payments below the total",
          kNFCe,
@@ -332,6 +350,24 @@ TEST(RegrasSefaz, OneDocumentPerRule) {
          {{"<vPag>20.00</vPag></detPag><vTroco>10.00</vTroco>", "<vPag>10.00</vPag></detPag>"}},
          0,
          ""},
+        {"NF-e paid below its total", kNFe, {{"<tPag>90</tPag><vPag>0.00", "<tPag>15</tPag><vPag>100.00"}}, 865,
+         "Rejeição: Total dos pagamentos menor que o total da nota"},
+        {"NF-e paid in full", kNFe, {{"<tPag>90</tPag><vPag>0.00", "<tPag>15</tPag><vPag>160.03"}}, 0, ""},
+        {"return paid by a bank slip", kNFe,
+         {{"<finNFe>1</finNFe>", "<finNFe>4</finNFe>" + kRef}, {"<tPag>90</tPag><vPag>0.00", "<tPag>15</tPag><vPag>160.03"}},
+         871, "Rejeição: O campo Meio de Pagamento deve ser preenchido com a opção Sem Pagamento"},
+        {"adjustment with another payment beside no payment", kNFe,
+         {{"<finNFe>1", "<finNFe>3"},
+          {"<detPag><tPag>90</tPag><vPag>0.00</vPag></detPag>",
+           "<detPag><tPag>90</tPag><vPag>0.00</vPag></detPag><detPag><tPag>01</tPag><vPag>1.00</vPag></detPag>"}},
+         871, "Rejeição: O campo Meio de Pagamento deve ser preenchido com a opção Sem Pagamento"},
+        {"return without payment is not held to its total", kNFe, {{"<finNFe>1</finNFe>", "<finNFe>4</finNFe>" + kRef}},
+         0, ""},
+        // The CFOPs of a consumer note.
+        {"NFC-e with a transfer CFOP", kNFCe, {{"<CFOP>5102", "<CFOP>5152"}}, 725,
+         "Rejeição: NFC-e com CFOP inválido"},
+        {"NFC-e of goods under tax substitution", kNFCe, {{"<CFOP>5102", "<CFOP>5405"}}, 0, ""},
+        {"NFC-e of a service under ISSQN", kNFCe, {{"<CFOP>5102", "<CFOP>5933"}}, 0, ""},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);

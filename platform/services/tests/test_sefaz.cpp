@@ -266,10 +266,10 @@ TEST_F(SefazTeste, ServicosDoLeiaute310) {
         const char* cStat;
         const char* resposta;  // the answer's root with its version
     } casos[] = {
-        {"NfeStatusServico2", "3.10", "107", "<retConsStatServ versao=\"3.10\""},
-        {"NfeStatusServico2", "4.00", "215", "<retConsStatServ versao=\"3.10\""},
-        {"NFeStatusServico4", "3.10", "215", "<retConsStatServ versao=\"4.00\""},
-        {"NFeStatusServico4", "4.00", "107", "<retConsStatServ versao=\"4.00\""},
+        {"NfeStatusServico2", "3.10", "107", "<retConsStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"3.10\""},
+        {"NfeStatusServico2", "4.00", "215", "<retConsStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"3.10\""},
+        {"NFeStatusServico4", "3.10", "215", "<retConsStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\""},
+        {"NFeStatusServico4", "4.00", "107", "<retConsStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\""},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.servico) + " " + c.versao);
@@ -288,7 +288,8 @@ TEST_F(SefazTeste, ServicosDoLeiaute310) {
     for (const char* versao : {"3.10", "4.00"}) {
         const QString r = Postar("NfeAutorizacao", lote.arg(versao));
         EXPECT_TRUE(r.contains("<cStat>215</cStat>")) << r.toStdString();
-        EXPECT_TRUE(r.contains("<retEnviNFe versao=\"3.10\"")) << r.toStdString();
+        EXPECT_TRUE(r.contains("<retEnviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"3.10\""))
+            << r.toStdString();
     }
     EXPECT_TRUE(sefaz.autorizadas("homologacao").empty());
 }
