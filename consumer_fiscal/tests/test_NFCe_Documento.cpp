@@ -5,12 +5,14 @@
 // run with its reason before anything is written.
 
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <memory>
 
 #include "consumer_fiscal/CabecalhoNFCe.h"
 #include "consumer_fiscal/uClass_NFCe.h"
@@ -22,8 +24,10 @@
 #include "framework/UtilDLL_Certificado.h"
 #include "masterdata/RegistrosNota.h"
 #include "platform/engines/nfe/Esquemas.h"
+#include "platform/engines/nfe/Xml.h"
 #include "platform/host/dk_cmyf.h"
 #include "platform/services/sefaz/CertificadosTeste.h"
+#include "platform/services/sefaz/RegrasSefaz.h"
 #include "testing/TestEnvironment.h"
 
 namespace documentonfce {
@@ -111,7 +115,12 @@ protected:
                               "carcar1",
                               "lotmov",
                               "estlot1",
-                              "lctcfop"});
+                              "lctcfop",
+                              "lctpc",
+                              "lcticms",
+                              "lctfcp",
+                              "lcticmsstret",
+                              "lctdesoneracao"});
         ParametrosHost::Definir(ParametroHost::UFFilialLogada, "SP");
         ParametrosHost::Definir(ParametroHost::ClienteBalcao, "CONSUMIDOR");
         const QDate hoje = QDate::currentDate();
@@ -526,6 +535,46 @@ TEST_F(DocumentoNFCe, ItemTaxesComeFromThePerTaxTablesWhenTheNoteHasThem) {
           "<vICMSSTRet>2.79</vICMSSTRet>", "<PISOutr><CST>99</CST>", "<vFCP>0.20</vFCP><vBCST>",
           "<vICMS>3.60</vICMS>", "<vPIS>0.34</vPIS>", "<vNF>35.50</vNF>"})
         EXPECT_TRUE(x.contains(QString::fromUtf8(trecho))) << trecho;
+}
+
+// An exempt item with ICMS relieved: the sale's value keeps the relief in, so the engine marks the
+// item so (indDeduzDeson 0), and SEFAZ's rules take the note as it is; the other mark on the same
+// note is refused by rule 610. (The NF-e, whose value leaves the relief out, carries the mark 1.)
+TEST_F(DocumentoNFCe, RelievedItemKeptInTheSaleValueIsMarkedSo) {
+    const QString chaveItem = "1, 0, 16, 123, '1', 0, ";
+    mrqtest::execSql(
+        "delete from estlct3v; "
+        "insert into lctcfop (lct_fg, lct_base_oper, lct_tipo, lct_nota, lct_serie, lct_codigo_participante, "
+        "lct_seq, lct_cfop_lcto, lct_origem_mercadoria, lct_cst_csosn, lct_cst_pis, lct_cst_cofins) values "
+        "(" +
+        chaveItem + "1, 5102, 0, 0, 99, 99), (" + chaveItem + "2, 5405, 0, 60, 99, 99), (" + chaveItem +
+        "3, 5102, 0, 40, 99, 99); "
+        "insert into lcticms (lct_fg, lct_base_oper, lct_tipo, lct_nota, lct_serie, lct_codigo_participante, "
+        "lct_seq, lct_modalidade_bc, lct_valor_bc, lct_perc, lct_valor_icms) values (" +
+        chaveItem +
+        "1, 3, 10, 18, 1.80); "
+        "insert into lctdesoneracao (lct_fg, lct_base_oper, lct_tipo, lct_nota, lct_serie, "
+        "lct_codigo_participante, lct_seq, lct_valor_desoneracao, lct_codigo_motivo) values (" +
+        chaveItem + "3, 1.80, 9)");
+    const QString x = notaValidada();
+    ASSERT_FALSE(x.isEmpty());
+    for (const char* trecho :
+         {"<ICMS40><orig>0</orig><CST>40</CST><vICMSDeson>1.80</vICMSDeson><motDesICMS>9</motDesICMS>"
+          "<indDeduzDeson>0</indDeduzDeson></ICMS40>",
+          "<vICMSDeson>1.80</vICMSDeson>", "<vProd>35.50</vProd>", "<vNF>35.50</vNF>"})
+        EXPECT_TRUE(x.contains(QString::fromUtf8(trecho))) << trecho;
+    const auto regras = [](const QString& xml) {
+        const QByteArray b = xml.toUtf8();
+        std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> doc(xmlReadMemory(b.data(), b.size(), nullptr, "UTF-8", 0),
+                                                         xmlFreeDoc);
+        return doc ? mrqservices::RegrasDaNota(nfexml::Procurar(xmlDocGetRootElement(doc.get()), "infNFe"))
+                   : mrqservices::Rejeicao{-1, "ilegível"};
+    };
+    const mrqservices::Rejeicao aceita = regras(x);
+    EXPECT_EQ(aceita.cStat, 0) << aceita.xMotivo;
+    QString outraMarca = x;
+    outraMarca.replace("<indDeduzDeson>0</indDeduzDeson>", "<indDeduzDeson>1</indDeduzDeson>");
+    EXPECT_EQ(regras(outraMarca).cStat, 610);
 }
 
 TEST_F(DocumentoNFCe, Layout310BuildsItsQRCodeFromTheFirstXmlAndWritesItAgain) {

@@ -188,6 +188,29 @@ inline void GravarNota(int numero, int itens, const QString& solicitante = QStri
     }
 }
 
+// Item `seq` of note `numero` made exempt (CST 40) with `valor` of ICMS relieved, motive 9
+// ("outros"): its ICMS and FCP entries give way to a relief entry.
+inline void Desonerar(int numero, int seq, const Currency& valor) {
+    const int tipo = TTiposNotaTransf::Get_NumTipo(Chave(numero).Tipo);
+    const QString item = QStringLiteral(" where lct_fg = 1 and lct_base_oper = 2 and lct_tipo = %1 and lct_nota = %2 "
+                                        "and lct_seq = %3")
+                             .arg(tipo)
+                             .arg(numero)
+                             .arg(seq);
+    mrqtest::execSql("update lctcfop set lct_cst_csosn = 40" + item + "; delete from lcticms" + item +
+                     "; delete from lctfcp" + item);
+    auto d = std::make_shared<TNI_LctoDesoneracao>();
+    d->Chave.lct_fg = 1;
+    d->Chave.lct_base_oper = 2;
+    d->Chave.lct_tipo = static_cast<std::int16_t>(tipo);
+    d->Chave.lct_nota = numero;
+    d->Chave.lct_serie = Chave(numero).Serie;
+    d->Chave.lct_seq = seq;
+    d->lct_valor_desoneracao = valor;
+    d->lct_codigo_motivo = 9;
+    TNotaImpostoCTRL(1).InsertUpdate_LctoDesoneracao(d);
+}
+
 // The NF-e record as the posting stores it before the builder runs: layout 4.00 and the numeric
 // code of the key.
 inline TReg_NFELCT Registro() {

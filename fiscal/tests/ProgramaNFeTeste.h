@@ -58,9 +58,10 @@ inline void ConferirEsquemaEAssinatura(const QString& arquivo) {
 }
 
 // What SEFAZ checks of a note's totals, read from its XML: each ICMSTot field against the sum of
-// the items' written values, and vNF against the sum of its parts (products less discount and ICMS
-// relief, plus ST, FCP-ST, freight, insurance, other expenses, import tax, IPI, returned IPI and
-// services). Every difference found, as "field: total X, items Y"; none for a note SEFAZ accepts.
+// the items' written values, and vNF against the sum of its parts (products less discount and the
+// ICMS relief of the items marked indDeduzDeson 1, plus ST, FCP-ST, freight, insurance, other
+// expenses, import tax, IPI, returned IPI and services). Every difference found, as "field: total
+// X, items Y"; none for a note SEFAZ accepts.
 inline QStringList DiferencasTotais(const QString& xml) {
     // ICMSTot field -> the item group it adds up (an ancestor of the element) and the element.
     struct Campo {
@@ -88,6 +89,7 @@ inline QStringList DiferencasTotais(const QString& xml) {
                                    {"vCOFINS", "COFINS", "vCOFINS"}};
     const auto centavos = [](const QString& v) { return qRound64(v.toDouble() * 100); };
     QMap<QString, qint64> itens, totais;
+    qint64 desoneracaoDoItem = 0, deduzida = 0;
     QStringList pilha;
     QString texto;
     bool folha = false;
@@ -106,9 +108,12 @@ inline QStringList DiferencasTotais(const QString& xml) {
             folha = false;
             if (pilha.contains("ICMSTot") || pilha.contains("ISSQNtot"))
                 totais[(pilha.contains("ISSQNtot") ? "ISSQNtot/" : "") + nome] = centavos(texto);
-            else if (pilha.contains("det"))
+            else if (pilha.contains("det")) {
                 for (const Campo& c : campos)
                     if (nome == c.item && pilha.contains(c.grupo)) itens[c.total] += centavos(texto);
+                if (nome == "vICMSDeson") desoneracaoDoItem = centavos(texto);
+                if (nome == "indDeduzDeson" && texto == "1") deduzida += desoneracaoDoItem;
+            }
         }
     }
     QStringList r2;
@@ -118,7 +123,7 @@ inline QStringList DiferencasTotais(const QString& xml) {
                       .arg(c.total)
                       .arg(totais.value(c.total))
                       .arg(itens.value(c.total));
-    const qint64 vNF = totais.value("vProd") - totais.value("vDesc") - totais.value("vICMSDeson") +
+    const qint64 vNF = totais.value("vProd") - totais.value("vDesc") - deduzida +
                        totais.value("vST") + totais.value("vFCPST") + totais.value("vFrete") +
                        totais.value("vSeg") + totais.value("vOutro") + totais.value("vII") +
                        totais.value("vIPI") + totais.value("vIPIDevol") + totais.value("ISSQNtot/vServ");

@@ -13,12 +13,16 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QXmlStreamReader>
+#include <functional>
 
 #include "fiscal/ChaveAcessoNFe.h"
 #include "fiscal/tests/NotaTransferenciaTeste.h"
 #include "fiscal/tests/ProgramaNFeTeste.h"
+#include "fiscal/uClass_InfoComplNF.h"
 #include "fiscal/uClass_NFe.h"
 #include "platform/engines/nfe/Esquemas.h"
+#include "platform/engines/tests/TextoDanfe.h"
 #include "platform/host/dk_cmyf.h"
 #include "testing/TestEnvironment.h"
 
@@ -85,9 +89,12 @@ protected:
         config.Porta_email = smtp.porta;
         return Driver(config);
     }
-    // A note built, authorised by SEFAZ and stored.
-    TReg_NFELCT Autorizar(TClass_NFe& d, int numero, TReg_RetornoEnvio& envio, int itens = 2) {
+    // A note built, authorised by SEFAZ and stored; `preparar` changes the stored note before the
+    // builder reads it.
+    TReg_NFELCT Autorizar(TClass_NFe& d, int numero, TReg_RetornoEnvio& envio, int itens = 2,
+                          const std::function<void()>& preparar = {}) {
         notatransf::GravarNota(numero, itens);
+        if (preparar) preparar();
         TReg_RetornoXML xml;
         QString status;
         d.GerarNota(notatransf::Chave(numero), Registro(), xml, true, false, status);
@@ -426,6 +433,75 @@ TEST_F(NFeTransferencia, AuthorisedNoteGetsItsDanfeAndItsXmlByEmail) {
 
 // The address rules of the e-mail, and a record stored without its XML, which is made again and
 // stored before it goes.
+// The text of the note's element `nome` (unescaped); "" when it has none.
+QString TextoDoElemento(const QString& xml, const QString& nome) {
+    QXmlStreamReader r(xml);
+    while (!r.atEnd())
+        if (r.readNext() == QXmlStreamReader::StartElement && r.name() == nome) return r.readElementText();
+    return QString();
+}
+
+// A typed complementary text of 3,420 characters goes whole into infCpl and whole onto the DANFE:
+// what the first sheet's box cannot hold goes on over the next sheet, each word in its order, and
+// a word wider than a line is broken over lines, not cut.
+TEST_F(NFeTransferencia, DanfeCarriesTheWholeComplementaryText) {
+    QString texto;
+    for (int i = 1; texto.size() < 3420; ++i) {
+        texto += QString("Observação %1: conferir lote, validade & embalagem <íntegra> do pedido. ")
+                     .arg(i, 3, 10, QChar('0'));
+        if (i == 12) texto += "https://www.exemplo.com.br/pedidos/" + QString(150, 'x') + "/fim ";
+    }
+    texto.truncate(3420);
+    texto[3419] = '.';
+    auto d = Driver();
+    TReg_RetornoEnvio envio;
+    const TReg_NFELCT reg = Autorizar(*d, 690, envio, 2, [&] {
+        TClass_InfoComplNF info(1);
+        QString st;
+        info.Lancar_InfoComplNF_Transferencia(notatransf::Chave(690), 1, texto, st);
+        ASSERT_EQ(st, "");
+    });
+    ASSERT_FALSE(HasFailure());
+    // The typed text, then the FCP line the builder adds.
+    const QString infCpl = TextoDoElemento(reg.lct_xml, "infCpl");
+    EXPECT_TRUE(infCpl.startsWith(texto + " FCP")) << infCpl.toStdString();
+
+    QString status;
+    d->ImprimirDANFE(reg, status);
+    ASSERT_EQ(status, "");
+    const QString pdf = programanfe::NoPrograma("DANFE/" + reg.lct_chave_nfe + ".pdf");
+    const QString lido = textodanfe::TextoDoPdf(pdf);
+    ASSERT_FALSE(lido.isEmpty());
+    EXPECT_EQ(textodanfe::ForaDoDanfe(infCpl, lido, 1).toStdString(), "");
+    for (const char* trecho : {"FOLHA 1/2", "FOLHA 2/2", "DADOS ADICIONAIS (CONTINUAÇÃO)"})
+        EXPECT_TRUE(lido.contains(QString::fromUtf8(trecho))) << trecho;
+    const QString galeria = qEnvironmentVariable("MRQ415_BUILD_DIR", ".") + "/gallery";
+    QDir().mkpath(galeria);
+    for (const char* folha : {"1", "2"})
+        EXPECT_EQ(Rodar("pdftoppm", {"-png", "-r", "60", "-f", folha, "-l", folha, "-singlefile", pdf,
+                                     galeria + "/danfe_dados_adicionais_folha" + folha})
+                      .first,
+                  0);
+}
+
+// An exempt item with ICMS relieved: the builder leaves the relief out of the note's value, the
+// engine marks the item so (indDeduzDeson 1), and SEFAZ's rule 610 authorises the note, value, mark
+// and rule agreeing. (The other mark comes with the NFC-e, whose value keeps the relief in.)
+TEST_F(NFeTransferencia, RelievedItemLeavesItsReliefOutOfTheNoteValueAndSaysSo) {
+    auto d = Driver();
+    TReg_RetornoEnvio envio;
+    const TReg_NFELCT reg =
+        Autorizar(*d, 695, envio, 2, [] { notatransf::Desonerar(695, 1, Currency::fromInteger(18)); });
+    ASSERT_FALSE(HasFailure());
+    for (const QString& trecho :
+         {QString("<ICMS40><orig>0</orig><CST>40</CST><vICMSDeson>18.00</vICMSDeson><motDesICMS>9</motDesICMS>"
+                  "<indDeduzDeson>1</indDeduzDeson></ICMS40>"),
+          QString("<vICMSDeson>18.00</vICMSDeson><vFCP>0.00</vFCP>"), QString("<vProd>160.00</vProd>"),
+          QString("<vNF>142.00</vNF>")})
+        EXPECT_TRUE(reg.lct_xml.contains(trecho)) << trecho.toStdString();
+    EXPECT_EQ(programanfe::DiferencasTotais(reg.lct_xml), QStringList());
+}
+
 TEST_F(NFeTransferencia, EmailAddressAndMissingXml) {
     CaixaSmtp smtp(programanfe::NoPrograma("caixa660"));
     auto d = DriverComEmail(smtp);

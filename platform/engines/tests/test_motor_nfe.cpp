@@ -16,6 +16,7 @@
 #include <QThread>
 
 #include "platform/services/ServidorEmailTeste.h"
+#include "platform/engines/tests/TextoDanfe.h"
 #include "platform/services/sefaz/NFeTeste.h"
 
 using namespace nfeteste;
@@ -523,6 +524,52 @@ TEST_F(MotorNFeTeste, LogSegueOArquivoDoCaminho) {
     ASSERT_EQ(l.size(), 2) << "replaced";
     EXPECT_EQ(l[0], "antes");
     EXPECT_TRUE(linha.match(l[1]).hasMatch()) << l[1].toStdString();
+}
+
+// infAdFisco and infCpl as long as the layout takes them (2,000 and 5,000 characters) on a note
+// whose items fill its first sheet: the DANFE prints every character of both, the additional data
+// going on below the last item and over the sheets after it, the sheets numbered of their total.
+TEST_F(MotorNFeTeste, DanfeImprimeOsDadosAdicionaisInteiros) {
+    Configurar();
+    const auto texto = [](const std::string& palavra, size_t tamanho) {
+        std::string t;
+        for (int i = 1; t.size() < tamanho; ++i) t += palavra + std::to_string(i) + (i % 7 ? " " : ", ação ");
+        t.resize(tamanho);
+        t.back() = '.';
+        return t;
+    };
+    const std::string fisco = texto("fisco", 2000), complementar = texto("pedido", 5000);
+    Pares info = InfoAdicional();
+    for (auto& [k, v] : info)
+        if (k == "CNFe_InfoComplementarFisco")
+            v = complementar;
+        else if (k == "CNFe_InfoAdicionalFisco")
+            v = fisco;
+    std::vector<std::pair<std::string, Pares>> blocos = {
+        {"CNFe_SetNFe_IdNF", IdNF(77)}, {"CNFe_SetNFe_Emitente", Emitente()}, {"CNFe_SetNFe_Destinatario", Destinatario()}};
+    for (int seq = 1; seq <= 60; ++seq) blocos.emplace_back("CNFe_SetNFe_Item", ItemCst00(seq, 1));
+    blocos.insert(blocos.end(), {{"CNFe_SetNFe_TotalNF", Totais("600", "600", "108", "12", "99", "456")},
+                                 {"CNFe_SetNFe_Transporte", Transporte()},
+                                 {"CNFe_SetNFe_FormaPgto", Pagamento()},
+                                 {"CNFe_SetNFe_InfoAdicional", info}});
+    for (const auto& [comando, pares] : blocos)
+        ASSERT_EQ(m->Enviar(comando, pares).at("CNFe_Retorno_ShortString"), "") << comando;
+    const auto g = m->Enviar("CNFe_GerarXML");
+    ASSERT_EQ(g.at("CNFe_Retorno_ShortString"), "");
+    const QString xml = LerArquivo(g.at("CNFe_XMLFileName"));
+    EXPECT_TRUE(xml.contains(QString::fromStdString("<infAdFisco>" + fisco + "</infAdFisco>")));
+    EXPECT_TRUE(xml.contains(QString::fromStdString("<infCpl>" + complementar + "</infCpl>")));
+
+    const auto r = m->Enviar("CNFe_ImprimirDANFE", {{"CNFe_ChaveNFe", g.at("CNFe_ChaveNFe")}});
+    ASSERT_EQ(r.at("CNFe_Retorno_ShortString"), "");
+    const QString lido = textodanfe::TextoDoPdf(QString::fromStdString(r.at("CNFe_ArquivoDANFE")));
+    const QRegularExpressionMatch folhas = QRegularExpression("FOLHA 1/(\\d+)").match(lido);
+    ASSERT_TRUE(folhas.hasMatch()) << lido.toStdString();
+    const int n = folhas.captured(1).toInt();
+    EXPECT_GE(n, 3) << "items over two sheets, the additional data on a third";
+    EXPECT_TRUE(lido.contains(QString("FOLHA %1/%1").arg(n)));
+    EXPECT_EQ(textodanfe::ForaDoDanfe(QString::fromStdString(fisco + " " + complementar), lido, n - 1).toStdString(),
+              "");
 }
 
 }  // namespace

@@ -24,6 +24,8 @@
 // Authorised keys are kept per environment: the same key again answers 204, another key for
 // the same issuer, series and number 539. A test chooses the answers with a scenario, for all
 // notes or for one note number.
+// Every answer is built and serialised by libxml2 (RespostaSefaz.h): whatever text it quotes, it is
+// XML.
 
 #include <httplib.h>
 #include <libxml/tree.h>

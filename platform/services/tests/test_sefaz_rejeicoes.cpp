@@ -8,6 +8,7 @@
 #include <libxml/parser.h>
 
 #include <QFile>
+#include <QProcess>
 #include <map>
 #include <memory>
 #include <string>
@@ -445,6 +446,26 @@ TEST_F(RejeicoesSefaz, TextosQueOXmlEscapaChegamInteirosAoModulo) {
         EXPECT_EQ(r.at("CNFe_CodigoMensagem"), c.codigo);
         EXPECT_EQ(r.at("CNFe_Mensagem").substr(0, c.mensagem.size()), c.mensagem);
     }
+}
+
+// The stand-in as a program (scripts/run) checks an NFC-e's QR code against the CSC it is given: a
+// code hashed with another CSC is refused.
+TEST_F(RejeicoesSefaz, ProgramaConfereOQRCodeComOCscRecebido) {
+    QProcess programa;
+    programa.start(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/sefaz_nfe",
+                   {QString::fromStdString(amb.Pasta()), "--csc", "000001", "OUTRO-CSC-0002"});
+    ASSERT_TRUE(programa.waitForReadyRead(10000));
+    const int porta = programa.readLine().trimmed().toInt();
+    ASSERT_GT(porta, 0);
+    quornfe::ClienteSefaz outro("https://localhost:" + std::to_string(porta) + "/homologacao/", a1,
+                                amb.Arquivo("ac.pem"), 5000);
+    const std::string nfce = Assinado(XmlNFCe(960).toStdString(), a1, "infNFe");
+    const quornfe::RespostaSoap r =
+        outro.Chamar("NFeAutorizacao4", "nfeAutorizacaoLote", Lote(nfce.substr(nfce.find("<NFe"))));
+    programa.terminate();
+    programa.waitForFinished(5000);
+    ASSERT_EQ(r.erro, "");
+    EXPECT_EQ(Ler(r).cStat, "464") << Ler(r).xMotivo;
 }
 
 }  // namespace teste_sefaz_rejeicoes
