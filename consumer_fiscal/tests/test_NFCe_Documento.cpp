@@ -251,6 +251,19 @@ protected:
                 .arg(codigo));
     }
 
+    // The sale's items taken from the per-tax tables: each item's CFOP entry ("seq, CFOP, origin,
+    // CST, PIS CST, COFINS CST").
+    static constexpr const char* kChaveItem = "1, 0, 16, 123, '1', 0, ";
+    static void entradasCfop(const QStringList& itens) {
+        QStringList linhas;
+        for (const QString& i : itens) linhas << "(" + QString(kChaveItem) + i + ")";
+        mrqtest::execSql(
+            "delete from estlct3v; insert into lctcfop (lct_fg, lct_base_oper, lct_tipo, lct_nota, "
+            "lct_serie, lct_codigo_participante, lct_seq, lct_cfop_lcto, lct_origem_mercadoria, "
+            "lct_cst_csosn, lct_cst_pis, lct_cst_cofins) values " +
+            linhas.join(", "));
+    }
+
     static TReg_ChaveVenda chave() {
         TReg_ChaveVenda c;
         c.FG = 1;
@@ -494,14 +507,9 @@ TEST_F(DocumentoNFCe, ForcedContingencyGivesAnOfflineNoteWithItsOwnQRCode) {
 }
 
 TEST_F(DocumentoNFCe, ItemTaxesComeFromThePerTaxTablesWhenTheNoteHasThem) {
-    const QString chaveItem = "1, 0, 16, 123, '1', 0, ";
+    const QString chaveItem = kChaveItem;
+    entradasCfop({"1, 5102, 0, 0, 1, 1", "2, 5405, 0, 60, 99, 99", "3, 5102, 0, 0, 1, 1"});
     mrqtest::execSql(
-        "delete from estlct3v; "
-        "insert into lctcfop (lct_fg, lct_base_oper, lct_tipo, lct_nota, lct_serie, lct_codigo_participante, "
-        "lct_seq, lct_cfop_lcto, lct_origem_mercadoria, lct_cst_csosn, lct_cst_pis, lct_cst_cofins) values "
-        "(" +
-        chaveItem + "1, 5102, 0, 0, 1, 1), (" + chaveItem + "2, 5405, 0, 60, 99, 99), (" + chaveItem +
-        "3, 5102, 0, 0, 1, 1); "
         "insert into lctpc (lct_fg, lct_base_oper, lct_tipo, lct_nota, lct_serie, lct_codigo_participante, "
         "lct_seq, "
         "lct_base_pis, lct_perc_pis, lct_valor_pis, lct_base_cofins, lct_perc_cofins, lct_valor_cofins) "
@@ -541,14 +549,9 @@ TEST_F(DocumentoNFCe, ItemTaxesComeFromThePerTaxTablesWhenTheNoteHasThem) {
 // item so (indDeduzDeson 0), and SEFAZ's rules take the note as it is; the other mark on the same
 // note is refused by rule 610. (The NF-e, whose value leaves the relief out, carries the mark 1.)
 TEST_F(DocumentoNFCe, RelievedItemKeptInTheSaleValueIsMarkedSo) {
-    const QString chaveItem = "1, 0, 16, 123, '1', 0, ";
+    const QString chaveItem = kChaveItem;
+    entradasCfop({"1, 5102, 0, 0, 99, 99", "2, 5405, 0, 60, 99, 99", "3, 5102, 0, 40, 99, 99"});
     mrqtest::execSql(
-        "delete from estlct3v; "
-        "insert into lctcfop (lct_fg, lct_base_oper, lct_tipo, lct_nota, lct_serie, lct_codigo_participante, "
-        "lct_seq, lct_cfop_lcto, lct_origem_mercadoria, lct_cst_csosn, lct_cst_pis, lct_cst_cofins) values "
-        "(" +
-        chaveItem + "1, 5102, 0, 0, 99, 99), (" + chaveItem + "2, 5405, 0, 60, 99, 99), (" + chaveItem +
-        "3, 5102, 0, 40, 99, 99); "
         "insert into lcticms (lct_fg, lct_base_oper, lct_tipo, lct_nota, lct_serie, lct_codigo_participante, "
         "lct_seq, lct_modalidade_bc, lct_valor_bc, lct_perc, lct_valor_icms) values (" +
         chaveItem +
@@ -565,8 +568,8 @@ TEST_F(DocumentoNFCe, RelievedItemKeptInTheSaleValueIsMarkedSo) {
         EXPECT_TRUE(x.contains(QString::fromUtf8(trecho))) << trecho;
     const auto regras = [](const QString& xml) {
         const QByteArray b = xml.toUtf8();
-        std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> doc(xmlReadMemory(b.data(), b.size(), nullptr, "UTF-8", 0),
-                                                         xmlFreeDoc);
+        std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> doc(
+            xmlReadMemory(b.data(), b.size(), nullptr, "UTF-8", 0), xmlFreeDoc);
         return doc ? mrqservices::RegrasDaNota(nfexml::Procurar(xmlDocGetRootElement(doc.get()), "infNFe"))
                    : mrqservices::Rejeicao{-1, "ilegível"};
     };

@@ -192,11 +192,12 @@ inline void GravarNota(int numero, int itens, const QString& solicitante = QStri
 // ("outros"): its ICMS and FCP entries give way to a relief entry.
 inline void Desonerar(int numero, int seq, const Currency& valor) {
     const int tipo = TTiposNotaTransf::Get_NumTipo(Chave(numero).Tipo);
-    const QString item = QStringLiteral(" where lct_fg = 1 and lct_base_oper = 2 and lct_tipo = %1 and lct_nota = %2 "
-                                        "and lct_seq = %3")
-                             .arg(tipo)
-                             .arg(numero)
-                             .arg(seq);
+    const QString item =
+        QStringLiteral(
+            " where lct_fg = 1 and lct_base_oper = 2 and lct_tipo = %1 and lct_nota = %2 and lct_seq = %3")
+            .arg(tipo)
+            .arg(numero)
+            .arg(seq);
     mrqtest::execSql("update lctcfop set lct_cst_csosn = 40" + item + "; delete from lcticms" + item +
                      "; delete from lctfcp" + item);
     auto d = std::make_shared<TNI_LctoDesoneracao>();

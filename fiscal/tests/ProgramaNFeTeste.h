@@ -123,10 +123,10 @@ inline QStringList DiferencasTotais(const QString& xml) {
                       .arg(c.total)
                       .arg(totais.value(c.total))
                       .arg(itens.value(c.total));
-    const qint64 vNF = totais.value("vProd") - totais.value("vDesc") - deduzida +
-                       totais.value("vST") + totais.value("vFCPST") + totais.value("vFrete") +
-                       totais.value("vSeg") + totais.value("vOutro") + totais.value("vII") +
-                       totais.value("vIPI") + totais.value("vIPIDevol") + totais.value("ISSQNtot/vServ");
+    const qint64 vNF = totais.value("vProd") - totais.value("vDesc") - deduzida + totais.value("vST") +
+                       totais.value("vFCPST") + totais.value("vFrete") + totais.value("vSeg") +
+                       totais.value("vOutro") + totais.value("vII") + totais.value("vIPI") +
+                       totais.value("vIPIDevol") + totais.value("ISSQNtot/vServ");
     if (totais.value("vNF") != vNF) r2 << QString("vNF: %1, its parts %2").arg(totais.value("vNF")).arg(vNF);
     return r2;
 }

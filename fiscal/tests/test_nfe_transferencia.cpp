@@ -108,6 +108,18 @@ protected:
         return reg;
     }
     static TReg_NFELCT Registro() { return notatransf::Registro(); }
+    // The first `folhas` sheets of the PDF as pictures in build/gallery (`nome` and the sheet's number).
+    static void NaGaleria(const QString& pdf, const QString& nome, int folhas) {
+        const QString galeria = qEnvironmentVariable("MRQ415_BUILD_DIR", ".") + "/gallery";
+        QDir().mkpath(galeria);
+        for (int f = 1; f <= folhas; ++f) {
+            const QString folha = QString::number(f);
+            EXPECT_EQ(Rodar("pdftoppm", {"-png", "-r", "60", "-f", folha, "-l", folha, "-singlefile", pdf,
+                                         galeria + "/" + nome + folha})
+                          .first,
+                      0);
+        }
+    }
     static QString LogMotor() { return LerArquivo(programanfe::NoPrograma("QuorNFe004.log")); }
 };
 
@@ -414,13 +426,7 @@ TEST_F(NFeTransferencia, AuthorisedNoteGetsItsDanfeAndItsXmlByEmail) {
     EXPECT_FALSE(texto.contains("TERCEIR"));
     EXPECT_FALSE(texto.contains(QRegularExpression(QString::fromUtf8("ALÍQ\\. I(\\s|$)"))))
         << "the caption cut";
-    const QString galeria = qEnvironmentVariable("MRQ415_BUILD_DIR", ".") + "/gallery";
-    QDir().mkpath(galeria);
-    for (const char* folha : {"1", "2"})
-        EXPECT_EQ(Rodar("pdftoppm", {"-png", "-r", "60", "-f", folha, "-l", folha, "-singlefile", pdf,
-                                     galeria + "/danfe_transferencia_folha" + folha})
-                      .first,
-                  0);
+    NaGaleria(pdf, "danfe_transferencia_folha", 2);
 
     // Without an address the recipient's comes from its customer record.
     d->EnviarEMail(reg, "", status);
@@ -475,13 +481,7 @@ TEST_F(NFeTransferencia, DanfeCarriesTheWholeComplementaryText) {
     EXPECT_EQ(textodanfe::ForaDoDanfe(infCpl, lido, 1).toStdString(), "");
     for (const char* trecho : {"FOLHA 1/2", "FOLHA 2/2", "DADOS ADICIONAIS (CONTINUAÇÃO)"})
         EXPECT_TRUE(lido.contains(QString::fromUtf8(trecho))) << trecho;
-    const QString galeria = qEnvironmentVariable("MRQ415_BUILD_DIR", ".") + "/gallery";
-    QDir().mkpath(galeria);
-    for (const char* folha : {"1", "2"})
-        EXPECT_EQ(Rodar("pdftoppm", {"-png", "-r", "60", "-f", folha, "-l", folha, "-singlefile", pdf,
-                                     galeria + "/danfe_dados_adicionais_folha" + folha})
-                      .first,
-                  0);
+    NaGaleria(pdf, "danfe_dados_adicionais_folha", 2);
 }
 
 // An exempt item with ICMS relieved: the builder leaves the relief out of the note's value, the
@@ -494,8 +494,9 @@ TEST_F(NFeTransferencia, RelievedItemLeavesItsReliefOutOfTheNoteValueAndSaysSo) 
         Autorizar(*d, 695, envio, 2, [] { notatransf::Desonerar(695, 1, Currency::fromInteger(18)); });
     ASSERT_FALSE(HasFailure());
     for (const QString& trecho :
-         {QString("<ICMS40><orig>0</orig><CST>40</CST><vICMSDeson>18.00</vICMSDeson><motDesICMS>9</motDesICMS>"
-                  "<indDeduzDeson>1</indDeduzDeson></ICMS40>"),
+         {QString(
+              "<ICMS40><orig>0</orig><CST>40</CST><vICMSDeson>18.00</vICMSDeson><motDesICMS>9</motDesICMS>"
+              "<indDeduzDeson>1</indDeduzDeson></ICMS40>"),
           QString("<vICMSDeson>18.00</vICMSDeson><vFCP>0.00</vFCP>"), QString("<vProd>160.00</vProd>"),
           QString("<vNF>142.00</vNF>")})
         EXPECT_TRUE(reg.lct_xml.contains(trecho)) << trecho.toStdString();

@@ -340,7 +340,8 @@ private:
             double y = primeira ? inicioPrimeira : inicioDemais;
             if (primeira || i < lista.size()) {
                 y += alturaCabecalhoTabela();
-                const double limite = primeira ? kAltura - kMargem - kAlturaAdicionais - 14 : kAltura - kMargem;
+                const double limite =
+                    primeira ? kAltura - kMargem - kAlturaAdicionais - 14 : kAltura - kMargem;
                 while (i < lista.size() && y + alturaItem(lista[i]) <= limite) y += alturaItem(lista[i++]);
                 if (i == p.itemDe && i < lista.size()) y += alturaItem(lista[i++]);  // at least one item
                 y += 10;

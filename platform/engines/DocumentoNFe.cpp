@@ -259,9 +259,9 @@ int64_t ValorST(const Bloco& total) {
 std::string DeducaoDaDesoneracao(const Bloco& t) {
     const int64_t partes = t.valor("CNFe_ValorProdutosServico") - t.valor("CNFe_ValorDesconto") + ValorST(t) +
                            t.valor("CNFe_ValorTotalFCPST") + t.valor("CNFe_ValorFrete") +
-                           t.valor("CNFe_ValorSeguro") + t.valor("CNFe_ValorOutro") + t.valor("CNFe_ValorII") +
-                           t.valor("CNFe_ValorIPI") + t.valor("CNFe_ValorTotalIPIDevol") +
-                           t.valor("CNFe_ValorServicos");
+                           t.valor("CNFe_ValorSeguro") + t.valor("CNFe_ValorOutro") +
+                           t.valor("CNFe_ValorII") + t.valor("CNFe_ValorIPI") +
+                           t.valor("CNFe_ValorTotalIPIDevol") + t.valor("CNFe_ValorServicos");
     const int64_t vNF = t.valor("CNFe_ValorNF");
     const int64_t deduzida = partes - t.valor("CNFe_ValorTotalICMSDeson");
     return std::llabs(vNF - deduzida) < std::llabs(vNF - partes) ? "1" : "0";

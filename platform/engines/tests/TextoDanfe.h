@@ -31,7 +31,8 @@ inline QString ForaDoDanfe(const QString& texto, const QString& pdf, int quebras
         for (qsizetype k = p; k < pedacos.size() && !achada; ++k) {
             QString junto;
             qsizetype j = k;
-            while (j < pedacos.size() && junto.size() < palavra.size() && palavra.startsWith(junto + pedacos[j]))
+            while (j < pedacos.size() && junto.size() < palavra.size() &&
+                   palavra.startsWith(junto + pedacos[j]))
                 junto += pedacos[j++];
             if (junto != palavra) continue;
             achada = true;

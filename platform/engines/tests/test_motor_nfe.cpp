@@ -15,8 +15,8 @@
 #include <QTcpSocket>
 #include <QThread>
 
-#include "platform/services/ServidorEmailTeste.h"
 #include "platform/engines/tests/TextoDanfe.h"
+#include "platform/services/ServidorEmailTeste.h"
 #include "platform/services/sefaz/NFeTeste.h"
 
 using namespace nfeteste;
@@ -545,8 +545,9 @@ TEST_F(MotorNFeTeste, DanfeImprimeOsDadosAdicionaisInteiros) {
             v = complementar;
         else if (k == "CNFe_InfoAdicionalFisco")
             v = fisco;
-    std::vector<std::pair<std::string, Pares>> blocos = {
-        {"CNFe_SetNFe_IdNF", IdNF(77)}, {"CNFe_SetNFe_Emitente", Emitente()}, {"CNFe_SetNFe_Destinatario", Destinatario()}};
+    std::vector<std::pair<std::string, Pares>> blocos = {{"CNFe_SetNFe_IdNF", IdNF(77)},
+                                                         {"CNFe_SetNFe_Emitente", Emitente()},
+                                                         {"CNFe_SetNFe_Destinatario", Destinatario()}};
     for (int seq = 1; seq <= 60; ++seq) blocos.emplace_back("CNFe_SetNFe_Item", ItemCst00(seq, 1));
     blocos.insert(blocos.end(), {{"CNFe_SetNFe_TotalNF", Totais("600", "600", "108", "12", "99", "456")},
                                  {"CNFe_SetNFe_Transporte", Transporte()},
@@ -568,7 +569,8 @@ TEST_F(MotorNFeTeste, DanfeImprimeOsDadosAdicionaisInteiros) {
     const int n = folhas.captured(1).toInt();
     EXPECT_GE(n, 3) << "items over two sheets, the additional data on a third";
     EXPECT_TRUE(lido.contains(QString("FOLHA %1/%1").arg(n)));
-    EXPECT_EQ(textodanfe::ForaDoDanfe(QString::fromStdString(fisco + " " + complementar), lido, n - 1).toStdString(),
+    EXPECT_EQ(textodanfe::ForaDoDanfe(QString::fromStdString(fisco + " " + complementar), lido, n - 1)
+                  .toStdString(),
               "");
 }
 

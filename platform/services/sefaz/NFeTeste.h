@@ -593,9 +593,9 @@ inline constexpr const char* kUrlQRCode = "https://homologacao.nfce.fazenda.sp.g
 // The access key of consumer note `numero` of the test issuer (series 1, code 12345678) issued this
 // month: the check digit by the weights 2 to 9 from the right.
 inline std::string ChaveNFCe(int numero) {
-    const std::string base = "35" + QDate::currentDate().toString("yyMM").toStdString() + kCnpjEmitente + "65" +
-                             "001" + QString::number(numero).rightJustified(9, '0').toStdString() + "1" +
-                             "12345678";
+    const std::string base = "35" + QDate::currentDate().toString("yyMM").toStdString() + kCnpjEmitente +
+                             "65" + "001" + QString::number(numero).rightJustified(9, '0').toStdString() +
+                             "1" + "12345678";
     int soma = 0, peso = 2;
     for (auto it = base.rbegin(); it != base.rend(); ++it, peso = peso == 9 ? 2 : peso + 1)
         soma += (*it - '0') * peso;

@@ -259,8 +259,7 @@ bool TotalDaNotaDifere(xmlNodePtr inf, const std::vector<Item>& itens) {
     xmlChar* versao = xmlGetProp(inf, BAD_CAST "versao");
     const bool leiaute310 = versao && xmlStrcmp(versao, BAD_CAST "3.10") == 0;
     xmlFree(versao);
-    if (leiaute310)
-        return std::llabs(vNF - (partes - v("vICMSDeson"))) > 50 && std::llabs(vNF - partes) > 50;
+    if (leiaute310) return std::llabs(vNF - (partes - v("vICMSDeson"))) > 50 && std::llabs(vNF - partes) > 50;
     return std::llabs(vNF - (partes - deduzida)) > 50;
 }
 

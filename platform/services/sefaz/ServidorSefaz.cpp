@@ -548,9 +548,9 @@ xmlNodePtr ServidorSefaz::Situacao(const std::string& ambiente, const std::strin
     std::lock_guard<std::mutex> l(mutex_);
     const auto& chaves = chaves_[ambiente];
     const auto it = chaves.find(chave);
-    const int cStat = it == chaves.end()                  ? 217
+    const int cStat = it == chaves.end()                ? 217
                       : it->second.cancelamento.empty() ? it->second.prot.cStat
-                                                          : 101;
+                                                        : 101;
     xmlNodePtr ret = resposta.Raiz("retConsSitNFe", versao);
     Cabecalho(ret, ambiente, versao, cStat, Texto(cStat));
     Campo(ret, "cUF", CodigoUF(chave));

@@ -52,9 +52,10 @@ int main(int argc, char** argv) {
         }
     }
     if (!valido || args.empty() || args.size() > 2) {
-        std::fprintf(stderr,
-                     "uso: sefaz_nfe PASTA [PORTA] [--csc ID CSC]... | sefaz_nfe --certificados PASTA CNPJ NOME "
-                     "SENHA\n");
+        std::fprintf(
+            stderr,
+            "uso: sefaz_nfe PASTA [PORTA] [--csc ID CSC]... | sefaz_nfe --certificados PASTA CNPJ NOME "
+            "SENHA\n");
         return 2;
     }
     const fs::path pasta = args[0];

@@ -266,10 +266,14 @@ TEST_F(SefazTeste, ServicosDoLeiaute310) {
         const char* cStat;
         const char* resposta;  // the answer's root with its version
     } casos[] = {
-        {"NfeStatusServico2", "3.10", "107", "<retConsStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"3.10\""},
-        {"NfeStatusServico2", "4.00", "215", "<retConsStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"3.10\""},
-        {"NFeStatusServico4", "3.10", "215", "<retConsStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\""},
-        {"NFeStatusServico4", "4.00", "107", "<retConsStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\""},
+        {"NfeStatusServico2", "3.10", "107",
+         "<retConsStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"3.10\""},
+        {"NfeStatusServico2", "4.00", "215",
+         "<retConsStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"3.10\""},
+        {"NFeStatusServico4", "3.10", "215",
+         "<retConsStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\""},
+        {"NFeStatusServico4", "4.00", "107",
+         "<retConsStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\""},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.servico) + " " + c.versao);
