@@ -250,8 +250,7 @@ TEST_F(RejeicoesSefaz, CadaRegraPorUmDocumentoQueAQuebra) {
            "<xNome>FARMACIA DESTINO LTDA"}},
          598,
          "Rejeição: NF-e emitida em ambiente de homologação com Razão Social do destinatário diferente de "
-         "NF-E "
-         "EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL"},
+         "NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL"},
         // The registry of authorised keys.
         {"the authorised note again", Documento::NFe, {}, 204, "Rejeição: Duplicidade de NF-e [nProt:", true},
         {"another key for the authorised number",
