@@ -84,6 +84,9 @@ public:
     // The patient a re-emitted transfer's prescriptions name: the controlled-drug register takes it
     // in place of the customer's name. Empty otherwise.
     QString NomePacienteEntregue;
+    // A supervisor released an older lot for this note: every later lot choice of the note says so.
+    // The note's posting and a new entry end it.
+    bool LiberouLoteAntigo = false;
 
     // What the taxes of the lines read: the form writes what it shows (recipient, note type, the
     // operation's text, the branch's settings) when it changes; the rest follows from this state

@@ -33,7 +33,6 @@ protected:
         mrqtest::execSql(
             "insert into scfemp (scf_fg, scf_razao, scf_estado, scf_cliente) values (7, 'LOJA 7', 'PR', 10)");
         ParametrosHost::Definir(ParametroHost::FilialLogada, "7");
-        DesdobraAux::Esquecer_LiberacaoLoteAntigo();
         LimparTranscricao();
     }
     // Puts a stand-in library of the build into the program folder with its settings; its log
@@ -54,17 +53,20 @@ protected:
         p.filial = 7;
         return p;
     }
+    // What the test's dialogs get beyond their record, and the release of an older lot that the
+    // lot dialogs of one note share.
+    TComplementoDesdobraAux complemento;
+    bool liberouLoteAntigo = false;
     // Opens the dialog, runs the driver once it is up, and answers the output record. A dialog
     // the driver leaves open is a failure (it is closed so that the test ends).
-    static TReg_DesdobraAux abrir(const TReg_DesdobraAux& entrada, const QString& modo,
-                                  const Condutor& condutor, const QString& produto = QString(),
-                                  bool lotesVcto = false) {
+    TReg_DesdobraAux abrir(const TReg_DesdobraAux& entrada, const QString& modo, const Condutor& condutor,
+                           const QString& produto = QString(), bool lotesVcto = false) {
         TReg_DesdobraAux saida;
         mrqtest::conduzirModal<TfDesdobraAux>(condutor, [&] {
             if (lotesVcto)
-                Criar_DesdobraAux_LotesVcto(entrada, parametros(modo), produto, saida);
+                Criar_DesdobraAux_LotesVcto(entrada, parametros(modo), produto, saida, liberouLoteAntigo);
             else
-                Criar_DesdobraAux(entrada, parametros(modo), saida);
+                Criar_DesdobraAux(entrada, parametros(modo), saida, complemento);
         });
         return saida;
     }

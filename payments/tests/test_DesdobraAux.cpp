@@ -591,7 +591,7 @@ TEST_F(DesdobraAuxTeste, ContinuousUseWorksOutTheEndDateFromTheDailyDose) {
 }
 
 TEST_F(DesdobraAuxTeste, DependentIsChosenByDigitOrAsteriskAndAnEntryWithoutNameIsRefused) {
-    DesdobraAux::SetDependentes({"JOAO", "", "ANA - MARIA"});
+    complemento.Dependentes = {"JOAO", "", "ANA - MARIA"};
     const struct {
         const char* nome;
         const char* teclas;  // typed before Enter
@@ -634,7 +634,7 @@ TEST_F(DesdobraAuxTeste, DependentIsChosenByDigitOrAsteriskAndAnEntryWithoutName
     // Esc answers nothing; more names than nine show them all, the later ones without a digit key.
     QStringList doze;
     for (int i = 0; i < 12; ++i) doze << QString("NOME %1").arg(i);
-    DesdobraAux::SetDependentes(doze);
+    complemento.Dependentes = doze;
     const TReg_DesdobraAux s = abrir(registro(6), "", [&](TfDesdobraAux* d) {
         const QList<QRadioButton*> entradas = ctl(d, "rgDependentes")->findChildren<QRadioButton*>();
         ASSERT_EQ(entradas.size(), 12);
@@ -644,7 +644,6 @@ TEST_F(DesdobraAuxTeste, DependentIsChosenByDigitOrAsteriskAndAnEntryWithoutName
     });
     EXPECT_EQ(s.Confirmado, 0);
     EXPECT_EQ(s.Texto, "");
-    DesdobraAux::SetDependentes({});
 }
 
 // ---- delivery branch and consumer address --------------------------------------------------
@@ -709,7 +708,8 @@ TEST_F(DesdobraAuxTeste, ConsumerAddressNeedsStreetAndNumberAndMayBeDeclinedOnly
         SCOPED_TRACE(c.nome);
         LimparTranscricao();
         ParametrosHost::Definir(ParametroHost::UFFilialLogada, c.uf);
-        DesdobraAux::SetConsumidor(c.recusar, c.popular);
+        complemento.ExigeDocumentoConsumidor = c.recusar;
+        complemento.VendaFarmaciaPopular = c.popular;
         if (!c.mensagem.isEmpty()) Enfileirar(Resposta::Valor(QString()));
         TReg_DesdobraAux e = registro(13);
         e.Campos[0] = " RUA DAS FLORES ";
@@ -737,7 +737,6 @@ TEST_F(DesdobraAuxTeste, ConsumerAddressNeedsStreetAndNumberAndMayBeDeclinedOnly
         EXPECT_EQ(s.Campos[1], c.confirmado && !c.recusar ? "12" : "");
         EXPECT_EQ(s.Campos[2], c.confirmado && !c.recusar ? "FUNDOS" : "");
     }
-    DesdobraAux::SetConsumidor(false, false);
 }
 
 TEST_F(DesdobraAuxTeste, ConsumerDocumentIsCheckedByItsKindAndMayBeDeclinedOnlyForAPerson) {
@@ -770,7 +769,7 @@ TEST_F(DesdobraAuxTeste, ConsumerDocumentIsCheckedByItsKindAndMayBeDeclinedOnlyF
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         LimparTranscricao();
-        DesdobraAux::SetConsumidor(c.recusar, false);
+        complemento.ExigeDocumentoConsumidor = c.recusar;
         for (int i = 0; i < c.mensagens.size(); ++i) Enfileirar(Resposta::Valor(QString()));
         TReg_DesdobraAux e = registro(12);
         e.Texto = "CPF/CNPJ na nota";
@@ -803,7 +802,7 @@ TEST_F(DesdobraAuxTeste, ConsumerDocumentIsCheckedByItsKindAndMayBeDeclinedOnlyF
         EXPECT_EQ(s.Campos[1], c.resposta);
     }
     // Switching to a person clears the document and takes the person's mask.
-    DesdobraAux::SetConsumidor(false, false);
+    complemento.ExigeDocumentoConsumidor = false;
     TReg_DesdobraAux e = registro(12);
     e.Campos[1] = "11.222.333/0001-81";
     abrir(e, "", [&](TfDesdobraAux* d) {
@@ -993,7 +992,7 @@ TEST_F(DesdobraAuxTeste, SkippingAnOlderLotAsksTheSupervisor) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         LimparTranscricao();
-        DesdobraAux::Esquecer_LiberacaoLoteAntigo();
+        liberouLoteAntigo = false;
         instala("QuorPass", c.quorPass);
         Enfileirar(Resposta::Valor(c.resposta));
         if (!c.erro.isEmpty()) Enfileirar(Resposta::Valor(QString()));
@@ -1028,7 +1027,7 @@ TEST_F(DesdobraAuxTeste, SkippingAnOlderLotAsksTheSupervisor) {
         if (!c.erro.isEmpty()) {
             EXPECT_EQ(t.value(1), c.erro);
         }
-        EXPECT_EQ(DesdobraAux::LiberouLoteAntigo(), c.confirmado == 1);
+        EXPECT_EQ(liberouLoteAntigo, c.confirmado == 1);
         EXPECT_EQ(s.Campos[4], c.confirmado ? "USOUSENHALIBERACAO" : "");
     }
     // The oldest lot needs no release; the earlier release still marks the choices of its note,
@@ -1039,7 +1038,7 @@ TEST_F(DesdobraAuxTeste, SkippingAnOlderLotAsksTheSupervisor) {
     e.LiberaLotesAntigos = 1;
     for (const bool mesmaNota : {true, false}) {
         SCOPED_TRACE(mesmaNota ? "same note" : "next note");
-        if (!mesmaNota) DesdobraAux::Esquecer_LiberacaoLoteAntigo();
+        if (!mesmaNota) liberouLoteAntigo = false;
         const TReg_DesdobraAux s = abrir(
             e, "", [&](TfDesdobraAux*) { tecla(Qt::Key_Return); }, lotes(), true);
         EXPECT_EQ(s.Confirmado, 1);
@@ -1115,7 +1114,7 @@ TEST_F(DesdobraAuxTeste, MessagePagesShowTheTextOnOneLineAndCloseOnEnterOrEsc) {
 TEST_F(DesdobraAuxTeste, ItemMessageAndInstalmentPagesShowAndCloseWithoutAnswer) {
     // Option 23 shows the item message held by the dialog, one piece per line; option 9 the
     // instalment list as designed. Both close on Enter or Esc with nothing confirmed.
-    DesdobraAux::SetMensagemItem(" LINHA 1@@_@@LINHA 2@@_@@@@_@@FIM");
+    complemento.MensagemItem = " LINHA 1@@_@@LINHA 2@@_@@@@_@@FIM";
     const struct {
         int opcao;
         const char* pagina;
@@ -1155,7 +1154,6 @@ TEST_F(DesdobraAuxTeste, ItemMessageAndInstalmentPagesShowAndCloseWithoutAnswer)
         EXPECT_EQ(s.Confirmado, 0);
         EXPECT_EQ(s.Texto, "");
     }
-    DesdobraAux::SetMensagemItem(QString());
 }
 
 // ---- loss reason ---------------------------------------------------------------------------

@@ -311,8 +311,8 @@ TEST_F(PaginasTeste, ConsumerDocumentAndAddressConfirmOnlyWhenBothHalvesPass) {
         SCOPED_TRACE(c.nome);
         LimparTranscricao();
         respondeCaixas(c.mensagens.size());
-        DesdobraAux::SetConsumidor(c.exige, false);
-        DesdobraAux::SetModoInfoConsumidor(c.modo);
+        complemento.ExigeDocumentoConsumidor = c.exige;
+        complemento.ModoInfoConsumidor = c.modo;
         TReg_DesdobraAux e = registro(24);
         e.Campos[0] = "Consumidor";
         e.Campos[3] = " RUA DAS FLORES ";
@@ -349,8 +349,6 @@ TEST_F(PaginasTeste, ConsumerDocumentAndAddressConfirmOnlyWhenBothHalvesPass) {
         EXPECT_EQ(s.Campos[3], c.confirmado && endereco ? "RUA DAS FLORES" : "");
         EXPECT_EQ(s.Campos[4], c.confirmado && endereco ? "12" : "");
     }
-    DesdobraAux::SetConsumidor(false, false);
-    DesdobraAux::SetModoInfoConsumidor(0);
 }
 
 TEST_F(PaginasTeste, ConsumerMayDeclineTheDocumentOnlyAsAPersonAndWhenAllowed) {
@@ -376,7 +374,7 @@ TEST_F(PaginasTeste, ConsumerMayDeclineTheDocumentOnlyAsAPersonAndWhenAllowed) {
          {frete},
          0},
     };
-    DesdobraAux::SetConsumidor(true, false);
+    complemento.ExigeDocumentoConsumidor = true;
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         LimparTranscricao();
@@ -398,7 +396,6 @@ TEST_F(PaginasTeste, ConsumerMayDeclineTheDocumentOnlyAsAPersonAndWhenAllowed) {
         EXPECT_EQ(s.Campos[1], c.confirmado ? "NAO_INF" : "");
         EXPECT_EQ(s.Campos[3], "");
     }
-    DesdobraAux::SetConsumidor(false, false);
 }
 
 // ---- option 14 -----------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "framework/PoliticaCaixas.h"
 #include "masterdata/uAPIviacep.h"
 #include "payments/ui/uDesdobraAux.h"
+#include "payments/ui/uDesdobraAux_p.h"
 #include "platform/codec/Win1252.h"
 #include "platform/host/dk_cmyf.h"
 #include "platform/services/cep/ServidorCEP.h"
@@ -629,15 +630,16 @@ TEST_F(TeleEntregaTela, EveryOptionOpensItsPageAndKeepsItsLongTextValues) {
             [&](TfDesdobraAux* d) {
                 EXPECT_EQ(d->findChild<QStackedWidget*>("BookDesdobraAux")->currentWidget()->objectName(),
                           Get_PaginaDesdobraAux(e.Opcao));
+                // The values the open dialog took from the long text.
+                if (opcao == 27) {
+                    EXPECT_EQ(d->Estado().ValorTextoLongo, Currency::fromText(u"123.45", u'.'));
+                }
+                if (opcao == 28 || opcao == 30) {
+                    EXPECT_EQ(d->Estado().TextoLongo, "cliente@exemplo.com");
+                }
                 d->done(0);
             },
             [&] { Criar_DesdobraAux(e, parametros(), s); });
-        if (opcao == 27) {
-            EXPECT_EQ(DesdobraAux::ValorTextoLongo(), Currency::fromText(u"123.45", u'.'));
-        }
-        if (opcao == 28 || opcao == 30) {
-            EXPECT_EQ(DesdobraAux::TextoLongo(), "cliente@exemplo.com");
-        }
         EXPECT_EQ(s.Confirmado, 0);
     }
 }

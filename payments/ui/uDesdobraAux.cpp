@@ -18,6 +18,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "controls/ui/CurrencyEdit.h"
 #include "controls/ui/DateEdit.h"
@@ -44,24 +45,6 @@
 
 namespace {
 
-// What one dialog keeps at unit level: the caller's records and the flags of its pages.
-struct Unidade {
-    TReg_DesdobraAux entrada;
-    TReg_DesdobraAux resposta;
-    TReg_DesdobraAux respostaAbertura;  // the answers as reset at open: what a cancel answers
-    TReg_ParametrosModulo parametros{};
-    bool dispensarLotesAntigos = false;
-    bool moduloTransferencia = false;
-    QDateTime dataHoraServidor;
-    bool transpCancelado = false;
-    bool transpAux = false;
-    Currency valorTextoLongo;  // option 27
-    QString textoLongo;        // options 28 and 30
-};
-Unidade U;
-
-bool liberouLoteAntigo = false;
-
 const QString kAtencao = QStringLiteral("Atenção");
 const QColor kAmareloClaro(0xFF, 0xFF, 0xB0);  // B0FFFF in blue-green-red order
 
@@ -75,68 +58,29 @@ void Aviso(const QString& texto) {
     Mensagem(0, texto, 0, 0);
 }
 
-QString ModoChamador() {
-    return Win1252::decode(U.parametros.modo.bytes());
-}
-
 }  // namespace
 
-namespace DesdobraAuxEstado {
-const TReg_DesdobraAux& Entrada() {
-    return U.entrada;
-}
-TReg_DesdobraAux& Resposta() {
-    return U.resposta;
-}
-const TReg_ParametrosModulo& Parametros() {
-    return U.parametros;
-}
-QString ModoChamador() {
-    return ::ModoChamador();
-}
-bool& ModuloTransferencia() {
-    return U.moduloTransferencia;
-}
-bool& TranspCancelado() {
-    return U.transpCancelado;
-}
-bool& DispensarLotesAntigos() {
-    return U.dispensarLotesAntigos;
-}
-QDateTime DataHoraServidor() {
-    return U.dataHoraServidor;
-}
-}  // namespace DesdobraAuxEstado
+TEstadoDesdobraAux::TEstadoDesdobraAux(const TReg_DesdobraAux& entrada,
+                                       const TReg_ParametrosModulo& parametros,
+                                       const TComplementoDesdobraAux& complemento)
+    : Entrada(entrada), Parametros(parametros), Complemento(complemento) {}
 
-namespace DesdobraAux {
-void MarcaLiberacao() {
-    liberouLoteAntigo = true;
+QString TEstadoDesdobraAux::ModoChamador() const {
+    return Win1252::decode(Parametros.modo.bytes());
 }
-Currency ValorTextoLongo() {
-    return U.valorTextoLongo;
-}
-QString TextoLongo() {
-    return U.textoLongo;
-}
-bool LiberouLoteAntigo() {
-    return liberouLoteAntigo;
-}
-void Esquecer_LiberacaoLoteAntigo() {
-    liberouLoteAntigo = false;
-}
-}  // namespace DesdobraAux
 
 // ---- frame ---------------------------------------------------------------------------------
 
-TfDesdobraAux::TfDesdobraAux(QWidget* parent) : QDialog(parent) {
+TfDesdobraAux::TfDesdobraAux(std::unique_ptr<TEstadoDesdobraAux> estado, QWidget* parent)
+    : QDialog(parent), estado_(std::move(estado)) {
     setObjectName(QStringLiteral("fDesdobraAux"));
     setWindowTitle(QStringLiteral("Informações Complementares"));
     setModal(true);
-    MontaPaginas();
+    MontaPagina();
 }
 
 TfDesdobraAux::~TfDesdobraAux() {
-    // The controls go before their pages, and their last events reach neither.
+    // The controls go before their page, and their last events do not reach it.
     destruindo_ = true;
     delete book_;
     book_ = nullptr;
@@ -174,10 +118,6 @@ const DesdobraAux::FabricaPagina kFabricas[kQtdePaginasDesdobraAux] = {
 };
 }  // namespace
 
-TPaginaDesdobraAux* TfDesdobraAux::PaginaAtual() const {
-    return paginas_[book_->currentIndex()].get();
-}
-
 QWidget* TPaginaDesdobraAux::Criar() {
     pagina_ = Montar();
     return pagina_;
@@ -207,16 +147,15 @@ void TPaginaDesdobraAux::ConsultaBairroF2(QLineEdit* bairro, QLineEdit* codCidad
     form_.ConsultaBairroF2(bairro, codCidade);
 }
 
-void TfDesdobraAux::MontaPaginas() {
+void TfDesdobraAux::MontaPagina() {
     book_ = new QStackedWidget(this);
     book_->setObjectName(QStringLiteral("BookDesdobraAux"));
-    for (int i = 0; i < kQtdePaginasDesdobraAux; ++i) {
-        paginas_.push_back(kFabricas[i](*this));
-        QWidget* pagina = paginas_.back()->Criar();
-        pagina->setObjectName(Get_NomePaginaDesdobraAux(i));
-        book_->addWidget(pagina);
-    }
-    book_->setCurrentIndex(0);
+    // Option 0 and options above 31 get the first page, without its set-up.
+    const int indice = std::max(0, Get_IndicePaginaDesdobraAux(estado_->Entrada.Opcao));
+    pagina_ = kFabricas[indice](*this);
+    QWidget* pagina = pagina_->Criar();
+    pagina->setObjectName(Get_NomePaginaDesdobraAux(indice));
+    book_->addWidget(pagina);
     resize(640, 430);
     book_->setGeometry(rect());
 }
@@ -230,22 +169,21 @@ void TfDesdobraAux::showEvent(QShowEvent* ev) {
 void TfDesdobraAux::FormShow() {
     ocupado_ = true;
     try {
-        U.dispensarLotesAntigos = false;
-        const QString modo = ModoChamador();
-        U.moduloTransferencia = modo == QLatin1String("FROM_MRQ410") || modo == QLatin1String("FROM_MRQ415");
-        for (const auto& pagina : paginas_) pagina->AoExibir();
+        TEstadoDesdobraAux& estado = *estado_;
+        estado.DispensarLotesAntigos = false;
+        const QString modo = estado.ModoChamador();
+        estado.ModuloTransferencia =
+            modo == QLatin1String("FROM_MRQ410") || modo == QLatin1String("FROM_MRQ415");
+        pagina_->AoExibir();
         Bloqueia_Entrada(false);
         // The form previews every key of its controls and colours the entry controls.
         for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
-        U.dataHoraServidor = H_D_S(1, ParametrosHost::FilialLogada(), 0);
-        const bool dispensar = U.entrada.Campos[6].trimmed() == QLatin1String("DISPENSAR_LOTES_ANTIGOS");
-        const int opcao = U.entrada.Opcao;
-        if (opcao == 10 || opcao == 16) U.dispensarLotesAntigos = dispensar;
-        // Option 0 and options above 31 stay on the first page.
-        const int indicePagina = Get_IndicePaginaDesdobraAux(U.entrada.Opcao);
-        if (indicePagina >= 0) book_->setCurrentIndex(indicePagina);
-        PaginaAtual()->Atualizar(opcao);
-        U.resposta.AlterouEntrega = 0;
+        estado.DataHoraServidor = H_D_S(1, ParametrosHost::FilialLogada(), 0);
+        const bool dispensar = estado.Entrada.Campos[6].trimmed() == QLatin1String("DISPENSAR_LOTES_ANTIGOS");
+        const int opcao = estado.Entrada.Opcao;
+        if (opcao == 10 || opcao == 16) estado.DispensarLotesAntigos = dispensar;
+        pagina_->Atualizar(opcao);
+        estado.Resposta.AlterouEntrega = 0;
     } catch (const std::exception& e) {
         Mostra_Erro(objectName(), QString::fromUtf8(e.what()), QStringLiteral("onshow"), e);
     }
@@ -279,12 +217,13 @@ bool CancelaLimpa(int opcao) {
 void TfDesdobraAux::Fechar() {
     if (!isVisible()) return;
     if (FormCloseQuery()) {
-        if (U.resposta.Confirmado == 0 && CancelaLimpa(U.entrada.Opcao)) {
-            U.resposta = U.respostaAbertura;
-            if (U.entrada.Opcao == 30) U.resposta.Campos[0] = QStringLiteral("0");
+        TEstadoDesdobraAux& estado = *estado_;
+        if (estado.Resposta.Confirmado == 0 && CancelaLimpa(estado.Entrada.Opcao)) {
+            estado.Resposta = estado.RespostaAbertura;
+            if (estado.Entrada.Opcao == 30) estado.Resposta.Campos[0] = QStringLiteral("0");
         }
         fechando_ = true;
-        QDialog::done(U.resposta.Confirmado ? QDialog::Accepted : QDialog::Rejected);
+        QDialog::done(estado.Resposta.Confirmado ? QDialog::Accepted : QDialog::Rejected);
         fechando_ = false;
     }
 }
@@ -301,12 +240,13 @@ void TfDesdobraAux::closeEvent(QCloseEvent* ev) {
 }
 
 bool TfDesdobraAux::FormCloseQuery() {
-    if (U.resposta.Confirmado == 0) return true;
-    const QString status = PaginaAtual()->Validar(U.entrada.Opcao);
+    TReg_DesdobraAux& resposta = estado_->Resposta;
+    if (resposta.Confirmado == 0) return true;
+    const int op = estado_->Entrada.Opcao;
+    const QString status = pagina_->Validar(op);
     if (status.isEmpty()) return true;
     // A refused confirmation of these pages does not stand: a later close answers nothing.
-    const int op = U.entrada.Opcao;
-    if (op == 2 || op == 5 || op == 6 || CancelaLimpa(op)) U.resposta.Confirmado = 0;
+    if (op == 2 || op == 5 || op == 6 || CancelaLimpa(op)) resposta.Confirmado = 0;
     if (status != QLatin1String("--ERRO DEFAULT")) Aviso(status);
     return false;
 }
@@ -314,10 +254,11 @@ bool TfDesdobraAux::FormCloseQuery() {
 bool TfDesdobraAux::eventFilter(QObject* obj, QEvent* ev) {
     auto* w = qobject_cast<QWidget*>(obj);
     if (destruindo_ || !w || w == this || !isAncestorOf(w)) return QDialog::eventFilter(obj, ev);
-    return EventoDaPagina(*PaginaAtual(), w, ev);
+    return EventoDaPagina(w, ev);
 }
 
-bool TfDesdobraAux::EventoDaPagina(TPaginaDesdobraAux& pagina, QWidget* w, QEvent* ev) {
+bool TfDesdobraAux::EventoDaPagina(QWidget* w, QEvent* ev) {
+    TPaginaDesdobraAux& pagina = *pagina_;
     switch (ev->type()) {
         case QEvent::FocusIn:
             ControleEnter(w);
@@ -353,7 +294,7 @@ void TfDesdobraAux::keyPressEvent(QKeyEvent* ev) {
     // A page whose controls are all locked leaves the keys to the form.
     if (FormKeyDown(ev) || FormKeyPress(ev)) return;
     if (ev->key() == Qt::Key_Escape) {
-        U.resposta.Confirmado = 0;
+        estado_->Resposta.Confirmado = 0;
         PedeFechamento();
         return;
     }
@@ -361,10 +302,9 @@ void TfDesdobraAux::keyPressEvent(QKeyEvent* ev) {
 }
 
 bool TfDesdobraAux::FormKeyDown(QKeyEvent* ev) {
-    TPaginaDesdobraAux* pagina = PaginaAtual();
-    if (ev->key() == Qt::Key_F12 && ev->modifiers() == Qt::NoModifier && pagina->TeclaF12()) return true;
+    if (ev->key() == Qt::Key_F12 && ev->modifiers() == Qt::NoModifier && pagina_->TeclaF12()) return true;
     if (ev->key() != Qt::Key_F4 || ev->modifiers() != Qt::NoModifier) return false;
-    const std::optional<QString> status = pagina->ValidarF4(U.entrada.Opcao);
+    const std::optional<QString> status = pagina_->ValidarF4(estado_->Entrada.Opcao);
     if (!status) return true;
     if (!status->isEmpty())
         Aviso(*status);
@@ -374,14 +314,14 @@ bool TfDesdobraAux::FormKeyDown(QKeyEvent* ev) {
 }
 
 bool TfDesdobraAux::FormKeyPress(QKeyEvent* ev) {
-    const int op = U.entrada.Opcao;
+    const int op = estado_->Entrada.Opcao;
     const bool enter = ev->key() == Qt::Key_Return || ev->key() == Qt::Key_Enter;
     const bool esc = ev->key() == Qt::Key_Escape;
     if (!enter && !esc) return false;
     switch (op) {
         case 1:
         case 6:
-            U.resposta.Confirmado = enter ? 1 : 0;
+            estado_->Resposta.Confirmado = enter ? 1 : 0;
             PedeFechamento();
             return true;
         case 3:
@@ -400,7 +340,7 @@ bool TfDesdobraAux::FormKeyPress(QKeyEvent* ev) {
 bool TfDesdobraAux::FormKeyUp(QKeyEvent* ev) {
     // Alt alone held: the dialog takes the key whatever it means on the page.
     if (ev->modifiers() != Qt::AltModifier || ev->key() == Qt::Key_Alt) return false;
-    PaginaAtual()->TeclaAlt(ev->key());
+    pagina_->TeclaAlt(ev->key());
     // Alt+O, Alt+F and Alt+J reach the buttons and boxes through their own accelerators.
     return true;
 }
@@ -437,7 +377,7 @@ void TfDesdobraAux::ControleExit(QWidget* w) {
 
 void TfDesdobraAux::ProximoControle(QWidget* w, bool avancar) {
     QWidget* alvo = w;
-    // The chain runs through every page: go round it once, back to where it started.
+    // The chain runs through the whole form: go round it once, back to where it started.
     for (;;) {
         alvo = avancar ? alvo->nextInFocusChain() : alvo->previousInFocusChain();
         if (!alvo || alvo == w) return;
@@ -450,7 +390,7 @@ void TfDesdobraAux::ProximoControle(QWidget* w, bool avancar) {
 }
 
 bool TfDesdobraAux::ovtCRMpsiKeyDown(QWidget* w) {
-    return PaginaAtual()->TeclaF2(w);
+    return pagina_->TeclaF2(w);
 }
 
 void TfDesdobraAux::ConsultaBairroF2(QLineEdit* bairro, QLineEdit* codCidade) {
@@ -469,7 +409,7 @@ void TfDesdobraAux::ConsultaF2(QLineEdit* edit, quint8 tipo, const QString& filt
     entrada.filtro.set(Win1252::encode(filtro));
     entrada.modo = 1;
     TReg_RetornoConsultaPadrao retorno;
-    Criar_Consulta_Geral(tipo, entrada, U.parametros, QString(), QString(), 0, retorno);
+    Criar_Consulta_Geral(tipo, entrada, estado_->Parametros, QString(), QString(), 0, retorno);
     const QString codigo = CodigoConsulta(retorno);
     if (codigo.isEmpty()) return;
     edit->setText(codigo);
@@ -499,8 +439,33 @@ struct Processando {
     }
 };
 
-void Executa(const TReg_DesdobraAux& entrada, const TReg_ParametrosModulo& parametros, const QString& produto,
-             TReg_DesdobraAux& saida, bool lotesVcto) {
+// The state of a call of the general or the lots entry, as the dialog starts from it.
+std::unique_ptr<TEstadoDesdobraAux> EstadoAbertura(const TReg_DesdobraAux& entrada,
+                                                   const TReg_ParametrosModulo& parametros,
+                                                   const TComplementoDesdobraAux& complemento,
+                                                   bool lotesVcto) {
+    auto estado = std::make_unique<TEstadoDesdobraAux>(entrada, parametros, complemento);
+    TReg_DesdobraAux& r = estado->Resposta;
+    if (lotesVcto) {
+        r = entrada;
+        r.Confirmado = 0;
+        r.Texto.clear();
+        for (int i = 0; i < TReg_DesdobraAux::kQtdeCampos - 1; ++i) r.Campos[i].clear();
+        r.Valor = Currency();
+        r.AlterouEntrega = 0;
+        return estado;
+    }
+    r = Inicia_RespostaDesdobraAux(entrada);
+    estado->RespostaAbertura = r;
+    if (entrada.Opcao == 27)
+        estado->ValorTextoLongo = Currency::parse(entrada.Texto.trimmed()).value_or(Currency());
+    if (entrada.Opcao == 28 || entrada.Opcao == 30) estado->TextoLongo = entrada.Texto;
+    return estado;
+}
+
+void Executa(const TReg_DesdobraAux& entrada, const TReg_ParametrosModulo& parametros,
+             const TComplementoDesdobraAux& complemento, const QString& produto, TReg_DesdobraAux& saida,
+             bool& liberouLoteAntigo, bool lotesVcto) {
     const QString nome =
         lotesVcto ? QStringLiteral("Criar_DesdobraAux_LotesVcto") : QStringLiteral("Criar_DesdobraAux");
     const QString metodo = nome.toUpper();
@@ -508,31 +473,18 @@ void Executa(const TReg_DesdobraAux& entrada, const TReg_ParametrosModulo& param
     AddLogFile(QStringLiteral("INICIO - %1: Opção=%2").arg(nome, opcao), QStringLiteral("desdobra_auxiliar"),
                metodo);
     Processando processando;
-    U = Unidade{};
-    U.entrada = entrada;
-    U.parametros = parametros;
     std::unique_ptr<TfDesdobraAux> form;
     auto fim = qScopeGuard([&] {
+        // A supervisor's release stands also when the dialog was cancelled.
+        if (form) liberouLoteAntigo = form->Estado().LiberouLoteAntigo;
         form.reset();
         AddLogFile(QStringLiteral("FIM - %1: Opção=%2").arg(nome, opcao), QStringLiteral("desdobra_auxiliar"),
                    metodo);
     });
-    form = std::make_unique<TfDesdobraAux>();
-    if (lotesVcto) {
-        U.resposta = entrada;
-        U.resposta.Confirmado = 0;
-        U.resposta.Texto.clear();
-        for (int i = 0; i < TReg_DesdobraAux::kQtdeCampos - 1; ++i) U.resposta.Campos[i].clear();
-        U.resposta.Valor = Currency();
-        U.resposta.AlterouEntrega = 0;
-        form->produtoLotes = produto;
-    } else {
-        U.resposta = Inicia_RespostaDesdobraAux(entrada);
-        U.respostaAbertura = U.resposta;
-        if (entrada.Opcao == 27)
-            U.valorTextoLongo = Currency::parse(entrada.Texto.trimmed()).value_or(Currency());
-        if (entrada.Opcao == 28 || entrada.Opcao == 30) U.textoLongo = entrada.Texto;
-    }
+    std::unique_ptr<TEstadoDesdobraAux> estado = EstadoAbertura(entrada, parametros, complemento, lotesVcto);
+    estado->LiberouLoteAntigo = liberouLoteAntigo;
+    if (lotesVcto) estado->ProdutoLotes = produto;
+    form = std::make_unique<TfDesdobraAux>(std::move(estado));
     if (entrada.Width > 0 && entrada.Height > 0) form->resize(entrada.Width, entrada.Height);
     form->move(entrada.Left, entrada.Top);
     if (!lotesVcto) {
@@ -543,51 +495,55 @@ void Executa(const TReg_DesdobraAux& entrada, const TReg_ParametrosModulo& param
         Bloqueia_Entrada(false);
     }
     form->exec();
-    saida = U.resposta;
+    saida = form->Estado().Resposta;
 }
 
 }  // namespace
 
 void Criar_DesdobraAux(const TReg_DesdobraAux& entrada, const TReg_ParametrosModulo& parametros,
-                       TReg_DesdobraAux& saida) {
-    Executa(entrada, parametros, QString(), saida, false);
+                       TReg_DesdobraAux& saida, const TComplementoDesdobraAux& complemento) {
+    // A release of an older lot serves this dialog only: the caller keeps none.
+    bool liberouLoteAntigo = false;
+    Executa(entrada, parametros, complemento, QString(), saida, liberouLoteAntigo, false);
 }
 
 void Criar_DesdobraAux_LotesVcto(const TReg_DesdobraAux& entrada, const TReg_ParametrosModulo& parametros,
-                                 const QString& produto, TReg_DesdobraAux& saida) {
-    Executa(entrada, parametros, produto, saida, true);
+                                 const QString& produto, TReg_DesdobraAux& saida, bool& liberouLoteAntigo) {
+    Executa(entrada, parametros, {}, produto, saida, liberouLoteAntigo, true);
 }
 
 bool Criar_DesdobraAux_TeleEntrega_NEW(TReg_DadosTeleEntrega& reg, const TReg_ParametrosModulo& parametros,
                                        bool BloqueiaTaxa) {
     const QString metodo = QStringLiteral("CRIAR_DESDOBRAAUX_TELEENTREGA_NEW");
-    U.entrada.Opcao = 21;
-    // A confirmation left by an earlier dialog must not confirm this one.
-    U.resposta.Confirmado = 0;
     AddLogFile(QStringLiteral("INICIO - Criar_DesdobraAux_TeleEntrega_NEW"),
                QStringLiteral("desdobra_auxiliar"), metodo);
     Processando processando;
-    U.parametros = parametros;
     std::unique_ptr<TfDesdobraAux> form;
     auto fim = qScopeGuard([&] {
         form.reset();
         AddLogFile(QStringLiteral("FIM - Criar_DesdobraAux_TeleEntrega_NEW"),
                    QStringLiteral("desdobra_auxiliar"), metodo);
     });
-    form = std::make_unique<TfDesdobraAux>();
-    form->teleEntrega = reg;
-    form->resultadoTeleEntrega = false;
-    form->bloqueiaTaxa = BloqueiaTaxa;
+    TReg_DesdobraAux entrada;
+    entrada.Opcao = 21;
+    auto estado = std::make_unique<TEstadoDesdobraAux>(entrada, parametros);
+    estado->TeleEntrega = reg;
+    estado->BloqueiaTaxa = BloqueiaTaxa;
+    form = std::make_unique<TfDesdobraAux>(std::move(estado));
     form->move(reg.PosicaoX - form->width(), reg.PosicaoY - form->height());
     Bloqueia_Entrada(false);
     form->exec();
-    reg = form->teleEntrega;
-    return form->resultadoTeleEntrega;
+    reg = form->Estado().TeleEntrega;
+    return form->Estado().ResultadoTeleEntrega;
 }
 
 namespace {
 // The module's lower subsystems open the dialog through the framework.
-[[maybe_unused]] const bool g_Registrado = (AberturaDesdobraAux::Set_Abridor(Criar_DesdobraAux), true);
+[[maybe_unused]] const bool g_Registrado =
+    (AberturaDesdobraAux::Set_Abridor(
+         [](const TReg_DesdobraAux& entrada, const TReg_ParametrosModulo& parametros,
+            TReg_DesdobraAux& saida) { Criar_DesdobraAux(entrada, parametros, saida); }),
+     true);
 }  // namespace
 
 QLabel* DesdobraAux::Rotulo(QWidget* pagina, const char* nome, const QString& texto, int x, int y) {
@@ -617,7 +573,7 @@ QLabel* DesdobraAux::Fundo(QWidget* pagina, const char* nome) {
 
 void TfDesdobraAux::EscNaPagina(QWidget* w, bool primeiro) {
     if (primeiro) {
-        U.resposta.Confirmado = 0;
+        estado_->Resposta.Confirmado = 0;
         PedeFechamento();
     } else {
         ProximoControle(w, false);

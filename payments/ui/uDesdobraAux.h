@@ -10,7 +10,6 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
-#include <vector>
 
 #include "framework/Currency.h"
 #include "framework/TReg_DesdobraAux.h"
@@ -21,19 +20,29 @@ class QKeyEvent;
 class QLineEdit;
 class QStackedWidget;
 class TPaginaDesdobraAux;
+struct TEstadoDesdobraAux;
+
+// What a caller may give the dialog beyond its record; none of it is set by the module's own
+// screens, so each keeps its initial value there.
+struct TComplementoDesdobraAux {
+    QString MensagemItem;     // option 23: the item message, pieces joined by "@@_@@"
+    QStringList Dependentes;  // option 6: one name an entry; none counts as an empty list
+    // Options 12, 13 and 24: the consumer may decline the document and the address (the decline
+    // buttons); the sale is one of Farmácia Popular (the address message says so).
+    bool ExigeDocumentoConsumidor = false;
+    bool VendaFarmaciaPopular = false;
+    int ModoInfoConsumidor = 0;  // option 24: 0 document and address, 1 document only, 2 address only
+};
 
 class TfDesdobraAux : public QDialog {
     Q_OBJECT
 public:
-    explicit TfDesdobraAux(QWidget* parent = nullptr);
+    // The dialog of one call, on the state the entry prepared for it.
+    explicit TfDesdobraAux(std::unique_ptr<TEstadoDesdobraAux> estado, QWidget* parent = nullptr);
     ~TfDesdobraAux() override;
 
-    QString produtoLotes;  // the lot list text of the product (lot pages)
-
-    // The home-delivery call: the record copy the page works on, the fee lock and the result.
-    TReg_DadosTeleEntrega teleEntrega;
-    bool bloqueiaTaxa = false;
-    bool resultadoTeleEntrega = false;
+    // The call's records and the flags its page shares with the frame (uDesdobraAux_p.h).
+    TEstadoDesdobraAux& Estado() { return *estado_; }
 
 public slots:
     // Every close passes here (FormCloseQuery): the page's check decides.
@@ -48,12 +57,10 @@ protected:
 
 private:
     friend class TPaginaDesdobraAux;
-    // One page object per page of the book, each building its own controls.
-    void MontaPaginas();
-    // The page the book shows.
-    TPaginaDesdobraAux* PaginaAtual() const;
-    // The events of a page's controls: the form's own handling, then the page's.
-    bool EventoDaPagina(TPaginaDesdobraAux& pagina, QWidget* w, QEvent* ev);
+    // The page the option asks for, building its own controls, alone in the book.
+    void MontaPagina();
+    // The events of the page's controls: the form's own handling, then the page's.
+    bool EventoDaPagina(QWidget* w, QEvent* ev);
     void FormShow();
     bool FormCloseQuery();
     // Keys seen by the form before the focused control; true drops the key.
@@ -72,19 +79,24 @@ private:
     // F2 on a neighbourhood: the neighbourhoods of the city, or the city first when none is given.
     void ConsultaBairroF2(QLineEdit* bairro, QLineEdit* codCidade);
 
+    // First, so that it outlives the page that works on it.
+    std::unique_ptr<TEstadoDesdobraAux> estado_;
     bool ocupado_ = false;
     bool fechando_ = false;
-    bool destruindo_ = false;  // the pages are gone: events of the controls are no longer theirs
+    bool destruindo_ = false;  // the page is gone: events of the controls are no longer its
     QStackedWidget* book_ = nullptr;
-    std::vector<std::unique_ptr<TPaginaDesdobraAux>> paginas_;  // in book order
+    std::unique_ptr<TPaginaDesdobraAux> pagina_;
 };
 
 // Opens the dialog for the input's Opcao and writes the answers to `saida`.
 void Criar_DesdobraAux(const TReg_DesdobraAux& entrada, const TReg_ParametrosModulo& parametros,
-                       TReg_DesdobraAux& saida);
+                       TReg_DesdobraAux& saida, const TComplementoDesdobraAux& complemento = {});
 // The lot pages' entry (options 10 and 16): `produto` is the product's lot list text.
+// `liberouLoteAntigo` says whether a supervisor released an older lot for the note being entered:
+// every later lot choice of that note says so. The dialog sets it on a release; the caller keeps it
+// for the note and clears it when the note's entry is cleared or posted.
 void Criar_DesdobraAux_LotesVcto(const TReg_DesdobraAux& entrada, const TReg_ParametrosModulo& parametros,
-                                 const QString& produto, TReg_DesdobraAux& saida);
+                                 const QString& produto, TReg_DesdobraAux& saida, bool& liberouLoteAntigo);
 
 // The home-delivery entry (option 21): true when the operator confirmed and the check passed. The
 // record comes back with the page's data in every case, also after a cancel.
@@ -98,23 +110,7 @@ QStringList MotivosPerda(bool somenteMarcados);
 int Posicao_MotivoPerda(const QString& nome);
 // Option 27 closes only when the four amounts add up to the total exactly.
 bool Soma_NFCeConfere(Currency total, Currency dinheiro, Currency cheque, Currency aPrazo, Currency outros);
-// Values the dialog takes from the long text at open: option 27's amount, options 28 and 30's text.
-Currency ValorTextoLongo();
-QString TextoLongo();
-// The item message option 23 shows: pieces joined by "@@_@@", kept until replaced.
-void SetMensagemItem(const QString& texto);
-// The dependents option 6 offers, one name an entry; none set counts as an empty list.
-void SetDependentes(const QStringList& nomes);
 // Whole days `embalagens` packs of `porEmbalagem` last at `doseDiaria` a day, at least 1; 0 without
 // a dose.
-// Whether the consumer may decline the document and the address (the decline buttons), and whether
-// the sale is one of Farmácia Popular; both false until set.
-void SetConsumidor(bool exigeDocumento, bool farmaciaPopular);
-// What option 24 asks: 0 document and address, 1 document only, 2 address only; 0 until set.
-void SetModoInfoConsumidor(int modo);
 std::int64_t DiasCobertos(Currency embalagens, Currency porEmbalagem, Currency doseDiaria);
-// Whether a supervisor released an older lot for the note being entered: every later lot choice
-// of that note says so. The caller ends the release when the note's entry is cleared or posted.
-bool LiberouLoteAntigo();
-void Esquecer_LiberacaoLoteAntigo();
 }  // namespace DesdobraAux

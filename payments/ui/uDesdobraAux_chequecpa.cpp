@@ -29,10 +29,9 @@ namespace {
 class TPaginaChequeCPA : public TPaginaDesdobraAux {
 public:
     explicit TPaginaChequeCPA(TfDesdobraAux& form)
-        : TPaginaDesdobraAux(form), banco_(std::make_unique<TClass_Banco>(3)) {
-        if (DesdobraAuxEstado::Entrada().Opcao == 14)
-            contaBancaria_ = std::make_unique<TClass_ContaBancaria>(3);
-    }
+        : TPaginaDesdobraAux(form),
+          banco_(std::make_unique<TClass_Banco>(3)),
+          contaBancaria_(std::make_unique<TClass_ContaBancaria>(3)) {}
     void Atualizar(int) override { Update_ChequeCPA(); }
     QString Validar(int) override { return Valida_ChequeCPA(); }
     bool TeclaF2(QWidget* w) override { return ChequeCPA_KeyDown(w); }
@@ -91,7 +90,7 @@ QWidget* TPaginaChequeCPA::MontaChequeCPA() {
 }
 
 void TPaginaChequeCPA::Update_ChequeCPA() {
-    const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
+    const TReg_DesdobraAux& e = estado_.Entrada;
     Carrega_Fundo_Form(&Form(), oviChequeCPA_, 1, true);
     oviChequeCPA_->lower();
     ovtCPA_Conta_->setText(e.Campos[0]);
@@ -119,7 +118,7 @@ QString TPaginaChequeCPA::Busca_ContaCPA() {
     if (cta.Situacao != 0) return QStringLiteral("A conta-corrente informada está INATIVA");
     // A missing or inactive bank offers its registration; any other refusal is told there. Either
     // way the lookup has not found the account's bank.
-    if (!banco_->bancoAtivo(DesdobraAuxEstado::Parametros(), banco, true)) return QStringLiteral("--");
+    if (!banco_->bancoAtivo(estado_.Parametros, banco, true)) return QStringLiteral("--");
     TReg_SCBCAD b;
     banco_->Get_Registro(b);
     ovtCPA_DConta_->setText(cta.Nome);
@@ -131,7 +130,7 @@ bool TPaginaChequeCPA::ChequeCPA_KeyPress(QWidget* w, QKeyEvent* ev) {
     if (!pagina_->isAncestorOf(w)) return false;
     if (ev->key() == Qt::Key_Return || ev->key() == Qt::Key_Enter) {
         if (w == ovtCPA_Valor_) {
-            DesdobraAuxEstado::Resposta().Confirmado = 1;
+            estado_.Resposta.Confirmado = 1;
             PedeFechamento();
         } else if (w == ovtCPA_Banco_) {
             QString status;
@@ -160,8 +159,8 @@ bool TPaginaChequeCPA::ChequeCPA_KeyDown(QWidget* w) {
     Init_RetornoConsultaPadrao(entrada);
     entrada.modo = 1;
     TReg_RetornoConsultaPadrao retorno;
-    Criar_Consulta_Geral(TipoConsulta::kContasBancarias, entrada, DesdobraAuxEstado::Parametros(), QString(),
-                         QString(), 0, retorno);
+    Criar_Consulta_Geral(TipoConsulta::kContasBancarias, entrada, estado_.Parametros, QString(), QString(), 0,
+                         retorno);
     const QString conta = CodigoConsulta(retorno);
     if (conta.isEmpty()) return true;
     ovtCPA_Conta_->setText(conta);
@@ -181,7 +180,7 @@ QString TPaginaChequeCPA::Valida_ChequeCPA() {
     if (!conta.isEmpty()) return recusa(ovtCPA_Conta_, conta);
     if (ovtCPA_Documento_->text().trimmed().isEmpty())
         return recusa(ovtCPA_Documento_, QStringLiteral("Informe o documento deste lançamento"));
-    const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
+    const TReg_DesdobraAux& e = estado_.Entrada;
     const QString bomPara = ovtCPA_BomPara_->text().trimmed();
     const QDate data = Data(bomPara);
     const bool vazia = bomPara.isEmpty();
@@ -197,7 +196,7 @@ QString TPaginaChequeCPA::Valida_ChequeCPA() {
         return recusa(ovtCPA_BomPara_, QStringLiteral("A data do cheque está inválida"));
     if (ovtCPA_Valor_->Value() <= Currency())
         return recusa(ovtCPA_Valor_, QStringLiteral("O valor informado é inválido"));
-    TReg_DesdobraAux& r = DesdobraAuxEstado::Resposta();
+    TReg_DesdobraAux& r = estado_.Resposta;
     TReg_SCBCTA cta;
     contaBancaria_->Get_Registro(cta);
     r.Campos[0] = cta.Chave.Conta;  // the account as registered, whatever the case typed

@@ -20,12 +20,8 @@
 #include "payments/ui/uDesdobraAux_p.h"
 
 namespace {
-bool exigeDocumentoConsumidor = false;
-bool vendaFarmaciaPopular = false;
-int modoInfoConsumidor = 0;  // option 24: 0 document and address, 1 document only, 2 address only
-
 // Why the consumer's address is needed, by the kind of sale and the branch's state.
-QString MensagemEndereco() {
+QString MensagemEndereco(bool vendaFarmaciaPopular) {
     if (vendaFarmaciaPopular)
         return QStringLiteral(
             "É necessário informar o endereço do consumidor utilizado nas vendas Farmácia Popular.");
@@ -45,15 +41,6 @@ int Digitos(const QString& texto) {
 const QString kMascaraCPF = QStringLiteral("999.999.999-99;_");
 const QString kMascaraCNPJ = QStringLiteral("99.999.999/9999-99;_");
 }  // namespace
-
-void DesdobraAux::SetModoInfoConsumidor(int modo) {
-    modoInfoConsumidor = modo;
-}
-
-void DesdobraAux::SetConsumidor(bool exigeDocumento, bool farmaciaPopular) {
-    exigeDocumentoConsumidor = exigeDocumento;
-    vendaFarmaciaPopular = farmaciaPopular;
-}
 
 // ---- option 11 -----------------------------------------------------------------------------
 
@@ -142,6 +129,8 @@ public:
 private:
     QWidget* Montar() override { return MontaCPF_CNPJ_Endereco_Cliente(); }
     QWidget* MontaCPF_CNPJ_Endereco_Cliente();
+    // What the caller asks: 0 document and address, 1 document only, 2 address only.
+    int ModoInfoConsumidor() const { return estado_.Complemento.ModoInfoConsumidor; }
     void Update_CPF_CNPJ_Endereco_Cliente();
     void Ajusta_ModoConsumidor();
     void Atualiza_MascaraConsumidor();
@@ -180,7 +169,7 @@ void TPaginaFGCentralTE::Update_FGCentralTE() {
     for (const QString& l : linhas) BoxFGCentralizadora_->addItem(QString(l).remove(QLatin1Char('\r')));
     BoxFGCentralizadora_->setCurrentIndex(0);
     Form().setWindowTitle(QStringLiteral("Filial de destino tele-entrega"));
-    const QString preselecao = DesdobraAuxEstado::Entrada().Texto;
+    const QString preselecao = estado_.Entrada.Texto;
     for (int i = 0; i < BoxFGCentralizadora_->count(); ++i) {
         if (Decode_ItemLista(1, BoxFGCentralizadora_->itemText(i)) == preselecao) {
             BoxFGCentralizadora_->setCurrentIndex(i);
@@ -193,7 +182,7 @@ void TPaginaFGCentralTE::Update_FGCentralTE() {
 bool TPaginaFGCentralTE::BoxFGCentralizadoraKeyPress(QKeyEvent* ev) {
     const bool enter = ev->key() == Qt::Key_Return || ev->key() == Qt::Key_Enter;
     if (!enter && ev->key() != Qt::Key_Escape) return false;
-    TReg_DesdobraAux& r = DesdobraAuxEstado::Resposta();
+    TReg_DesdobraAux& r = estado_.Resposta;
     r.Texto = enter ? Decode_ItemLista(1, BoxFGCentralizadora_->currentText()) : QString();
     r.Confirmado = enter ? 1 : 0;
     PedeFechamento();
@@ -231,8 +220,8 @@ QWidget* TPaginaEnderecoCliente::MontaEnderecoCliente() {
 void TPaginaEnderecoCliente::Update_Endereco_Cliente() {
     Carrega_Fundo_Form(&Form(), oviImageEndCli_, 1, true);
     oviImageEndCli_->lower();
-    ovbInfoENDCLI_NaoInfo_->setEnabled(exigeDocumentoConsumidor);
-    const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
+    ovbInfoENDCLI_NaoInfo_->setEnabled(estado_.Complemento.ExigeDocumentoConsumidor);
+    const TReg_DesdobraAux& e = estado_.Entrada;
     ovtEndCli_Logradouro_->setText(e.Campos[0]);
     ovtEndCli_Numero_->setText(e.Campos[1]);
     ovtEndCli_Complemento_->setText(e.Campos[2]);
@@ -257,10 +246,10 @@ bool TPaginaEnderecoCliente::ovtEndCli_LogradouroKeyPress(QWidget* w, QKeyEvent*
 
 void TPaginaEnderecoCliente::ovbEndCli_OKClick() {
     if (ovtEndCli_Logradouro_->text().trimmed().isEmpty() || ovtEndCli_Numero_->text().trimmed().isEmpty()) {
-        Mensagem(0, MensagemEndereco(), 1, 0);
+        Mensagem(0, MensagemEndereco(estado_.Complemento.VendaFarmaciaPopular), 1, 0);
         return;
     }
-    TReg_DesdobraAux& r = DesdobraAuxEstado::Resposta();
+    TReg_DesdobraAux& r = estado_.Resposta;
     r.Campos[0] = ovtEndCli_Logradouro_->text().trimmed();
     r.Campos[1] = ovtEndCli_Numero_->text().trimmed();
     r.Campos[2] = ovtEndCli_Complemento_->text().trimmed();
@@ -269,7 +258,7 @@ void TPaginaEnderecoCliente::ovbEndCli_OKClick() {
 }
 
 void TPaginaEnderecoCliente::ovbInfoENDCLI_NaoInfoClic() {
-    TReg_DesdobraAux& r = DesdobraAuxEstado::Resposta();
+    TReg_DesdobraAux& r = estado_.Resposta;
     for (int i = 0; i < 3; ++i) r.Campos[i].clear();
     r.Confirmado = 1;
     PedeFechamento();
@@ -314,10 +303,10 @@ QWidget* TPaginaCPF_CNPJ_Cliente::MontaCPF_CNPJ_Cliente() {
 }
 
 void TPaginaCPF_CNPJ_Cliente::Update_CPF_CNPJ_Cliente() {
-    const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
+    const TReg_DesdobraAux& e = estado_.Entrada;
     Carrega_Fundo_Form(&Form(), oviImageCPFCNPJ_, 1, true);
     oviImageCPFCNPJ_->lower();
-    ovbInfoCPFCNPJ_NaoInfo_->setEnabled(exigeDocumentoConsumidor);
+    ovbInfoCPFCNPJ_NaoInfo_->setEnabled(estado_.Complemento.ExigeDocumentoConsumidor);
     const bool cnpj = TClass_CNPJ_CPF::Valida_CNPJ(e.Campos[1]);
     chInformar_CPF_->setChecked(!cnpj);
     chInformar_CNPJ_->setChecked(cnpj);
@@ -348,8 +337,8 @@ bool TPaginaCPF_CNPJ_Cliente::ovtCPF_CNPJKeyPress(QKeyEvent* ev) {
         return true;
     }
     if (ev->key() == Qt::Key_Escape) {
-        DesdobraAuxEstado::Resposta().Confirmado = 0;
-        DesdobraAuxEstado::Resposta().Campos[1].clear();
+        estado_.Resposta.Confirmado = 0;
+        estado_.Resposta.Campos[1].clear();
         PedeFechamento();
         return true;
     }
@@ -370,7 +359,7 @@ void TPaginaCPF_CNPJ_Cliente::ovbInfoCPFCNPJ_OKClick() {
         ovtCPF_CNPJ_->setFocus();
         return;
     }
-    TReg_DesdobraAux& r = DesdobraAuxEstado::Resposta();
+    TReg_DesdobraAux& r = estado_.Resposta;
     r.Confirmado = 1;
     r.Campos[1] = texto;
     PedeFechamento();
@@ -386,7 +375,7 @@ void TPaginaCPF_CNPJ_Cliente::ovbInfoCPFCNPJ_NaoInfoClick() {
                  1, 0);
         return;
     }
-    TReg_DesdobraAux& r = DesdobraAuxEstado::Resposta();
+    TReg_DesdobraAux& r = estado_.Resposta;
     r.Confirmado = 1;
     r.Campos[1] = QStringLiteral("NAO_INF");
     PedeFechamento();
@@ -450,11 +439,11 @@ QWidget* TPaginaCPF_CNPJ_Endereco_Cliente::MontaCPF_CNPJ_Endereco_Cliente() {
 }
 
 void TPaginaCPF_CNPJ_Endereco_Cliente::Update_CPF_CNPJ_Endereco_Cliente() {
-    const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
+    const TReg_DesdobraAux& e = estado_.Entrada;
     Carrega_Fundo_Form(&Form(), oviCPFCNPJ_Ender_, 1, true);
     oviCPFCNPJ_Ender_->lower();
-    ovbInfoCPFCNPJ_Ender_NaoInfo_->setEnabled(exigeDocumentoConsumidor);
-    if (modoInfoConsumidor == 0 || modoInfoConsumidor == 1) {
+    ovbInfoCPFCNPJ_Ender_NaoInfo_->setEnabled(estado_.Complemento.ExigeDocumentoConsumidor);
+    if (ModoInfoConsumidor() == 0 || ModoInfoConsumidor() == 1) {
         const bool cnpj = TClass_CNPJ_CPF::Valida_CNPJ(e.Campos[1]);
         chPessoaFisica_->setChecked(!cnpj);
         chPessoaJuridica_->setChecked(cnpj);
@@ -469,22 +458,22 @@ void TPaginaCPF_CNPJ_Endereco_Cliente::Update_CPF_CNPJ_Endereco_Cliente() {
         if (!e.Campos[0].isEmpty()) Form().setWindowTitle(e.Campos[0]);
         ovtCPF_CNPJ_Consumidor_->setText(e.Campos[1]);
     }
-    if (modoInfoConsumidor == 0 || modoInfoConsumidor == 2) {
+    if (ModoInfoConsumidor() == 0 || ModoInfoConsumidor() == 2) {
         ovtLogradouro_Consumidor_->setText(e.Campos[3]);
         ovtNumero_Consumidor_->setText(e.Campos[4]);
         ovtComplemento_Consumidor_->setText(e.Campos[5]);
     }
     Ajusta_ModoConsumidor();
-    if (modoInfoConsumidor == 2) ovtLogradouro_Consumidor_->setFocus();
+    if (ModoInfoConsumidor() == 2) ovtLogradouro_Consumidor_->setFocus();
 }
 
 void TPaginaCPF_CNPJ_Endereco_Cliente::Ajusta_ModoConsumidor() {
-    if (modoInfoConsumidor == 1) {
+    if (ModoInfoConsumidor() == 1) {
         for (QLineEdit* ed : {ovtLogradouro_Consumidor_, ovtNumero_Consumidor_, ovtComplemento_Consumidor_})
             Habilita_Controle(ed, true, -1, QStringLiteral("NOCHANGE"));
         lblNumero_Consumidor_->setEnabled(false);
         lblComplemento_Consumidor_->setEnabled(false);
-    } else if (modoInfoConsumidor == 2) {
+    } else if (ModoInfoConsumidor() == 2) {
         chPessoaFisica_->setEnabled(false);
         chPessoaJuridica_->setEnabled(false);
         Habilita_Controle(ovtCPF_CNPJ_Consumidor_, true, -1, QStringLiteral("NOCHANGE"));
@@ -509,12 +498,12 @@ bool TPaginaCPF_CNPJ_Endereco_Cliente::ovtCPF_CNPJ_ConsumidorKeyPress(QWidget* w
     const bool enter = ev->key() == Qt::Key_Return || ev->key() == Qt::Key_Enter;
     const bool esc = ev->key() == Qt::Key_Escape;
     if (!enter && !esc) return false;
-    if (modoInfoConsumidor == 1) {
+    if (ModoInfoConsumidor() == 1) {
         if (enter) {
             ovbInfo_CPF_CNPJ_Ender_Consumidor_OKClick();
         } else {
-            DesdobraAuxEstado::Resposta().Confirmado = 0;
-            DesdobraAuxEstado::Resposta().Campos[1].clear();
+            estado_.Resposta.Confirmado = 0;
+            estado_.Resposta.Campos[1].clear();
             PedeFechamento();
         }
     } else if (enter) {
@@ -523,7 +512,7 @@ bool TPaginaCPF_CNPJ_Endereco_Cliente::ovtCPF_CNPJ_ConsumidorKeyPress(QWidget* w
         else
             ProximoControle(w, true);
     } else {
-        QWidget* primeiro = modoInfoConsumidor == 2 ? ovtLogradouro_Consumidor_ : ovtCPF_CNPJ_Consumidor_;
+        QWidget* primeiro = ModoInfoConsumidor() == 2 ? ovtLogradouro_Consumidor_ : ovtCPF_CNPJ_Consumidor_;
         EscNaPagina(w, w == primeiro);
     }
     return true;
@@ -531,29 +520,29 @@ bool TPaginaCPF_CNPJ_Endereco_Cliente::ovtCPF_CNPJ_ConsumidorKeyPress(QWidget* w
 
 // Every check passes before anything is answered: a refused confirmation leaves no answer behind.
 void TPaginaCPF_CNPJ_Endereco_Cliente::ovbInfo_CPF_CNPJ_Ender_Consumidor_OKClick() {
-    const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
-    const bool documento = modoInfoConsumidor == 0 || modoInfoConsumidor == 1;
-    const bool endereco = modoInfoConsumidor == 0 || modoInfoConsumidor == 2;
+    const TReg_DesdobraAux& e = estado_.Entrada;
+    const bool documento = ModoInfoConsumidor() == 0 || ModoInfoConsumidor() == 1;
+    const bool endereco = ModoInfoConsumidor() == 0 || ModoInfoConsumidor() == 2;
     const QString texto = ovtCPF_CNPJ_Consumidor_->text();
     const bool cpf = chPessoaFisica_->isChecked();
     const bool valido = cpf ? TClass_CNPJ_CPF::Valida_CPF(texto) : TClass_CNPJ_CPF::Valida_CNPJ(texto);
     const QString invalido =
         QStringLiteral("O número do documento informado não corresponde a um CPF/CNPJ válido");
     const bool estrito =
-        exigeDocumentoConsumidor && documento &&
+        estado_.Complemento.ExigeDocumentoConsumidor && documento &&
         (!ovtCPF_CNPJ_Consumidor_->isReadOnly() || e.Campos[2] == QLatin1String("BLOCK_DOC"));
     QString erro;
     if (estrito && Digitos(texto) != (cpf ? 11 : 14))
         erro = QStringLiteral("Informe corretamente o CPF/CNPJ para prosseguir");
-    else if ((estrito || (modoInfoConsumidor == 0 && Digitos(texto) > 0)) && !valido)
+    else if ((estrito || (ModoInfoConsumidor() == 0 && Digitos(texto) > 0)) && !valido)
         erro = invalido;
     if (!erro.isEmpty()) {
         Mensagem(0, erro, 0, 0);
         ovtCPF_CNPJ_Consumidor_->setFocus();
         return;
     }
-    TReg_DesdobraAux& r = DesdobraAuxEstado::Resposta();
-    if (estrito && modoInfoConsumidor == 1) {
+    TReg_DesdobraAux& r = estado_.Resposta;
+    if (estrito && ModoInfoConsumidor() == 1) {
         r.Confirmado = 1;
         r.Campos[1] = texto;
         PedeFechamento();
@@ -561,7 +550,7 @@ void TPaginaCPF_CNPJ_Endereco_Cliente::ovbInfo_CPF_CNPJ_Ender_Consumidor_OKClick
     }
     if (endereco && (ovtLogradouro_Consumidor_->text().trimmed().isEmpty() ||
                      ovtNumero_Consumidor_->text().trimmed().isEmpty())) {
-        Mensagem(0, MensagemEndereco(), 1, 0);
+        Mensagem(0, MensagemEndereco(estado_.Complemento.VendaFarmaciaPopular), 1, 0);
         (ovtLogradouro_Consumidor_->text().trimmed().isEmpty() ? ovtLogradouro_Consumidor_
                                                                : ovtNumero_Consumidor_)
             ->setFocus();
@@ -579,8 +568,8 @@ void TPaginaCPF_CNPJ_Endereco_Cliente::ovbInfoCPFCNPJ_Ender_NaoInfoClick() {
     const QString frete = QStringLiteral(
         "Para informar frete na venda se faz necessário informar o CPF ou CNPJ do cliente (rejeição 787).");
     const bool habilitado = ovbInfoCPFCNPJ_Ender_NaoInfo_->isEnabled();
-    TReg_DesdobraAux& r = DesdobraAuxEstado::Resposta();
-    if (modoInfoConsumidor == 0 || modoInfoConsumidor == 1) {
+    TReg_DesdobraAux& r = estado_.Resposta;
+    if (ModoInfoConsumidor() == 0 || ModoInfoConsumidor() == 1) {
         if (chPessoaJuridica_->isChecked() || !habilitado) {
             Mensagem(0,
                      QStringLiteral("A informação do CNPJ para cliente Pessoa Jurídica é obrigatória, sendo "
@@ -588,14 +577,14 @@ void TPaginaCPF_CNPJ_Endereco_Cliente::ovbInfoCPFCNPJ_Ender_NaoInfoClick() {
                      1, 0);
             return;
         }
-        if (DesdobraAuxEstado::Entrada().Campos[6] == frete) {
+        if (estado_.Entrada.Campos[6] == frete) {
             Mensagem(0, frete, 0, 0);
             ovtCPF_CNPJ_Consumidor_->setFocus();
             return;
         }
         r.Campos[1] = QStringLiteral("NAO_INF");
     }
-    if (modoInfoConsumidor == 0 || modoInfoConsumidor == 2)
+    if (ModoInfoConsumidor() == 0 || ModoInfoConsumidor() == 2)
         for (int i = 3; i <= 5; ++i) r.Campos[i].clear();
     r.Confirmado = 1;
     PedeFechamento();

@@ -22,8 +22,6 @@
 
 namespace {
 
-QStringList dependentes;  // option 6: one name an entry, in display order
-
 // A quantity of the caller's record, none for an empty text.
 Currency Quantidade(const QString& texto) {
     if (texto.trimmed().isEmpty()) return Currency();
@@ -37,10 +35,6 @@ QDate Data(const QString& texto) {
 }
 
 }  // namespace
-
-void DesdobraAux::SetDependentes(const QStringList& nomes) {
-    dependentes = nomes;
-}
 
 std::int64_t DesdobraAux::DiasCobertos(Currency embalagens, Currency porEmbalagem, Currency doseDiaria) {
     // Whole days the packs last; a dose above a pack's contents still covers the day of the sale.
@@ -125,7 +119,7 @@ QWidget* TPaginaContinuo::MontaContinuo() {
 }
 
 void TPaginaContinuo::Update_UsoContinuo() {
-    const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
+    const TReg_DesdobraAux& e = estado_.Entrada;
     Form().setWindowTitle(QStringLiteral("Medicamento de uso Continuo"));
     ovtQtdeEmbalagem_->SetValue(Quantidade(e.Campos[0]));
     ovtQtdeDiaria_->SetValue(Quantidade(e.Campos[1]));
@@ -142,7 +136,7 @@ void TPaginaContinuo::ovtQtdeDiariaEnter() {
     // Half a tablet a day is a dose like any other: only no dose at all leaves the date as it is.
     if (dose <= Currency()) return;
     ovtdtTermino_->clear();
-    const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
+    const TReg_DesdobraAux& e = estado_.Entrada;
     const QDate inicio = Data(e.Campos[3]);
     if (!inicio.isValid()) throw Exception(QStringLiteral("'%1' is not a valid date").arg(e.Campos[3]));
     const std::int64_t dias =
@@ -158,7 +152,7 @@ bool TPaginaContinuo::ContinuoKeyPress(QWidget* w, QKeyEvent* ev) {
             if (w == ovtQtdeDiaria_) {
                 ovtQtdeDiariaEnter();
             } else if (w == ovtdtTermino_) {
-                DesdobraAuxEstado::Resposta().Confirmado = 1;
+                estado_.Resposta.Confirmado = 1;
                 PedeFechamento();
             } else {
                 ProximoControle(w, true);
@@ -195,7 +189,7 @@ QString TPaginaContinuo::Valida_UsoContinuo() {
                        "Caro Usuário, \r\rA quantidade máxima de dígitos suportado para o campo Dosagem é "
                        "%1 dígitos,  porém o valor informado ultrapassa este limite. Verifique.")
                 .arg(permitidos);
-        TReg_DesdobraAux& r = DesdobraAuxEstado::Resposta();
+        TReg_DesdobraAux& r = estado_.Resposta;
         r.Texto = Texto_DecimalCurto(dose);
         r.Campos[0] = ovtdtTermino_->text();
         return QString();
@@ -227,7 +221,8 @@ void TPaginaDependentes::Update_Dependente() {
             grupoDependentes_->removeButton(b);
             delete b;
         }
-        const QString preselecao = DesdobraAuxEstado::Entrada().Campos[0];
+        const QString preselecao = estado_.Entrada.Campos[0];
+        const QStringList& dependentes = estado_.Complemento.Dependentes;
         int escolhido = 0;
         for (int n = 0; n < 9 || n < dependentes.size(); ++n) {
             const QString nome = dependentes.value(n);
@@ -270,7 +265,7 @@ QString TPaginaDependentes::Valida_Dependente() {
         grupoDependentes_->setExclusive(true);
         return QStringLiteral("O Dependente selecionado está inválido");
     }
-    TReg_DesdobraAux& r = DesdobraAuxEstado::Resposta();
+    TReg_DesdobraAux& r = estado_.Resposta;
     r.Texto = QString::number(grupoDependentes_->id(b));
     r.Campos[0] = texto.mid(texto.indexOf(QLatin1Char('-')) + 1).trimmed();
     return QString();

@@ -42,17 +42,17 @@ bool ConvenioDecideLimite(const QString& chaveCliente, QWidget* botao);
 
 // The customer's purchase limit, opened by the button of either credit page; `campo` of the
 // caller's record holds the customer.
-void VerLimite(QWidget& form, QWidget* botao, int campo, bool& rodando) {
+void VerLimite(QWidget& form, const TEstadoDesdobraAux& estado, QWidget* botao, int campo, bool& rodando) {
     if (rodando || !botao->isEnabled()) return;
     rodando = true;
     struct Fim {
         bool& marca;
         ~Fim() { marca = false; }
     } fim{rodando};
-    TReg_ParametrosModulo copia = DesdobraAuxEstado::Parametros();
+    TReg_ParametrosModulo copia = estado.Parametros;
     copia.reservado1 = form.y();
     copia.reservado2 = form.x();
-    copia.modo.set(Win1252::encode(DesdobraAuxEstado::Entrada().Campos[campo]));
+    copia.modo.set(Win1252::encode(estado.Entrada.Campos[campo]));
     TReg_RetornoModulo retorno{};
     CriarDLL(retorno, copia, QStringLiteral("mrq405p3"), 1, true, 2);
 }
@@ -73,7 +73,7 @@ private:
     QWidget* Montar() override { return MontaLimiteCredito(); }
     QWidget* MontaLimiteCredito();
     void Update_LimiteCredito();
-    void ovbVerLimiteClick() { VerLimite(form_, ovbVerLimite1_, 4, verLimiteRodando_); }
+    void ovbVerLimiteClick() { VerLimite(form_, estado_, ovbVerLimite1_, 4, verLimiteRodando_); }
 
     QLabel *oviImageLimite_ = nullptr, *lblVlrLimite_ = nullptr, *lblVlrCompraCAR_ = nullptr,
            *lblVlrCompraCHE_ = nullptr, *lblSaldoDevedor_ = nullptr, *lblValorNovaParcela_ = nullptr,
@@ -127,7 +127,7 @@ private:
     void ovtBancoEnter();
     void ovtValorEnter();
     QString Valida_ChequePre();
-    void ovbVerLimiteClick() { VerLimite(form_, ovbVerLimite_, 3, verLimiteRodando_); }
+    void ovbVerLimiteClick() { VerLimite(form_, estado_, ovbVerLimite_, 3, verLimiteRodando_); }
 
     QLabel *oviImageCheque_ = nullptr, *lblSomaCheque_ = nullptr, *lblFaltaInfoCheque_ = nullptr,
            *lblFaltaCheque_ = nullptr, *lblCheque_InfoNota_ = nullptr;
@@ -181,7 +181,7 @@ QWidget* TPaginaLimiteCredito::MontaLimiteCredito() {
 }
 
 void TPaginaLimiteCredito::Update_LimiteCredito() {
-    const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
+    const TReg_DesdobraAux& e = estado_.Entrada;
     lblVlrLimite_->setText(e.Texto);
     lblVlrCompraCAR_->setText(e.Campos[0]);
     lblVlrCompraCHE_->setText(e.Campos[1]);
@@ -275,7 +275,7 @@ QWidget* TPaginaChequePre::MontaChequePre() {
 }
 
 void TPaginaChequePre::Update_ChequePre() {
-    const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
+    const TReg_DesdobraAux& e = estado_.Entrada;
     TotaisCheque();
     ovtFone_->setText(e.Texto);
     if (e.Campos[6].trimmed().isEmpty()) {
@@ -305,7 +305,7 @@ void TPaginaChequePre::Update_ChequePre() {
 }
 
 void TPaginaChequePre::TotaisCheque() {
-    const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
+    const TReg_DesdobraAux& e = estado_.Entrada;
     const Currency outros = Valor(e.Campos[4]);
     const Currency soma = outros + Valor(e.Campos[1]);
     const Currency diferenca = outros + ovtValor_->Value() - soma;
@@ -363,7 +363,7 @@ void TPaginaChequePre::ovtBancoEnter() {
     const QString codigo = ovtBanco_->text().trimmed();
     if (codigo.isEmpty()) return;
     // The question, the bank register it may open and any other refusal come from the bank master.
-    if (!banco_->bancoAtivo(DesdobraAuxEstado::Parametros(), codigo, true)) return;
+    if (!banco_->bancoAtivo(estado_.Parametros, codigo, true)) return;
     TReg_SCBCAD r;
     banco_->Get_Registro(r);
     ovtDBanco_->setText(r.Nome);
@@ -371,14 +371,14 @@ void TPaginaChequePre::ovtBancoEnter() {
 }
 
 void TPaginaChequePre::ovtValorEnter() {
-    if (!banco_->bancoAtivo(DesdobraAuxEstado::Parametros(), ovtBanco_->text().trimmed(), false)) {
+    if (!banco_->bancoAtivo(estado_.Parametros, ovtBanco_->text().trimmed(), false)) {
         Mensagem(0, QStringLiteral("Selecione um Banco"), 0, 0);
         ovtBanco_->setFocus();
         return;
     }
     TotaisCheque();
     if (++enterValor_ <= 1) return;  // the first Enter shows the totals
-    DesdobraAuxEstado::Resposta().Confirmado = 1;
+    estado_.Resposta.Confirmado = 1;
     PedeFechamento();
 }
 
@@ -399,7 +399,7 @@ QString TPaginaChequePre::Valida_ChequePre() {
         return recusa(ovtDataBom_,
                       QStringLiteral("O campo %1 esta inválido com valor %2. Informe uma data válida")
                           .arg(QStringLiteral("Data Pré-Datado"), ovtDataBom_->text()));
-    const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
+    const TReg_DesdobraAux& e = estado_.Entrada;
     const QDate limite = QDate::fromString(e.Campos[0].trimmed(), QStringLiteral("dd/MM/yyyy"));
     if (!limite.isValid()) return QStringLiteral("'%1' não é uma data válida").arg(e.Campos[0]);
     if (limite < data && e.Campos[5].trimmed().toInt() > 0) {
@@ -412,7 +412,7 @@ QString TPaginaChequePre::Valida_ChequePre() {
     }
     if (ovtValor_->Value() <= Currency())
         return recusa(ovtValor_, falta.arg(QStringLiteral("Valor do Cheque")));
-    TReg_DesdobraAux& r = DesdobraAuxEstado::Resposta();
+    TReg_DesdobraAux& r = estado_.Resposta;
     r.Texto = ovtFone_->text();
     r.Campos[0] = ovtDataBom_->text();
     r.Valor = ovtValor_->Value();

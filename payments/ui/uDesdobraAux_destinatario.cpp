@@ -36,7 +36,6 @@ namespace {
 class TPaginaDestinatario : public TPaginaDesdobraAux {
 public:
     explicit TPaginaDestinatario(TfDesdobraAux& form) : TPaginaDesdobraAux(form) {
-        if (DesdobraAuxEstado::Entrada().Opcao != 31) return;
         cidade_ = std::make_unique<TClass_Cidade>(2);
         bairro_ = std::make_unique<TClass_Bairro>(3);
     }
@@ -126,7 +125,7 @@ QWidget* TPaginaDestinatario::MontaDestinatario() {
         {ovtDestinatarioCidade_, ovtDestinatarioUF_, ovtDestinatarioCodIBGE_, ovtDestinatarioBairro_});
     Rotulo(p, "lblDestinatarioF4", QStringLiteral("[ F4 - Finaliza ]"), 20, 320);
     QObject::connect(ovtDestinatarioNumero_, &QLineEdit::textChanged, &form_,
-                     [] { DesdobraAuxEstado::Resposta().AlterouEntrega = 1; });
+                     [this] { estado_.Resposta.AlterouEntrega = 1; });
     DesdobraAux::OrdemTab({chDestinatarioPFisica_, chDestinatarioPJuridica_, ovtDestinatarioCNPJCPF_,
                            ovtDestinatarioNome_, ovtDestinatarioTelefone_, ovtDestinatarioEndereco_,
                            ovtDestinatarioNumero_, ovtDestinatarioCodCidade_, ovtDestinatarioCodBairro_});
@@ -134,7 +133,7 @@ QWidget* TPaginaDestinatario::MontaDestinatario() {
 }
 
 void TPaginaDestinatario::Update_Destinatario() {
-    const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
+    const TReg_DesdobraAux& e = estado_.Entrada;
     QString passo = QStringLiteral("1");
     try {
         Form().setWindowTitle(QStringLiteral("Informações Sobre Tele-Entrega"));
@@ -242,7 +241,7 @@ bool TPaginaDestinatario::Valida_CamposDestinatario(QWidget* sender) {
         if (status == Status::kEof) {
             if (Pergunta(QStringLiteral("Cidade não localizada ou inativa. Cadastrar Agora?"),
                          QStringLiteral("Cidade"), false) == 'S') {
-                TReg_ParametrosModulo copia = DesdobraAuxEstado::Parametros();
+                TReg_ParametrosModulo copia = estado_.Parametros;
                 copia.reservado1 = 2;  // the module's city page
                 DesdobraAux::AbreCadastro(copia, QStringLiteral("kel410p"));
             }
@@ -269,7 +268,7 @@ bool TPaginaDestinatario::Valida_CamposDestinatario(QWidget* sender) {
     if (status == Status::kEof) {
         if (Pergunta(QStringLiteral("Bairro não localizado para a cidade informada. Deseja cadastrar agora?"),
                      QStringLiteral("Cadastrar"), true) == 'S')
-            DesdobraAux::AbreCadastro(DesdobraAuxEstado::Parametros(), QStringLiteral("gul418p"));
+            DesdobraAux::AbreCadastro(estado_.Parametros, QStringLiteral("gul418p"));
         return false;
     }
     if (!status.isEmpty()) {
@@ -306,7 +305,7 @@ bool TPaginaDestinatario::DestinatarioKeyPress(QWidget* w, QKeyEvent* ev) {
 }
 
 QString TPaginaDestinatario::Valida_Destinatario() {
-    TReg_DesdobraAux& r = DesdobraAuxEstado::Resposta();
+    TReg_DesdobraAux& r = estado_.Resposta;
     r.Campos[1] = Apenas_Numeros(ovtDestinatarioCNPJCPF_->text());
     const QLineEdit* campos[] = {ovtDestinatarioNome_,   ovtDestinatarioTelefone_,  ovtDestinatarioEndereco_,
                                  ovtDestinatarioNumero_, ovtDestinatarioCodCidade_, ovtDestinatarioCidade_,

@@ -20,10 +20,6 @@ const QString kNix421 = QStringLiteral("-nix421");
 const QString kMrq405 = QStringLiteral("-mrq405");
 const QString kLinkPagamento = QStringLiteral("-mrq405_linkpagamento");
 
-QString Etiqueta() {
-    return DesdobraAuxEstado::Entrada().Campos[2];
-}
-
 bool NaoOferecido(const QString& texto) {
     return texto.trimmed() == QLatin1String("-1");
 }
@@ -69,6 +65,8 @@ private:
     QWidget* Montar() override { return MontaEntradaVenda(); }
     QWidget* MontaEntradaVenda();
     bool EntradaVendaCampo(const QWidget* w) const;
+    // The calling screen's tag in Campos[2] of the input ("-bej420", "-mrq405_linkpagamento", ...).
+    QString Etiqueta() const { return estado_.Entrada.Campos[2]; }
     void Update_EntradaVenda();
     void Rotulos_EntradaVenda();
     void Ajusta_ValorOperacao();
@@ -148,7 +146,7 @@ bool TPaginaEntradaVenda::EntradaVendaCampo(const QWidget* w) const {
 
 void TPaginaEntradaVenda::Update_EntradaVenda() {
     using DesdobraAux::Valor;
-    const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
+    const TReg_DesdobraAux& e = estado_.Entrada;
     Carrega_Fundo_Form(&Form(), oviEntradaVenda_, 1, true);
     oviEntradaVenda_->lower();
     Rotulos_EntradaVenda();
@@ -214,7 +212,7 @@ void TPaginaEntradaVenda::Rotulos_EntradaVenda() {
 // The operation value (credit remainder, typed cheque, card remainder) and the change field, by
 // the caller's change mode.
 void TPaginaEntradaVenda::Ajusta_ValorOperacao() {
-    const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
+    const TReg_DesdobraAux& e = estado_.Entrada;
     const int tipo = e.TipoValorOperacao;
     if (e.ModoTroco < 3) {
         if (tipo == 0) {
@@ -279,22 +277,22 @@ void TPaginaEntradaVenda::ReiniciaEntradas() {
     lblTrocoDescricao_->hide();
     lblTroco_->hide();
     ovtValorEntradaDin_->setFocus();
-    const int tipo = DesdobraAuxEstado::Entrada().TipoValorOperacao;
+    const int tipo = estado_.Entrada.TipoValorOperacao;
     if ((tipo == 1 || tipo == 3) && ovtValorChequeOperacao_->isVisibleTo(&form_) &&
         ovtValorChequeOperacao_->isReadOnly())
-        ovtValorChequeOperacao_->SetValue(DesdobraAuxEstado::Entrada().Valor);
+        ovtValorChequeOperacao_->SetValue(estado_.Entrada.Valor);
 }
 
 // The change: from the cash handed over when it is asked, else what was entered beyond the total.
 Currency TPaginaEntradaVenda::TrocoEntrada(Currency entrada) const {
-    const Currency total = DesdobraAuxEstado::Entrada().Valor;
+    const Currency total = estado_.Entrada.Valor;
     if (!ovtValorEntradaTrocoPara_->isVisibleTo(&form_)) return entrada - total;
     return ovtValorEntradaTrocoPara_->Value() -
            (ovtValorEntradaDin_->isReadOnly() ? total : ovtValorEntradaDin_->Value());
 }
 
 bool TPaginaEntradaVenda::Processa_EntradaVenda(QWidget* e) {
-    const TReg_DesdobraAux& in = DesdobraAuxEstado::Entrada();
+    const TReg_DesdobraAux& in = estado_.Entrada;
     const Currency total = in.Valor;
     lblTrocoDescricao_->hide();
     lblTroco_->hide();
@@ -346,7 +344,7 @@ bool TPaginaEntradaVenda::Processa_EntradaVenda(QWidget* e) {
     const int enters = ++EntersCampo(e);
     if (e != ultimoEntrada_) return true;
     if (enters > 1) {
-        DesdobraAuxEstado::Resposta().Confirmado = 1;
+        estado_.Resposta.Confirmado = 1;
         PedeFechamento();
     }
     return false;
@@ -372,7 +370,7 @@ bool TPaginaEntradaVenda::EntradaVendaKeyPress(QWidget* w, QKeyEvent* ev) {
 }
 
 QString TPaginaEntradaVenda::Valida_EntradaVenda() {
-    const TReg_DesdobraAux& in = DesdobraAuxEstado::Entrada();
+    const TReg_DesdobraAux& in = estado_.Entrada;
     const Currency zero, total = in.Valor;
     const auto recusa = Recusa;
     const bool operacaoLivre = Editavel(ovtValorChequeOperacao_);
@@ -417,7 +415,7 @@ QString TPaginaEntradaVenda::Valida_EntradaVenda() {
         const QString status = Valida_TrocoEntrada(entrada, din, operacaoLivre);
         if (!status.isEmpty()) return status;
     }
-    TReg_DesdobraAux& r = DesdobraAuxEstado::Resposta();
+    TReg_DesdobraAux& r = estado_.Resposta;
     r.Texto = Texto_DecimalCurto(din);
     r.Campos[0] = Texto_DecimalCurto(che);
     r.Campos[1] = Texto_DecimalCurto(car);
@@ -432,7 +430,7 @@ QString TPaginaEntradaVenda::Valida_EntradaVenda() {
 // The operation value and the "change for" amount against the total, when the page offers the
 // change.
 QString TPaginaEntradaVenda::Valida_TrocoEntrada(Currency entrada, Currency din, bool operacaoLivre) {
-    const TReg_DesdobraAux& in = DesdobraAuxEstado::Entrada();
+    const TReg_DesdobraAux& in = estado_.Entrada;
     const Currency zero, total = in.Valor;
     const auto recusa = Recusa;
     const Currency trocoPara = ovtValorEntradaTrocoPara_->Value();

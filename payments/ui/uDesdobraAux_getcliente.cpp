@@ -22,8 +22,7 @@ namespace {
 class TPaginaGetCliente : public TPaginaDesdobraAux {
 public:
     explicit TPaginaGetCliente(TfDesdobraAux& form) : TPaginaDesdobraAux(form) {
-        if (DesdobraAuxEstado::Entrada().Opcao != 19) return;
-        viewClientes_ = std::make_unique<TClass_View_Clientes>(DesdobraAuxEstado::Parametros());
+        viewClientes_ = std::make_unique<TClass_View_Clientes>(estado_.Parametros);
         cliente_ = std::make_unique<TClass_Cliente>(4);
         convenio_ = std::make_unique<TClass_Convenio>(4);
     }
@@ -100,7 +99,7 @@ bool TPaginaGetCliente::ovtClienteKeyPress(QWidget* w, QKeyEvent* ev) {
     if (w != ovtCliente_) return false;
     if (ev->key() == Qt::Key_Return || ev->key() == Qt::Key_Enter) {
         if (clientePesquisado_) {
-            DesdobraAuxEstado::Resposta().Confirmado = 1;
+            estado_.Resposta.Confirmado = 1;
             PedeFechamento();
             return true;
         }
@@ -117,7 +116,7 @@ bool TPaginaGetCliente::ovtClienteKeyPress(QWidget* w, QKeyEvent* ev) {
         return true;
     }
     if (ev->key() == Qt::Key_Escape) {
-        DesdobraAuxEstado::Resposta().Confirmado = 0;
+        estado_.Resposta.Confirmado = 0;
         PedeFechamento();
         return true;
     }
@@ -130,7 +129,7 @@ bool TPaginaGetCliente::ovtClienteKeyDown(QWidget* w) {
     TReg_PesquisaClientes pesquisa;
     pesquisa.Modo = 2;
     TReg_ResultadoPesquisaClientes resultado;
-    Abrir_TelaPesquisaClientes(pesquisa, DesdobraAuxEstado::Parametros(), resultado);
+    Abrir_TelaPesquisaClientes(pesquisa, estado_.Parametros, resultado);
     const QString convenio = Win1252::decode(resultado.Convenio.bytes()).trimmed();
     if (convenio.isEmpty()) return true;
     DesdobraAux::Guarda(&Form(), "ovtClienteKeyDown", [&] {
@@ -150,7 +149,7 @@ QString TPaginaGetCliente::Valida_GetCliente() {
         return QStringLiteral("Falta informar Código Cliente");
     }
     const TReg_CARCDC membro = cliente_->Get_Registro();
-    TReg_DesdobraAux& r = DesdobraAuxEstado::Resposta();
+    TReg_DesdobraAux& r = estado_.Resposta;
     r.Texto = membro.cdc_empresa;
     r.Campos[0] = membro.cdc_cliente;
     r.Campos[1] = membro.cdc_razao;

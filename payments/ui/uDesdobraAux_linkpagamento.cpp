@@ -79,13 +79,13 @@ void TPaginaEmailLinkPagamento::Update_Email_LinkPagamento() {
         Carrega_Fundo_Form(&Form(), oviEmailLP_, 1, true);
         oviEmailLP_->lower();
         chkAtualizarEmailCliente_->setChecked(false);
-        ovtEmailLP_->setText(DesdobraAux::TextoLongo());
+        ovtEmailLP_->setText(estado_.TextoLongo);
         ovtEmailLP_->setFocus();
     });
 }
 
 void TPaginaEmailLinkPagamento::RespondeEmailLP() {
-    TReg_DesdobraAux& r = DesdobraAuxEstado::Resposta();
+    TReg_DesdobraAux& r = estado_.Resposta;
     r.Confirmado = 1;
     r.Texto = ovtEmailLP_->text().trimmed();
     r.Campos[0] = chkAtualizarEmailCliente_->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
@@ -106,7 +106,7 @@ void TPaginaEmailLinkPagamento::ovbOkEmailLPClick() {
 }
 
 void TPaginaEmailLinkPagamento::ovbCancelarLPClick() {
-    TReg_DesdobraAux& r = DesdobraAuxEstado::Resposta();
+    TReg_DesdobraAux& r = estado_.Resposta;
     r.Confirmado = 0;
     r.Texto.clear();
     r.Campos[0] = QStringLiteral("0");

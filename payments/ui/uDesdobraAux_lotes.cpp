@@ -34,10 +34,6 @@ QDate PrimeiroDia(const QString& mesAno) {
     return QDate::fromString(QStringLiteral("01/") + mesAno.trimmed(), QStringLiteral("dd/MM/yyyy"));
 }
 
-std::int32_t QtdeLinha() {
-    return DesdobraAuxEstado::Entrada().Campos[0].trimmed().toInt();
-}
-
 // The output-quantity column bold on silver, the other columns normal on white.
 class DelegateMultLote : public QStyledItemDelegate {
 public:
@@ -82,6 +78,8 @@ protected:
     bool PassoLotesAntigos(const QString& vencimento);
     // Given the chosen lot's expiry as the first day of its month (dd/mm/yyyy).
     QString Valida_Lotes_MaisAntigos(const QString& vencimento);
+    // The line's quantity, Campos[0] of the input.
+    std::int32_t QtdeLinha() const { return estado_.Entrada.Campos[0].trimmed().toInt(); }
 
     QTreeWidget* viewMultLote_Lotes_ = nullptr;  // the lots of option 16, none on the other page
 };
@@ -187,7 +185,7 @@ QWidget* TPaginaMultiplosLotes::MontaMultiplosLotes() {
 }
 
 void TPaginaInfoLote::Update_InfoLote() {
-    const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
+    const TReg_DesdobraAux& e = estado_.Entrada;
     if (!e.Texto.isEmpty()) Form().setWindowTitle(e.Texto);
     lblInfoLote_Titulo_->setText(e.Texto);
     lblInfoLote_Titulo_->adjustSize();
@@ -224,12 +222,12 @@ void TPaginaInfoLote::Update_InfoLote() {
                                  Livro()->height() - 18 - viewLote_Lotes_->y());
     viewLote_Lotes_->clear();
     QTreeWidgetItem* escolhido = nullptr;
-    const int n = TClass_Lote::Get_QtdeLotesString(form_.produtoLotes);
+    const int n = TClass_Lote::Get_QtdeLotesString(estado_.ProdutoLotes);
     for (int i = 0; i < n; ++i) {
         QString lote, registro;
         QDate fabricacao, validade;
         std::int32_t qtde = 0;
-        TClass_Lote::Get_LoteString(form_.produtoLotes, i, lote, fabricacao, validade, qtde, registro);
+        TClass_Lote::Get_LoteString(estado_.ProdutoLotes, i, lote, fabricacao, validade, qtde, registro);
         if (qtde <= 0) continue;
         auto* it = new QTreeWidgetItem(viewLote_Lotes_,
                                        {lote, MesAno(validade), QString::number(qtde), MesAno(fabricacao)});
@@ -242,9 +240,9 @@ void TPaginaInfoLote::Update_InfoLote() {
 }
 
 bool TPaginaLotes::PassoLotesAntigos(const QString& vencimento) {
-    TReg_DesdobraAux& r = DesdobraAuxEstado::Resposta();
+    TReg_DesdobraAux& r = estado_.Resposta;
     r.Campos[4].clear();
-    if (DesdobraAuxEstado::DispensarLotesAntigos()) {
+    if (estado_.DispensarLotesAntigos) {
         if (r.LiberaLotesAntigos) {
             const QString status = Valida_Lotes_MaisAntigos(vencimento);
             if (status == Status::kNoMsg) return false;
@@ -253,13 +251,13 @@ bool TPaginaLotes::PassoLotesAntigos(const QString& vencimento) {
                 return false;
             }
         }
-        r.Campos[4] = DesdobraAux::LiberouLoteAntigo() ? QStringLiteral("USOUSENHALIBERACAO") : QString();
+        r.Campos[4] = estado_.LiberouLoteAntigo ? QStringLiteral("USOUSENHALIBERACAO") : QString();
     }
     return true;
 }
 
 bool TPaginaInfoLote::viewLote_LotesKeyPress(QWidget* origem, QKeyEvent* ev) {
-    TReg_DesdobraAux& r = DesdobraAuxEstado::Resposta();
+    TReg_DesdobraAux& r = estado_.Resposta;
     const bool enter = ev->key() == Qt::Key_Return || ev->key() == Qt::Key_Enter;
     if (ev->key() == Qt::Key_Escape) {
         if (origem == viewLote_Lotes_ || origem == ovtLote_Numero_) {
@@ -318,7 +316,7 @@ bool TPaginaInfoLote::viewLote_LotesKeyPress(QWidget* origem, QKeyEvent* ev) {
 void TPaginaInfoLote::viewLote_LotesDblClick() {
     QTreeWidgetItem* it = viewLote_Lotes_->currentItem();
     if (!it) return;
-    TReg_DesdobraAux& r = DesdobraAuxEstado::Resposta();
+    TReg_DesdobraAux& r = estado_.Resposta;
     if (it->text(cQtde).toInt() < QtdeLinha()) {
         Mensagem(0,
                  QStringLiteral(
@@ -338,7 +336,7 @@ void TPaginaInfoLote::viewLote_LotesDblClick() {
 }
 
 void TPaginaMultiplosLotes::Update_MultiplosLotes() {
-    const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
+    const TReg_DesdobraAux& e = estado_.Entrada;
     // The window says what it asks for, not the name of the dialog that serves many pages.
     if (!e.Texto.isEmpty()) Form().setWindowTitle(e.Texto);
     lblMultLote_Titulo_->setText(e.Texto);
@@ -350,18 +348,18 @@ void TPaginaMultiplosLotes::Update_MultiplosLotes() {
     lblMultLote_Qtde_->setText(e.Campos[0]);
     lblMultLote_Qtde_->adjustSize();
     lblMultLote_Qtde_->move(lblMultLote_QtdeCaption_->geometry().right() + 4, lblMultLote_QtdeCaption_->y());
-    DesdobraAuxEstado::Resposta().Texto.clear();
+    estado_.Resposta.Texto.clear();
     const int base = Livro()->height();
     lblMultLote_F4_->move(10, base - 20 - lblMultLote_F4_->sizeHint().height());
     lblMultLote_Saldo_->move(10, lblMultLote_F4_->y() - 28);
     viewMultLote_Lotes_->setGeometry(10, 80, Livro()->width() - 20, lblMultLote_Saldo_->y() - 5 - 80);
     viewMultLote_Lotes_->clear();
-    const int n = TClass_Lote::Get_QtdeLotesString(form_.produtoLotes);
+    const int n = TClass_Lote::Get_QtdeLotesString(estado_.ProdutoLotes);
     for (int i = 0; i < n; ++i) {
         QString lote, registro;
         QDate fabricacao, validade;
         std::int32_t qtde = 0;
-        TClass_Lote::Get_LoteString(form_.produtoLotes, i, lote, fabricacao, validade, qtde, registro);
+        TClass_Lote::Get_LoteString(estado_.ProdutoLotes, i, lote, fabricacao, validade, qtde, registro);
         if (qtde <= 0) continue;
         auto* it =
             new QTreeWidgetItem(viewMultLote_Lotes_, {lote, MesAno(validade), QString::number(qtde),
@@ -375,7 +373,7 @@ void TPaginaMultiplosLotes::Update_MultiplosLotes() {
 }
 
 bool TPaginaMultiplosLotes::viewMultLote_LotesKeyPress(QKeyEvent* ev) {
-    TReg_DesdobraAux& r = DesdobraAuxEstado::Resposta();
+    TReg_DesdobraAux& r = estado_.Resposta;
     if (ev->key() == Qt::Key_Escape) {
         r.Texto.clear();
         r.Confirmado = 0;
@@ -399,7 +397,7 @@ bool TPaginaMultiplosLotes::viewMultLote_LotesKeyPress(QKeyEvent* ev) {
         Mensagem(0, QStringLiteral("Informe somente números (quantidade)"), 0, 0);
         return true;
     }
-    if (DesdobraAuxEstado::Entrada().Campos[7] != QLatin1String("NAO_VALIDAR_QTDE_ESTOQUE_LOTES") &&
+    if (estado_.Entrada.Campos[7] != QLatin1String("NAO_VALIDAR_QTDE_ESTOQUE_LOTES") &&
         qtde > it->text(mQtdeLote).toLongLong()) {
         Mensagem(0, QStringLiteral("Quantidade não disponível para o lote \"%1\"").arg(lote), 0, 0);
         return true;
@@ -412,7 +410,7 @@ bool TPaginaMultiplosLotes::viewMultLote_LotesKeyPress(QKeyEvent* ev) {
 }
 
 QString TPaginaMultiplosLotes::Valida_MultiplosLotes() {
-    TReg_DesdobraAux& r = DesdobraAuxEstado::Resposta();
+    TReg_DesdobraAux& r = estado_.Resposta;
     QString status = QStringLiteral(
         "A soma de quantidades informadas para cada lote difere da quantidade total a desdobrar");
     r.Texto.clear();
@@ -449,17 +447,17 @@ QString TPaginaMultiplosLotes::Valida_MultiplosLotes() {
 
 QString TPaginaLotes::Valida_Lotes_MaisAntigos(const QString& vencimento) {
     try {
-        if (!DesdobraAuxEstado::DispensarLotesAntigos()) return QString();
+        if (!estado_.DispensarLotesAntigos) return QString();
         const QDate escolhido = DateUtil::dataDeTexto(vencimento);
-        const int n = TClass_Lote::Get_QtdeLotesString(form_.produtoLotes);
+        const int n = TClass_Lote::Get_QtdeLotesString(estado_.ProdutoLotes);
         for (int i = 0; i < n; ++i) {
             QString lote, registro;
             QDate fabricacao, validade;
             std::int32_t qtde = 0;
-            TClass_Lote::Get_LoteString(form_.produtoLotes, i, lote, fabricacao, validade, qtde, registro);
+            TClass_Lote::Get_LoteString(estado_.ProdutoLotes, i, lote, fabricacao, validade, qtde, registro);
             if (qtde <= 0) continue;
             bool esgotado = false;
-            if (DesdobraAuxEstado::Entrada().Opcao == 16) {
+            if (estado_.Entrada.Opcao == 16) {
                 for (int j = 0; j < viewMultLote_Lotes_->topLevelItemCount(); ++j) {
                     QTreeWidgetItem* it = viewMultLote_Lotes_->topLevelItem(j);
                     if (it->text(mLote) == lote && it->text(mQtdeSaida) == it->text(mQtdeLote))
@@ -479,7 +477,7 @@ QString TPaginaLotes::Valida_Lotes_MaisAntigos(const QString& vencimento) {
                 ParametrosHost::FilialLogada(), 5, QStringLiteral("Informe senha liberação de estoque"),
                 autorizador, QString());
             if (!liberado) return QStringLiteral("Processo completamente abortado");
-            DesdobraAux::MarcaLiberacao();
+            estado_.LiberouLoteAntigo = true;
         }
         return QString();
     } catch (const std::exception& e) {

@@ -14,14 +14,6 @@
 #include "payments/ui/uDesdobraAux_p.h"
 
 namespace {
-QString mensagemItem;  // option 23
-}  // namespace
-
-void DesdobraAux::SetMensagemItem(const QString& texto) {
-    mensagemItem = texto;
-}
-
-namespace {
 // Options 3, 4, 8, 23 and 29: a text in a read-only memo.
 class TPaginaMensagem : public TPaginaDesdobraAux {
 public:
@@ -82,12 +74,12 @@ QWidget* TPaginaMensagem::MontaMensagem() {
 }
 
 void TPaginaMensagem::Update_Mensagem() {
-    const int op = DesdobraAuxEstado::Entrada().Opcao;
+    const int op = estado_.Entrada.Opcao;
     Form().setWindowTitle(op == 3   ? QStringLiteral("Mensagem para o Cliente")
                           : op == 4 ? QStringLiteral("Mensagem para o Convênio")
                           : op == 8 ? QStringLiteral("Mensagem para o Item")
                                     : QStringLiteral("Informação Complementar - NF-e"));
-    QString texto = DesdobraAuxEstado::Entrada().Texto;
+    QString texto = estado_.Entrada.Texto;
     texto.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     ovmMsg_->setPlainText(texto.trimmed());
     Carrega_Fundo_Form(&Form(), oviImageMsg_, 1, true);
@@ -97,7 +89,7 @@ void TPaginaMensagem::Update_MensagemItem() {
     Form().setWindowTitle(QStringLiteral("Mensagem para o Item"));
     QStringList pecas;
     QString status;
-    Explode_String(mensagemItem, QStringLiteral("@@_@@"), pecas, status);
+    Explode_String(estado_.Complemento.MensagemItem, QStringLiteral("@@_@@"), pecas, status);
     ovmMsg_->setPlainText(pecas.join(QLatin1Char('\n')));
     Carrega_Fundo_Form(&Form(), oviImageMsg_, 1, true);
 }

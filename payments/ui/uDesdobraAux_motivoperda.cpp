@@ -102,7 +102,7 @@ QWidget* TPaginaMotivoPerda::MontaMotivoPerda() {
 }
 
 void TPaginaMotivoPerda::Update_MotivoPerda() {
-    const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
+    const TReg_DesdobraAux& e = estado_.Entrada;
     Form().setWindowTitle(QStringLiteral("Lançamento de Perdas"));
     lblMotivoPerda_Barra_->setText(e.Texto);
     lblMotivoPerda_Barra_->adjustSize();
@@ -117,7 +117,7 @@ void TPaginaMotivoPerda::Update_MotivoPerda() {
 }
 
 bool TPaginaMotivoPerda::boxMotivoPerdaKeyPress(QKeyEvent* ev) {
-    TReg_DesdobraAux& r = DesdobraAuxEstado::Resposta();
+    TReg_DesdobraAux& r = estado_.Resposta;
     if (ev->key() == Qt::Key_Return || ev->key() == Qt::Key_Enter) {
         const int posicao = DesdobraAux::Posicao_MotivoPerda(boxMotivoPerda_->currentText());
         if (posicao >= 0) r.Texto = QString::number(posicao);

@@ -185,8 +185,8 @@ void TPaginaNFCeDesdobraValor::Update_NFCe_Homologacao_Desdobramento() {
         for (TCurrencyEdit* e : {ovtValorDinheiroNFCe_, ovtValorChequeNFCe_, ovtValorAPrazoNFCe_,
                                  ovtValorOutros_, ovtValorTotalVendaNFCe_})
             e->SetValue(Currency());
-        ovtValorTotalVendaNFCe_->SetValue(DesdobraAux::ValorTextoLongo());
-        ovtValorTotalVendaNFCe_->setText(Texto_DecimalCurto(DesdobraAux::ValorTextoLongo()));
+        ovtValorTotalVendaNFCe_->SetValue(estado_.ValorTextoLongo);
+        ovtValorTotalVendaNFCe_->setText(Texto_DecimalCurto(estado_.ValorTextoLongo));
         Calcula_ResultadoNFCe();
         ovtValorDinheiroNFCe_->setFocus();
     });
@@ -197,7 +197,7 @@ void TPaginaNFCeDisponibilidade::Update_NFCe_Homologacao_Disponibilidade() {
         Form().setWindowTitle(QStringLiteral("Disponibilidade NFC-e Homologação"));
         Carrega_Fundo_Form(&Form(), oviFundoNFCeDisponibilidade_, 1, true);
         boxNFCeHomologacaoDisponibilidade_->setCurrentIndex(0);
-        ovtEmailNFCe_->setText(DesdobraAux::TextoLongo());
+        ovtEmailNFCe_->setText(estado_.TextoLongo);
         lblEmailNFCe_->hide();
         ovtEmailNFCe_->hide();
         boxNFCeHomologacaoDisponibilidade_->setFocus();
@@ -225,7 +225,7 @@ bool TPaginaNFCeHomologacao::boxNFCeHomologacaoKeyPress(QWidget* w, QKeyEvent* e
     if ((!enter && ev->key() != Qt::Key_Escape) ||
         (w != boxNFCeHomologacao_ && w != boxNFCeHomologacaoDisponibilidade_ && w != ovtEmailNFCe_))
         return false;
-    TReg_DesdobraAux& r = DesdobraAuxEstado::Resposta();
+    TReg_DesdobraAux& r = estado_.Resposta;
     if (w == ovtEmailNFCe_) {
         if (!enter) Foca_Controle(boxNFCeHomologacaoDisponibilidade_);
         return true;
@@ -247,7 +247,7 @@ bool TPaginaNFCeDesdobraValor::ovtValorDinheiroNFCeKeyPress(QWidget* w, QKeyEven
     auto* edit = qobject_cast<TCurrencyEdit*>(w);
     const int i = static_cast<int>(ordem.indexOf(edit));
     if (i < 0 && w != ovtValorTotalVendaNFCe_) return false;
-    TReg_DesdobraAux& r = DesdobraAuxEstado::Resposta();
+    TReg_DesdobraAux& r = estado_.Resposta;
     if (ev->key() == Qt::Key_Escape) {
         if (i <= 0) {
             r.Texto = r.Campos[0] = r.Campos[1] = r.Campos[2] = QStringLiteral("0.00");

@@ -51,7 +51,7 @@ namespace {
 class TPaginaNFVinculada : public TPaginaDesdobraAux {
 public:
     explicit TPaginaNFVinculada(TfDesdobraAux& form) : TPaginaDesdobraAux(form) {
-        if (DesdobraAuxEstado::Entrada().Opcao == 17) fornecedor_ = std::make_unique<TClass_Fornecedor>(3);
+        fornecedor_ = std::make_unique<TClass_Fornecedor>(3);
     }
     void Atualizar(int) override {
         Update_NFVinculada();
@@ -148,7 +148,7 @@ QWidget* TPaginaNFVinculada::MontaNFVinculada() {
 
 // Set-up of the page (FormShow, option 17); a failure reaches the guard of FormShow.
 void TPaginaNFVinculada::Update_NFVinculada() {
-    const TReg_DesdobraAux& entrada = DesdobraAuxEstado::Entrada();
+    const TReg_DesdobraAux& entrada = estado_.Entrada;
     Carrega_Fundo_Form(&Form(), oviFundoNFVinculada_, 1, true);
     Form().setWindowTitle(QStringLiteral("Dados da Nota Referenciada"));
     const QString modo = entrada.Texto;
@@ -182,7 +182,7 @@ void TPaginaNFVinculada::Update_SerieECF() {
 // The presets of the modes: "1" and "2" a note of the own establishment; "2" also the coupon the
 // caller chose, locked, with only its key to type.
 void TPaginaNFVinculada::Preparar_NFVinculada() {
-    const TReg_DesdobraAux& entrada = DesdobraAuxEstado::Entrada();
+    const TReg_DesdobraAux& entrada = estado_.Entrada;
     primeiroNFV_ = ovtNotaRef_;
     const QString modo = entrada.Texto;
     if (modo == QLatin1String("1") || modo == QLatin1String("2")) {
@@ -235,7 +235,7 @@ void TPaginaNFVinculada::BoxModeloChange() {
 bool TPaginaNFVinculada::ovtFornecedorKeyPress(QWidget* w, QKeyEvent* ev) {
     if (enterNFVinculada(ev)) {
         if (w == ultimoNFV_) {
-            DesdobraAuxEstado::Resposta().Confirmado = 1;
+            estado_.Resposta.Confirmado = 1;
             PedeFechamento();
         } else if (w == ovtFornecedorRef_ && ovtFornecedorRef_->text().trimmed().toInt() != 0) {
             DesdobraAux::Guarda(&Form(), "ovtFornecedorKeyPress", [&] {
@@ -315,7 +315,7 @@ QString TPaginaNFVinculada::Validate_NFVinculada() {
             return recusa(QStringLiteral("Falta informar a série da ECF."), BoxSerieECF_);
         if (editavelNFVinculada(ovtCOORef_) && ovtCOORef_->text().trimmed().toInt() <= 0)
             return recusa(QStringLiteral("Falta informar o COO."), ovtCOORef_);
-        TReg_DesdobraAux& r = DesdobraAuxEstado::Resposta();
+        TReg_DesdobraAux& r = estado_.Resposta;
         r.Texto = ovtNotaRef_->text();
         r.Campos[0] = ovtSerieRef_->text();
         r.Campos[1] = BoxModelo_->currentText();
@@ -347,7 +347,7 @@ QString TPaginaNFVinculada::Valida_EmissaoReferenciada() {
         return QStringLiteral("Falta informar a data de emissão.");
     const QDate data = DateUtil::dataDeTexto(texto);
     if (!data.isValid()) return QStringLiteral("A data de emissão informada está inválida.");
-    if (QDateTime(data, QTime(0, 0)) > DesdobraAuxEstado::DataHoraServidor())
+    if (QDateTime(data, QTime(0, 0)) > estado_.DataHoraServidor)
         return QStringLiteral("A %1 informada não pode ser maior que a data atual.")
             .arg(QStringLiteral("data de emissão"));
     return QString();
@@ -373,7 +373,7 @@ QString TPaginaNFVinculada::Valida_ChaveReferenciada(int nota) {
                             trechoChave(chave, 26, 34) == Alinha_Str(ovtNotaRef_->text(), 9, false);
         return numero && periodo ? QString() : kChaveInvalida;
     }
-    if (DesdobraAuxEstado::Entrada().Texto == QLatin1String("2")) {
+    if (estado_.Entrada.Texto == QLatin1String("2")) {
         bool ok = false;
         const int lida = ovtNotaRef_->text().trimmed().toInt(&ok);
         if ((ok ? lida : -1) != numeroCupomNFV_.trimmed().toInt())

@@ -1,5 +1,6 @@
 #pragma once
-// What one dialog keeps at unit level, shared by the page files of the dialog.
+// What the frame of the dialog shares with its page files: the state of the open dialog, the page
+// interface and the helpers that lay the pages out.
 
 #include <QDateTime>
 #include <QDialog>
@@ -11,21 +12,36 @@
 #include <optional>
 
 #include "framework/TReg_DesdobraAux.h"
-#include "platform/host/HostRecords.h"
-
-namespace DesdobraAuxEstado {
-const TReg_DesdobraAux& Entrada();  // the caller's record exactly as passed
-TReg_DesdobraAux& Resposta();       // the answers, copied to the caller when the dialog has closed
-const TReg_ParametrosModulo& Parametros();
-QString ModoChamador();         // invocation mode of the caller's parameter record
-bool& ModuloTransferencia();    // the caller is a transfer module (or a carrier was found)
-bool& TranspCancelado();        // Esc on the carrier page
-bool& DispensarLotesAntigos();  // older lots are to be examined
-QDateTime DataHoraServidor();
-}  // namespace DesdobraAuxEstado
-
 #include "payments/ui/uDesdobraAux.h"
+#include "platform/host/HostRecords.h"
 #include "platform/host/dk_cmyf.h"
+
+// What one open dialog keeps: the caller's records, the answers its page writes and the flags the
+// frame and the page share. The entry prepares it, the dialog owns it, and it goes with the dialog.
+struct TEstadoDesdobraAux {
+    TEstadoDesdobraAux(const TReg_DesdobraAux& entrada, const TReg_ParametrosModulo& parametros,
+                       const TComplementoDesdobraAux& complemento = {});
+
+    const TReg_DesdobraAux Entrada;  // the caller's record exactly as passed
+    const TReg_ParametrosModulo Parametros;
+    const TComplementoDesdobraAux Complemento;
+    TReg_DesdobraAux Resposta;          // the answers, copied to the caller when the dialog has closed
+    TReg_DesdobraAux RespostaAbertura;  // the answers as reset at open: what a cancel answers
+    QString ProdutoLotes;               // the lot list text of the product (lot pages)
+    Currency ValorTextoLongo;           // option 27
+    QString TextoLongo;                 // options 28 and 30
+    // The home-delivery call: the record copy the page works on, the fee lock and the result.
+    TReg_DadosTeleEntrega TeleEntrega;
+    bool BloqueiaTaxa = false;
+    bool ResultadoTeleEntrega = false;
+    bool LiberouLoteAntigo = false;      // a supervisor released an older lot for the caller's note
+    bool DispensarLotesAntigos = false;  // older lots are to be examined
+    bool ModuloTransferencia = false;    // the caller is a transfer module (or a carrier was found)
+    bool TranspCancelado = false;        // Esc on the carrier page
+    QDateTime DataHoraServidor;
+    // Invocation mode of the caller's parameter record.
+    QString ModoChamador() const;
+};
 
 class QLabel;
 class QStackedWidget;
@@ -35,7 +51,6 @@ class TCurrencyEdit;
 class TDateEdit;
 
 namespace DesdobraAux {
-void MarcaLiberacao();  // a supervisor released an older lot (kept for the process)
 // The fields of a page, placed by position as the pages are laid out: a caption, an edit of at most
 // `max` characters (0: no limit), a money edit with `casas` decimals.
 QLabel* Rotulo(QWidget* pagina, const char* nome, const QString& texto, int x, int y);
@@ -76,19 +91,19 @@ class QKeyEvent;
 // One page of the dialog, with its own controls, state and handlers: it builds its controls, sets
 // them up for the option, checks them on a confirmed close and answers the keys of its controls.
 // The frame keeps the book, the keys every page shares and the confirm-and-close protocol, and
-// hands each event to the page on show.
+// hands each event to the page on show. The page works on the state of its dialog.
 class TPaginaDesdobraAux {
 public:
-    explicit TPaginaDesdobraAux(TfDesdobraAux& form) : form_(form) {}
+    explicit TPaginaDesdobraAux(TfDesdobraAux& form) : form_(form), estado_(form.Estado()) {}
     virtual ~TPaginaDesdobraAux() = default;
     TPaginaDesdobraAux(const TPaginaDesdobraAux&) = delete;
     TPaginaDesdobraAux& operator=(const TPaginaDesdobraAux&) = delete;
 
     // The page's controls, owned by the book from then on.
     QWidget* Criar();
-    // Every page, when the form shows.
+    // When the form shows, before the form's own steps.
     virtual void AoExibir() {}
-    // The page shown for `opcao`, when the form shows.
+    // The set-up for `opcao`, when the form shows.
     virtual void Atualizar(int opcao) = 0;
     // The check of a confirmed close: "" lets it close.
     virtual QString Validar(int /*opcao*/) { return QString(); }
@@ -118,7 +133,8 @@ protected:
     void ConsultaBairroF2(QLineEdit* bairro, QLineEdit* codCidade);
 
     TfDesdobraAux& form_;
-    QWidget* pagina_ = nullptr;  // the page's widget in the book
+    TEstadoDesdobraAux& estado_;  // the open dialog's records and shared flags
+    QWidget* pagina_ = nullptr;   // the page's widget in the book
 };
 
 namespace DesdobraAux {

@@ -165,7 +165,7 @@ QWidget* TPaginaDesdobraValorVendaPBM::MontaDesdobraValorVendaPBM() {
 
 void TPaginaDesdobraValorVendaPBM::Update_DesdobraValorVendaPBM() {
     using DesdobraAux::Valor;
-    const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
+    const TReg_DesdobraAux& e = estado_.Entrada;
     Form().setWindowTitle(QStringLiteral("Desdobramento"));
     Carrega_Fundo_Form(&Form(), oviDesdVlrPBM_, 1, true);
     oviDesdVlrPBM_->lower();
@@ -223,7 +223,7 @@ bool TPaginaDesdobraValorVendaPBM::DesdVlrPBMKeyPress(QWidget* w, QKeyEvent* ev)
     if (Enter(ev)) {
         if (w == ExtremoPBM(false)) {
             if (++EntersCampo(w) >= 3) {
-                DesdobraAuxEstado::Resposta().Confirmado = 1;
+                estado_.Resposta.Confirmado = 1;
                 PedeFechamento();
             }
         } else {
@@ -239,7 +239,7 @@ bool TPaginaDesdobraValorVendaPBM::DesdVlrPBMKeyPress(QWidget* w, QKeyEvent* ev)
 }
 
 QString TPaginaDesdobraValorVendaPBM::Valida_DesdobraValorVendaPBM() {
-    const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
+    const TReg_DesdobraAux& e = estado_.Entrada;
     const Currency dinheiro = ovtDesdVlrPBM_VlrDINHEIRO_->Value(), cheque = ovtDesdVlrPBM_VlrCHEQUE_->Value(),
                    cartao = ovtDesdVlrPBM_VlrCARTAO_->Value(),
                    modalidade = ovtDesdVlrPBM_VlrModalidade_->Value();
@@ -259,7 +259,7 @@ QString TPaginaDesdobraValorVendaPBM::Valida_DesdobraValorVendaPBM() {
                QStringLiteral(
                    ") é inferior ao valor total a receber do cliente. A soma total informada não pode "
                    "ser menor.");
-    TReg_DesdobraAux& r = DesdobraAuxEstado::Resposta();
+    TReg_DesdobraAux& r = estado_.Resposta;
     r.Texto = dinheiro.toString(2);
     r.Campos[0] = cheque.toString(2);
     r.Campos[1] = cartao.toString(2);
@@ -298,7 +298,7 @@ QWidget* TPaginaVendaComSubsidio::MontaVendaComSubsidio() {
 
 void TPaginaVendaComSubsidio::Update_VendaComSubsidio() {
     using DesdobraAux::Valor;
-    const TReg_DesdobraAux& e = DesdobraAuxEstado::Entrada();
+    const TReg_DesdobraAux& e = estado_.Entrada;
     Carrega_Fundo_Form(&Form(), oviSubsidio_, 1, true);
     oviSubsidio_->lower();
     Form().setWindowTitle(QStringLiteral("Desdobramento do Valor Pago pelo Cliente"));
@@ -326,7 +326,7 @@ void TPaginaVendaComSubsidio::Update_VendaComSubsidio() {
 void TPaginaVendaComSubsidio::StatusSubsidio(bool comSobra) {
     const Currency resto = ovtSubsCliente_->Value() - ovtSubsDinheiro_->Value() - ovtSubsCheque_->Value() -
                            ovtSubsCartao_->Value();
-    if (DesdobraAuxEstado::Entrada().Opcao == 22)
+    if (estado_.Entrada.Opcao == 22)
         lblSubsADesdobrar_->setText(QStringLiteral("Valor a desdobrar: ") + Reais(resto));
     else if (comSobra && resto < Currency())
         lblSubsADesdobrar_->setText(QStringLiteral("Sobrando: ") + Reais(-resto));
@@ -350,9 +350,9 @@ bool TPaginaVendaComSubsidio::VendaComSubsidioKeyPress(QWidget* w, QKeyEvent* ev
     if (enters == 1) return true;
     const Currency soma = ovtSubsDinheiro_->Value() + ovtSubsCheque_->Value() + ovtSubsCartao_->Value();
     const Currency cliente = ovtSubsCliente_->Value();
-    const bool confere = DesdobraAuxEstado::Entrada().Opcao == 22 ? soma == cliente : soma <= cliente;
+    const bool confere = estado_.Entrada.Opcao == 22 ? soma == cliente : soma <= cliente;
     if (confere) {
-        DesdobraAuxEstado::Resposta().Confirmado = 1;
+        estado_.Resposta.Confirmado = 1;
         PedeFechamento();
         return true;
     }
@@ -371,7 +371,7 @@ bool TPaginaVendaComSubsidio::VendaComSubsidioKeyPress(QWidget* w, QKeyEvent* ev
 }
 
 QString TPaginaVendaComSubsidio::Valida_VendaComSubsidio() {
-    TReg_DesdobraAux& r = DesdobraAuxEstado::Resposta();
+    TReg_DesdobraAux& r = estado_.Resposta;
     r.Texto = Texto_DecimalCurto(ovtSubsDinheiro_->Value());
     r.Campos[0] = Texto_DecimalCurto(ovtSubsCheque_->Value());
     r.Campos[1] = Texto_DecimalCurto(ovtSubsCartao_->Value());

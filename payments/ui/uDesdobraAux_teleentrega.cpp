@@ -71,12 +71,13 @@ using DesdobraAux::AbreCadastro;
 
 namespace {
 // Option 21 (and the first page of option 0): the home delivery of a sale or transfer. The record
-// it works on, the fee lock and the result are the call's, kept by the form.
+// it works on, the fee lock and the result are the call's, in the dialog's state.
 class TPaginaTeleEntrega : public TPaginaDesdobraAux {
 public:
     explicit TPaginaTeleEntrega(TfDesdobraAux& form) : TPaginaDesdobraAux(form) {
-        const int op = DesdobraAuxEstado::Entrada().Opcao;
-        if (op != 0 && op != 15 && op != 21) return;
+        // Options above 31 show this page too, without the objects of the delivery.
+        const int op = estado_.Entrada.Opcao;
+        if (op != 0 && op != 21) return;
         cidade_ = std::make_unique<TClass_Cidade>(2);
         bairro_ = std::make_unique<TClass_Bairro>(3);
         faixaTE_ = std::make_unique<TClass_FaixaTE>(4);
@@ -92,7 +93,7 @@ public:
         return Valida_TeleEntrega();
     }
     bool Tecla(QWidget* w, QKeyEvent* ev) override {
-        const int op = DesdobraAuxEstado::Entrada().Opcao;
+        const int op = estado_.Entrada.Opcao;
         return (op == 0 || op == 21) && pagina_->isAncestorOf(w) && ovtTelefoneKeyPress(w, ev);
     }
     bool TeclaF2(QWidget* w) override {
@@ -251,8 +252,8 @@ void TPaginaTeleEntrega::LigaTeleEntrega() {
 }
 
 void TPaginaTeleEntrega::MarcaAlteracaoTE(QWidget* origem) {
-    form_.teleEntrega.AlterouEndereco = 1;
-    DesdobraAuxEstado::Resposta().AlterouEntrega = 1;
+    estado_.TeleEntrega.AlterouEndereco = 1;
+    estado_.Resposta.AlterouEntrega = 1;
     if (origem != ovtcomplemento_ && origem != ovtProximo_) marcaOpcao_ = 1;
     if (origem == ovtBairro_) marcaBairro_ = 1;
 }
@@ -271,7 +272,7 @@ void TPaginaTeleEntrega::Update_InputTeleEntega_NEW() {
                 return;
             }
         }
-        TReg_DadosTeleEntrega& r = form_.teleEntrega;
+        TReg_DadosTeleEntrega& r = estado_.TeleEntrega;
         if (r.ForcarEnderecoPrincipal) r.OpcaoEntrega = 0;
         BoxOpcaoEntrega_->setCurrentIndex(r.OpcaoEntrega == 0 ? 0 : 1);
         opcaoLembrada_ = BoxOpcaoEntrega_->currentIndex();
@@ -312,7 +313,7 @@ void TPaginaTeleEntrega::Update_InputTeleEntega_NEW() {
             Habilita_Controle(ovtVlrEntrega_, false);
             const int filial = r.FilialEntrega > 0 ? r.FilialEntrega : ParametrosHost::FilialLogada();
             if (ParametrosHost::Ligado(ParametroHost::TaxaEntregaBloqueada) ||
-                !faixaTE_->HasProdutoTE(filial) || form_.bloqueiaTaxa)
+                !faixaTE_->HasProdutoTE(filial) || estado_.BloqueiaTaxa)
                 TravaTaxa(ovtVlrEntrega_, true);
             ovtVlrEntrega_->SetValue(r.TaxaEntrega);
             ovtTotalVenda_->SetValue(r.TotalVenda);
@@ -334,7 +335,7 @@ void TPaginaTeleEntrega::Update_InputTeleEntega_NEW() {
 
 // Complement and landmark belong to the main address only.
 void TPaginaTeleEntrega::TravaComplementoTE() {
-    const TReg_DadosTeleEntrega& r = form_.teleEntrega;
+    const TReg_DadosTeleEntrega& r = estado_.TeleEntrega;
     const bool trava = r.BloqueiaEndereco || r.BloqueiaTudo || BoxOpcaoEntrega_->currentIndex() != 0;
     Habilita_Controle(ovtcomplemento_, trava);
     Habilita_Controle(ovtProximo_, trava);
@@ -369,15 +370,15 @@ void TPaginaTeleEntrega::MostraTotalTE() {
             taxa = Currency();
         }
     }
-    ovtTotalVenda_->SetValue(form_.teleEntrega.TotalVenda + taxa);
+    ovtTotalVenda_->SetValue(estado_.TeleEntrega.TotalVenda + taxa);
 }
 
 void TPaginaTeleEntrega::RecalculaTaxaTE() {
-    const TReg_DadosTeleEntrega& r = form_.teleEntrega;
+    const TReg_DadosTeleEntrega& r = estado_.TeleEntrega;
     if (r.SemRecalculoTaxa) return;
     const std::int32_t filialTE =
         ovtFilialTE_->isHidden() ? 0 : static_cast<std::int32_t>(ovtFilialTE_->Value().truncToInteger());
-    const std::int32_t filial = filialTE > 0 ? filialTE : DesdobraAuxEstado::Parametros().filial;
+    const std::int32_t filial = filialTE > 0 ? filialTE : estado_.Parametros.filial;
     bool cobrar = true;
     const Currency taxa = faixaTE_->GetValorTaxaTE(filial, Numero(ovtCidade_), Numero(ovtBairro_),
                                                    r.TotalVenda, r.ModoVenda != 0, cobrar, r.HoraVenda);
@@ -388,7 +389,7 @@ void TPaginaTeleEntrega::RecalculaTaxaTE() {
 }
 
 void TPaginaTeleEntrega::BoxOpcaoEntregaChange(int indice) {
-    const std::uint8_t alterou = form_.teleEntrega.AlterouEndereco;
+    const std::uint8_t alterou = estado_.TeleEntrega.AlterouEndereco;
     if (marcaOpcao_ && Pergunta(QStringLiteral("Algumas informações do endereço atual sofreram alteração. "
                                                "Deseja alterar a opção de entrega?"),
                                 QStringLiteral("Opção de Entrega"), false) != 'S') {
@@ -398,7 +399,7 @@ void TPaginaTeleEntrega::BoxOpcaoEntregaChange(int indice) {
     opcaoLembrada_ = indice;
     TClass_Cliente cliente(3);
     QString status;
-    cliente.Consultar(form_.teleEntrega.CodConvenio, form_.teleEntrega.CodCliente, false, status);
+    cliente.Consultar(estado_.TeleEntrega.CodConvenio, estado_.TeleEntrega.CodCliente, false, status);
     if (!status.isEmpty()) {
         if (status == Status::kEof) status = QStringLiteral("Cliente não encontrado");
         Mensagem(0, QStringLiteral("Erro ao consultar o cliente: ") + status, 2, 0);
@@ -416,12 +417,12 @@ void TPaginaTeleEntrega::BoxOpcaoEntregaChange(int indice) {
     TravaComplementoTE();
     Mostra_NomesTE();
     if (marcaBairro_) RecalculaTaxaTE();
-    form_.teleEntrega.AlterouEndereco = alterou;
+    estado_.TeleEntrega.AlterouEndereco = alterou;
     marcaOpcao_ = 0;
 }
 
 QString TPaginaTeleEntrega::Valida_TeleEntrega() {
-    TReg_DadosTeleEntrega& r = form_.teleEntrega;
+    TReg_DadosTeleEntrega& r = estado_.TeleEntrega;
     r.OpcaoEntrega = static_cast<std::uint8_t>(BoxOpcaoEntrega_->currentIndex() == 1 ? 1 : 0);
     r.Telefone = ovtTelefone_->text().trimmed();
     r.Endereco = ovtEndereco_->text().trimmed();
@@ -448,7 +449,7 @@ QString TPaginaTeleEntrega::Valida_TeleEntrega() {
     contexto.cidadeLida = cidadeLida_;
     contexto.bairroLido = bairroLido_;
     contexto.cidadeDoBairroLido = cidadeDoBairroLido_;
-    contexto.dataServidor = DesdobraAuxEstado::DataHoraServidor().date();
+    contexto.dataServidor = estado_.DataHoraServidor.date();
     contexto.textoFilial = ovtFilialTE_->text();
     contexto.listaFiliais = ParametrosHost::TextoLongo(ParametroHost::ListaFiliais);
     const TeleEntrega::Falha falha = TeleEntrega::Valida_Regras(r, contexto);
@@ -465,7 +466,7 @@ QString TPaginaTeleEntrega::Valida_TeleEntrega() {
         r.CodRegiao = regiao.Codigo;
         r.NomeRegiao = regiao.Nome;
     }
-    form_.resultadoTeleEntrega = true;
+    estado_.ResultadoTeleEntrega = true;
     return QString();
 }
 
@@ -483,7 +484,7 @@ bool TPaginaTeleEntrega::ValidaCidadeTE() {
     if (status == Status::kEof) {
         if (Pergunta(QStringLiteral("Cidade não localizada ou inativa. Cadastrar Agora?  "),
                      QStringLiteral("Cidade"), false) == 'S') {
-            TReg_ParametrosModulo copia = DesdobraAuxEstado::Parametros();
+            TReg_ParametrosModulo copia = estado_.Parametros;
             copia.reservado1 = 2;  // the module's city page
             AbreCadastro(copia, QStringLiteral("kel410p"));
         }
@@ -509,7 +510,7 @@ bool TPaginaTeleEntrega::ValidaBairroTE() {
     if (status == Status::kEof) {
         if (Pergunta(QStringLiteral("Bairro não localizado para a cidade informada. Deseja cadastrar agora?"),
                      QStringLiteral("Cadastrar"), true) == 'S')
-            AbreCadastro(DesdobraAuxEstado::Parametros(), QStringLiteral("gul418p"));
+            AbreCadastro(estado_.Parametros, QStringLiteral("gul418p"));
         return false;
     }
     if (!status.isEmpty()) {
@@ -528,8 +529,7 @@ bool TPaginaTeleEntrega::ValidaBairroTE() {
 // The hour and the fee need an active city; an empty city field is asked for at once.
 bool TPaginaTeleEntrega::CidadeAtivaTE() {
     const QString codigo = ovtCidade_->text().trimmed();
-    if (!codigo.isEmpty() && cidade_->cidadeAtiva(codigo, DesdobraAuxEstado::Parametros(), false))
-        return true;
+    if (!codigo.isEmpty() && cidade_->cidadeAtiva(codigo, estado_.Parametros, false)) return true;
     Mensagem(0, QStringLiteral("Selecione uma Cidade"), 0, 0);
     ovtCidade_->setFocus();
     return false;
@@ -569,14 +569,14 @@ bool TPaginaTeleEntrega::Valida_CamposTeleEntrega(QWidget* sender) {
         if (!CidadeAtivaTE()) return false;
         MostraTotalTE();
     }
-    const int opcao = DesdobraAuxEstado::Entrada().Opcao;
+    const int opcao = estado_.Entrada.Opcao;
     if (opcao != 0 && opcao != 21) return true;
     if (sender != UltimoCampoTE()) {
         enterPendente_ = false;
         return true;
     }
     if (enterPendente_) {
-        DesdobraAuxEstado::Resposta().Confirmado = 1;
+        estado_.Resposta.Confirmado = 1;
         PedeFechamento();
     }
     enterPendente_ = true;
@@ -606,7 +606,7 @@ bool TPaginaTeleEntrega::ovtTelefoneKeyPress(QWidget* w, QKeyEvent* ev) {
         const bool primeiro =
             w == BoxOpcaoEntrega_ || ((w == ovtObs1_ || w == ovtTelefone_) && !BoxOpcaoEntrega_->isEnabled());
         if (primeiro) {
-            DesdobraAuxEstado::Resposta().Confirmado = 0;
+            estado_.Resposta.Confirmado = 0;
             PedeFechamento();
             return true;
         }
@@ -655,7 +655,7 @@ void TPaginaTeleEntrega::CadastroBairroCEP(const QString& nomeBairro, const QStr
                      QStringLiteral("] não localizado para a cidade [") + nomeCidade +
                      QStringLiteral("] ou inativo. Cadastrar Agora?"),
                  QStringLiteral("Bairro não Localizado"), true) == 'S') {
-        TReg_ParametrosModulo copia = DesdobraAuxEstado::Parametros();
+        TReg_ParametrosModulo copia = estado_.Parametros;
         copia.modo.set(Win1252::encode(ovtCidade_->text()));
         copia.argumento.set(Win1252::encode(nomeBairro));
         AbreCadastro(copia, QStringLiteral("gul418p"));
@@ -707,7 +707,7 @@ void TPaginaTeleEntrega::imgStatusCepClick() {
             if (Pergunta(QStringLiteral("Cidade [") + viacep_->Get_Cidade() +
                              QStringLiteral("] não localizada ou inativa. Cadastrar Agora?  "),
                          QStringLiteral("Cidade"), false) == 'S') {
-                TReg_ParametrosModulo copia = DesdobraAuxEstado::Parametros();
+                TReg_ParametrosModulo copia = estado_.Parametros;
                 copia.modo.set(Win1252::encode(viacep_->Get_Cidade()));
                 copia.reservado1 = 2;
                 AbreCadastro(copia, QStringLiteral("kel410p"));

@@ -45,12 +45,10 @@ namespace {
 // Option 15: the carrier of a note, its vehicle and its volumes.
 class TPaginaTransportadora : public TPaginaDesdobraAux {
 public:
-    explicit TPaginaTransportadora(TfDesdobraAux& form) : TPaginaDesdobraAux(form) {
-        const int op = DesdobraAuxEstado::Entrada().Opcao;
-        if (op != 0 && op != 15 && op != 21) return;
-        cidade_ = std::make_unique<TClass_Cidade>(2);
-        fornecedor_ = std::make_unique<TClass_Fornecedor>(4);
-    }
+    explicit TPaginaTransportadora(TfDesdobraAux& form)
+        : TPaginaDesdobraAux(form),
+          cidade_(std::make_unique<TClass_Cidade>(2)),
+          fornecedor_(std::make_unique<TClass_Fornecedor>(4)) {}
     void AoExibir() override {
         Habilita_Controle(ovtTransp_Placa_, true, -1, QStringLiteral("NOCHANGE"));
         Habilita_Controle(lblTransp_Placa_, true, -1, QStringLiteral("NOCHANGE"));
@@ -156,7 +154,7 @@ QWidget* TPaginaTransportadora::MontaTransportadora() {
 void TPaginaTransportadora::Update_Transportadora() {
     // The window says what the page asks for, as the other pages do.
     Form().setWindowTitle(QStringLiteral("Informações do Transporte"));
-    const TReg_DadosTransportadora d = Decode_DadosTransportadora(DesdobraAuxEstado::Entrada().Texto);
+    const TReg_DadosTransportadora d = Decode_DadosTransportadora(estado_.Entrada.Texto);
     ovtTransp_Placa_->clear();
     ovtTransp_UFPlaca_->clear();
     ovtTransp_Transp_Codigo_->setText(QString::number(d.CodTransportadora));
@@ -176,7 +174,7 @@ void TPaginaTransportadora::Update_Transportadora() {
     cbFretConta_->addItem(kSelecione);
     cbFretConta_->addItems(kModalidades);
     cbFretConta_->setCurrentIndex(0);
-    const QString modo = DesdobraAuxEstado::ModoChamador();
+    const QString modo = estado_.ModoChamador();
     const int modalidade = d.ContaFrete + 1;
     bool focoNoCodigo = false;
     if (d.ValorFrete > Currency()) {
@@ -230,7 +228,7 @@ bool TPaginaTransportadora::ModalidadeRecusada(bool comSelecione) {
 }
 
 bool TPaginaTransportadora::Transportadora_KeyPress(QWidget* origem, QKeyEvent* ev) {
-    TReg_DesdobraAux& resposta = DesdobraAuxEstado::Resposta();
+    TReg_DesdobraAux& resposta = estado_.Resposta;
     if (EhEnter(ev)) {
         const bool comFrete = ovtTransp_Valor_->Value() > Currency();
         if (origem == cbFretConta_ && cbFretConta_->currentText() == kSelecione && comFrete) {
@@ -250,15 +248,14 @@ bool TPaginaTransportadora::Transportadora_KeyPress(QWidget* origem, QKeyEvent* 
             cbFretConta_->setCurrentText(ovtTransp_Valor_->Value() == Currency() ? kSemOcorrencia
                                                                                  : kProprioRemetente);
         if (origem == ovtTransp_Transp_Codigo_ && !ovtTransp_Transp_Codigo_->text().trimmed().isEmpty()) {
-            if (!(DesdobraAuxEstado::ModuloTransferencia() &&
-                  ovtTransp_Transp_Codigo_->text().trimmed() == "0")) {
+            if (!(estado_.ModuloTransferencia && ovtTransp_Transp_Codigo_->text().trimmed() == "0")) {
                 const QString status = Busca_Transportadora();
                 if (status == Status::kNoMsg) return true;
                 if (!status.isEmpty()) {
                     Mensagem(0, status, 0, 0);
                     return true;
                 }
-                DesdobraAuxEstado::ModuloTransferencia() = true;
+                estado_.ModuloTransferencia = true;
                 return true;
             }
         }
@@ -274,7 +271,7 @@ bool TPaginaTransportadora::Transportadora_KeyPress(QWidget* origem, QKeyEvent* 
                               (ovtTransp_Valor_->isReadOnly() || !ovtTransp_Valor_->isEnabled()) &&
                               !cbFretConta_->isEnabled());
         if (cancela) {
-            DesdobraAuxEstado::TranspCancelado() = true;
+            estado_.TranspCancelado = true;
             resposta.Confirmado = 1;
             PedeFechamento();
         } else {
@@ -302,7 +299,7 @@ QString TPaginaTransportadora::Busca_Transportadora() {
         if (Pergunta(QStringLiteral("Transportadora não localizada, Cadastrar?"), Titulo_Mensagem(3), true) ==
             'S') {
             // The supplier register opens on its own copy of the caller's record, access checked.
-            const TReg_ParametrosModulo copia = DesdobraAuxEstado::Parametros();
+            const TReg_ParametrosModulo copia = estado_.Parametros;
             TReg_RetornoModulo retorno{};
             CriarDLL(retorno, copia, QStringLiteral("hoz405p"), 1, false, 2);
         }
@@ -340,11 +337,11 @@ QString TPaginaTransportadora::Mostra_CidadeTransportadora() {
 }
 
 QString TPaginaTransportadora::Valida_Transportadora() {
-    TReg_DesdobraAux& resposta = DesdobraAuxEstado::Resposta();
+    TReg_DesdobraAux& resposta = estado_.Resposta;
     resposta.Texto.clear();
     resposta.Confirmado = 0;
     const int codigo = ovtTransp_Transp_Codigo_->text().trimmed().toInt();
-    if (!DesdobraAuxEstado::ModuloTransferencia()) {
+    if (!estado_.ModuloTransferencia) {
         QString erro;
         if (codigo < 0)
             erro = QStringLiteral("Informe o código da transportadora.");
@@ -400,7 +397,7 @@ QString TPaginaTransportadora::Valida_Transportadora() {
     else
         d.ContaFrete = posicao - 1;
     resposta.Texto = Encode_DadosTransportadora(d);
-    resposta.Confirmado = DesdobraAuxEstado::TranspCancelado() ? 0 : 1;
+    resposta.Confirmado = estado_.TranspCancelado ? 0 : 1;
     return QString();
 }
 

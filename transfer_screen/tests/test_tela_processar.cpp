@@ -22,7 +22,6 @@
 #include "payments/tests/ParceirosTeste.h"
 #include "payments/uClass_ContasReceber.h"
 #include "payments/ui/uDesdobraAux.h"
-#include "payments/ui/uDesdobraAux_p.h"
 #include "platform/host/dk_cmyf.h"
 #include "platform/services/ServidorEmailTeste.h"
 #include "products/uClass_Psicotropico.h"
@@ -1226,14 +1225,14 @@ TEST_F(TelaProcessar, SegundoCliqueDuranteOProcessamento) {
 TEST_F(TelaProcessar, LiberacaoDeLoteAntigoAcabaComANota) {
     auto f = abrirTransferencia();
     tresLinhas(*f);
-    DesdobraAux::MarcaLiberacao();
+    f->Estado().LiberouLoteAntigo = true;
     mensagens(1);
     f4(*f);
     ASSERT_TRUE(f->ProcessamentoConcluido()) << textos().join(" | ").toStdString();
-    EXPECT_FALSE(DesdobraAux::LiberouLoteAntigo()) << "the note was posted";
-    DesdobraAux::MarcaLiberacao();
+    EXPECT_FALSE(f->Estado().LiberouLoteAntigo) << "the note was posted";
+    f->Estado().LiberouLoteAntigo = true;
     QTest::keyClick(w<QLineEdit>(*f, "ovtBarra"), Qt::Key_F3);
-    EXPECT_FALSE(DesdobraAux::LiberouLoteAntigo()) << "the entry was cleared";
+    EXPECT_FALSE(f->Estado().LiberouLoteAntigo) << "the entry was cleared";
 }
 
 // A loyalty exit takes the points in the database inside the run's transaction: a run rolled back

@@ -167,7 +167,7 @@ void TFMRQ415::Ligar_EscolhasLotes(TLotesItem& lotes) {
         e.Campos[4] = pedido.RotuloQtde;
         if (pedido.DispensarLotesAntigos) e.Campos[6] = QStringLiteral("DISPENSAR_LOTES_ANTIGOS");
         TReg_DesdobraAux saida;
-        Criar_DesdobraAux_LotesVcto(e, parametros_, pedido.Lotes, saida);
+        Criar_DesdobraAux_LotesVcto(e, parametros_, pedido.Lotes, saida, estado_.LiberouLoteAntigo);
         escolhidos = saida.Texto;
         return saida.Confirmado == 1;
     };

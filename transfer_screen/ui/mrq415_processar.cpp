@@ -32,7 +32,6 @@
 #include "masterdata/uClass_Filial.h"
 #include "masterdata/uClass_Fornecedor.h"
 #include "masterdata/uClass_Vendedor.h"
-#include "payments/ui/uDesdobraAux.h"
 #include "platform/codec/Win1252.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
@@ -426,7 +425,7 @@ void TFMRQ415::Mostrar_Falha(const TFalhaLancamento& falha) {
 void TFMRQ415::Depois_Commit(bool completo) {
     AddLogFile(QStringLiteral("Processar - Pós finally"), objectName(), QString());
     // A supervisor's release of an older lot served the note just posted.
-    DesdobraAux::Esquecer_LiberacaoLoteAntigo();
+    estado_.LiberouLoteAntigo = false;
     const QString posterior =
         QStringLiteral("A nota foi gravada, porém houve uma falha depois da gravação: ");
     const int operacao = estado_.Operacao();

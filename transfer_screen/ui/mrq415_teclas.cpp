@@ -23,7 +23,6 @@
 #include "framework/ParametrosHost.h"
 #include "framework/TransacaoHost.h"
 #include "framework/UtilDLL_Mensagem.h"
-#include "payments/ui/uDesdobraAux.h"
 #include "platform/host/dk_cmyf.h"
 #include "transfer_screen/LancamentoNota.h"
 #include "transfer_screen/LancamentoTransferencia.h"
@@ -396,7 +395,7 @@ void TFMRQ415::ovbNovoClick(bool comSender) {
     estado_.InfoECFsConvenio.clear();
     estado_.VinculosDigitados = TVinculosDigitados();
     // A supervisor's release of an older lot served the entry that ends here.
-    DesdobraAux::Esquecer_LiberacaoLoteAntigo();
+    estado_.LiberouLoteAntigo = false;
     TCarregadoresTela(*this).Limpar_RetornoVenda();
     mensagens_.clear();
     Limpar_Campos();
