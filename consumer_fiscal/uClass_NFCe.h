@@ -117,6 +117,9 @@ public:
     void CancelarNota(const TReg_ChaveNotaTipo& chave, const QString& justificativa, QString& status,
                       TReg_RetornoCancelamento& retorno);
     void EnviarEMail(const TReg_ChaveNotaTipo& chave, const QString& email, QString& status);
+    // True for the EnviarEMail statuses about the customer's registered address (none, or one
+    // without "@"): nothing failed to send, the register lacks it.
+    static bool isEmailCadastro_Ausente(const QString& status);
     // How a stored note without its XML gets it again: the document run of the note, signed, with
     // the access key and the file of the XML in the answer.
     using TGeradorXML = std::function<void(const TReg_ChaveNotaTipo&, TReg_RetornoXML&, QString&)>;

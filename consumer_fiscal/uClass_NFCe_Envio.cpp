@@ -288,6 +288,17 @@ void TClass_NFCe::Gravar_Cancelamento(TReg_NFCELCT reg, const QString& justifica
 
 // ---- e-mail ------------------------------------------------------------------------------------
 
+namespace {
+const QString kSemEmail = QStringLiteral(
+    "O destinatário da NFC-e não possui e-mail em seu cadastro. Favor acessar o cadastro do Cliente e "
+    "informar o e-mail");
+const QString kEmailInvalido = QStringLiteral("O e-mail informado no cadastro do Cliente está inválido: ");
+}  // namespace
+
+bool TClass_NFCe::isEmailCadastro_Ausente(const QString& status) {
+    return status == kSemEmail || status.startsWith(kEmailInvalido);
+}
+
 void TClass_NFCe::EnviarEMail(const TReg_ChaveNotaTipo& chave, const QString& email, QString& status) {
     status = Status::kErroDefault;
     TReg_NFCELCT reg;
@@ -306,14 +317,11 @@ void TClass_NFCe::EnviarEMail(const TReg_ChaveNotaTipo& chave, const QString& em
             if (!Exec_SQL(c, EXEC_EOF)) endereco = LeituraCampos::Texto(c, QStringLiteral("email")).trimmed();
         });
         if (endereco.isEmpty()) {
-            status = QStringLiteral(
-                "O destinatário da NFC-e não possui e-mail em seu cadastro. Favor acessar o cadastro do "
-                "Cliente "
-                "e informar o e-mail");
+            status = kSemEmail;
             return;
         }
         if (!endereco.contains(QLatin1Char('@'))) {
-            status = QStringLiteral("O e-mail informado no cadastro do Cliente está inválido: ") + endereco;
+            status = kEmailInvalido + endereco;
             return;
         }
     }

@@ -39,6 +39,7 @@ TClienteNota clienteDaTela(const TCliente& cliente, const TClienteConvenio& vinc
     r.UF = cliente.CidadeUF;
     r.Inscricao = Apenas_Numeros(cliente.GetInscricaoEstadual());
     r.CPFCNPJ = cliente.GetCPFCNPJ();
+    r.NumeroDoc = cliente.GetNumeroDoc();
     r.Endereco = cliente.GetEndereco();
     r.EnderecoNum = cliente.GetEnderecoNum();
     r.Telefone = cliente.GetTelefone();

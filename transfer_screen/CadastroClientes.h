@@ -32,6 +32,7 @@ struct TClienteNota {
     QString UF;         // state of the customer's city
     QString Inscricao;  // state registration, digits only
     QString CPFCNPJ;
+    QString NumeroDoc;  // identity document
     QString Endereco;
     QString EnderecoNum;
     // Delivery address of the register (home delivery starts from it).

@@ -19,9 +19,11 @@ TTipoDocumentoFiscal Tipo_DocumentoFiscal(int tipoNota, bool nfe) {
     }
 }
 
-QString Texto_FalhaEmailXML(const QString& motivo) {
-    return QStringLiteral("Houve erro ao enviar o XML da NF-e via e-mail para o destinatário. Motivo:\r\r") +
-           motivo + QStringLiteral("\r\rEste erro NÃO IMPEDE a emissão da NF-e. Continuarei normalmente...");
+QString Texto_FalhaEmailXML(const QString& documento, const QString& motivo) {
+    return QStringLiteral(
+               "Houve erro ao enviar o XML da %1 via e-mail para o destinatário. Motivo:\r\r%2\r\r"
+               "Este erro NÃO IMPEDE a emissão da %1. Continuarei normalmente...")
+        .arg(documento, motivo);
 }
 
 QString TEmissorIndisponivel::Disponivel() const {

@@ -15,9 +15,9 @@ enum class TTipoDocumentoFiscal { Papel, NFe, NFCe, SAT };
 // note is an NF-e by its series (an M1 series of NF-e homologation) though its type is paper.
 TTipoDocumentoFiscal Tipo_DocumentoFiscal(int tipoNota, bool nfe);
 
-// The information box after an electronic note's XML could not be mailed (NF-e and NFC-e alike):
-// the note stands.
-QString Texto_FalhaEmailXML(const QString& motivo);
+// The information box after an electronic note's XML could not be mailed, naming the document
+// ("NF-e", "NFC-e"): the note stands.
+QString Texto_FalhaEmailXML(const QString& documento, const QString& motivo);
 
 class IEmissorFiscal {
 public:

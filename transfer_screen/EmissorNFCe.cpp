@@ -82,12 +82,32 @@ void TEmissorNFCe::Mostrar_Desfecho() const {
 
 void TEmissorNFCe::Consolidar_Numero() {
     if (!emitida_ || !ConsolidarNumero) return;
-    const QString st = ConsolidarNumero(registro_.lct_fg, serieNumeracao_, registro_.lct_nota);
+    QString st;
+    try {
+        st = ConsolidarNumero(registro_.lct_fg, serieNumeracao_, registro_.lct_nota);
+    } catch (const std::exception& e) {
+        // The sale and its NFC-e are committed whatever happens here: the clerk is told that in
+        // words, the database's own failure goes to the log.
+        log(QStringLiteral("Processar - Consolida_NFCe: ") + QString::fromUtf8(e.what()));
+        Mensagem(0, Texto_FalhaConsolidacao(), kIconeAviso, 0);
+        return;
+    }
     if (st.isEmpty()) return;
     Mensagem(0,
              QStringLiteral("Ocorreu um erro ao tentar confirmar o número da nota via PHP - ") + st +
                  QStringLiteral(". Continuarei com o lançamento."),
              kIconeAviso, 0);
+}
+
+QString TEmissorNFCe::Texto_FalhaConsolidacao() const {
+    const QString nota =
+        QStringLiteral("NFC-e nº %1 (série %2)").arg(registro_.lct_nota).arg(serieNumeracao_);
+    return (autorizada() ? QStringLiteral("A venda foi gravada e a sua %1 foi autorizada pela SEFAZ.")
+                         : QStringLiteral("A venda foi gravada com a sua %1."))
+               .arg(nota) +
+           QStringLiteral(
+               " Apenas a liberação da reserva deste número falhou, o que não afeta a venda nem a "
+               "NFC-e.\r\rContinuarei com o lançamento.");
 }
 
 QString TEmissorNFCe::Imprimir_DANFE() {
@@ -123,8 +143,12 @@ void TEmissorNFCe::Disponibilizar() {
         }
         st = Enviar_EmailNFe();
     }
-    // The note stands whatever the mail did: the user is only told.
-    if (!st.isEmpty()) Mensagem(0, Texto_FalhaEmailXML(st), kIconeInformacao, 0);
+    // The note stands whatever the mail did: the user is only told. A register without a usable
+    // address is told in the driver's own words, which say what to do about it.
+    if (st.isEmpty()) return;
+    Mensagem(0,
+             TClass_NFCe::isEmailCadastro_Ausente(st) ? st : Texto_FalhaEmailXML(QStringLiteral("NFC-e"), st),
+             kIconeInformacao, 0);
 }
 
 void TEmissorNFCe::emEspera(const QString& texto, const std::function<void()>& passo) {

@@ -104,6 +104,8 @@ public:
 private:
     TClass_NFCe& Driver();
     bool autorizada() const;
+    // What the clerk reads when the number's reservation could not be released at all.
+    QString Texto_FalhaConsolidacao() const;
     TReg_ChaveNotaTipo chaveNota() const;
     void log(const QString& texto) const;
     QString Gravar();

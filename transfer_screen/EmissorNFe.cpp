@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QXmlStreamReader>
 #include <optional>
 
 #include "documents/NotaLancada.h"
@@ -32,6 +33,15 @@ constexpr int kIconeErro = 2;
 QString lerTexto(const QString& caminho) {
     QFile f(caminho);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// The purpose (finNFe) the document's XML carries; 0 when it names none.
+int finalidadeEnviada(const QString& xml) {
+    QXmlStreamReader r(xml);
+    while (!r.atEnd())
+        if (r.readNext() == QXmlStreamReader::StartElement && r.name() == u"finNFe")
+            return r.readElementText().trimmed().toInt();
+    return 0;
 }
 
 QString falhaGravar(const QString& status) {
@@ -249,6 +259,10 @@ QString TEmissorNFe::Emitir(const TNotaLancada& nota) {
     }
     registro_.lct_chave_nfe = retornoXML_.ChaveNFe;
     registro_.lct_xml = lerTexto(retornoXML_.XMLFileName);
+    // The record says what the document goes as: a return purpose over goods that are not
+    // returned goes as a plain note.
+    if (const int finalidade = finalidadeEnviada(registro_.lct_xml); finalidade > 0)
+        registro_.lct_finalidade_nfe = finalidade;
     registro_.lct_situacao = 0;
     st = Gravar(QStringLiteral("DB.2"));
     if (st.isEmpty()) marco(QStringLiteral("DB.2"));
@@ -606,7 +620,7 @@ void TEmissorNFe::Imprimir_DANFE(bool siloPendente) {
     if (!arquivo.isEmpty() && VisualizarDANFE) VisualizarDANFE(arquivo);
     if (siloPendente) return;
     Driver().EnviarEMail(registro_, QString(), status);
-    if (!status.isEmpty()) Mensagem(0, Texto_FalhaEmailXML(status), 1, 0);
+    if (!status.isEmpty()) Mensagem(0, Texto_FalhaEmailXML(QStringLiteral("NF-e"), status), 1, 0);
 }
 
 void TEmissorNFe::Mostrar_Desfecho(bool texto) const {

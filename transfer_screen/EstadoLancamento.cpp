@@ -7,6 +7,7 @@
 #include "documents/uClass_Venda.h"
 #include "framework/IniFile.h"
 #include "framework/ParametrosHost.h"
+#include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
 
 TEstadoLancamento::TEstadoLancamento() = default;
@@ -91,14 +92,21 @@ void TEstadoLancamento::Lembrar_TipoNota() const {
                      QString::number(ContextoTributacao.TipoNota));
 }
 
-int TEstadoLancamento::TipoNota_Inicial(const QList<int>& oferecidos) {
+int TEstadoLancamento::TipoNota_Inicial(const QList<int>& oferecidos, const QString& tela) {
     if (QFile::exists(ArquivoIni())) {
+        const QString texto =
+            TIniFile(ArquivoIni())
+                .ReadString(QStringLiteral("TIPO_NOTA"), QStringLiteral("INDEX"), QString());
         bool ok = false;
-        const int lembrado = TIniFile(ArquivoIni())
-                                 .ReadString(QStringLiteral("TIPO_NOTA"), QStringLiteral("INDEX"), QString())
-                                 .trimmed()
-                                 .toInt(&ok);
+        const int lembrado = texto.trimmed().toInt(&ok);
         if (ok && oferecidos.contains(lembrado)) return lembrado;
+        if (!ok && !texto.isEmpty() && !tipoNotaInvalidoMostrado_) {
+            tipoNotaInvalidoMostrado_ = true;
+            const Exception e(QStringLiteral("O tipo de nota guardado em mrq415.ini (\"%1\") não é um número "
+                                             "inteiro; vale o tipo de nota padrão da filial.")
+                                  .arg(texto));
+            Mostra_Erro(tela, QString(), QStringLiteral("getIndexBoxTipoNota"), e);
+        }
     }
     return RegrasNota::TipoNota_Padrao(oferecidos,
                                        ParametrosHost::Texto(ParametroHost::NotaModelo1Padrao) == "1");

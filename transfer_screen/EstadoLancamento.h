@@ -74,6 +74,9 @@ public:
     bool SerieMensagem = false;
     // Posting date-time of the entry, taken once from the server clock.
     QDateTime DataHoraLancamento;
+    // The branch's pharmacist on duty, read at each new entry (0 when none): the controlled-drug
+    // register entries of the note name him.
+    std::int32_t Farmaceutico = 0;
     int Vias = 1;
     // The number typed for a note of a hand-written M1 series; 0 when none.
     int NumeroManuscrito = 0;
@@ -157,12 +160,14 @@ public:
     TVinculosDigitados VinculosDigitados;  // line 003 of an agreement note: the coupons it closes
     // The note type an operation starts with, among those it offers: the one "mrq415.ini" remembers,
     // else the branch's default. Every choice of an operation takes it, the first on show included,
-    // so that choosing the same operation again gives the same document.
-    static int TipoNota_Inicial(const QList<int>& oferecidos);
+    // so that choosing the same operation again gives the same document. A remembered value that is
+    // no number is reported once for the form (`tela`), through Mostra_Erro.
+    int TipoNota_Inicial(const QList<int>& oferecidos, const QString& tela);
 
 private:
     int operacao_ = 0;
     int posicaoAnterior_ = 0;
     TListaItens itens_;
     std::unique_ptr<TReg_CapaVenda> vendaRetornada_;
+    bool tipoNotaInvalidoMostrado_ = false;
 };

@@ -2,16 +2,20 @@
 
 #include <QThread>
 
+#include "customers/ClienteUtil.h"
 #include "documents/ListaItens.h"
 #include "documents/OperacoesNota.h"
+#include "documents/uClass_Venda.h"
 #include "framework/DateUtil.h"
 #include "framework/GenericException.h"
 #include "framework/MapaLinha.h"
 #include "masterdata/uClass_CFOP.h"
+#include "masterdata/uClass_Fornecedor.h"
 #include "platform/host/Exception.h"
 #include "products/uClass_Lote.h"
 #include "products/uClass_Produto.h"
 #include "tax/ProdutosDig.h"
+#include "transfer_screen/CadastroClientes.h"
 #include "transfer_screen/RegrasProcessar.h"
 
 namespace {
@@ -44,7 +48,44 @@ QDate vencimentoGuardado(TClass_Lote& lote, int filial, std::int32_t produto, co
 
 }  // namespace
 
-TEstoqueLinha::TEstoqueLinha(TClass_Produto& produto) : produto_(produto) {}
+TParteRegistro ParteRegistro_Cliente(const QString& empresa, const TClienteNota& cliente,
+                                     const QString& paciente) {
+    TParteRegistro p;
+    p.Empresa = empresa;
+    p.Cliente = cliente.Codigo;
+    p.CPFCNPJ = cliente.CPFCNPJ;
+    // A handed-in patient is named alone: the customer's address and contacts are not his.
+    if (!paciente.isEmpty()) {
+        p.Nome = paciente;
+        return p;
+    }
+    p.Nome = cliente.Nome;
+    p.Endereco = Concat_EnderecoNumero(cliente.Endereco, cliente.EnderecoNum, QStringLiteral(","));
+    p.Fone = cliente.Telefone;
+    p.Documento = cliente.NumeroDoc;
+    p.Cidade = cliente.CodCidade;
+    p.Bairro = cliente.CodBairro;
+    p.Numero = cliente.EnderecoNum;
+    return p;
+}
+
+TParteRegistro ParteRegistro_Fornecedor(const TReg_CPACDF& fornecedor) {
+    TParteRegistro p;
+    p.Empresa = QString::number(fornecedor.Codigo);
+    p.Cliente = QStringLiteral("0");
+    p.Nome = fornecedor.Razao;
+    p.Endereco = TClass_Fornecedor::Concatena_Texto(fornecedor.Endereco, fornecedor.EnderecoNum);
+    p.Fone = fornecedor.Fone;
+    p.CPFCNPJ = fornecedor.CNPJ;
+    p.Documento = fornecedor.Inscricao;
+    p.Cidade = fornecedor.Cidade;
+    p.Bairro = fornecedor.CodBairro.trimmed().toInt();
+    p.Numero = fornecedor.EnderecoNum;
+    return p;
+}
+
+TEstoqueLinha::TEstoqueLinha(TClass_Produto& produto, TClass_Venda* venda)
+    : produto_(produto), venda_(venda) {}
 
 QString TEstoqueLinha::Lancar_Estoque(const TDocumentoEstoque& d, const TProdutos_Dig& item,
                                       const TMarcasItem& marcas, int sequencia, int cfop) {
@@ -54,6 +95,7 @@ QString TEstoqueLinha::Lancar_Estoque(const TDocumentoEstoque& d, const TProduto
         if (psico && registraPsico(d.Operacao, marcas)) {
             if (st = Lancar_Psico(d, item, marcas, *psico); !st.isEmpty()) return st;
         }
+        if (st = Cancelar_ReceitasVenda(d); !st.isEmpty()) return st;
         if (!item.InfoProduto.Lotes.trimmed().isEmpty() && (marcas.PrecisaLotes() || d.Operacao == 5)) {
             if (st = Lancar_Lotes(d, item, sequencia); !st.isEmpty()) return st;
         }
@@ -88,6 +130,17 @@ QString TEstoqueLinha::Lancar_Estoque(const TDocumentoEstoque& d, const TProduto
         if (Log) Log(QStringLiteral("Lancar_Estoque - Exception: ") + msg);
         Reergue(FormaErro::Prefixo, QStringLiteral("Erro em Lancar_Estoque "), e);
     }
+}
+
+// A customer return that brings the whole sale back (this return's quantities included, written
+// with its header) cancels the sale's prescriptions, controlled line or not.
+QString TEstoqueLinha::Cancelar_ReceitasVenda(const TDocumentoEstoque& d) {
+    if (d.Operacao != OperacoesNota::RetornoCliente || !d.VendaOrigem || !venda_) return QString();
+    const TReg_ChaveVenda& v = *d.VendaOrigem;
+    if (!venda_->Get_QtdeVendidaDevolvida({v.FG, v.Operacao, v.Nota, v.Serie})) return QString();
+    QString st;
+    TClass_Psicotropico(kCanalPsico).Cancelar_PSIREC(TClass_Venda::Get_ChaveNota(v), st);
+    return st;
 }
 
 // A customer return brings its goods back at their cost: the product's costs and stock as stored
@@ -185,10 +238,17 @@ QString TEstoqueLinha::Lancar_Psico(const TDocumentoEstoque& d, const TProdutos_
         r.Codigo = item.Produto.Codigo.trimmed().toInt();
         r.Key = QStringLiteral("1%1%2%3").arg(hora.hour()).arg(hora.minute()).arg(hora.second()).toInt();
         r.SubSeq = QTime::currentTime().second() * 1000 + QTime::currentTime().msec();
-        r.Empresa = d.Empresa;
-        r.Cliente = d.Cliente;
-        r.Razao = r.RazaoCompr = d.Nome;
-        r.CNPJ = r.CNPJCompr = d.CPFCNPJ;
+        const TParteRegistro& p = d.Parte;
+        r.Empresa = p.Empresa;
+        r.Cliente = p.Cliente;
+        r.Razao = r.RazaoCompr = p.Nome;
+        r.Endereco = p.Endereco;
+        r.Fone = p.Fone;
+        r.CNPJ = r.CNPJCompr = p.CPFCNPJ;
+        r.Inscricao = p.Documento;
+        r.Cidade = p.Cidade;
+        r.Bairro = p.Bairro;
+        r.Numero = p.Numero;
         r.Vend = marcas.Vendedor > 0 ? marcas.Vendedor : d.Vendedor;
         Aplicar_Receita(marcas.Receita, d.DataHora.date(), r);
         r.Nota = d.Nota;

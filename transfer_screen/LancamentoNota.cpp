@@ -564,9 +564,7 @@ QString TLancamentoNota::Lancar_Registro_MovimentacaoCompra() {
     e.Tela = dados_.Tela;
     e.NumeroManuscrito = estado_->NumeroManuscrito;
     TLancamentoPerdas perdas(compra_, produto_);
-    perdas.NFeReservada = &estado_->NumeroNFeReservado;
-    perdas.NomeFornecedor = dados_.NomeFornecedor;
-    perdas.CNPJFornecedor = dados_.CNPJFornecedor;
+    Preparar_Perdas(perdas);
     perdas.CalcularICMS = [this](TTotaisICMSCompra& totais) {
         const QString status = Calcular_ImpostosNota(0);
         totais = tributacao_.Totais().Compra;
@@ -575,11 +573,16 @@ QString TLancamentoNota::Lancar_Registro_MovimentacaoCompra() {
     return perdas.Lancar_Registro_MovimentacaoCompra(e, *capaCompra_);
 }
 
+void TLancamentoNota::Preparar_Perdas(TLancamentoPerdas& perdas) {
+    perdas.NFeReservada = &estado_->NumeroNFeReservado;
+    perdas.ParteRegistro = dados_.Entrada.ParteRegistro;
+    perdas.RegistroPsico = dados_.Entrada.RegistroPsico;
+    perdas.Farmaceutico = dados_.Entrada.Farmaceutico;
+}
+
 QString TLancamentoNota::Lancar_Registro_MovimentacaoItensCompra() {
     TLancamentoPerdas perdas(compra_, produto_);
-    perdas.NFeReservada = &estado_->NumeroNFeReservado;
-    perdas.NomeFornecedor = dados_.NomeFornecedor;
-    perdas.CNPJFornecedor = dados_.CNPJFornecedor;
+    Preparar_Perdas(perdas);
     return perdas.Lancar_Registro_MovimentacaoItensCompra(*capaCompra_, estado_->Itens(),
                                                           estado_->Operacao());
 }

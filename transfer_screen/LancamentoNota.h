@@ -43,6 +43,7 @@ class TClass_Transferencia;
 class TClass_Venda;
 class TEstadoLancamento;
 class TLancamentoCaixaNota;
+class TLancamentoPerdas;
 class TTributacaoItem;
 struct TPassoProcessar;
 class TProcessamentoNota;
@@ -78,9 +79,7 @@ struct TDadosLancamento {
     QString HoraLancamento;
     // The fiscal document the note becomes (the issuer is chosen before the transaction).
     TTipoDocumentoFiscal Documento = TTipoDocumentoFiscal::Papel;
-    // Losses: the branch as its own supplier (the register's name and CNPJ) and the logged user.
-    QString NomeFornecedor;
-    QString CNPJFornecedor;
+    // Losses: the logged user.
     QString UsuarioLogado;
     // Automatic transfer: on, a destination chosen, what the split and the pre-entry read.
     bool Automatica = false;
@@ -275,6 +274,8 @@ private:
     void Guardar_CapaLancada(int familia);
     void Preencher_NotaLancada();
     std::unique_ptr<TLancamentoVenda> Criar_LancamentoVenda();
+    // The losses note on the screen's purchase-side object, with what its register entries take.
+    void Preparar_Perdas(TLancamentoPerdas& perdas);
 
     TClass_Transferencia& transferencia_;
     TClass_Produto& produto_;

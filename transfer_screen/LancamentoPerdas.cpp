@@ -344,9 +344,10 @@ QString TLancamentoPerdas::Lancar_EstoquePerda(const TProdutos_Dig& item, const 
     d.DataHora = capa_.DataLancamento;
     d.Hora = capa_.Hora;
     d.CliForn = QString::number(capa_.Fornecedor).rightJustified(5, QLatin1Char('0'));
-    d.Empresa = QString::number(capa_.Fornecedor);
-    d.Cliente = QStringLiteral("0");
-    d.Nome = NomeFornecedor;
-    d.CPFCNPJ = CNPJFornecedor;
+    d.Parte = ParteRegistro;
+    d.Parte.Empresa = QString::number(capa_.Fornecedor);
+    d.Parte.Cliente = QStringLiteral("0");
+    d.RegistroPsico = RegistroPsico;
+    d.Farmaceutico = Farmaceutico;
     return TEstoqueLinha(produto_).Lancar_Estoque(d, item, marcas, sequencia, cfop);
 }

@@ -12,6 +12,7 @@
 
 #include "documents/uClass_Compra.h"
 #include "framework/Currency.h"
+#include "transfer_screen/EstoqueLinha.h"
 
 class TClass_Produto;
 class TListaItens;
@@ -69,9 +70,11 @@ public:
     TLancarEstoque LancarEstoque;
     // The NF-e number reserved in this run (shared with the other families); 0 when none.
     int* NFeReservada = nullptr;
-    // The supplier as the controlled-drug register names it.
-    QString NomeFornecedor;
-    QString CNPJFornecedor;
+    // What the controlled-drug register entries take of the entry: the supplier they name, the
+    // branch's register switch and its pharmacist on duty.
+    TParteRegistro ParteRegistro;
+    bool RegistroPsico = false;
+    std::int32_t Farmaceutico = 0;
 
     // Numbers and posts the header; `capa` gets it. "" on success.
     QString Lancar_Registro_MovimentacaoCompra(const TEntradaPerdas& entrada, TReg_ESTLCT1c& capa);

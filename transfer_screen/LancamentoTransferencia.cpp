@@ -400,7 +400,8 @@ QString TLancamentoTransferencia::Lancar_Item(const TEntradaNota& e, const TList
 // The line's goods under the key of its note (base operation and kind by document family).
 QString TLancamentoTransferencia::Lancar_Estoque(const TEntradaNota& e, const TProdutos_Dig& item,
                                                  const TMarcasItem& marcas, const TNotaEstoque& nota,
-                                                 int sequencia, int cfop) {
+                                                 int sequencia, int cfop,
+                                                 const TReg_ChaveVenda* vendaOrigem) {
     const bool parteCliente = e.PaginaParte == 0;
     TDocumentoEstoque d;
     d.Operacao = e.Operacao;
@@ -415,13 +416,11 @@ QString TLancamentoTransferencia::Lancar_Estoque(const TEntradaNota& e, const TP
     d.Hora = e.Hora;
     d.Vendedor = e.Vendedor;
     d.CliForn = parteCliente ? Codifica_Cliente(e.Empresa, e.Cliente) : e.Fornecedor.rightJustified(5, u'0');
-    d.Empresa = parteCliente ? e.Empresa : e.Fornecedor;
-    d.Cliente = parteCliente ? e.Cliente : QStringLiteral("0");
-    d.Nome = e.NomePaciente.isEmpty() ? e.NomeCliente : e.NomePaciente;
-    d.CPFCNPJ = e.CPFCNPJCliente;
+    d.Parte = e.ParteRegistro;
     d.RegistroPsico = e.RegistroPsico;
     d.Farmaceutico = e.Farmaceutico;
-    TEstoqueLinha estoque(produto_);
+    d.VendaOrigem = vendaOrigem;
+    TEstoqueLinha estoque(produto_, &venda_);
     estoque.Log = Log;
     return estoque.Lancar_Estoque(d, item, marcas, sequencia, cfop);
 }

@@ -12,6 +12,7 @@
 
 #include "documents/uClass_Transferencia.h"
 #include "framework/Currency.h"
+#include "transfer_screen/EstoqueLinha.h"
 
 class TClass_Filial;
 class TClass_Produto;
@@ -33,9 +34,7 @@ struct TEntradaNota {
     std::int32_t Vendedor = 0;
     QString Empresa;  // agreement and customer code of the note's customer
     QString Cliente;
-    QString NomeCliente;
-    QString NomePaciente;  // a re-emitted transfer's patient: the register's name when given
-    QString CPFCNPJCliente;
+    TParteRegistro ParteRegistro;  // the party the controlled-drug register entries name
     QDateTime DataHora;  // posting date-time and time taken by the validation
     QString Hora;
     int CFOPCaixa = 0;   // chosen in BoxCFOPItem, 0 when none
@@ -52,8 +51,8 @@ struct TEntradaNota {
     QString Fornecedor;            // supplier code of pages 1 and 2
     bool SerieManuscrita = false;  // an "M1" series typed by hand
     int NumeroManuscrito = 0;
-    bool RegistroPsico = false;  // branch's register switch: entries in state 2
-    std::int32_t Farmaceutico = 0;
+    bool RegistroPsico = false;     // branch's register switch: entries in state 2
+    std::int32_t Farmaceutico = 0;  // the branch's pharmacist on duty, taken at the new entry
 };
 
 // The header's number and what the steps after it read.
@@ -108,9 +107,11 @@ public:
     // The items, in list order, with their stock and lots; "" or the failure.
     QString Lancar_Registro_MovimentacaoItens(const TEntradaNota& e, const TListaItens& itens,
                                               const TNotaTransferenciaLancada& nota);
-    // Stock, lots and register of one line already posted; "" or the failure.
+    // Stock, lots and register of one line already posted; "" or the failure. A customer return
+    // names the sale it takes back (`vendaOrigem`), whose prescriptions a whole return cancels.
     QString Lancar_Estoque(const TEntradaNota& e, const TProdutos_Dig& item, const TMarcasItem& marcas,
-                           const TNotaEstoque& nota, int sequencia, int cfop);
+                           const TNotaEstoque& nota, int sequencia, int cfop,
+                           const TReg_ChaveVenda* vendaOrigem = nullptr);
 
     // One complementary-information line of the transfer note just posted, replacing its line of
     // that kind: "" or the writer's text. A failure it raises is reported here and answers

@@ -600,8 +600,9 @@ QString TLancamentoVenda::Lancar_Item(const TEntradaVenda& e, const TListaItens&
     const bool moveEstoque =
         e.Operacao == Op::NotaConvenio || (isRetorno(e.Operacao) && e.MovimentaEstoque && !e.Rastreio);
     if (moveEstoque) {
-        st = estoque_.Lancar_Estoque(e, item, marcas, TNotaEstoque{0, r.Tipo, capa.Nota, capa.Serie}, seq,
-                                     capa.NaturezaOperacao);
+        st =
+            estoque_.Lancar_Estoque(e, item, marcas, TNotaEstoque{0, r.Tipo, capa.Nota, capa.Serie}, seq,
+                                    capa.NaturezaOperacao, e.TemVendaRetornada ? &e.VendaRetornada : nullptr);
         if (!st.isEmpty()) return st;
     }
     if (st = Lancar_AjustePISCOFINS(e, item, r, capa); !st.isEmpty()) return st;

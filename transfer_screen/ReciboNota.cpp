@@ -1,16 +1,20 @@
 #include "transfer_screen/ReciboNota.h"
 
+#include "customers/Cliente.h"
 #include "documents/OperacoesNota.h"
 #include "documents/RegrasNota.h"
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
 #include "documents/uClass_Venda.h"
+#include "payments/uClass_ContasReceber.h"
 #include "platform/codec/Win1252.h"
 #include "transfer_screen/ModosInvocacao.h"
 
 namespace {
 
 using Op = OperacoesNota::Operacao;
+
+constexpr int kCanalPontuacao = 4;
 
 // The value of the note's family: 0 purchase side, 1 sale side, any other the transfer side.
 template <class T>
@@ -51,6 +55,13 @@ namespace ReciboNota {
 
 bool TransferenciaOuImobilizado(int operacao) {
     return operacao == Op::Transferencia || operacao == Op::TransferenciaImobilizado;
+}
+
+int Pontuacao_Cliente(const QString& convenio, const QString& cliente) {
+    TKeyClienteConvenio chave;
+    chave.SetConvenio(convenio.toInt());
+    chave.GetCliente().SetCodigo(cliente.toLongLong());
+    return TClass_ContasReceber(kCanalPontuacao).Get_PontuacaoCliente(&chave);
 }
 
 QString Texto_VinculoPedido(std::int32_t notaEntrada, std::int32_t filialEntrada) {

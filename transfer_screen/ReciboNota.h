@@ -87,6 +87,9 @@ bool TransferenciaOuImobilizado(int operacao);
 // number and branch right-aligned ("Entrada por transferência:     123 p/ Filial:   2").
 QString Texto_VinculoPedido(std::int32_t notaEntrada, std::int32_t filialEntrada);
 
+// The loyalty score of the customer under that agreement as it stands now: the receipt of a
+// loyalty exit shows it after the posting has taken the note's points.
+int Pontuacao_Cliente(const QString& convenio, const QString& cliente);
 // Title of the receipt by operation; "" for those without.
 QString Titulo(int operacao);
 // True when nothing is printed for the note at all (agreement and customer-return print modes,

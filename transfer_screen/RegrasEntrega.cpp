@@ -33,12 +33,15 @@ Currency& extra(TProdutos_Dig& item, TipoRateio tipo) {
     return e.lct_vlr_repasse;
 }
 
-// Spreads over the chosen items by quantity x unit value.
+// Spreads over the chosen items: the pass-on by unit value with parts kept as computed, the
+// others by quantity x unit value with parts to the cent.
 void ratear(const std::vector<TProdutos_Dig*>& itens, TipoRateio tipo, Currency valor) {
+    const bool repasse = tipo == TipoRateio::Repasse;
     std::vector<Currency> pesos;
     pesos.reserve(itens.size());
-    for (const TProdutos_Dig* item : itens) pesos.push_back(item->ValorBruto());
-    const std::vector<Currency> partes = Partes_Rateio(pesos, valor);
+    for (const TProdutos_Dig* item : itens)
+        pesos.push_back(repasse ? item->InfoProduto.ValorUnitario : item->ValorBruto());
+    const std::vector<Currency> partes = Partes_Rateio(pesos, valor, !repasse);
     for (size_t i = 0; i < itens.size(); ++i) extra(*itens[i], tipo) = partes[i];
 }
 
@@ -136,7 +139,7 @@ QString Lancar_Entrega_Transportadora(TClass_Transferencia& transferencia, const
     return status;
 }
 
-std::vector<Currency> Partes_Rateio(const std::vector<Currency>& pesos, Currency valor) {
+std::vector<Currency> Partes_Rateio(const std::vector<Currency>& pesos, Currency valor, bool centavos) {
     std::vector<Currency> partes(pesos.size());
     Currency total;
     for (Currency p : pesos) total += p;
@@ -150,7 +153,7 @@ std::vector<Currency> Partes_Rateio(const std::vector<Currency>& pesos, Currency
             maior = i;
             maiorParte = parte;
         }
-        partes[i] = Arredonda_Casas(2, parte);
+        partes[i] = centavos ? Arredonda_Casas(2, parte) : parte;
         soma += partes[i];
     }
     partes[maior] += valor - soma;

@@ -52,16 +52,19 @@ struct TNotaEntrega {
 QString Lancar_Entrega_Transportadora(TClass_Transferencia& transferencia, const TNotaEntrega& nota,
                                       int tipoEntrega, const TReg_DadosTransportadora& dados);
 
-// Parts of `valor` in proportion to the weights, each rounded to the cent; the part of the first
-// largest weight takes the difference, so that the parts add up to the value. Nothing (all zero)
-// when the weights add up to zero.
-std::vector<Currency> Partes_Rateio(const std::vector<Currency>& pesos, Currency valor);
+// Parts of `valor` in proportion to the weights (each weight's share kept to four decimals), each
+// rounded to the cent unless `centavos` is off; the part of the first largest weight takes the
+// difference, so that the parts add up to the value. Nothing (all zero) when the weights add up to
+// zero.
+std::vector<Currency> Partes_Rateio(const std::vector<Currency>& pesos, Currency valor, bool centavos = true);
 
 // Spreads freight (0), insurance (1) or expenses (2) over the items by quantity x unit value into
 // their extras entries.
 enum class TipoRateio { Frete = 0, Seguro = 1, Despesa = 2, Repasse = 3 };
 void Ratear_Valor_Itens(const std::vector<TProdutos_Dig*>& itens, TipoRateio tipo, Currency valor);
-// Spreads the ICMS-ST pass-on value over the items of CST index 1, 3 or 9 ("10", "30", "70").
+// Spreads the ICMS-ST pass-on value over the items of CST index 1, 3 or 9 ("10", "30", "70") by
+// their unit values alone, parts to four decimals (the receiving entry reads them as they are); the
+// other items keep theirs.
 void Ratear_Frete_Itens(const std::vector<TProdutos_Dig*>& itens, Currency valor);
 
 }  // namespace RegrasEntrega

@@ -287,8 +287,9 @@ std::string Valor(const Comando& c, const char* chave) {
 Pares MotorNFe::ImprimirDANFE(const Comando& c) {
     const std::string chave = Valor(c, "CNFe_ChaveNFe");
     const std::string arquivo = ArquivoDaChave(pasta_, chave);
+    const std::string documento = modelo65_ ? "NFC-e" : "NF-e";
     if (chave.size() != 44 || arquivo.empty())
-        return {{"CNFe_Retorno_ShortString", "XML da NF-e " + chave + " não encontrado"}};
+        return {{"CNFe_Retorno_ShortString", "XML da " + documento + " " + chave + " não encontrado"}};
     xmlDocPtr doc = xmlReadFile(arquivo.c_str(), nullptr, XML_PARSE_NONET);
     if (!doc) return {{"CNFe_Retorno_ShortString", "XML da NF-e ilegível: " + arquivo}};
     std::shared_ptr<xmlDoc> guarda(doc, xmlFreeDoc);
@@ -316,8 +317,9 @@ Pares MotorNFe::EnviarEMail(const Comando& c) {
     if (para.find('@') == std::string::npos)
         return {{"CNFe_Retorno_ShortString", "Endereço de e-mail inválido: " + para}};
     const std::string arquivo = ArquivoDaChave(pasta_, chave);
+    const std::string documento = modelo65_ ? "NFC-e" : "NF-e";
     if (chave.size() != 44 || arquivo.empty())
-        return {{"CNFe_Retorno_ShortString", "XML da NF-e " + chave + " não encontrado"}};
+        return {{"CNFe_Retorno_ShortString", "XML da " + documento + " " + chave + " não encontrado"}};
     ServidorEmail s;
     s.host = Config("CNFe_Servidor_email");
     if (s.host.empty()) return {{"CNFe_Retorno_ShortString", "Servidor de e-mail não configurado"}};
@@ -329,9 +331,9 @@ Pares MotorNFe::EnviarEMail(const Comando& c) {
     s.timeoutMs = Timeout();
     const std::string remetente = s.usuario.find('@') != std::string::npos ? s.usuario : "nfe@" + s.host;
     std::string assunto = Config("CNFe_Assunto_email");
-    if (assunto.empty()) assunto = "NF-e " + chave;
+    if (assunto.empty()) assunto = documento + " " + chave;
     std::string texto = Config("CNFe_Mensagem_email");
-    if (texto.empty()) texto = "Segue em anexo o XML da NF-e de chave " + chave + ".";
+    if (texto.empty()) texto = "Segue em anexo o XML da " + documento + " de chave " + chave + ".";
     const std::string erro =
         quornfe::EnviarEmail(s, remetente, para, assunto, texto, arquivo, chave + "-nfe.xml");
     return {{"CNFe_Retorno_ShortString", erro}};

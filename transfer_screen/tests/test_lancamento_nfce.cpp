@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include "consumer_fiscal/tests/ImpressoEscPos.h"
 #include "consumer_fiscal/tests/NFCeEnvioTeste.h"
@@ -123,7 +124,7 @@ protected:
         e.Serie = "800";  // the homologation NFC-e's series
         e.Empresa = "10";
         e.Cliente = "1002";
-        e.NomeCliente = "JOSE PEREIRA";
+        e.ParteRegistro.Nome = "JOSE PEREIRA";
         dados.Tela = "FMRQ415";
         dados.Parametros.usuario.set("DEMO");
         dados.Parametros.filial = 1;
@@ -162,16 +163,20 @@ protected:
     }
     static QString q(const QString& sql) { return mrqtest::queryValue(sql); }
 
+    // Posts the entry as an NFC-e homologation, `caixas` boxes answered by default.
+    void lancarNFCe(int caixas) {
+        for (int i = 0; i < caixas; ++i) Enfileirar(Resposta::Valor(QString()));
+        ASSERT_EQ(controlador().Checar_EmissorFiscal(TTipoDocumentoFiscal::NFCe, 11), "");
+        ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado)
+            << controlador().Falha().Status.toStdString();
+    }
     // Posts the entry with the emission-model answer `modelo`, the boxes answered by default.
     void lancarComModelo(const char* modelo) {
         TReg_DesdobraAux pagina;
         Init_Reg_DesdobraAux(pagina);
         pagina.Texto = modelo;
         dados.ModeloEmissaoNFCe = pagina;
-        for (int i = 0; i < 3; ++i) Enfileirar(Resposta::Valor(QString()));
-        ASSERT_EQ(controlador().Checar_EmissorFiscal(TTipoDocumentoFiscal::NFCe, 11), "");
-        ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado)
-            << controlador().Falha().Status.toStdString();
+        lancarNFCe(3);
     }
 
     // The posted note with its stored XML lost is cancelled all the same: the XML is built again
@@ -242,10 +247,12 @@ TEST_F(LancamentoNFCe, AuthorisedAndItsDanfePrintedOnTheTerminal) {
     const QStringList caixas = textosDasCaixas();
     ASSERT_EQ(caixas.size(), 2) << caixas.join("\n").toStdString();
     EXPECT_TRUE(caixas[0].contains("seu uso foi Autorizado"));
-    EXPECT_TRUE(
-        caixas[1].startsWith("Houve erro ao enviar o XML da NF-e via e-mail para o destinatário. "
-                             "Motivo:\r\rO destinatário da NFC-e não possui e-mail"))
-        << caixas[1].toStdString();
+    // Nothing failed to send: the register lacks the address, in the words that say so.
+    EXPECT_EQ(
+        caixas[1],
+        "O destinatário da NFC-e não possui e-mail em seu cadastro. Favor acessar o cadastro do Cliente "
+        "e informar o e-mail");
+    EXPECT_EQ(Transcricao()[1].caixa.icone, 1) << "information";
     EXPECT_EQ(esperas, (QStringList{"Gerando arquivo XML", "Transmitindo a NFC-e à SEFAZ"}));
     EXPECT_FALSE(Em_Transacao());
     TEmissorNFCe* nfce = controlador().EmissorNFCe();
@@ -343,6 +350,58 @@ TEST_F(LancamentoNFCe, ChosenByEmailIsMailedAndNotPrinted) {
     ASSERT_EQ(recebidas.size(), 1);
     EXPECT_TRUE(recebidas[0].contains("To: cliente@exemplo.com.br"));
     EXPECT_TRUE(recebidas[0].contains("filename=\"" + chave + "-nfe.xml\""));
+    // Without a subject of the branch's own the mail names the NFC-e.
+    const QByteArray assunto = QString("NFC-e " + chave).toUtf8().toBase64();
+    EXPECT_TRUE(recebidas[0].contains("Subject: =?UTF-8?B?" + QString::fromLatin1(assunto) + "?="))
+        << recebidas[0].left(600).toStdString();
+}
+
+// A mail that could not go (no mail server configured) is told as the NFC-e's, and the note stands.
+TEST_F(LancamentoNFCe, MailThatCannotGoNamesTheNFCe) {
+    TReg_DesdobraAux disponibilidade;
+    Init_Reg_DesdobraAux(disponibilidade);
+    disponibilidade.Campos[0] = "2";
+    disponibilidade.Texto = "cliente@exemplo.com.br";
+    dados.DisponibilidadeNFCe = disponibilidade;
+    ASSERT_NO_FATAL_FAILURE(lancarNFCe(2));
+    const QStringList caixas = textosDasCaixas();
+    ASSERT_EQ(caixas.size(), 2) << caixas.join("\n").toStdString();
+    EXPECT_EQ(
+        caixas[1].toStdString(),
+        "Houve erro ao enviar o XML da NFC-e via e-mail para o destinatário. Motivo:\r\rServidor de "
+        "e-mail não configurado\r\rEste erro NÃO IMPEDE a emissão da NFC-e. Continuarei normalmente...");
+    EXPECT_EQ(Transcricao()[1].caixa.icone, 1);
+}
+
+// After an authorised NFC-e the release of its number's reservation fails in the database: the
+// clerk reads in words that the sale and its authorised NFC-e stand and only the release failed;
+// the database's own failure goes to the log, not to a box.
+TEST_F(LancamentoNFCe, ReleaseFailureAfterAuthorisationIsToldInWords) {
+    Host_SetGanchoComando([](const Host_Comando& c) {
+        if (c.texto().startsWith("update seqnfce set seq_timeout=null")) Host_FalharComando(1);
+    });
+    const auto soltar = qScopeGuard([] {
+        Host_SetGanchoComando({});
+        Host_FalharComando(0);
+    });
+    ASSERT_NO_FATAL_FAILURE(lancarNFCe(3));
+    const QStringList caixas = textosDasCaixas();
+    ASSERT_EQ(caixas.size(), 3) << caixas.join("\n").toStdString();
+    EXPECT_TRUE(caixas[0].contains("seu uso foi Autorizado"));
+    const TReg_NFCELCT& r = controlador().EmissorNFCe()->Registro();
+    EXPECT_TRUE(
+        caixas[1].startsWith(QString("A venda foi gravada e a sua NFC-e nº %1 (série ").arg(r.lct_nota)))
+        << caixas[1].toStdString();
+    EXPECT_TRUE(caixas[1].contains(
+        "foi autorizada pela SEFAZ. Apenas a liberação da reserva deste número falhou, o que não afeta a "
+        "venda nem a NFC-e."));
+    EXPECT_EQ(Transcricao()[1].caixa.icone, 0) << "a warning";
+    EXPECT_FALSE(caixas.join('\n').contains("Consolida_NFCe"));
+    EXPECT_EQ(q("select lct_situacao from nfcelct where lct_chave_nfe='" + r.lct_chave_nfe + "'"), "2");
+    QFile log(Host_ArquivoLog());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromLatin1(log.readAll())
+                    .contains("Processar - Consolida_NFCe: <TClass_Venda.Consolida_NFCe>"));
 }
 
 // A DANFE the printer refused is shown with the printer's reason and the XML is not mailed.
@@ -357,10 +416,7 @@ TEST_F(LancamentoNFCe, RefusedPrintSkipsTheEmail) {
     disponibilidade.Campos[0] = "1";
     disponibilidade.Texto = "cliente@exemplo.com.br";
     dados.DisponibilidadeNFCe = disponibilidade;
-    for (int i = 0; i < 2; ++i) Enfileirar(Resposta::Valor(QString()));
-    ASSERT_EQ(controlador().Checar_EmissorFiscal(TTipoDocumentoFiscal::NFCe, 11), "");
-    ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado)
-        << controlador().Falha().Status.toStdString();
+    ASSERT_NO_FATAL_FAILURE(lancarNFCe(2));
     const QStringList caixas = textosDasCaixas();
     ASSERT_EQ(caixas.size(), 2) << caixas.join("\n").toStdString();
     EXPECT_TRUE(caixas[0].contains("seu uso foi Autorizado"));
@@ -563,7 +619,7 @@ TEST_F(LancamentoNFCe, DanfeTakesTheNetValueAndTheOption) {
         ASSERT_NO_FATAL_FAILURE(lancarComModelo(c.opcao));
         const QString caixas = textosDasCaixas().join('\n');
         EXPECT_TRUE(caixas.contains("seu uso foi Autorizado")) << caixas.toStdString();
-        EXPECT_EQ(caixas.contains("Houve erro ao enviar o XML da NF-e via e-mail"), c.tentaEmail)
+        EXPECT_EQ(caixas.contains("O destinatário da NFC-e não possui e-mail"), c.tentaEmail)
             << caixas.toStdString();
         EXPECT_FALSE(caixas.contains("Houve erro ao realizar a impressão do Danfe"));
         if (!c.impressora) continue;

@@ -363,9 +363,9 @@ TEST_F(LancamentoNFeTeste, XMLGuardadoQuandoOArquivoNaoPodeSerRelido) {
     EXPECT_TRUE(r.lct_xml.contains("<Signature")) << "the signed XML stays stored";
 }
 
-// A note flagged as a return is an NF-e of purpose 4 in its record; its XML goes as a return only
-// over return CFOPs and naming what it returns. A transfer under transfer CFOPs goes as a plain
-// transfer, authorised; one under return CFOPs refers to nothing and is not posted.
+// A note flagged as a return goes as a return only over return CFOPs and naming what it returns. A
+// transfer under transfer CFOPs goes as a plain transfer, authorised, and its record says so
+// (purpose 1, as its XML); one under return CFOPs refers to nothing and is not posted.
 TEST_F(LancamentoNFeTeste, DevolucaoSemDocumentoReferenciado) {
     struct Caso {
         const char* nome;
@@ -395,7 +395,7 @@ TEST_F(LancamentoNFeTeste, DevolucaoSemDocumentoReferenciado) {
         }
         ASSERT_EQ(resultado, TResultadoLancamento::Lancado) << controlador().Falha().Status.toStdString();
         const TReg_NFELCT r = registro();
-        EXPECT_EQ(r.lct_finalidade_nfe, 4);
+        EXPECT_EQ(r.lct_finalidade_nfe, 1);
         EXPECT_TRUE(r.lct_xml.contains("<finNFe>1</finNFe>")) << r.lct_xml.toStdString();
         EXPECT_FALSE(r.lct_xml.contains("<NFref>"));
         EXPECT_EQ(r.lct_situacao, 1);

@@ -101,9 +101,9 @@ protected:
         const bool convenio = operacao == 5;
         e.Empresa = convenio ? "10" : "9000";
         e.Cliente = convenio ? "0" : "2";
-        e.NomeCliente = convenio ? "METALURGICA MODELO S/A" : "DROGARIA EXEMPLO LTDA - CAMPINAS";
+        e.ParteRegistro.Nome = convenio ? "METALURGICA MODELO S/A" : "DROGARIA EXEMPLO LTDA - CAMPINAS";
         dados.Documento = TTipoDocumentoFiscal::NFe;
-        dados.Cliente.Nome = e.NomeCliente;
+        dados.Cliente.Nome = e.ParteRegistro.Nome;
         dados.Cliente.UF = "SP";
         dados.Cliente.CPFCNPJ = convenio ? "33000167000101" : "11222333000262";
         dados.Cliente.Inscricao = "110042505014";

@@ -102,7 +102,7 @@ protected:
             case Familia::Retorno: {
                 // The demo's M1 sale 500 of branch 1 comes back.
                 retornoDaVenda(500);
-                dados.Entrada.NomeCliente = "CLIENTE DEMO";
+                dados.Entrada.ParteRegistro.Nome = "CLIENTE DEMO";
                 linha("1001", 2, "3.10", lote("DP2401A", 2), 0, 1);
                 linha("1004", 1, "35.00", QString(), 0, 2);
                 break;
@@ -111,7 +111,7 @@ protected:
                 entrada(2, "Saídas por Perdas");
                 dados.Entrada.Serie = "01";
                 dados.Entrada.Fornecedor = "1";
-                dados.NomeFornecedor = "DROGARIA EXEMPLO MATRIZ";
+                dados.Entrada.ParteRegistro.Nome = "DROGARIA EXEMPLO MATRIZ";
                 linha("1001", 3, "3.10", lote("DP2401A", 3), 2);
                 linha("1004", 2, "35.00", QString(), 1);
                 break;
@@ -376,7 +376,7 @@ TEST_F(LancamentoNotaTeste, RetornoDaVendaGravaAjusteEDevolvePatrimonio) {
     ParametrosHost::Definir(P::VersaoBanco, "1.0.138.5");
     retornoDaVenda(502);
     TEntradaVenda& e = dados.Entrada;
-    e.NomeCliente = "CLIENTE DEMO";
+    e.ParteRegistro.Nome = "CLIENTE DEMO";
     linha("1001", 2, "3.10", lote("DP2401A", 2), 0, 1);
     linha("1006", 1, "4200.00", QString(), 0, 2);
     // A sale-side line names its maker; the demo's counter has none.
@@ -447,6 +447,62 @@ TEST_F(LancamentoNotaTeste, RetornoDaVendaGravaAjusteEDevolvePatrimonio) {
     // The counter is the branch's again, its movement out gone.
     EXPECT_EQ(q("select count(*) from patmov where mov_codigo=1006"), "0");
     EXPECT_EQ(q("select cad_filial from patcad where cad_codigo=1006"), "1");
+}
+
+// The prescriptions of a sale are cancelled by the return that brings the last of it back: sale 503
+// sold two dipyrone; the first return takes one and leaves them active, the second takes the other
+// and cancels them. Another sale's prescription stays as it was.
+TEST_F(LancamentoNotaTeste, RetornoDaVendaInteiraCancelaAsReceitas) {
+    mrqtest::execSql(
+        "insert into estlct1v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_cod_vend, lct_empresa, "
+        "lct_cod_cliente, lct_dt_emissao, lct_nat_oper, lct_vlr_nota, lct_mod_pgto, lct_hora, lct_grupo, "
+        "lct_conta) values (1, 8, 503, '--', 2, 1, 7, '2026-12-01', 5102, 6.20, 1, '09:00:00', 1, 2);"
+        "insert into estlct2v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_codigo, lct_qtde, "
+        "lct_vlr_total) values (1, 8, 503, '--', 1, 1001, 2, 6.20);"
+        "insert into estlct3v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_seq, lct_cst, lct_pis_base, "
+        "lct_pis_aliq, lct_pis_cst, lct_cofins_base, lct_cofins_aliq, lct_cofins_cst) values "
+        "(1, 8, 503, '--', 1, '0', 6.20, 1.65, '1', 6.20, 7.6, '1');"
+        "insert into estlct9v (lct_fg, lct_tipo, lct_nota, lct_serie, lct_entr_dinheiro, lct_entr_cheque, "
+        "lct_entr_cartao, lct_ch_troco, lct_ch_nr) values (1, 8, 503, '--', 6.20, 0, 0, 0, 0);"
+        "insert into lctcfop (lct_fg, lct_base_oper, lct_tipo, lct_nota, lct_serie, lct_seq, "
+        "lct_codigo_participante, lct_cfop_lcto, lct_origem_mercadoria, lct_cst_csosn) values "
+        "(1, 0, 8, 503, '--', 1, 0, 5102, 0, 0);"
+        "insert into lcticms (lct_fg, lct_base_oper, lct_tipo, lct_nota, lct_serie, lct_seq, "
+        "lct_codigo_participante, lct_valor_bc, lct_perc, lct_valor_icms) values "
+        "(1, 0, 8, 503, '--', 1, 0, 6.20, 18.0000, 1.12)");
+    const QString receitas = TClass_Venda::Get_ChaveNota(mrqtest::vendaM1(503));
+    const QString outra = TClass_Venda::Get_ChaveNota(mrqtest::vendaM1(500));
+    mrqtest::execSql(QString("insert into psirec (rec_chave_venda, rec_receita) values ('%1', 'RX-1'), "
+                             "('%1', 'RX-2'), ('%2', 'RX-9')")
+                         .arg(receitas, outra));
+    const auto limpar = qScopeGuard([] {
+        mrqtest::execSql(
+            "delete from estlct1v where lct_nota=503 and lct_tipo=8; delete from estlct2v where lct_nota=503 "
+            "and lct_tipo=8; delete from estlct3v where lct_nota=503 and lct_tipo=8; delete from estlct9v "
+            "where lct_nota=503 and lct_tipo=8; delete from lctcfop where lct_nota=503 and lct_tipo=8;"
+            "delete from lcticms where lct_nota=503 and lct_tipo=8; delete from vdainf2 where vda_nota=503;"
+            "delete from psirec");
+        mrqtest::restaurarSaldos("nota");
+    });
+    for (const char* situacao : {"0,0", "1,1"}) {
+        SCOPED_TRACE(situacao);
+        estado.Free_CreatePtr();
+        dados = TDadosLancamento();
+        lancamento.reset();
+        retornoDaVenda(503);
+        linha("1001", 1, "3.10", lote("DP2401A", 1), 0, 1);
+        TEntradaVenda& e = dados.Entrada;
+        e.CFOPCaixa = caixa.itens.value(0).left(4).toInt();
+        e.ValorNota = e.Bruto = estado.Itens().Bruto();
+        e.TemVendaRetornada = true;
+        e.VendaRetornada = mrqtest::vendaM1(503);
+        ASSERT_EQ(lancar(), TResultadoLancamento::Lancado) << controlador().Falha().Status.toStdString();
+        EXPECT_EQ(q("select group_concat(rec_situacao order by rec_receita) from psirec where "
+                    "rec_chave_venda='" +
+                    receitas + "'"),
+                  situacao);
+    }
+    EXPECT_EQ(q("select rec_situacao from psirec where rec_receita='RX-9'"), "0");
 }
 
 // Each statement of each family's posting fails in turn through the controller: nothing of the note

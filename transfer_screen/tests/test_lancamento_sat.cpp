@@ -168,7 +168,7 @@ protected:
         e.Aplicacao = "FMRQ415";
         e.Empresa = "1";
         e.Cliente = "7";
-        e.NomeCliente = "CLIENTE DEMO";
+        e.ParteRegistro.Nome = "CLIENTE DEMO";
         dados.Tela = "FMRQ415";
         dados.Parametros.usuario.set("DEMO");
         dados.Parametros.filial = 1;

@@ -103,7 +103,7 @@ protected:
         e.Vendedor = 2;
         e.Empresa = "1";
         e.Cliente = "7";
-        e.NomeCliente = "CLIENTE DEMO";
+        e.ParteRegistro.Nome = "CLIENTE DEMO";
         e.DataHora = kQuando;
         e.Hora = "10:20:30";
         e.CFOPCaixa = caixa.itens.value(0).toInt();

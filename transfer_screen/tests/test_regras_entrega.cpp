@@ -101,13 +101,46 @@ TEST(RegrasEntregaRateio, FreteDosItensERepasseSoDoST) {
     EXPECT_EQ(itens[2]->NotaImposto->Extras->lct_vlr_frete, C("3.33"));
     Entrega::Ratear_Valor_Itens(itens, Entrega::TipoRateio::Seguro, C("13.00"));
     EXPECT_EQ(itens[3]->NotaImposto->Extras->lct_vlr_seguro, C("10.00"));
-    // The pass-on goes only to the items of CST 10, 30 and 70, weighted by their amounts: the
-    // hundred units at 1.00 take ten times the share of one unit at 10.00.
+    // The pass-on goes only to the items of CST 10, 30 and 70, weighted by their unit values
+    // alone: the hundred units at 1.00 weigh one tenth of one unit at 10.00. Shares 0.4762 and
+    // 0.0476, parts to four decimals.
+    itens[1]->NotaImposto->Extras->lct_vlr_repasse = C("0.50");
     Entrega::Ratear_Frete_Itens(itens, C("12.00"));
-    EXPECT_EQ(itens[0]->NotaImposto->Extras->lct_vlr_repasse, C("1.00"));
-    EXPECT_EQ(itens[1]->NotaImposto->Extras->lct_vlr_repasse, Currency());
-    EXPECT_EQ(itens[2]->NotaImposto->Extras->lct_vlr_repasse, C("1.00"));
-    EXPECT_EQ(itens[3]->NotaImposto->Extras->lct_vlr_repasse, C("10.00"));
+    EXPECT_EQ(itens[0]->NotaImposto->Extras->lct_vlr_repasse, C("5.7144"));
+    EXPECT_EQ(itens[1]->NotaImposto->Extras->lct_vlr_repasse, C("0.50")) << "CST 00 keeps its own";
+    EXPECT_EQ(itens[2]->NotaImposto->Extras->lct_vlr_repasse, C("5.7144"));
+    EXPECT_EQ(itens[3]->NotaImposto->Extras->lct_vlr_repasse, C("0.5712"));
+}
+
+// The pass-on's parts stay at four decimals and add up to the value: the first largest part takes
+// what the four-decimal shares leave over or take too much; items without unit value take nothing.
+TEST(RegrasEntregaRateio, RepasseAQuatroCasas) {
+    const struct {
+        const char* nome;
+        std::vector<const char*> unitarios;
+        const char* valor;
+        std::vector<const char*> partes;
+    } casos[] = {
+        {"tres iguais", {"1.00", "1.00", "1.00"}, "10.00", {"3.3340", "3.3330", "3.3330"}},
+        {"sobra negativa no primeiro maior",
+         {"1.00", "3.00", "3.00"},
+         "1.00",
+         {"0.1429", "0.4285", "0.4286"}},
+        {"partes minimas", {"2.00", "1.00"}, "0.0002", {"0.0001", "0.0001"}},
+        {"sem valor unitario", {"0", "0"}, "5.00", {"0", "0"}},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nome);
+        std::vector<std::unique_ptr<TProdutos_Dig>> dono;
+        std::vector<TProdutos_Dig*> itens;
+        for (const char* u : k.unitarios) {
+            dono.push_back(item(7, u, 1));
+            itens.push_back(dono.back().get());
+        }
+        Entrega::Ratear_Frete_Itens(itens, C(k.valor));
+        for (size_t i = 0; i < itens.size(); ++i)
+            EXPECT_EQ(itens[i]->NotaImposto->Extras->lct_vlr_repasse, C(k.partes[i])) << i;
+    }
 }
 
 class RegrasEntregaTransportadora : public ::testing::Test {

@@ -115,7 +115,7 @@ protected:
         e.Serie = "--";
         e.Empresa = "1";
         e.Cliente = "7";
-        e.NomeCliente = "CLIENTE DEMO";
+        e.ParteRegistro.Nome = "CLIENTE DEMO";
         dados.RetornoPorVenda = dados.ContextoRetornoPorVenda = porVenda;
         dados.Vinculos.ChaveAcessoOrigem = chaveCarregada;
         // The line comes back under the sale's CFOP as the selection names it.

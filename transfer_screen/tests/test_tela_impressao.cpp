@@ -198,6 +198,26 @@ TEST_F(TelaImpressao, ThePrinterKindSetsUpTheNotePrinter) {
     }
 }
 
+// The loyalty exit's receipt shows the customer's score as it stands when it is printed, after the
+// note took its points, not the score loaded with the customer before the posting.
+TEST_F(TelaImpressao, FidelidadeMostraAPontuacaoDepoisDoDebito) {
+    mrqtest::clienteDosRetornos(7);
+    mrqtest::execSql("update cadcli set cli_pontuacao=380 where cli_codigo=7");
+    auto f = abrirComNota(RegrasNota::D1);
+    f->Estado().SetOperacao(3);
+    TClienteNota& cliente = f->Estado().Cliente;
+    cliente.Convenio = QStringLiteral("1");
+    cliente.Codigo = QStringLiteral("7");
+    cliente.Nome = QStringLiteral("CLIENTE DEMO");
+    cliente.Pontuacao = 500;
+    f->Imprimir_Documento();
+    EXPECT_EQ(recibos(), 1);
+    const QString recibo = le("recibo.prn");
+    EXPECT_TRUE(recibo.contains("FIDELIDADE"));
+    EXPECT_TRUE(recibo.contains("Ptos Cliente.: 380")) << recibo.toStdString();
+    EXPECT_FALSE(recibo.contains("Ptos Cliente.: 500"));
+}
+
 // A Bematech printer keeps the title's bold type for the whole receipt.
 TEST_F(TelaImpressao, ABematechReceiptStaysBold) {
     ParametrosHost::Definir(P::TipoImpressoraNota, "2");

@@ -176,6 +176,29 @@ TEST_F(TelaMRQ415, MesmaOperacaoMesmoTipoDeNota) {
     QFile::remove(ini);
 }
 
+// A remembered note type that is no number is reported as an error, once for the form however often
+// an operation is chosen, and the branch's default stands.
+TEST_F(TelaMRQ415, TipoDeNotaLembradoQueNaoENumeroEAvisado) {
+    ParametrosHost::Definir(P::NotaModelo1Padrao, "0");
+    mrqtest::escreverPrograma("mrq415.ini", "[TIPO_NOTA]\r\nINDEX=D1\r\n");
+    LimparTranscricao();
+    Enfileirar(Resposta::Valor(""));
+    auto f = abrir();
+    ASSERT_EQ(Transcricao().size(), 1);
+    EXPECT_EQ(Transcricao().at(0).caixa.tipo, Tipo::Erro);
+    EXPECT_TRUE(Transcricao().at(0).caixa.texto.contains("(\"D1\") não é um número inteiro"))
+        << Transcricao().at(0).caixa.texto.toStdString();
+    EXPECT_EQ(f->Get_IndexTipoNota(), 1) << "the branch's default";
+    escolher(*f, 1);
+    escolher(*f, 0);
+    EXPECT_EQ(Transcricao().size(), 1) << "told once";
+    EXPECT_EQ(f->Get_IndexTipoNota(), 1);
+    QFile log(Host_ArquivoLog());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromLatin1(log.readAll()).contains("local=getIndexBoxTipoNota"));
+    QFile::remove(arquivo("mrq415.ini"));
+}
+
 TEST_F(TelaMRQ415, CadaOperacaoMudaATela) {
     auto f = abrir();
     struct {

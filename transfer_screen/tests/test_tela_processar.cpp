@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -1466,24 +1467,55 @@ TEST_F(TelaProcessar, SolicitacaoGuardaOLogDosPassos) {
     QDir(pasta).removeRecursively();
 }
 
-// A controlled drug transferred with its lot writes its register entry beside the lot and the stock.
+// A controlled drug transferred with its lot writes its register entry beside the lot and the stock:
+// the destination's customer with its address, phone, document, city and neighbourhood, and the
+// branch's pharmacist on duty as the new entry read him. With the branch's register switch off
+// the entry is released by that pharmacist at once (state 0); with it on it waits for the check.
 TEST_F(TelaProcessar, MedicamentoControladoTransferidoComRegistro) {
-    auto f = abrirTransferencia();
-    naturezas(*f);
-    somar(*f);
-    escolherLote(*f, kClonazepam, "1");
-    ASSERT_EQ(f->Estado().QtdeItens(), 1) << textos().join(" | ").toStdString();
-    LimparTranscricao();
-    const int lote = q("select lot_qtde from estlot where lot_fg=1 and lot_codigo=1003").toInt();
-    const int registros = q("select count(*) from estpsi").toInt();
-    f4(*f);
-    EXPECT_EQ(textos(), QStringList{});
-    ASSERT_TRUE(f->ProcessamentoConcluido());
-    EXPECT_EQ(q("select count(*) from estpsi").toInt(), registros + 1);
-    EXPECT_EQ(
-        q("select concat_ws('|', psi_codigo, psi_lote, psi_qtde) from estpsi order by psi_nota desc limit 1"),
-        "1003|CZ2405|1");
-    EXPECT_EQ(q("select lot_qtde from estlot where lot_fg=1 and lot_codigo=1003").toInt(), lote - 1);
+    execSql("update cadcli set cli_doc_numero='4455667' where cli_codigo=2");
+    const auto restaurar = qScopeGuard([] {
+        execSql(
+            "update cadcli set cli_doc_numero='' where cli_codigo=2;"
+            "update scfpar set par_exigir_conferencia_lcto='0' where par_fg=1;"
+            "update scfger set ger_farmaceutico_atual=4 where ger_fg=1");
+    });
+    const struct {
+        const char* exigir;  // par_exigir_conferencia_lcto
+        int farmaceutico;    // on duty in branch 1
+        const char* registro;
+    } casos[] = {{"0", 4, "4|0|4|1"}, {"1", 3, "3|2|0|nula"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.exigir);
+        execSql(QString("update scfpar set par_exigir_conferencia_lcto='%1' where par_fg=1;"
+                        "update scfger set ger_farmaceutico_atual=%2 where ger_fg=1")
+                    .arg(c.exigir)
+                    .arg(c.farmaceutico));
+        auto f = abrirTransferencia();
+        naturezas(*f);
+        somar(*f);
+        escolherLote(*f, kClonazepam, "1");
+        ASSERT_EQ(f->Estado().QtdeItens(), 1) << textos().join(" | ").toStdString();
+        LimparTranscricao();
+        const int lote = q("select lot_qtde from estlot where lot_fg=1 and lot_codigo=1003").toInt();
+        const int registros = q("select count(*) from estpsi").toInt();
+        f4(*f);
+        EXPECT_EQ(textos(), QStringList{});
+        ASSERT_TRUE(f->ProcessamentoConcluido());
+        EXPECT_EQ(q("select count(*) from estpsi").toInt(), registros + 1);
+        const QString ultimo = " from estpsi order by psi_nota desc, psi_sub_seq desc limit 1";
+        EXPECT_EQ(q("select concat_ws('|', psi_codigo, psi_lote, psi_qtde)" + ultimo), "1003|CZ2405|1");
+        EXPECT_EQ(q("select concat_ws('|', psi_empresa, psi_cod_cliente, psi_razao, psi_endereco, psi_fone, "
+                    "psi_cnpj, psi_inscricao, psi_cidade, psi_bairro, psi_numero)" +
+                    ultimo),
+                  "9000|2|DROGARIA EXEMPLO LTDA - CAMPINAS|AV. BRASIL, 2000|(19) 3000-0002|11222333000262|"
+                  "4455667|3509502|1|2000");
+        // Pharmacist, state, the releasing pharmacist and whether he released it on the posting date.
+        EXPECT_EQ(q("select concat_ws('|', psi_farmaceutico, psi_situacao, psi_resp_liberacao, "
+                    "ifnull(psi_dt_liberacao = psi_dt_lcto, 'nula'))" +
+                    ultimo),
+                  c.registro);
+        EXPECT_EQ(q("select lot_qtde from estlot where lot_fg=1 and lot_codigo=1003").toInt(), lote - 1);
+    }
 }
 
 // A losses note through F4: the branch as its own supplier, a perfume and the amoxicillin (its one
@@ -1623,43 +1655,66 @@ TEST_F(TelaProcessar, ChecagensDasPerdasRecusam) {
 }
 
 // A controlled drug lost with its lot writes its register entry under the entry side's key beside
-// the lot and the stock; one entry per lot.
+// the lot and the stock; one entry per lot. The entry names the branch as its own supplier, with its
+// address joined, phone, registration and city, and the pharmacist on duty, released at once with
+// the branch's register switch off and waiting for the check with it on.
 TEST_F(TelaProcessar, MedicamentoControladoPerdidoComRegistro) {
-    auto f = abrirPerdas();
-    somar(*f);
-    // The reason page answers "Apreensão / Recolhimento" without being shown.
-    const auto pagina = Servicos_Lancamento().DesdobraAux;
-    Servicos_Lancamento().DesdobraAux = [&](const TReg_DesdobraAux& e, const TReg_ParametrosModulo& p) {
-        if (e.Opcao != OpcaoDesdobraAux::MotivoPerda) return pagina(e, p);
-        TReg_DesdobraAux r = e;
-        r.Texto = "3";
-        return r;
-    };
-    // Its one lot holds the quantity: a loss takes it without the lot dialog.
-    bipar(*f, kClonazepam);
-    Servicos_Lancamento().DesdobraAux = pagina;
-    ASSERT_EQ(f->Estado().QtdeItens(), 1) << textos().join(" | ").toStdString();
-    EXPECT_EQ(textos(), QStringList{});
-    const int lote = q("select lot_qtde from estlot where lot_fg=1 and lot_codigo=1003").toInt();
-    const int registros = q("select count(*) from estpsi").toInt();
-    confirmar();
-    f4(*f);
-    ASSERT_TRUE(f->ProcessamentoConcluido()) << textos().join(" | ").toStdString();
-    const QString nota = q("select max(lct_nota) from estlct1c where lct_fg=1 and lct_tipo=" + kTipoPerdasM1);
-    EXPECT_EQ(q("select count(*) from estpsi").toInt(), registros + 1) << "one entry for the one lot";
-    EXPECT_EQ(q("select concat_ws('|', psi_codigo, psi_lote, psi_qtde, psi_nota, psi_sinal, psi_base_oper, "
-                "psi_tipo_nota, psi_empresa, psi_cod_cliente, psi_razao, psi_motivo_perda) from estpsi where "
-                "psi_nota=" +
-                nota),
-              "1003|CZ2405|1|" + nota + "|2|" +
-                  QString::number(TClass_Psicotropico::GetNumBase_By_BaseOper(BaseOperPsi::Perda)) + "|" +
-                  kTipoPerdasM1 + "|1|0|DROGARIA EXEMPLO MATRIZ|" +
-                  QString::number(TClass_Psicotropico::Get_MotivoPerda_ByNum(3)));
-    EXPECT_EQ(q("select lot_qtde from estlot where lot_fg=1 and lot_codigo=1003").toInt(), lote - 1);
-    EXPECT_EQ(q("select concat_ws('|', mov_base_oper, mov_tipo, mov_qtde_lote) from lotmov where "
-                "mov_base_oper=1 and mov_nota=" +
-                nota),
-              "1|" + kTipoPerdasM1 + "|1");
+    execSql("update cpacdf set cdf_fone='(11) 3000-0001' where cdf_cod_forn=1");
+    const auto restaurar = qScopeGuard([] {
+        execSql(
+            "update cpacdf set cdf_fone='' where cdf_cod_forn=1;"
+            "update scfpar set par_exigir_conferencia_lcto='0' where par_fg=1");
+    });
+    for (const char* exigir : {"0", "1"}) {
+        SCOPED_TRACE(exigir);
+        execSql(QString("update scfpar set par_exigir_conferencia_lcto='%1' where par_fg=1").arg(exigir));
+        auto f = abrirPerdas();
+        somar(*f);
+        // The reason page answers "Apreensão / Recolhimento" without being shown.
+        const auto pagina = Servicos_Lancamento().DesdobraAux;
+        Servicos_Lancamento().DesdobraAux = [&](const TReg_DesdobraAux& e, const TReg_ParametrosModulo& p) {
+            if (e.Opcao != OpcaoDesdobraAux::MotivoPerda) return pagina(e, p);
+            TReg_DesdobraAux r = e;
+            r.Texto = "3";
+            return r;
+        };
+        // Its one lot holds the quantity: a loss takes it without the lot dialog.
+        bipar(*f, kClonazepam);
+        Servicos_Lancamento().DesdobraAux = pagina;
+        ASSERT_EQ(f->Estado().QtdeItens(), 1) << textos().join(" | ").toStdString();
+        EXPECT_EQ(textos(), QStringList{});
+        const int lote = q("select lot_qtde from estlot where lot_fg=1 and lot_codigo=1003").toInt();
+        const int registros = q("select count(*) from estpsi").toInt();
+        confirmar();
+        f4(*f);
+        ASSERT_TRUE(f->ProcessamentoConcluido()) << textos().join(" | ").toStdString();
+        const QString nota =
+            q("select max(lct_nota) from estlct1c where lct_fg=1 and lct_tipo=" + kTipoPerdasM1);
+        EXPECT_EQ(q("select count(*) from estpsi").toInt(), registros + 1) << "one entry for the one lot";
+        const QString onde = " from estpsi where psi_sinal=2 and psi_nota=" + nota;
+        EXPECT_EQ(
+            q("select concat_ws('|', psi_codigo, psi_lote, psi_qtde, psi_nota, psi_sinal, psi_base_oper, "
+              "psi_tipo_nota, psi_empresa, psi_cod_cliente, psi_razao, psi_motivo_perda)" +
+              onde),
+            "1003|CZ2405|1|" + nota + "|2|" +
+                QString::number(TClass_Psicotropico::GetNumBase_By_BaseOper(BaseOperPsi::Perda)) + "|" +
+                kTipoPerdasM1 + "|1|0|DROGARIA EXEMPLO MATRIZ|" +
+                QString::number(TClass_Psicotropico::Get_MotivoPerda_ByNum(3)));
+        EXPECT_EQ(q("select concat_ws('|', psi_endereco, psi_fone, psi_cnpj, psi_inscricao, psi_cidade, "
+                    "psi_numero)" +
+                    onde),
+                  "RUA DAS FLORES, 100|(11) 3000-0001|11.222.333/0001-81|110042490114|3550308|100");
+        const bool conferir = QString(exigir) == "1";
+        EXPECT_EQ(q("select concat_ws('|', psi_farmaceutico, psi_situacao, psi_resp_liberacao, "
+                    "ifnull(psi_dt_liberacao = psi_dt_lcto, 'nula'))" +
+                    onde),
+                  conferir ? "4|2|0|nula" : "4|0|4|1");
+        EXPECT_EQ(q("select lot_qtde from estlot where lot_fg=1 and lot_codigo=1003").toInt(), lote - 1);
+        EXPECT_EQ(q("select concat_ws('|', mov_base_oper, mov_tipo, mov_qtde_lote) from lotmov where "
+                    "mov_base_oper=1 and mov_nota=" +
+                    nota),
+                  "1|" + kTipoPerdasM1 + "|1");
+    }
 }
 
 // A transfer typed on the screen of a branch that issues NF-e (homologation on a homologation
@@ -1837,9 +1892,10 @@ TEST_F(TelaProcessar, HomologacaoNFeOferecidaEAutorizada) {
     EXPECT_EQ(caixas[0].caixa.texto, TEmissorNFe::Texto_Desfecho(1, 100, QString(), false));
     EXPECT_EQ(caixas[1].caixa.tipo, Tipo::Visualizacao);
     EXPECT_TRUE(caixas[1].caixa.texto.endsWith(".pdf")) << caixas[1].caixa.texto.toStdString();
-    EXPECT_EQ(caixas[2].caixa.texto, Texto_FalhaEmailXML("O destinatário da NF-e não possui e-mail em seu "
-                                                         "cadastro. Favor acessar o cadastro do Cliente e "
-                                                         "informar o e-mail"));
+    EXPECT_EQ(caixas[2].caixa.texto,
+              Texto_FalhaEmailXML("NF-e",
+                                  "O destinatário da NF-e não possui e-mail em seu cadastro. Favor "
+                                  "acessar o cadastro do Cliente e informar o e-mail"));
     const QString tipo = QString::number(TClass_Venda::Get_NumTipo(TOperacaoVenda::HomologacaoNFe));
     EXPECT_EQ(q("select concat_ws('|', count(*), min(lct_situacao), min(length(lct_chave_nfe)), "
                 "min(lct_last_status_cod)) from nfelct where lct_fg=1 and lct_base_oper=0 and lct_tipo=" +

@@ -347,6 +347,7 @@ public:
 
     // Keys, buttons, new entry.
     void ovbNovoClick(bool comSender);
+    void Ler_FarmaceuticoAtual();
     void ovbProcessarClick();
     void ovbFalteiroClick();
     void ovbCalculadoraClick();

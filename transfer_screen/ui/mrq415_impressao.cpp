@@ -13,6 +13,7 @@
 #include "controls/ui/UtilForm.h"
 #include "controls/ui/UtilPrinter.h"
 #include "controls/ui/uPergProgramada.h"
+#include "documents/OperacoesNota.h"
 #include "documents/RegrasNota.h"
 #include "framework/GenericException.h"
 #include "framework/ParametrosHost.h"
@@ -203,7 +204,8 @@ TDadosRecibo TImpressaoTela::Dados_Recibo() const {
     d.DataLancamento = f_.DocumentoLancado().DataLancamento.date();
     d.CodigoVendedor = f_.estado_.CodigoVendedor;
     d.NomeVendedor = f_.paginas_.ovtDVendedor->text();
-    d.PontosCliente = f_.estado_.Cliente.Pontuacao;
+    if (d.Operacao == OperacoesNota::SaidasFidelidade)
+        d.PontosCliente = ReciboNota::Pontuacao_Cliente(d.CodigoConvenio, d.CodigoCliente);
     d.PontosNota = f_.estado_.Itens().PontosFidelidade();
     d.VinculoPedido = f_.DocumentoLancado().VinculoPedido;
     d.Solicitante = f_.cabecalho_.ovtSolicitante->text();

@@ -357,7 +357,7 @@ void TOperacaoTela::Carregar_Certificado() {
         f_.cabecalho_.BoxTipoNota->clear();
         for (int tipo : oferecidos) f_.cabecalho_.BoxTipoNota->addItem(Nota::Texto_TipoNota(tipo));
     }
-    const int inicial = TEstadoLancamento::TipoNota_Inicial(oferecidos);
+    const int inicial = f_.estado_.TipoNota_Inicial(oferecidos, f_.objectName());
     if (inicial >= 0) f_.Set_Tipo_NotaLancar(inicial);
     if (f_.Get_IndexTipoNota() != Nota::NFe || operacao == Op::SaidaUsoConsumo ||
         operacao == Op::BaixaImobilizado) {

@@ -475,10 +475,6 @@ TDadosLancamento TFMRQ415::Dados_Lancamento() {
     d.Parametros = parametros_;
     d.HoraLancamento = estado_.HoraLancamento;
     d.Documento = estado_.DocumentoFiscal;
-    TReg_CPACDF fornecedor;
-    objetos_.Fornecedor->Get_Registro(fornecedor);
-    d.NomeFornecedor = fornecedor.Razao;
-    d.CNPJFornecedor = fornecedor.CNPJ;
     d.UsuarioLogado = ParametrosHost::UsuarioLogado();
     Dados_Automatica(d);
     d.TipoEntrega = Get_TipoEntrega();
@@ -552,9 +548,6 @@ TEntradaNota TFMRQ415::Entrada_Nota() const {
     e.Empresa =
         e.Operacao == OperacoesNota::NotaConvenio ? estado_.Convenio.Codigo : estado_.Cliente.Convenio;
     e.Cliente = estado_.Cliente.Codigo;
-    e.NomeCliente = estado_.Cliente.Nome;
-    e.NomePaciente = estado_.NomePacienteEntregue;
-    e.CPFCNPJCliente = estado_.Cliente.CPFCNPJ;
     e.DataHora = estado_.DataHoraLancamento;
     e.Hora = estado_.HoraLancamento;
     e.CFOPCaixa = TTributacaoItem::Get_CFOPItem_Selecionado(estado_.CFOPItem);
@@ -578,6 +571,13 @@ TEntradaNota TFMRQ415::Entrada_Nota() const {
     e.MovimentaEstoque = Get_MovimentaEstoque() == 1;
     e.PaginaParte = paginas_.BookOperacao->currentIndex();
     e.Fornecedor = estado_.CodigoFornecedor;
+    TReg_CPACDF fornecedor;
+    objetos_.Fornecedor->Get_Registro(fornecedor);
+    e.ParteRegistro = e.PaginaParte == 0
+                          ? ParteRegistro_Cliente(e.Empresa, estado_.Cliente, estado_.NomePacienteEntregue)
+                          : ParteRegistro_Fornecedor(fornecedor);
+    e.RegistroPsico = config_.ExigirConferencia;
+    e.Farmaceutico = estado_.Farmaceutico;
     return e;
 }
 

@@ -383,6 +383,7 @@ void TFMRQ415::ovbNovoClick(bool comSender) {
     estado_.DigitacaoBloqueada = true;
     // A new entry that failed half-way must not leave the screen closed to the next one.
     auto liberar = qScopeGuard([this] { estado_.DigitacaoBloqueada = false; });
+    Ler_FarmaceuticoAtual();
     if (modo_.isNotModo_PrintNFRetornoCliente()) Desfazer_TransacaoAberta();
     estado_.Free_CreatePtr();
     if (!estado_.DataHoraLancamento.isValid()) estado_.DataHoraLancamento = H_D_S(1, parametros_.filial, 0);
@@ -428,6 +429,18 @@ void TFMRQ415::ovbNovoClick(bool comSender) {
         paginas_.ovtMatricula->setFocus();
     if (cabecalho_.BoxSerie->count() == 0) cabecalho_.BoxOpcao->setFocus();
     Resultado_Modulo().Lancado = 0;
+}
+
+// The pharmacist on duty of the branch, taken for the entry's controlled-drug register and loaded
+// as the form's seller; none on duty (or no duty roster) leaves 0 and the seller as it was.
+void TFMRQ415::Ler_FarmaceuticoAtual() {
+    int codigo = 0;
+    QString status;
+    objetos_.Vendedor->Get_Farmaceutico_Atual(parametros_.filial, codigo, status);
+    estado_.Farmaceutico = status.isEmpty() ? codigo : 0;
+    if (estado_.Farmaceutico > 0)
+        objetos_.Vendedor->Consultar(QString::number(codigo), false, QStringLiteral("CÓDIGO DO VENDEDOR"),
+                                     status);
 }
 
 // A paper note posts and the screen clears for the next entry: without this line the clerk would not
