@@ -213,7 +213,8 @@ bool Linha_CheckBox(int operacao, const QString& versaoBanco) {
 
 bool Mostra_NaoMovEstoque(int operacao, bool retornoSemVenda, bool direito20) {
     const NaoMov regra = Descritor(operacao).naoMovEstoque;
-    const bool operacaoPermite = regra == NaoMov::Sempre || (regra == NaoMov::RetornoSemVenda && retornoSemVenda);
+    const bool operacaoPermite =
+        regra == NaoMov::Sempre || (regra == NaoMov::RetornoSemVenda && retornoSemVenda);
     return operacaoPermite && !direito20;
 }
 

@@ -35,7 +35,15 @@ enum class Foco { BoxOpcao, BoxFilial, ovtMatricula, ovtBarra, BoxSerie, ovtForn
 enum class SN : std::uint8_t { Indefinido, Nao, Sim };
 // When the operation is in the list: always, never, in the agreement print mode, or by the branch's
 // fiscal configuration of the homologated document.
-enum class Oferta : std::uint8_t { Indefinida, Sempre, Nunca, ModoConvenio, ConfigNFe, ConfigNFCe, ConfigSAT };
+enum class Oferta : std::uint8_t {
+    Indefinida,
+    Sempre,
+    Nunca,
+    ModoConvenio,
+    ConfigNFe,
+    ConfigNFCe,
+    ConfigSAT
+};
 // Where the note is posted: the purchase side (losses), the sale side or the transfer side.
 enum class Familia : std::int8_t { Indefinida = -1, Compra = 0, Venda = 1, Transferencia = 2 };
 // When the "do not move stock" box shows (the user's right 20 hides it always).
@@ -53,11 +61,11 @@ constexpr int kIndefinido = -2;  // a numeric field no row may keep
 constexpr int kNenhum = -1;      // a numeric field the operation has none of
 
 struct TDescritor {
-    int operacao = kIndefinido;        // the row's own number: its position in the table
-    const char* texto = nullptr;       // text of the operation list
-    const char* caption = nullptr;     // caption of the screen; "" leaves it unchanged
+    int operacao = kIndefinido;     // the row's own number: its position in the table
+    const char* texto = nullptr;    // text of the operation list
+    const char* caption = nullptr;  // caption of the screen; "" leaves it unchanged
     Oferta oferta = Oferta::Indefinida;
-    int pagina = kIndefinido;          // party page: 0 customer, 1 supplier, 2 bonus supplier, 3 agreement
+    int pagina = kIndefinido;  // party page: 0 customer, 1 supplier, 2 bonus supplier, 3 agreement
     Familia familia = Familia::Indefinida;
     SN transferencia = SN::Indefinido;  // goods go to another branch: requester, copies, destination
     SN saida = SN::Indefinido;          // an exit of goods: subtracts from the lot balance
@@ -73,8 +81,8 @@ struct TDescritor {
     SN cfopItem = SN::Indefinido;
     FocoTroca foco = FocoTroca::Indefinido;
     // The posting run.
-    SN pergunta = SN::Indefinido;  // "Confirma o processamento?" outside the print modes
-    SN imprime = SN::Indefinido;   // printed after the run
+    SN pergunta = SN::Indefinido;   // "Confirma o processamento?" outside the print modes
+    SN imprime = SN::Indefinido;    // printed after the run
     int planoContas = kIndefinido;  // chart-of-accounts operation
     GrupoTransf tipoTransf = GrupoTransf::Indefinido;
     int estoque = kIndefinido;  // OperacaoEstoque of a line

@@ -25,8 +25,8 @@ TEST(TabelaOperacoes, CadaLinhaPreencheTodosOsCampos) {
         EXPECT_GE(d.pagina, 0);
         EXPECT_LE(d.pagina, 3);
         EXPECT_NE(d.familia, OpT::Familia::Indefinida);
-        for (SN sn : {d.transferencia, d.saida, d.homologacao, d.seriesDaFilial, d.linhaCheckBox, d.descontoLiquido,
-                      d.entrega, d.cfopItem, d.pergunta, d.imprime})
+        for (SN sn : {d.transferencia, d.saida, d.homologacao, d.seriesDaFilial, d.linhaCheckBox,
+                      d.descontoLiquido, d.entrega, d.cfopItem, d.pergunta, d.imprime})
             EXPECT_NE(sn, SN::Indefinido);
         EXPECT_NE(d.serie, nullptr);
         EXPECT_NE(d.notas, OpT::Notas::Indefinido);

@@ -19,7 +19,7 @@ struct Caso {
     int pagina;
     bool semOferta, todaOferta;  // in the list with nothing configured / with everything
     bool checkBox, naoMov, naoMovSemVenda, desconto, solicitante, entrega, entregaAcima, cfopItem;
-    int vias;                 // copies with host parameter 211 "3"
+    int vias;  // copies with host parameter 211 "3"
     Op::Foco foco, focoSemFilial;
     int familia;
     const char* serie;         // with no choice, no series switch
@@ -27,7 +27,7 @@ struct Caso {
     bool semDireitoSolicitacao;
     int planoContas, tipoTransf, estoque, psico;  // -1 none
     bool saida, pergunta, caixa, imprime, espelho, recusaPerdas, estatistica4151;
-    QList<int> tiposNota;   // offered, NF-e mode off, D1 kept
+    QList<int> tiposNota;      // offered, NF-e mode off, D1 kept
     int cfopMesmo, cfopOutro;  // -1 none
     const char* rotuloQtde;
 };
@@ -137,10 +137,12 @@ TEST(OperacoesCasos, CadaOperacaoRespondeComoAntes) {
         RegrasNota::Get_TipoCFOP_ByFinalidade(op, false, tipoCFOP, status);
         EXPECT_EQ(status.isEmpty() ? int(tipoCFOP) : X, c.cfopOutro);
         EXPECT_EQ(TLotesItem::Rotulo_Quantidade(op), QString::fromUtf8(c.rotuloQtde));
-        EXPECT_EQ(RegrasNota::Series_DaFilial(true, RegrasNota::M1, op), !(QList<int>{7, 9, 10, 11, 12}.contains(op)));
+        EXPECT_EQ(RegrasNota::Series_DaFilial(true, RegrasNota::M1, op),
+                  !(QList<int>{7, 9, 10, 11, 12}.contains(op)));
         EXPECT_EQ(RegrasNota::Modo_NFe(0, op), op == 9);
         EXPECT_EQ(!RegrasNota::Validar_DestinoPerdas(op, "1", "2").isEmpty(), op == 2);
-        EXPECT_EQ(RegrasNota::Hint_CustoTransferencia(op, 0, 1).isEmpty(), !(QList<int>{0, 2, 4}.contains(op)));
+        EXPECT_EQ(RegrasNota::Hint_CustoTransferencia(op, 0, 1).isEmpty(),
+                  !(QList<int>{0, 2, 4}.contains(op)));
     }
 }
 
