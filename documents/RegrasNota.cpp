@@ -17,24 +17,24 @@ int Get_IndexTipoNota(const QString& texto) {
 }
 
 bool Modo_NFe(int ambienteTrabalhoNFe, int operacao) {
-    return ambienteTrabalhoNFe == 2 || operacao == 9;
+    return ambienteTrabalhoNFe == 2 || operacao == OperacoesNota::HomologacaoNFe;
 }
 
 QList<int> TiposNota_Oferecidos(int operacao, bool modoNFe, bool suprimeD1) {
+    namespace Op = OperacoesNota;
     QList<int> porOperacao;
-    switch (operacao) {
-        case 0:
-        case 4:
+    switch (Op::Descritor(operacao).notas) {
+        case Op::Notas::M1NFeD1:
             porOperacao = {M1, NFe};
             if (!suprimeD1) porOperacao << D1;
             break;
-        case 9:
+        case Op::Notas::NFe:
             porOperacao = {NFe};
             break;
-        case 11:
+        case Op::Notas::NFCe:
             porOperacao = {NFCe};
             break;
-        case 12:
+        case Op::Notas::SAT:
             porOperacao = {SAT};
             break;
         default:
@@ -74,35 +74,11 @@ bool Excede_LimiteItens(int tipo, int qtdeItens) {
 
 void Get_TipoCFOP_ByFinalidade(int operacao, bool mesmoEstado, std::uint8_t& tipo, QString& status) {
     status = QStringLiteral("--ERRO DEFAULT");
-    int mesmo = -1, outro = -1;
-    switch (operacao) {
-        case 0:
-        case 4:
-            mesmo = 6, outro = 8;
-            break;
-        case 1:
-            mesmo = 15, outro = 16;
-            break;
-        case 2:
-            mesmo = 14, outro = 14;
-            break;
-        case 3:
-            mesmo = 24, outro = 25;
-            break;
-        case 5:
-            mesmo = 22, outro = 23;
-            break;
-        case 6:
-            mesmo = 26, outro = 27;
-            break;
-        case 9:
-        case 11:
-        case 12:
-            mesmo = 4, outro = 5;
-            break;
-        default:
-            status = QStringLiteral("Impossível determinar tipo de CFOP a partir da finalidade do programa");
-            return;
+    const OperacoesNota::TDescritor& d = OperacoesNota::Descritor(operacao);
+    const int mesmo = d.cfopMesmoEstado, outro = d.cfopOutroEstado;
+    if (mesmo == OperacoesNota::kNenhum) {
+        status = QStringLiteral("Impossível determinar tipo de CFOP a partir da finalidade do programa");
+        return;
     }
     tipo = static_cast<std::uint8_t>(mesmoEstado ? mesmo : outro);
     status.clear();
@@ -124,7 +100,7 @@ QString Validar_CFOPUsoConsumo(int cfop, int grupoPrincipal, int operacao) {
                        "557 é permitido apenas para produtos de uso e consumo. Informe outro CFOP.");
         return QString();
     }
-    if (operacao == 0 && !final557)
+    if (operacao == OperacoesNota::Transferencia && !final557)
         return QStringLiteral(
             "O Item informado pertence ao grupo principal Uso Consumo. Sendo assim, deverá ser informado "
             "apenas o CFOP [X.557].");
@@ -133,9 +109,7 @@ QString Validar_CFOPUsoConsumo(int cfop, int grupoPrincipal, int operacao) {
 
 bool Series_DaFilial(bool serieNaChave, int tipoNota, int operacao) {
     if (!serieNaChave || tipoNota == D1) return false;
-    for (int o : {7, 9, 10, 11, 12})
-        if (o == operacao) return false;
-    return true;
+    return OperacoesNota::Tem(OperacoesNota::Descritor(operacao).seriesDaFilial);
 }
 
 QString Prefixo_Serie(int tipoNota) {
@@ -160,7 +134,7 @@ QString Serie_DaTela(const QString& texto) {
 }
 
 QString Validar_DestinoPerdas(int operacao, const QString& cnpjFornecedor, const QString& cnpjProprio) {
-    if (operacao != 2) return QString();
+    if (operacao != OperacoesNota::SaidasPerdas) return QString();
     // A supplier without a CNPJ cannot be told to be this branch.
     const QString fornecedor = Filtra_Numeros(cnpjFornecedor.trimmed());
     if (!fornecedor.isEmpty() && fornecedor == Filtra_Numeros(cnpjProprio.trimmed())) return QString();
@@ -212,12 +186,12 @@ QString Nome_BaseCusto(int base) {
 }
 
 QString Hint_CustoTransferencia(int operacao, int baseTransferencia, int basePerdas) {
-    if (operacao == 0 || operacao == 4)
+    if (OperacoesNota::isTransferencia(operacao))
         return QStringLiteral("Custo para Transferência: ") + Nome_BaseCusto(baseTransferencia) +
                QStringLiteral(
                    "\nCaso deseje alterar a mensuração do valor da transferência,\n acessar "
                    "\"Parâmetros > Parâmetros (KEL404) > guia Transferência\".");
-    if (operacao == 2)
+    if (operacao == OperacoesNota::SaidasPerdas)
         return QStringLiteral("Custo para Baixa por Perdas: ") + Nome_BaseCusto(basePerdas) +
                QStringLiteral(
                    "\nCaso deseje alterar a mensuração do valor da baixa por perdas,\n acessar "

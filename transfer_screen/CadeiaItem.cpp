@@ -73,24 +73,24 @@ QString Texto_Item(const TReg_ESTCAD& produto) {
 Currency Unitario_Proposto(int operacao, const TReg_ESTCAD& p, int custoTransferencia, int custoPerdas) {
     const Currency centavo = Currency::fromRaw(100);
     switch (operacao) {
-        case 0:
-        case 4:
+        case OperacoesNota::Transferencia:
+        case OperacoesNota::TransferenciaImobilizado:
             return PorBase(custoTransferencia, p);
-        case 1: {
+        case OperacoesNota::SaidasNaoEspecificadas: {
             Currency v = DeCusto(p.CustoMedio);
             if (v.isZero()) v = p.PCusto;
             return v.isZero() ? centavo : v;
         }
-        case 2: {
+        case OperacoesNota::SaidasPerdas: {
             const Currency v = PorBase(custoPerdas, p);
             return v.isZero() ? centavo : v;
         }
-        case 3:
-        case 5:
-        case 6:
-        case 9:
-        case 11:
-        case 12:
+        case OperacoesNota::SaidasFidelidade:
+        case OperacoesNota::NotaConvenio:
+        case OperacoesNota::RetornoCliente:
+        case OperacoesNota::HomologacaoNFe:
+        case OperacoesNota::HomologacaoNFCe:
+        case OperacoesNota::HomologacaoSAT:
             return p.PConsumo;
         default:
             return p.PCusto;
@@ -98,8 +98,10 @@ Currency Unitario_Proposto(int operacao, const TReg_ESTCAD& p, int custoTransfer
 }
 
 QString Validar_Psico_Finalidade(int operacao, bool modoRetornoCliente, bool retornoSemVenda) {
-    if (operacao == 0 || operacao == 2 || operacao == 4 || operacao == 5) return QString();
-    if (operacao == 6 && modoRetornoCliente) return QString();
+    if (operacao == OperacoesNota::Transferencia || operacao == OperacoesNota::SaidasPerdas ||
+        operacao == OperacoesNota::TransferenciaImobilizado || operacao == OperacoesNota::NotaConvenio)
+        return QString();
+    if (operacao == OperacoesNota::RetornoCliente && modoRetornoCliente) return QString();
     if (retornoSemVenda)
         return QStringLiteral(
             "O retorno avulso não é permitido para medicamentos sob regime de controle especial "
@@ -108,13 +110,13 @@ QString Validar_Psico_Finalidade(int operacao, bool modoRetornoCliente, bool ret
     const QString fim =
         QStringLiteral(" para notas que contenham produtos controlados (Antibióticos ou Psicotrópicos).");
     switch (operacao) {
-        case 1:
+        case OperacoesNota::SaidasNaoEspecificadas:
             return QStringLiteral("Saída Não Especificada não permitida") + fim;
-        case 3:
+        case OperacoesNota::SaidasFidelidade:
             return QStringLiteral("Premiações não permitida") + fim;
-        case 6:
+        case OperacoesNota::RetornoCliente:
             return QStringLiteral("Retorno Cliente não permitido") + fim;
-        case 7:
+        case OperacoesNota::SaidaUsoConsumo:
             return QStringLiteral("Uso Consumo não permitido") + fim;
         default:
             return QStringLiteral("Esta operação não é permitida") + fim;
@@ -190,11 +192,13 @@ QString TCadeiaItem::Hit_Produto(const QString& codigo, bool& encontrado, bool p
 QString TCadeiaItem::Admitir_Tipo(const TReg_ESTTDP& tipo) {
     const int op = Operacao();
     if (tipo.GrupoPrincipal == kServicos && !modo_.isModo_PrintNFRetornoCliente() &&
-        (op == 0 || op == 1 || op == 2 || op == 3 || op == 6 || op == 9))
+        (op == OperacoesNota::Transferencia || op == OperacoesNota::SaidasNaoEspecificadas ||
+         op == OperacoesNota::SaidasPerdas || op == OperacoesNota::SaidasFidelidade ||
+         op == OperacoesNota::RetornoCliente || op == OperacoesNota::HomologacaoNFe))
         return QStringLiteral(
             "Caro Usuário, \r\rEste produto pertence ao grupo principal Serviços, consequentemente não "
             "controla estoque. Por isso, lançamentos desse tipo não são permitidos.");
-    if (op == 3 && !tipo.SistemaFidelidade)
+    if (op == OperacoesNota::SaidasFidelidade && !tipo.SistemaFidelidade)
         return QStringLiteral(
             "O produto selecionado pertence a um tipo de produto não liberado para o \"sistema de "
             "fidelidade\"");
@@ -220,7 +224,8 @@ QString TCadeiaItem::Admitir_Imobilizado() {
     if (op == OperacoesNota::TransferenciaImobilizado && !imobilizado)
         return QStringLiteral("Este item não está definido como imobilizado.");
     if (!imobilizado) return QString();
-    if (op != 1 && op != 4 && op != 6)
+    if (op != OperacoesNota::SaidasNaoEspecificadas && op != OperacoesNota::TransferenciaImobilizado &&
+        op != OperacoesNota::RetornoCliente)
         return QStringLiteral(
             "Itens cujo grupo principal do tipo de produto é \"Imobilizado\" não podem ser movimentados por "
             "esta operação.");
@@ -229,7 +234,7 @@ QString TCadeiaItem::Admitir_Imobilizado() {
     if (!status.isEmpty()) return status;
     const TReg_PATCAD& pat = atual_->Produto.Patrimonio;
     const bool temBaixa = pat.Movimento.Codigo != 0;
-    if (op == 6 && estado_.RetornoSemVenda) {
+    if (op == OperacoesNota::RetornoCliente && estado_.RetornoSemVenda) {
         if (temBaixa) return QStringLiteral("Este imobilizado já sofreu baixa. Verifique!");
         if (pat.TemEstoque) return QStringLiteral("Imobilizado já lançado. Verifique!");
         if (!pat.BaixaRealizada)
@@ -237,14 +242,15 @@ QString TCadeiaItem::Admitir_Imobilizado() {
                 "Para fazer retorno avulso de um imobilizado, no cadastro do mesmo deve ser marcada a opção "
                 "\"Baixa já realizada\".");
     }
-    if (op == 1) {
+    if (op == OperacoesNota::SaidasNaoEspecificadas) {
         if (pat.BaixaRealizada || temBaixa)
             return QStringLiteral("Item já baixado. Movimentação não permitida.");
         if (!pat.NotaLancada && !pat.TemEstoque)
             return QStringLiteral(
                 "Item selecionado não teve sua entrada realizada. Movimentação não permitida.");
     }
-    if ((op == 1 || op == 4) && pat.ForaEstabelecimento)
+    if ((op == OperacoesNota::SaidasNaoEspecificadas || op == OperacoesNota::TransferenciaImobilizado) &&
+        pat.ForaEstabelecimento)
         return QStringLiteral(
             "Item selecionado se encontra fora do estabelecimento. Movimentação não permitida.");
     return QString();
@@ -262,7 +268,10 @@ void TCadeiaItem::Marcar_Item(const TReg_ESTTDP& tipo) {
     // The health-registry status of the NCM is asked only for electronic notes typed by a user.
     std::uint8_t documento = 0;
     const int op = Operacao();
-    const bool automatico = modo_.isModo_Automatico() && !((op == 6 || op == 13) && estado_.RetornoSemVenda);
+    const bool automatico =
+        modo_.isModo_Automatico() &&
+        !((op == OperacoesNota::RetornoCliente || op == OperacoesNota::RetornoClienteAvulso) &&
+          estado_.RetornoSemVenda);
     if (Config.TipoNota == RegrasNota::NFe && !automatico) documento = 1;
     if (Config.TipoNota == RegrasNota::NFCe) documento = 2;
     if (Config.TipoNota == RegrasNota::SAT) documento = 3;
@@ -275,9 +284,9 @@ void TCadeiaItem::Marcar_Item(const TReg_ESTTDP& tipo) {
 
 void TCadeiaItem::Definir_UnitarioEditavel(const TReg_ESTTDP& tipo) {
     const int op = Operacao();
-    if (!Config.SemDireitoValorSaidas && op >= 1 && op <= 4)
+    if (!Config.SemDireitoValorSaidas && OperacoesNota::isSaida(op) && op != OperacoesNota::Transferencia)
         unitarioEditavel_ = true;
-    else if (!Config.SemDireitoValorRetorno && !Config.RetornoPorVenda && op == 6)
+    else if (!Config.SemDireitoValorRetorno && !Config.RetornoPorVenda && op == OperacoesNota::RetornoCliente)
         unitarioEditavel_ = true;
     else
         unitarioEditavel_ = tipo.AlterarPrecoVenda;
@@ -345,7 +354,7 @@ QString TCadeiaItem::Recusa_LimiteImpressao() {
 QString TCadeiaItem::Checar_Estoque(std::int32_t quantidade, std::int32_t estoque, bool& ok) {
     ok = true;
     const int op = Operacao();
-    if (modo_.isModo_PerdasBalancoTOV535() || op < 0 || op > 4) return QString();
+    if (modo_.isModo_PerdasBalancoTOV535() || !OperacoesNota::isSaida(op)) return QString();
     const TProdutos_Dig& item = *atual_;
     if (quantidade + estado_.Itens().QtdeProduto_NaFita(item.Produto.CodBarra) <= estoque) return QString();
     ok = false;
@@ -670,17 +679,17 @@ Currency TCadeiaItem::Bruto() const {
 Currency TCadeiaItem::Get_ValorTotalNota(const TValoresDigitados& tela) const {
     Currency total = Bruto();
     switch (Operacao()) {
-        case 5:
-        case 6:
-        case 9:
-        case 11:
-        case 12:
+        case OperacoesNota::NotaConvenio:
+        case OperacoesNota::RetornoCliente:
+        case OperacoesNota::HomologacaoNFe:
+        case OperacoesNota::HomologacaoNFCe:
+        case OperacoesNota::HomologacaoSAT:
             total -= tela.Desconto;
             break;
-        case 0:
-        case 1:
-        case 3:
-        case 4:
+        case OperacoesNota::Transferencia:
+        case OperacoesNota::SaidasNaoEspecificadas:
+        case OperacoesNota::SaidasFidelidade:
+        case OperacoesNota::TransferenciaImobilizado:
             total += tela.Frete;
             break;
         default:

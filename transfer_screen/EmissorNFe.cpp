@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "documents/NotaLancada.h"
+#include "documents/OperacoesNota.h"
 #include "documents/uClass_Compra.h"
 #include "documents/uClass_Transferencia.h"
 #include "fiscal/UtilNFe.h"
@@ -533,7 +534,8 @@ QString TEmissorNFe::Enviar_Registro() {
 // note and its pending record stand, the user is told (Desfecho) and the retransmission completes it.
 QString TEmissorNFe::Transmitir(const TNotaLancada& nota) {
     Enviar_Registro();
-    if (contexto_.Operacao == 0 && nota.CapaTransferencia) Confirmar_Numero(*nota.CapaTransferencia);
+    if (contexto_.Operacao == OperacoesNota::Transferencia && nota.CapaTransferencia)
+        Confirmar_Numero(*nota.CapaTransferencia);
     log(QStringLiteral("Processar - NF-e - Situacao=%1").arg(desfecho_.Situacao));
     log(QStringLiteral("Processar - NF-e atualizou"));
     return QString();

@@ -96,11 +96,13 @@ QString TEstoqueLinha::Lancar_Estoque(const TDocumentoEstoque& d, const TProduto
             if (st = Lancar_Psico(d, item, marcas, *psico); !st.isEmpty()) return st;
         }
         if (st = Cancelar_ReceitasVenda(d); !st.isEmpty()) return st;
-        if (!item.InfoProduto.Lotes.trimmed().isEmpty() && (marcas.PrecisaLotes() || d.Operacao == 5)) {
+        if (!item.InfoProduto.Lotes.trimmed().isEmpty() &&
+            (marcas.PrecisaLotes() || d.Operacao == OperacoesNota::NotaConvenio)) {
             if (st = Lancar_Lotes(d, item, sequencia); !st.isEmpty()) return st;
         }
         const std::optional<std::uint8_t> operacao = R::Operacao_Estoque(d.Operacao);
-        if (!operacao || d.Operacao == 5 || item.InfoProduto.GrupoPrincipal == kGrupoSemEstoque)
+        if (!operacao || d.Operacao == OperacoesNota::NotaConvenio ||
+            item.InfoProduto.GrupoPrincipal == kGrupoSemEstoque)
             return QString();
         TReg_ESTRAZ r;
         r.FG = d.Filial;

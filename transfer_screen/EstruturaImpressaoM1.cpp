@@ -1,5 +1,6 @@
 #include "transfer_screen/EstruturaImpressaoM1.h"
 
+#include "documents/OperacoesNota.h"
 #include "documents/RegrasNota.h"
 #include "masterdata/uClass_Layout.h"
 
@@ -32,8 +33,8 @@ namespace EstruturaImpressaoM1 {
 
 QStringList Programas_Estrutura(int operacao, int cfop) {
     QStringList programas{QStringLiteral("KEL620.M1.") + QString::number(cfop)};
-    if (operacao == 0 || operacao == 4) programas << QStringLiteral("KEL620.TRANSFERE");
-    if (operacao == 2) programas << QStringLiteral("KEL620.PERDAS");
+    if (OperacoesNota::isTransferencia(operacao)) programas << QStringLiteral("KEL620.TRANSFERE");
+    if (operacao == OperacoesNota::SaidasPerdas) programas << QStringLiteral("KEL620.PERDAS");
     return programas;
 }
 

@@ -407,7 +407,8 @@ QString TLancamentoTransferencia::Lancar_Estoque(const TEntradaNota& e, const TP
     d.Operacao = e.Operacao;
     d.Filial = e.FilialLogada;
     d.BaseOper = static_cast<std::uint8_t>(nota.BaseOper);
-    d.BaseOperPsico = e.Operacao == 0 ? BaseOperPsi::Transferencia : BaseOperPsi::Perda;
+    d.BaseOperPsico =
+        e.Operacao == OperacoesNota::Transferencia ? BaseOperPsi::Transferencia : BaseOperPsi::Perda;
     d.TipoNota = nota.Tipo;
     d.Nota = nota.Numero;
     d.Serie = nota.Serie;

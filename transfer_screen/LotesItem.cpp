@@ -1,5 +1,6 @@
 #include "transfer_screen/LotesItem.h"
 
+#include "documents/OperacoesNota.h"
 #include "framework/ParametrosHost.h"
 #include "framework/TransacaoHost.h"
 #include "framework/UtilDLL_Mensagem.h"
@@ -29,25 +30,18 @@ bool mesmoProduto(const QString& contado, const QString& produto, const QString&
 
 }  // namespace
 
+bool TLotesItem::isFinalidadeSaida(int operacao) {
+    return OperacoesNota::isSaida(operacao);
+}
+
 QString TLotesItem::Rotulo_Quantidade(int operacao) {
-    switch (operacao) {
-        case 0:
-        case 4:
-            return QStringLiteral("Quantidade a Transferir: ");
-        case 1:
-        case 3:
-            return QStringLiteral("Quantidade de Saída: ");
-        case 2:
-            return QStringLiteral("Quantidade de Perda: ");
-        default:
-            return QString();
-    }
+    return QString::fromUtf8(OperacoesNota::Descritor(operacao).rotuloQuantidade);
 }
 
 QString TLotesItem::Get_Lote_Vcto_Produto(TProdutos_Dig& item) {
     try {
         const int op = Config.Operacao;
-        if (op == 5 || modo_.isModo_ReemissaoMRQ445()) return QString();
+        if (op == OperacoesNota::NotaConvenio || modo_.isModo_ReemissaoMRQ445()) return QString();
         TClass_Lote lotes(kCanalLote);
         QStringList preVenda;
         if (QString status = Carregar_LotesEstoque(item, lotes, preVenda); !status.isEmpty()) return status;
@@ -72,7 +66,8 @@ QString TLotesItem::Get_Lote_Vcto_Produto(TProdutos_Dig& item) {
                 "produto");
         const QString status = isFinalidadeSaida(op) ? Escolher(item, livres) : Desdobrar_Retorno(item);
         if (!status.isEmpty()) return status;
-        if ((op == 0 || op == 3) && Vencido_Recusado(item.InfoProduto.Lotes))
+        if ((op == OperacoesNota::Transferencia || op == OperacoesNota::SaidasFidelidade) &&
+            Vencido_Recusado(item.InfoProduto.Lotes))
             return Get_Lote_Vcto_Produto(item);
         return QString();
     } catch (const std::exception& e) {
@@ -200,7 +195,7 @@ QString TLotesItem::Conferir_LotesEntregues(const TListaItens& lista, int i, boo
     const QString& texto = item.InfoProduto.Lotes;
     const int n = TClass_Lote::Get_QtdeLotesString(texto);
     if (n == 0) {
-        if (!exigirLotes || !precisa || op == 5) return QString();
+        if (!exigirLotes || !precisa || op == OperacoesNota::NotaConvenio) return QString();
         return isFinalidadeSaida(op)
                    ? QStringLiteral("o produto controla lotes e o arquivo não informa o lote de saída")
                    : QStringLiteral("É necessário informar os lotes para o retorno cliente");
@@ -260,7 +255,9 @@ QString TLotesItem::Conferir_LotesEntregues(const TListaItens& lista, int i, boo
 QString TLotesItem::Escolher(TProdutos_Dig& item, const std::vector<TLoteLivre>& livres) {
     const int op = Config.Operacao;
     TReg_InfoProduto& info = item.InfoProduto;
-    if ((op == 1 || op == 2 || op == 4) && livres.size() == 1) {
+    if ((op == OperacoesNota::SaidasNaoEspecificadas || op == OperacoesNota::SaidasPerdas ||
+         op == OperacoesNota::TransferenciaImobilizado) &&
+        livres.size() == 1) {
         const TLoteLivre& l = livres.front();
         TClass_Lote::Add_LoteToString(info.Lotes, l.Lote, l.Fabricacao, l.Vencimento, info.Quantidade,
                                       l.RegMS, true);
@@ -386,7 +383,7 @@ QString TLotesItem::Completar_Lotes(TListaItens& lista, int i) {
 
 QString TLotesItem::Validar_Lotes_Informados(TListaItens& lista) {
     const int op = Config.Operacao;
-    if (op == 5) return QString();
+    if (op == OperacoesNota::NotaConvenio) return QString();
     if (!modo_.isModo_PrintNFRetornoCliente()) Desfazer_TransacaoAberta();
     QStringList produtos;
     QStringList nomes;

@@ -72,7 +72,7 @@ public:
     static bool Carregar_Lotes_Solicitacao(int filial, std::int32_t produto, std::int32_t quantidade,
                                            const QString& lotes);
 
-    static bool isFinalidadeSaida(int operacao) { return operacao >= 0 && operacao < 5; }
+    static bool isFinalidadeSaida(int operacao);
     static QString Rotulo_Quantidade(int operacao);
 
 private:

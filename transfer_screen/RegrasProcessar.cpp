@@ -1,48 +1,42 @@
 #include "transfer_screen/RegrasProcessar.h"
 
-#include <initializer_list>
-
 #include "documents/OperacoesNota.h"
-#include "products/uClass_Produto.h"
-#include "products/uClass_Psicotropico.h"
 
 namespace RegrasProcessar {
 namespace {
 
-bool umaDe(int operacao, std::initializer_list<int> lista) {
-    for (int o : lista)
-        if (o == operacao) return true;
-    return false;
+namespace Op = OperacoesNota;
+
+constexpr int kQtdeDireitos = 21;  // flags of the rights record, indexed by operation
+
+bool dentro(int indice, int quantidade) {
+    return indice >= 0 && indice < quantidade;
+}
+
+std::optional<std::uint8_t> codigo(int valor) {
+    if (valor == Op::kNenhum) return std::nullopt;
+    return static_cast<std::uint8_t>(valor);
 }
 
 }  // namespace
 
 int Get_FamiliaDocumento(int operacao) {
-    if (operacao == OperacoesNota::SaidasPerdas) return Compra;
-    if (umaDe(operacao, {5, 6, 9, 11, 12})) return Venda;
-    return Transferencia;
+    return static_cast<int>(Op::Familia_Documento(operacao));
 }
 
 QString Serie_Nota(int operacao, bool serieNaChave, const QString& escolhida) {
+    const QString fixa = QString::fromUtf8(Op::Descritor(operacao).serie);
+    if (!fixa.isEmpty()) return fixa;
     QString serie = QStringLiteral("--");
     if (Get_FamiliaDocumento(operacao) == Compra && !serieNaChave) serie = QStringLiteral("01");
     if (!escolhida.isEmpty() && escolhida != QStringLiteral("Padrão")) serie = escolhida;
-    switch (operacao) {
-        case OperacoesNota::HomologacaoNFe:
-            return QStringLiteral("1");
-        case OperacoesNota::HomologacaoNFCe:
-            return QStringLiteral("800");
-        case OperacoesNota::HomologacaoSAT:
-            return QStringLiteral("--");
-        default:
-            return serie;
-    }
+    return serie;
 }
 
 bool Sem_Direito(int operacao, const bool* flags, bool modoRetornoCliente, bool modoSolicitacao) {
     if (modoRetornoCliente) return false;
-    if (operacao == OperacoesNota::Transferencia && modoSolicitacao) return false;
-    return operacao < 0 || operacao > 20 || !flags[operacao];
+    if (operacao == Op::Transferencia && modoSolicitacao) return false;
+    return !dentro(operacao, kQtdeDireitos) || !flags[operacao];
 }
 
 QString Mensagem_SemDireito(int operacao, const bool* flags, const QString& texto1, const QString& texto2) {
@@ -53,21 +47,9 @@ QString Mensagem_SemDireito(int operacao, const bool* flags, const QString& text
 }
 
 std::optional<int> OperacaoPlanoContas(int operacao) {
-    switch (operacao) {
-        case 0:
-        case 4:
-            return 5;
-        case 2:
-            return 6;
-        case 3:
-            return 7;
-        case 5:
-            return 0;
-        case 6:
-            return 29;
-        default:
-            return std::nullopt;
-    }
+    const int plano = Op::Descritor(operacao).planoContas;
+    if (plano == Op::kNenhum) return std::nullopt;
+    return plano;
 }
 
 std::optional<TipoOperacaoTransf> Tipo_Transferencia(int operacao, int tipoNota) {
@@ -76,13 +58,12 @@ std::optional<TipoOperacaoTransf> Tipo_Transferencia(int operacao, int tipoNota)
     static const T transf[3] = {T::TransferenciaMod01, T::Transferencia, T::TransferenciaNFe};
     static const T outras[3] = {T::OutrasSaidasMod01, T::OutrasSaidas, T::OutrasSaidasNFe};
     static const T fidel[3] = {T::FidelidadeMod01, T::Fidelidade, T::FidelidadeNFe};
-    switch (operacao) {
-        case 0:
-        case 4:
+    switch (Op::Descritor(operacao).tipoTransf) {
+        case Op::GrupoTransf::Transferencia:
             return transf[tipoNota];
-        case 1:
+        case Op::GrupoTransf::OutrasSaidas:
             return outras[tipoNota];
-        case 3:
+        case Op::GrupoTransf::Fidelidade:
             return fidel[tipoNota];
         default:
             return std::nullopt;
@@ -90,68 +71,32 @@ std::optional<TipoOperacaoTransf> Tipo_Transferencia(int operacao, int tipoNota)
 }
 
 std::optional<std::uint8_t> Operacao_Estoque(int operacao) {
-    namespace E = OperacaoEstoque;
-    switch (operacao) {
-        case 0:
-        case 4:
-            return E::Transferencia;
-        case 1:
-            return E::AjusteSaida;
-        case 2:
-            return E::Perdas;
-        case 3:
-            return E::PremiacaoFidelidade;
-        case 6:
-        case 13:
-            // A free-standing return takes the goods back as a return does.
-            return E::DevolucaoVista;
-        case 7:
-            return E::UsoInterno;
-        case 8:
-            return E::Perdas;
-        case 10:
-            return E::AjusteSaida;
-        default:
-            // The homologation notes are test documents: they move no stock.
-            return std::nullopt;
-    }
+    return codigo(Op::Descritor(operacao).estoque);
 }
 
 std::optional<std::uint8_t> Movimento_Psico(int operacao) {
-    switch (operacao) {
-        case 0:
-        case 4:
-            return SinalPsi::Transferencia;
-        case 1:
-            return std::uint8_t{1};
-        case 2:
-            return SinalPsi::Perda;
-        case 6:
-            return std::uint8_t{0};
-        default:
-            return std::nullopt;
-    }
+    return codigo(Op::Descritor(operacao).psico);
 }
 
 bool Finalidade_Saida(int operacao) {
-    return operacao >= 0 && operacao <= 4;
+    return Op::isSaida(operacao);
 }
 
 bool Pergunta_Confirmacao(int operacao, bool modoConvenio, bool modoRetornoCliente) {
     if (modoConvenio || modoRetornoCliente) return false;
-    return !umaDe(operacao, {0, 9, 11, 12});
+    return Op::Tem(Op::Descritor(operacao).pergunta);
 }
 
 bool Lanca_CaixaDiario(int operacao) {
-    return !umaDe(operacao, {5, 6, 9, 11, 12});
+    return Op::Familia_Documento(operacao) != Op::Familia::Venda;
 }
 
 bool Imprime(int operacao) {
-    return (operacao >= 0 && operacao <= 6) || operacao == 9 || operacao == 12;
+    return Op::Tem(Op::Descritor(operacao).imprime);
 }
 
 bool Pergunta_Espelho(int operacao, bool automatica, bool modoRetorno, bool completo, int notaEntrada) {
-    return operacao == 0 && automatica && !modoRetorno && completo && notaEntrada > 0;
+    return operacao == Op::Transferencia && automatica && !modoRetorno && completo && notaEntrada > 0;
 }
 
 QString Texto_Finally(int acao) {
@@ -191,14 +136,14 @@ QString Validar_CFOPDevolucao(const QList<int>& cfops, const std::function<bool(
 }
 
 QString Recusa_PerdasDevolucao(int operacao, bool todasDevolucao) {
-    if (operacao != 2 || !todasDevolucao) return QString();
+    if (operacao != Op::SaidasPerdas || !todasDevolucao) return QString();
     return QStringLiteral(
         "Não é permitido utilizar CFOP de devolução em operação de saída por perdas. Favor revisar suas "
         "configurações de CFOP.");
 }
 
 QString Programa_Estatistica(int operacao) {
-    return umaDe(operacao, {9, 11, 12}) ? QStringLiteral("mrq4151") : QStringLiteral("mrq415");
+    return Op::isHomologacao(operacao) ? QStringLiteral("mrq4151") : QStringLiteral("mrq415");
 }
 
 }  // namespace RegrasProcessar

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "documents/OperacoesNota.h"
 #include "documents/uClass_Transferencia.h"
 #include "framework/UtilDLL_Chaves.h"
 #include "framework/UtilDLL_Mensagem.h"
@@ -12,7 +13,8 @@
 namespace TeleEntregaNota {
 
 bool Operacao_Entregavel(int operacao) {
-    return operacao == 0 || operacao == 1 || operacao == 3 || operacao == 4;
+    return operacao == OperacoesNota::Transferencia || operacao == OperacoesNota::SaidasNaoEspecificadas ||
+           operacao == OperacoesNota::SaidasFidelidade || operacao == OperacoesNota::TransferenciaImobilizado;
 }
 
 namespace {

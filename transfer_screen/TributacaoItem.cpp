@@ -1,5 +1,6 @@
 #include "transfer_screen/TributacaoItem.h"
 
+#include "documents/OperacoesNota.h"
 #include "documents/RegrasNota.h"
 #include "framework/GenericException.h"
 #include "framework/ParametrosHost.h"
@@ -64,30 +65,30 @@ QString semTributacao(const QString& codigo) {
 QString nomeOperacao(int operacao, bool estadual) {
     QString nome;
     switch (operacao) {
-        case 0:
-        case 4:
+        case OperacoesNota::Transferencia:
+        case OperacoesNota::TransferenciaImobilizado:
             nome = QStringLiteral("Transferência ");
             break;
-        case 1:
+        case OperacoesNota::SaidasNaoEspecificadas:
             nome = QStringLiteral("Outras Saídas Não Especificadas ");
             break;
-        case 2:
+        case OperacoesNota::SaidasPerdas:
             nome = QStringLiteral("Perdas/Vencimentos ");
             break;
-        case 3:
+        case OperacoesNota::SaidasFidelidade:
             nome = QStringLiteral("Saída Fidelidade/Bonificação ");
             break;
-        case 5:
+        case OperacoesNota::NotaConvenio:
             nome = QStringLiteral("Nota Convênio ");
             break;
-        case 6:
+        case OperacoesNota::RetornoCliente:
             nome = QStringLiteral("Retorno Cliente ");
             break;
-        case 9:
+        case OperacoesNota::HomologacaoNFe:
             return QStringLiteral("Homologação NF-e");
-        case 11:
+        case OperacoesNota::HomologacaoNFCe:
             return QStringLiteral("Homologação NFC-e");
-        case 12:
+        case OperacoesNota::HomologacaoSAT:
             return QStringLiteral("Homologação S@T");
         default:
             return QString();
@@ -164,7 +165,9 @@ void TTributacaoItem::Criar_TributacaoLancamento(int operacao, bool retornoAvuls
     tributacao_.reset();
     enquadramento_ = -1;
     // Operations 7 and 10 hand over to sibling modules; 8 has no rule set of its own.
-    if (entreOperacoes(operacao, {7, 8, 10})) return;
+    if (entreOperacoes(operacao, {OperacoesNota::SaidaUsoConsumo, OperacoesNota::SaidasPerdasVcto,
+                                  OperacoesNota::BaixaImobilizado}))
+        return;
     TParametroTributacaoLancamento p;
     p.Tabela = 1;
     p.Filial = filial;
@@ -204,8 +207,12 @@ QString TTributacaoItem::LoadNaturezaOperacao(TCaixaCFOP& box, const QString& uf
             cfop_->Get_Lista(i, r, status);
             if (!status.isEmpty()) return status;
             if (r.Inativo) continue;
-            if ((op == 0 && r.Imobilizado) || (op == 4 && !r.Imobilizado)) continue;
-            if (r.Imobilizado && (op == 4 || (op == 1 && Contexto.HasItemImobilizado)))
+            if ((op == OperacoesNota::Transferencia && r.Imobilizado) ||
+                (op == OperacoesNota::TransferenciaImobilizado && !r.Imobilizado))
+                continue;
+            if (r.Imobilizado &&
+                (op == OperacoesNota::TransferenciaImobilizado ||
+                 (op == OperacoesNota::SaidasNaoEspecificadas && Contexto.HasItemImobilizado)))
                 cfopImobilizado_ = true;
             box.Adicionar(QString::number(r.CFOP) +
                           (r.CFOP_ST != 0 ? QStringLiteral("/") + QString::number(r.CFOP_ST) : QString()));
@@ -237,7 +244,7 @@ void TTributacaoItem::Selecionar_CFOPItem(TCaixaCFOP& box, const QString& cfop) 
 
 bool TTributacaoItem::Recarregar_Naturezas(const TCaixaCFOP& box, const QString& ufAnterior,
                                            const QString& ufNova, int operacao, bool devolucoesSempre) {
-    if (devolucoesSempre && (operacao == 9 || operacao == 11 || operacao == 12)) return true;
+    if (devolucoesSempre && OperacoesNota::isHomologacao(operacao)) return true;
     return !box.Oculta() && (box.Qtde() == 0 || ufNova != ufAnterior);
 }
 
@@ -304,7 +311,7 @@ QString TTributacaoItem::Process_CFOP_Item(TCaixaCFOP& box, TProdutos_Dig& item,
         box.Selecionar(0);
         TNI_LctoCFOP sugerido;
         P_GetTributacaoLancamento_InicioDaVenda r = Parametros_Consulta(item);
-        if (Contexto.Operacao == 2) r.TipoContribuinte = 0;
+        if (Contexto.Operacao == OperacoesNota::SaidasPerdas) r.TipoContribuinte = 0;
         QString falta;
         item.Tributacao = Consultar_Tributacao(r, item, falta, QStringLiteral("Process_CFOP_Item"));
         if (!falta.isEmpty()) return falta;
@@ -350,7 +357,7 @@ bool TTributacaoItem::CFOP_DaVenda() const {
 // A customer return's taxation is looked up from the returned sale's item, kept in `origem`.
 void TTributacaoItem::Origem_Retorno(const TProdutos_Dig& item, P_GetTributacaoLancamento_InicioDaVenda& r,
                                      std::optional<TNI_ChaveItem>& origem) const {
-    if (Contexto.Operacao != 6) return;
+    if (Contexto.Operacao != OperacoesNota::RetornoCliente) return;
     origem = Chave_ItemOrigem(item);
     r.ChaveNota = &*origem;
     r.RetornoModelo1 = Contexto.TipoNota == RegrasNota::M1;
@@ -394,8 +401,11 @@ QString TTributacaoItem::Calcular_Impostos(TProdutos_Dig& item, const TNI_ChaveI
     p.Tabela = 2;
     p.Tipo_Finalidade_Programa_MRQ415 = OperacaoTributaria();
     p.IcmsRetAnt = Contexto.IcmsRetidoAntecipado;
-    p.IcmsEfetivo = entreOperacoes(Contexto.Operacao, {1, 3, 6}) && Contexto.IcmsEfetivo;
-    if (Contexto.Operacao == 6) {
+    p.IcmsEfetivo =
+        entreOperacoes(Contexto.Operacao, {OperacoesNota::SaidasNaoEspecificadas,
+                                           OperacoesNota::SaidasFidelidade, OperacoesNota::RetornoCliente}) &&
+        Contexto.IcmsEfetivo;
+    if (Contexto.Operacao == OperacoesNota::RetornoCliente) {
         p.ChaveNotaItemOriginalDev = origem;
         p.FreteTributado = Contexto.TributaFrete;
     }
@@ -520,8 +530,13 @@ QString TTributacaoItem::Validate_CFOP(int cfop, int grupoPrincipal) const {
 QString TTributacaoItem::Recusa_Tributacao(const TProdutos_Dig& item) const {
     const TTributacao& t = *item.Tributacao;
     const int op = Contexto.Operacao;
-    const bool simplesNFe = Contexto.TipoNota == RegrasNota::NFe && entreOperacoes(op, {0, 2, 3, 4, 6});
-    const bool simplesM1 = Contexto.TipoNota == RegrasNota::M1 && op != 8 && op != 13;
+    const bool simplesNFe =
+        Contexto.TipoNota == RegrasNota::NFe &&
+        entreOperacoes(
+            op, {OperacoesNota::Transferencia, OperacoesNota::SaidasPerdas, OperacoesNota::SaidasFidelidade,
+                 OperacoesNota::TransferenciaImobilizado, OperacoesNota::RetornoCliente});
+    const bool simplesM1 = Contexto.TipoNota == RegrasNota::M1 && op != OperacoesNota::SaidasPerdasVcto &&
+                           op != OperacoesNota::RetornoClienteAvulso;
     if (enquadramento_ == 0 && t.TipoTributacao == 0 && (simplesNFe || simplesM1))
         return QStringLiteral(
             "Não é permitido informar tributação de ICMS do tipo 'Tributado' para empresas do Simples "
@@ -565,7 +580,7 @@ void TTributacaoItem::Somar_Item(const TProdutos_Dig& item) {
     const TNI_NotaImposto_Item& n = *item.NotaImposto;
     const Currency baseICMS = n.ICMS ? n.ICMS->lct_valor_bc : Currency();
     const Currency valorICMS = n.ICMS ? n.ICMS->lct_valor_icms : Currency();
-    const bool compra = Contexto.Operacao == 2;
+    const bool compra = Contexto.Operacao == OperacoesNota::SaidasPerdas;
     TTotaisICMSNota& nota = totais_.Nota;
     TTotaisICMSCompra& c = totais_.Compra;
     const int tipo = TNotaImpostoCTRL::TipoICMS_Livro(n, true);
@@ -615,7 +630,10 @@ void TTributacaoItem::CalcularICMS(const std::vector<TProdutos_Dig*>& itens, QSt
     status = Status::kErroDefault;
     try {
         totais_ = TTotaisTributacaoNota{};
-        if (entreOperacoes(Contexto.Operacao, {0, 1, 3, 4}) && Contexto.ValorFrete)
+        if (entreOperacoes(Contexto.Operacao,
+                           {OperacoesNota::Transferencia, OperacoesNota::SaidasNaoEspecificadas,
+                            OperacoesNota::SaidasFidelidade, OperacoesNota::TransferenciaImobilizado}) &&
+            Contexto.ValorFrete)
             RegrasEntrega::Ratear_Valor_Itens(itens, RegrasEntrega::TipoRateio::Frete, *Contexto.ValorFrete);
         for (TProdutos_Dig* item : itens) {
             const QString texto = item->Produto.Descricao + u' ' + item->Produto.Apresentacao;

@@ -1,5 +1,6 @@
 #include "transfer_screen/VinculosNota.h"
 
+#include "documents/OperacoesNota.h"
 #include "documents/uClass_Venda.h"
 #include "framework/Class_BinTree.h"
 #include "framework/DateUtil.h"
@@ -182,14 +183,14 @@ TReg_VinculoLcto Origem_DoDialogo(const TReg_DesdobraAux& saida, int filialLogad
 QString Montar(const TEntradaVinculos& e, std::vector<TVinculoGravar>& vinculos) {
     vinculos.clear();
     switch (e.Operacao) {
-        case 1:
+        case OperacoesNota::SaidasNaoEspecificadas:
             if (e.Digitados.Origem.VincNota > 0)
                 vinculos.push_back({daNota(e, e.Digitados.Origem, 2, kReferenciado, 0), false});
             return QString();
-        case 5:
+        case OperacoesNota::NotaConvenio:
             if (e.Digitados.NotasOrigem) convenio(e, vinculos);
             return QString();
-        case 6:
+        case OperacoesNota::RetornoCliente:
             if ((e.RetornoPorVenda || e.ModoPrintRetorno) && !e.ModoMRQ600)
                 return retornoPorVenda(e, vinculos);
             retornoSemVenda(e, vinculos);

@@ -338,9 +338,10 @@ void TItensTela::Mover_ParaPartes() {
         case 0:
             if (op == Op::RetornoCliente && f_.linhaItem_.ViewProdutos->QtdeLinhas() > 0)
                 f_.ovbProcessarClick();
-            else if (op == 11)
+            else if (op == Op::HomologacaoNFCe)
                 Foca_Controle(f_.totais_.ovtDesconto);
-            else if (op == 9 || op == 12 || f_.paginas_.ovtMatricula->isReadOnly())
+            else if (op == Op::HomologacaoNFe || op == Op::HomologacaoSAT ||
+                     f_.paginas_.ovtMatricula->isReadOnly())
                 Foca_Controle(f_.paginas_.ovtVendedor);
             else
                 Foca_Controle(f_.paginas_.ovtMatricula);

@@ -46,7 +46,7 @@ void selecionarSemEvento(QComboBox* box, int indice) {
 
 int TOperacaoTela::GetFinalidadePrograma() {
     const int operacao = Op::Get_FinalidadeByTexto(f_.cabecalho_.BoxOpcao->currentText());
-    if (operacao < 0)
+    if (!Op::Valida(operacao))
         throw Exception(QStringLiteral("GetFinalidadePrograma: não foi possível obter opção para \"%1\"")
                             .arg(f_.cabecalho_.BoxOpcao->currentText()));
     return operacao;
@@ -314,8 +314,7 @@ void TFMRQ415::Show_ViasImpressao(bool mostrar, bool focarBarra) {
     totais_.ovtViasImpressao->setVisible(mostrar);
     totais_.ovtViasImpressao->setEnabled(mostrar);
     const int operacao = estado_.Operacao();
-    totais_.lblViasImpressao_Total->setVisible(mostrar && config_.DuasVias &&
-                                               (operacao == 0 || operacao == 4));
+    totais_.lblViasImpressao_Total->setVisible(mostrar && config_.DuasVias && Op::isTransferencia(operacao));
     totais_.lblViasImpressao_Total->setText(
         Nota::Texto_ViasTotal(totais_.lblViasImpressao_Total->isVisible(), estado_.Vias));
     if (mostrar) {

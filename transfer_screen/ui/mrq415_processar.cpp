@@ -207,7 +207,8 @@ bool TValidacaoTela::Checar_AntesTransacao() {
     if (!TChecagensTela(*&f_).Checar_HomologacaoNFCe() || !TChecagensTela(*&f_).Checar_Pharmalink() ||
         !Checar_DestinoPerdas() || !TChecagensTela(*&f_).Checar_NFManuscrita())
         return false;
-    if (f_.estado_.Itens().Has_ItemMarcado() && (operacao == 0 || operacao == 1)) {
+    if (f_.estado_.Itens().Has_ItemMarcado() &&
+        (operacao == Op::Transferencia || operacao == Op::SaidasNaoEspecificadas)) {
         f_.Marcar_Passo_Processar(1);
         f_.Marcar_Passo_Processar(2);
         const QString st = f_.Process_InfoPsico();
@@ -227,10 +228,10 @@ bool TValidacaoTela::Checar_AntesTransacao() {
     return Coletar_InfoComplDigitadas() && TChecagensTela(*&f_).Checar_PagamentoQR() && Checar_Confirmacoes();
 }
 
-// The complementary texts the user types for the note (operations below 5), asked once per entry
+// The complementary texts the user types for the note (the exit operations), asked once per entry
 // before the confirmation; false stops the run (not confirmed, or the CFOPs could not be read).
 bool TValidacaoTela::Coletar_InfoComplDigitadas() {
-    if (!f_.estado_.InfoComplTexto.isEmpty() || f_.estado_.Operacao() >= 5) return true;
+    if (!f_.estado_.InfoComplTexto.isEmpty() || !Op::isSaida(f_.estado_.Operacao())) return true;
     std::uint8_t tipo = 0;
     QString status;
     TOperacaoTela(*&f_).Get_TipoCFOP_ByFinalidade(f_.estado_.UFDestinatario, tipo, status);
@@ -610,7 +611,8 @@ QString TFMRQ415::Validar_Campos() {
                     "Pessoa Jurídica. Configure corretamente o CNPJ no cadastro do cliente para realizar "
                     "esta "
                     "operação");
-            if ((operacao == 1 || operacao == 3 || operacao == 6) &&
+            if ((operacao == Op::SaidasNaoEspecificadas || operacao == Op::SaidasFidelidade ||
+                 operacao == Op::RetornoCliente) &&
                 estado_.Cliente.CPFCNPJ.trimmed().isEmpty() &&
                 estado_.Cliente.UF.toUpper() != QLatin1String("EX"))
                 return QStringLiteral(

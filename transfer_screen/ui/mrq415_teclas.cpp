@@ -514,7 +514,8 @@ void TFMRQ415::ovbCalculadoraClick() {
 void TFMRQ415::ovbCopiaClick() {
     const int operacao = estado_.Operacao();
     if (botoes_.ovbCopia->isEnabled() && botoes_.ovbProcessar1->isEnabled() && Get_IndexTipoNota() == 1 &&
-        (operacao == 0 || operacao == 2 || operacao == 3 || operacao == 4))
+        (operacao == Op::Transferencia || operacao == Op::SaidasPerdas || operacao == Op::SaidasFidelidade ||
+         operacao == Op::TransferenciaImobilizado))
         Show_ViasImpressao(true, true);
 }
 
