@@ -367,10 +367,6 @@ protected:
     int reservaNFCe(int filial, const QString& serie);
     void reconstroiSeqNFCe(int filial);
     bool nfceLancada(int filial, int numero, const QString& serie);
-    // NF-e numbers the central server granted that no note took yet (a posting that rolled back
-    // or died): the first one this connection may take again, 0 when none.
-    int nfeDeixada(int filial, const QString& serie, TOperacaoVenda op);
-    void guardaNFeReservada(int filial, const QString& serie, int numero);
     static QString semNumeroLivre();
 
     bool serieNaChave_ = false;     // host parameter 198 "1"
