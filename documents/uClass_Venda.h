@@ -344,7 +344,8 @@ protected:
     void MoveSQL_To_RecordTeleEntrega(TReg_TeleEntrega& entrega);
     TReg_ItemVenda MoveSQL_To_RecordItens(int tipoPreVenda);
     QString postaPreVenda(const TReg_CapaVenda& capa, const TReg_TeleEntrega& entrega);
-    void postaNota(const TReg_CapaVenda& capa, const TReg_TeleEntrega& entrega);
+    // "" or, when another note took the key first, the message that says so.
+    QString postaNota(const TReg_CapaVenda& capa, const TReg_TeleEntrega& entrega);
     QString pendenciasNota(const TReg_CapaVenda& capa);
     void atualizaCliente(const TReg_CapaVenda& capa);
     void postaItemPreVenda(const TReg_CapaVenda& capa, const TReg_ItemVenda& item, int vendedor);

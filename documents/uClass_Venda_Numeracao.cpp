@@ -485,14 +485,15 @@ bool TClass_Venda::nfceLancada(int filial, int numero, const QString& serie) {
     v.texto(QStringLiteral("serie"), serie);
     const QString tipos = tiposNFCe();
     // Locking reads, as the used-number check of the notes (Has_NotaLancada).
-    return temLinha(Canal(),
-                    QStringLiteral("(select lct_nota from nfcelct where lct_fg=:fg and lct_nota=:nota and "
-                                   "lct_tipo in (") +
-                        tipos +
-                        QStringLiteral(") and lct_serie=:serie lock in share mode) union (select lct_nota from "
-                                       "estlct1v where lct_fg=:fg and lct_nota=:nota and lct_tipo in (") +
-                        tipos + QStringLiteral(") and lct_serie=:serie lock in share mode)"),
-                    v);
+    return temLinha(
+        Canal(),
+        QStringLiteral("(select lct_nota from nfcelct where lct_fg=:fg and lct_nota=:nota and "
+                       "lct_tipo in (") +
+            tipos +
+            QStringLiteral(") and lct_serie=:serie lock in share mode) union (select lct_nota from "
+                           "estlct1v where lct_fg=:fg and lct_nota=:nota and lct_tipo in (") +
+            tipos + QStringLiteral(") and lct_serie=:serie lock in share mode)"),
+        v);
 }
 
 // The connection's live reservation of today, renewed; else an expired one of today taken over

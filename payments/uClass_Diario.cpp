@@ -47,7 +47,8 @@ const MapaLinha::Tabela<TReg_SCCLCT2>& tabelaScclct2() {
 }
 
 QString semSequenciaLivre(const TReg_SCCLCT2& e) {
-    return QStringLiteral("Não foi possível obter uma sequência livre para o lançamento no caixa %1 do terminal %2.")
+    return QStringLiteral(
+               "Não foi possível obter uma sequência livre para o lançamento no caixa %1 do terminal %2.")
         .arg(e.lct_caixa)
         .arg(e.lct_terminal);
 }

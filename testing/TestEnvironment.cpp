@@ -317,7 +317,8 @@ QString programaMariaDB(const QStringList& nomes) {
         if (p.isEmpty()) p = QStandardPaths::findExecutable(n, pastas);
         if (!p.isEmpty()) return p;
     }
-    throw std::runtime_error(("no " + nomes.join('/') + " on this machine (run scripts/setup)").toStdString());
+    throw std::runtime_error(
+        ("no " + nomes.join('/') + " on this machine (run scripts/setup)").toStdString());
 }
 
 }  // namespace
@@ -332,10 +333,10 @@ ServidorProprio::ServidorProprio() : d_(std::make_unique<Dados>()) {
     d_->binario = programaMariaDB({"mariadbd", "mysqld"});
     QProcess instalar;
     instalar.setProcessChannelMode(QProcess::MergedChannels);
-    instalar.start(programaMariaDB({"mariadb-install-db", "mysql_install_db"}),
-                   {"--no-defaults", "--datadir=" + d_->pasta->filePath("data"),
-                    "--auth-root-authentication-method=normal", "--skip-test-db",
-                    "--user=" + usuarioDoSistema()});
+    instalar.start(
+        programaMariaDB({"mariadb-install-db", "mysql_install_db"}),
+        {"--no-defaults", "--datadir=" + d_->pasta->filePath("data"),
+         "--auth-root-authentication-method=normal", "--skip-test-db", "--user=" + usuarioDoSistema()});
     if (!instalar.waitForFinished(60000) || instalar.exitCode() != 0)
         throw std::runtime_error("mariadb-install-db failed: " + instalar.readAll().toStdString());
     iniciar();
@@ -359,13 +360,13 @@ void ServidorProprio::iniciar() {
     const QDir p(d_->pasta->path());
     d_->servidor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     d_->servidor.setStandardOutputFile(QProcess::nullDevice());
-    d_->servidor.start(d_->binario,
-                       {"--no-defaults", "--datadir=" + p.filePath("data"), "--socket=" + Socket(),
-                        "--skip-networking", "--pid-file=" + p.filePath("mariadbd.pid"),
-                        "--log-error=" + p.filePath("mariadbd.log"), "--tmpdir=" + p.path(),
-                        "--user=" + usuarioDoSistema(),
-                        "--character-set-server=latin1", "--collation-server=latin1_swedish_ci",
-                        "--innodb-buffer-pool-size=32M", "--innodb-flush-log-at-trx-commit=2", "--skip-log-bin"});
+    d_->servidor.start(
+        d_->binario,
+        {"--no-defaults", "--datadir=" + p.filePath("data"), "--socket=" + Socket(), "--skip-networking",
+         "--pid-file=" + p.filePath("mariadbd.pid"), "--log-error=" + p.filePath("mariadbd.log"),
+         "--tmpdir=" + p.path(), "--user=" + usuarioDoSistema(), "--character-set-server=latin1",
+         "--collation-server=latin1_swedish_ci", "--innodb-buffer-pool-size=32M",
+         "--innodb-flush-log-at-trx-commit=2", "--skip-log-bin"});
     if (!d_->servidor.waitForStarted(10000)) throw std::runtime_error("mariadbd did not start");
     const QByteArray sock = Socket().toUtf8();
     for (int i = 0; i < 600; ++i) {
@@ -378,7 +379,8 @@ void ServidorProprio::iniciar() {
     }
     QFile log(p.filePath("mariadbd.log"));
     log.open(QIODevice::ReadOnly);
-    throw std::runtime_error("the test's own server did not answer: " + log.readAll().right(2000).toStdString());
+    throw std::runtime_error("the test's own server did not answer: " +
+                             log.readAll().right(2000).toStdString());
 }
 
 void ServidorProprio::Reiniciar() {

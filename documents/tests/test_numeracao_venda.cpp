@@ -40,9 +40,8 @@ using O = TOperacaoVenda;
 
 constexpr int kFilial = 7;
 
-const QStringList kTabelasNumeracao = {"scfseq",   "scfseq2",  "scfseq3",   "seqnfce", "estlct1v",
-                                       "estlct1t", "estlct1c", "nfecompl1", "nfelct",  "nfcelct",
-                                       "estped",   "estlct6v"};
+const QStringList kTabelasNumeracao = {"scfseq",   "scfseq2",   "scfseq3", "seqnfce", "estlct1v", "estlct1t",
+                                       "estlct1c", "nfecompl1", "nfelct",  "nfcelct", "estped",   "estlct6v"};
 
 QString valor(const QString& sql) {
     return mrqtest::queryValue(sql);
@@ -83,7 +82,8 @@ protected:
     // Until the server has let go of the session of that connection id.
     static void esperarFim(const QString& conexao) {
         for (int i = 0; i < 200; ++i) {
-            if (valor("select count(*) from information_schema.processlist where id = " + conexao) == "0") return;
+            if (valor("select count(*) from information_schema.processlist where id = " + conexao) == "0")
+                return;
             QThread::msleep(25);
         }
         ADD_FAILURE() << "session " << conexao.toStdString() << " did not end";
@@ -435,7 +435,8 @@ TEST_F(NumeracaoVenda, SoReservaExpiradaDeHojeEAssumida) {
                            "'2026-06-15 12:02:00')")
                 .arg(c.conexao));
         EXPECT_EQ(numera(O::NFCe), 2);
-        EXPECT_EQ(valor("select seq_id_connection <> " + c.conexao + " from seqnfce where seq_numero=2"), "1");
+        EXPECT_EQ(valor("select seq_id_connection <> " + c.conexao + " from seqnfce where seq_numero=2"),
+                  "1");
         EXPECT_EQ(mrqtest::queryColumn("select concat(seq_numero, ' ', seq_timeout) from seqnfce where "
                                        "seq_id_connection=" +
                                        c.conexao + " order by 1"),
@@ -557,7 +558,9 @@ Nota notaDe(const QString& tipo, int i) {
 // The settings a terminal reads from its program folder: the central server, no series in the key,
 // the user and the physical branch.
 QByteArray parametrosTerminal(int porta) {
-    return QStringLiteral("133=http://127.0.0.1:%1/seq/\r\n198=0\r\n16=TESTE\r\n90=12\r\n").arg(porta).toLatin1();
+    return QStringLiteral("133=http://127.0.0.1:%1/seq/\r\n198=0\r\n16=TESTE\r\n90=12\r\n")
+        .arg(porta)
+        .toLatin1();
 }
 
 void executaNoTerminal(const QString& sql) {
@@ -578,35 +581,40 @@ public:
     }
     // The note of the open posting numbered and written.
     int Numerar(Nota nota) {
-        const int n = venda_.Get_SequenciaLcto_NoTransaction(kFilial, nota == Nota::NFCe ? O::NFCe : O::VendaNFe,
-                                                             QStringLiteral("1"), &filial_, false);
+        const int n = venda_.Get_SequenciaLcto_NoTransaction(
+            kFilial, nota == Nota::NFCe ? O::NFCe : O::VendaNFe, QStringLiteral("1"), &filial_, false);
         switch (nota) {
             case Nota::Venda:
                 executaNoTerminal(
-                    QStringLiteral("insert into estlct1v (lct_fg, lct_tipo, lct_nota, lct_serie) values (7, 4, %1, "
-                                   "'1')")
+                    QStringLiteral(
+                        "insert into estlct1v (lct_fg, lct_tipo, lct_nota, lct_serie) values (7, 4, %1, "
+                        "'1')")
                         .arg(n));
-                executaNoTerminal(QStringLiteral("insert into nfelct (lct_fg, lct_tipo, lct_nota, lct_serie, "
-                                                 "lct_base_oper, lct_chave_nfe) values (7, 4, %1, '1', 0, 'V%1')")
-                                      .arg(n));
+                executaNoTerminal(
+                    QStringLiteral("insert into nfelct (lct_fg, lct_tipo, lct_nota, lct_serie, "
+                                   "lct_base_oper, lct_chave_nfe) values (7, 4, %1, '1', 0, 'V%1')")
+                        .arg(n));
                 break;
             case Nota::Transferencia: {
                 const int tipo = TTiposNotaTransf::Get_NumTipo(TipoOperacaoTransf::TransferenciaNFe);
                 executaNoTerminal(
-                    QStringLiteral("insert into estlct1t (lct_fg, lct_tipo, lct_nota, lct_serie) values (7, %1, "
-                                   "%2, '1')")
+                    QStringLiteral(
+                        "insert into estlct1t (lct_fg, lct_tipo, lct_nota, lct_serie) values (7, %1, "
+                        "%2, '1')")
                         .arg(tipo)
                         .arg(n));
-                executaNoTerminal(QStringLiteral("insert into nfelct (lct_fg, lct_tipo, lct_nota, lct_serie, "
-                                                 "lct_base_oper, lct_chave_nfe) values (7, %1, %2, '1', 2, 'T%2')")
-                                      .arg(tipo)
-                                      .arg(n));
+                executaNoTerminal(
+                    QStringLiteral("insert into nfelct (lct_fg, lct_tipo, lct_nota, lct_serie, "
+                                   "lct_base_oper, lct_chave_nfe) values (7, %1, %2, '1', 2, 'T%2')")
+                        .arg(tipo)
+                        .arg(n));
                 break;
             }
             case Nota::NFCe: {
-                executaNoTerminal(QStringLiteral("insert into nfcelct (lct_fg, lct_tipo, lct_nota, lct_serie) "
-                                                 "values (7, 14, %1, '1')")
-                                      .arg(n));
+                executaNoTerminal(
+                    QStringLiteral("insert into nfcelct (lct_fg, lct_tipo, lct_nota, lct_serie) "
+                                   "values (7, 14, %1, '1')")
+                        .arg(n));
                 const QString status = venda_.Consolida_NFCe(kFilial, QStringLiteral("1"), n, &filial_);
                 if (!status.isEmpty()) throw Exception(status);
             }
@@ -647,7 +655,8 @@ public:
 
     // The numbers of every note of the database, on the terminal's own connection.
     static QStringList Notas() {
-        Envia_SQL(QStringLiteral("select lct_nota from estlct1v union all select lct_nota from estlct1t order by 1"));
+        Envia_SQL(QStringLiteral(
+            "select lct_nota from estlct1v union all select lct_nota from estlct1t order by 1"));
         MapaLinha::Valores(1).add(SQL_SEM_PARAMETROS, QString());
         Exec_SQL(1, EXEC_ABRIR);
         QStringList r;
@@ -769,8 +778,8 @@ protected:
                 continue;
             }
             if (!f.processo->waitForReadyRead(120000)) {
-                ADD_FAILURE() << "no " << inicio.toStdString() << " from the terminal: "
-                              << f.saida.join('\n').toStdString();
+                ADD_FAILURE() << "no " << inicio.toStdString()
+                              << " from the terminal: " << f.saida.join('\n').toStdString();
                 return QString();
             }
             f.lido += f.processo->readAllStandardOutput();
@@ -809,7 +818,8 @@ protected:
         std::vector<Filho> filhos;
         for (const char* t : tipos) filhos.push_back(abrir(t));
         for (std::size_t i = 0; i < filhos.size(); ++i)
-            filhos[i].processo->write(QStringLiteral("LOTE %1 %2\n").arg(qtde).arg(escalonado * int(i)).toLatin1());
+            filhos[i].processo->write(
+                QStringLiteral("LOTE %1 %2\n").arg(qtde).arg(escalonado * int(i)).toLatin1());
         QList<int> todos;
         for (Filho& f : filhos) {
             const qsizetype antes = f.saida.size();
@@ -838,10 +848,12 @@ TEST_F(TerminaisNumeracao, NFeDeDoisTiposSemNumeroRepetidoNemLacuna) {
         esperadas += 3 * kPorTerminal;
         EXPECT_EQ(n.size(), 3 * kPorTerminal);
         const QStringList notas = mrqtest::queryColumn(
-            "select lct_nota from estlct1v where lct_fg=7 union all select lct_nota from estlct1t where lct_fg=7 "
+            "select lct_nota from estlct1v where lct_fg=7 union all select lct_nota from estlct1t where "
+            "lct_fg=7 "
             "order by 1");
         EXPECT_EQ(notas.size(), esperadas);
-        EXPECT_EQ(QSet<QString>(notas.begin(), notas.end()).size(), notas.size()) << notas.join(',').toStdString();
+        EXPECT_EQ(QSet<QString>(notas.begin(), notas.end()).size(), notas.size())
+            << notas.join(',').toStdString();
         EXPECT_EQ(notas.value(0), "1");
         EXPECT_EQ(notas.value(notas.size() - 1), QString::number(esperadas)) << notas.join(',').toStdString();
         EXPECT_EQ(valor("select count(*) from nfelct where lct_fg=7"), QString::number(esperadas));
@@ -867,8 +879,9 @@ TEST_F(TerminaisNumeracao, NumeroGravadoPorTerminalQueTerminouNaoERepetido) {
     EXPECT_EQ(resposta(18), "NFE_TO_RECYCLE:5") << "the offer this case is about";
     EXPECT_EQ(comando(transferencia, "GRAVAR"), QStringList{});
     encerrar(transferencia);
-    EXPECT_EQ(mrqtest::queryColumn("select concat(lct_base_oper, ':', lct_nota) from nfelct order by lct_nota"),
-              (QStringList{"0:5", "2:6"}));
+    EXPECT_EQ(
+        mrqtest::queryColumn("select concat(lct_base_oper, ':', lct_nota) from nfelct order by lct_nota"),
+        (QStringList{"0:5", "2:6"}));
 }
 
 TEST_F(TerminaisNumeracao, NFCeSemNumeroRepetido) {

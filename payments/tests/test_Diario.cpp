@@ -343,10 +343,11 @@ TEST_F(Diario, TerminaisNoMesmoCaixaNuncaFalhamNaChave) {
     EXPECT_EQ(mrqtest::queryValue("select concat(count(*), ' ', count(distinct lct_seq)) from scclct2"),
               QStringLiteral("%1 %1").arg(total));
     for (const char* t : {"scclct5", "scclct12"})
-        EXPECT_EQ(mrqtest::queryValue(QStringLiteral("select count(*) from %1 join scclct2 using (lct_terminal, "
-                                                     "lct_caixa, lct_data, lct_seq)")
-                                          .arg(t)),
-                  QString::number(total))
+        EXPECT_EQ(
+            mrqtest::queryValue(QStringLiteral("select count(*) from %1 join scclct2 using (lct_terminal, "
+                                               "lct_caixa, lct_data, lct_seq)")
+                                    .arg(t)),
+            QString::number(total))
             << t;
     diario = std::make_unique<TClass_Diario>(1);
 }

@@ -10,7 +10,8 @@ namespace mrqservices {
 
 // One column named "sessao"; no row once no session has the id.
 inline QString SqlSessao(qint64 conexao) {
-    return QStringLiteral("select concat(id, ':', tid) as sessao from information_schema.processlist where id = %1")
+    return QStringLiteral(
+               "select concat(id, ':', tid) as sessao from information_schema.processlist where id = %1")
         .arg(conexao);
 }
 

@@ -29,7 +29,9 @@ protected:
     std::string pedir(int operacao, int numero, const char* conexao, const char* serie = "1") {
         httplib::Client c("127.0.0.1", central.porta());
         const bool confirmacao = operacao == 13;
-        httplib::Params p{{"idfgfisica", "7"}, {"idfglogada", "7"}, {"idusuariologado", "T"},
+        httplib::Params p{{"idfgfisica", "7"},
+                          {"idfglogada", "7"},
+                          {"idusuariologado", "T"},
                           {"idoperacao", std::to_string(operacao)}};
         if (operacao == 18) {
             p.emplace("parametro1", serie);
