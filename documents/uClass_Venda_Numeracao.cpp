@@ -250,6 +250,10 @@ int TClass_Venda::numeraNota(int filial, TOperacaoVenda op, const QString& serie
         if (i >= kMaxTentativas) throw Exception(semNumeroLivre());
         if (Has_NotaLancada(filial, op, numero, serie)) {
             if (numeroForcado != 0) return -1;
+            // Offered for reuse but taken by a note whose number the server never heard of (its
+            // session ended before the confirmation): it hears of it now, so that it is not offered
+            // again to every posting that follows.
+            if (numero == reciclado) Set_SequenciaLctoNFe(filial, numero, serie);
             ++numero;
             continue;
         }

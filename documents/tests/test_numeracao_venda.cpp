@@ -321,11 +321,18 @@ TEST_F(NumeracaoVenda, NFeDeSessaoEncerradaVoltaPelaOfertaDoServidor) {
     mrqtest::execSql(
         "insert into nfelct (lct_fg, lct_tipo, lct_nota, lct_serie, lct_base_oper) values (7, 4, 31, '1', "
         "0)");
-    // This session ends with 30 and 31 posted but not confirmed: offered again, found used, passed.
+    // This session ends with 30 and 31 posted but not confirmed: offered again, found used, passed,
+    // and confirmed, so that the server offers it no more.
     novaSessao();
     EXPECT_EQ(numera(O::VendaNFe), 32);
     EXPECT_EQ(resposta(18), "NFE_TO_RECYCLE:30");
+    EXPECT_EQ(servidor_->nfeUsadas(kFilial, "1"), QList<int>{30});
     EXPECT_EQ(valor("select seq_ult_pedido from scfseq where seq_fg=7"), "33");
+    // Then 31 the same way; and 32, which that session took but posted nothing under, is free.
+    novaSessao();
+    EXPECT_EQ(numera(O::VendaNFe), 32);
+    EXPECT_EQ(resposta(18), "NFE_TO_RECYCLE:31");
+    EXPECT_EQ(servidor_->nfeUsadas(kFilial, "1"), (QList<int>{30, 31}));
     // The other terminal ends: its 10 comes back, and the counter stays.
     outroTerminal.reset();
     esperarFim(outro);
