@@ -5,6 +5,7 @@
 
 #include "platform/host/Exception.h"
 #include "platform/host/TextoDecimal.h"
+#include "platform/host/dk_cmyf.h"
 
 namespace ChaveNota {
 
@@ -47,6 +48,20 @@ QString Numero(std::int64_t numero, int largura, const QString& metodo, const QS
 QString Texto(const QString& texto, int largura, const QString& metodo, const QString& campo) {
     if (texto.size() > largura) recusar(metodo, campo, QLatin1Char('"') + texto + QLatin1Char('"'), largura);
     return texto.leftJustified(largura, u' ');
+}
+
+QString InsereCabecalho(const std::function<void()>& insere, std::int64_t nota, const QString& serie) {
+    try {
+        insere();
+        return QString();
+    } catch (const Exception& e) {
+        if (Get_Tipo_Erro_BD(e) != 3) throw;
+    }
+    return QStringLiteral(
+               "O número %1 da série %2 já foi usado por outra nota. Processe a nota novamente para que ela "
+               "receba um novo número.")
+        .arg(nota)
+        .arg(serie);
 }
 
 }  // namespace ChaveNota

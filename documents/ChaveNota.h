@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 
 namespace ChaveNota {
@@ -30,5 +31,10 @@ QString JuntaCodigos(int (*numTipo)(Tipo), std::initializer_list<Tipo> tipos) {
     for (Tipo t : tipos) l << QString::number(numTipo(t));
     return l.join(QLatin1Char(','));
 }
+
+// Runs the insert of a note's header. When another note took its key first (a duplicate key) the
+// answer is the message that says so in words, not the server's key text; "" once inserted. Any
+// other failure is raised.
+QString InsereCabecalho(const std::function<void()>& insere, std::int64_t nota, const QString& serie);
 
 }  // namespace ChaveNota

@@ -303,7 +303,12 @@ void TClass_Transferencia::Lancar_CapaNota_Fiscal(const TReg_ESTLCT1t& capa, QSt
             .inteiro("lct_tipo_frete", "tipofrete", TClass_Compra::Get_ModalidadeFrete(capa.TipoFrete));
         // The header's columns follow from the series switch alone: its text is made once for each.
         static QString textos[2];
-        l.insere(Canal(), textos[serieNaChave_ ? 1 : 0]);
+        const QString usado = ChaveNota::InsereCabecalho(
+            [&] { l.insere(Canal(), textos[serieNaChave_ ? 1 : 0]); }, capa.Nota, capa.Serie);
+        if (!usado.isEmpty()) {
+            status = usado;
+            return;
+        }
 
         if (isIntegracaoKV7Ativa() && capa.Tipo != T::Transferencia &&
             !(capa.Tipo >= T::AjusteSaida && capa.Tipo <= T::OutrasSaidas)) {

@@ -344,7 +344,8 @@ protected:
     void MoveSQL_To_RecordTeleEntrega(TReg_TeleEntrega& entrega);
     TReg_ItemVenda MoveSQL_To_RecordItens(int tipoPreVenda);
     QString postaPreVenda(const TReg_CapaVenda& capa, const TReg_TeleEntrega& entrega);
-    void postaNota(const TReg_CapaVenda& capa, const TReg_TeleEntrega& entrega);
+    // "" or, when another note took the key first, the message that says so.
+    QString postaNota(const TReg_CapaVenda& capa, const TReg_TeleEntrega& entrega);
     QString pendenciasNota(const TReg_CapaVenda& capa);
     void atualizaCliente(const TReg_CapaVenda& capa);
     void postaItemPreVenda(const TReg_CapaVenda& capa, const TReg_ItemVenda& item, int vendedor);
@@ -367,10 +368,6 @@ protected:
     int reservaNFCe(int filial, const QString& serie);
     void reconstroiSeqNFCe(int filial);
     bool nfceLancada(int filial, int numero, const QString& serie);
-    // NF-e numbers the central server granted that no note took yet (a posting that rolled back
-    // or died): the first one this connection may take again, 0 when none.
-    int nfeDeixada(int filial, const QString& serie, TOperacaoVenda op);
-    void guardaNFeReservada(int filial, const QString& serie, int numero);
     static QString semNumeroLivre();
 
     bool serieNaChave_ = false;     // host parameter 198 "1"

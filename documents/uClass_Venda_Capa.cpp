@@ -5,6 +5,7 @@
 // transaction: the caller's transaction undoes everything on failure.
 #include <QThread>
 
+#include "documents/ChaveNota.h"
 #include "documents/LinhaNota.h"
 #include "documents/uClass_ExportaPBM.h"
 #include "documents/uClass_Venda.h"
@@ -241,7 +242,7 @@ QString TClass_Venda::Lancar_CapaNota_Fiscal(const TReg_CapaVenda& capa, const T
             return QStringLiteral("Número da nota está maior que 8 caracteres");
         vendedoresContados_ = QStringLiteral(",");
         if (isPreVenda(capa.Operacao)) return postaPreVenda(capa, entrega);
-        postaNota(capa, entrega);
+        if (const QString usado = postaNota(capa, entrega); !usado.isEmpty()) return usado;
         if (!capa.AutorizacaoPBM.isEmpty()) {
             MapaLinha::Linha l(QStringLiteral("pbmvdacapa"));
             l.inteiro("pbm_fg", "fg", capa.FG)
@@ -283,7 +284,7 @@ QString TClass_Venda::postaPreVenda(const TReg_CapaVenda& capa, const TReg_TeleE
     return QString();
 }
 
-void TClass_Venda::postaNota(const TReg_CapaVenda& capa, const TReg_TeleEntrega& e) {
+QString TClass_Venda::postaNota(const TReg_CapaVenda& capa, const TReg_TeleEntrega& e) {
     MapaLinha::Linha l(QStringLiteral("estlct1v"));
     l.inteiro("lct_tipo", "tipo", Get_NumTipo(capa.Operacao));
     MapaLinha::acrescenta(l, kNotaChave, capa);
@@ -295,19 +296,7 @@ void TClass_Venda::postaNota(const TReg_CapaVenda& capa, const TReg_TeleEntrega&
     MapaLinha::acrescenta(l, kEntregaNota, e);
     l.inteiro("lct_coo", "coo", capa.COO).inteiro("lct_oper", "oper", Get_NumOper(capa.SubTipo));
     MapaLinha::acrescenta(l, kCapaNota, capa);
-    // Another note took the number first: told in words, not as the server's key text.
-    bool numeroUsado = false;
-    try {
-        l.insere(Canal());
-    } catch (const Exception& e) {
-        if (Get_Tipo_Erro_BD(e) != 3) throw;
-        numeroUsado = true;
-    }
-    if (numeroUsado)
-        throw Exception(QStringLiteral("O número %1 da série %2 já foi usado por outra nota. Processe a nota "
-                                       "novamente para que ela receba um novo número.")
-                            .arg(capa.Nota)
-                            .arg(capa.Serie));
+    return ChaveNota::InsereCabecalho([&] { l.insere(Canal()); }, capa.Nota, capa.Serie);
 }
 
 QString TClass_Venda::pendenciaKV7Nota(const TReg_CapaVenda& capa) {

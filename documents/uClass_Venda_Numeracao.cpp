@@ -129,23 +129,6 @@ QString lido(int canal, const char* coluna) {
     return LeituraCampos::Texto(canal, QLatin1String(coluna));
 }
 
-// Every connection that reserves a number holds this lock for as long as it lives: the server lets
-// go of it when the connection ends, also when its terminal was killed, which tells a reservation
-// left behind from one that is still in use.
-void marcaSessao(int canal) {
-    static unsigned long marcada = 0;
-    if (marcada != 0 && marcada == Host_IdConexao()) return;
-    temLinha(canal, QStringLiteral("select get_lock(concat('mrq415_sessao_', connection_id()), 0) as trava"),
-             ValoresNomeados());
-    marcada = Host_IdConexao();
-}
-
-// A reservation this connection may take: its own, or one whose connection has ended.
-QString deixadaPor(const QString& coluna) {
-    return QStringLiteral("(%1=connection_id() or is_used_lock(concat('mrq415_sessao_', %1)) is null)")
-        .arg(coluna);
-}
-
 void exigeFilial(TClass_Filial* objFilial) {
     if (!objFilial) throw Exception(QStringLiteral("Objeto da filial não informado"));
 }
@@ -255,13 +238,10 @@ int TClass_Venda::numeraNota(int filial, TOperacaoVenda op, const QString& serie
     } else {
         numero = leContadorTravado(Canal(), QStringLiteral("scfseq"), colunaNota(op), filial);
     }
+    const int contador = numero;
     const bool nfe = op == O::VendaNFe;
-    if (nfe && numeroForcado == 0) {
-        // A number granted to a posting that rolled back or died is taken again first: it is not
-        // reserved again and the counter stays, so that it leaves no gap.
-        marcaSessao(Canal());
-        if (const int deixada = nfeDeixada(filial, serie, op); deixada > 0) return deixada;
-    }
+    // A number the central server granted to a session that ended without using it comes back
+    // here, so that a posting that died leaves no gap.
     bool semReciclagem = false;
     const int reciclado = nfe ? Get_NFeReciclada_WEB(filial, serie, semReciclagem) : 0;
     if (reciclado > 0) numero = reciclado;
@@ -270,6 +250,10 @@ int TClass_Venda::numeraNota(int filial, TOperacaoVenda op, const QString& serie
         if (i >= kMaxTentativas) throw Exception(semNumeroLivre());
         if (Has_NotaLancada(filial, op, numero, serie)) {
             if (numeroForcado != 0) return -1;
+            // Offered for reuse but taken by a note whose number the server never heard of (its
+            // session ended before the confirmation): it hears of it now, so that it is not offered
+            // again to every posting that follows.
+            if (numero == reciclado) Set_SequenciaLctoNFe(filial, numero, serie);
             ++numero;
             continue;
         }
@@ -281,8 +265,8 @@ int TClass_Venda::numeraNota(int filial, TOperacaoVenda op, const QString& serie
         }
         break;
     }
-    if (numeroForcado != 0 || numero == reciclado) return numero;
-    if (nfe) guardaNFeReservada(filial, serie, numero);
+    // A number below the counter (past a reused one that a note had taken) never moves it back.
+    if (numeroForcado != 0 || numero == reciclado || numero < contador) return numero;
     if (serieNaChave_)
         gravaSerie(*objFilial, chave, numero + 1);
     else
@@ -374,10 +358,14 @@ bool TClass_Venda::Has_NotaLancada(int filial, TOperacaoVenda operacao, int nume
             sql += QStringLiteral(" and %1=:%2").arg(coluna, par);
             v.texto(par, serie);
         };
-        sql += QStringLiteral("select lct_fg from estlct1v where lct_fg=:vdafg and lct_tipo in (") + tVenda +
+        // Each part a locking read: it sees the notes committed since the caller's transaction
+        // began (a plain read sees its first snapshot) and waits for one being posted.
+        auto fecha = [&] { sql += QStringLiteral(" lock in share mode)"); };
+        sql += QStringLiteral("(select lct_fg from estlct1v where lct_fg=:vdafg and lct_tipo in (") + tVenda +
                QStringLiteral(") and lct_nota=:vdanota");
         nota("vda");
         serieDa(QStringLiteral("lct_serie"), QStringLiteral("vdaserie"));
+        fecha();
         if (familia) {
             const QString tTransf = exigeTipos(nfe ? TClass_Transferencia::Get_TiposProprios_NFe()
                                                    : TClass_Transferencia::Get_TiposProprios_M1(),
@@ -386,28 +374,31 @@ bool TClass_Venda::Has_NotaLancada(int filial, TOperacaoVenda operacao, int nume
                                                    : TClass_Compra::Get_TiposEmissaoPropria_M1(),
                                                3, op);
             sql +=
-                QStringLiteral(" UNION select lct_fg from estlct1t where lct_fg=:trffg and lct_tipo in (") +
+                QStringLiteral(" UNION (select lct_fg from estlct1t where lct_fg=:trffg and lct_tipo in (") +
                 tTransf + QStringLiteral(" ) and lct_nota=:trfnota");
             nota("trf");
             serieDa(QStringLiteral("lct_serie"), QStringLiteral("trfserie"));
+            fecha();
             sql +=
-                QStringLiteral(" UNION select lct_fg from estlct1c where lct_fg=:cprfg and lct_tipo in (") +
+                QStringLiteral(" UNION (select lct_fg from estlct1c where lct_fg=:cprfg and lct_tipo in (") +
                 tCompra + QStringLiteral(") and lct_nota=:cprnota");
             nota("cpr");
             serieDa(QStringLiteral("lct_serie"), QStringLiteral("cprserie"));
+            fecha();
             QString tCompl;
             if (nfe) {
                 tCompl = exigeTipos(TTiposNotaNFeCompl::Get_TiposNota_Str(), 4, op);
                 sql +=
                     QStringLiteral(
-                        " UNION select nfe_fg as lct_fg from nfecompl1 where nfe_fg = :complfg and nfe_oper "
+                        " UNION (select nfe_fg as lct_fg from nfecompl1 where nfe_fg = :complfg and nfe_oper "
                         "in (") +
                     tCompl + QStringLiteral(") and nfe_nota = :complnota");
                 nota("compl");
                 serieDa(QStringLiteral("nfe_serie"), QStringLiteral("complserie"));
+                fecha();
             }
             sql += QStringLiteral(
-                       " UNION select lct_fg from nfelct where lct_nota=:nfenota and lct_fg=:nfefg and "
+                       " UNION (select lct_fg from nfelct where lct_nota=:nfenota and lct_fg=:nfefg and "
                        "((lct_tipo in (") +
                    tVenda + QStringLiteral(") and lct_base_oper = 0) or (lct_tipo in (") + tCompra +
                    QStringLiteral(") and lct_base_oper = 1) or (lct_tipo in (") + tTransf +
@@ -418,60 +409,10 @@ bool TClass_Venda::Has_NotaLancada(int filial, TOperacaoVenda operacao, int nume
             sql += QStringLiteral(")");
             nota("nfe");
             serieDa(QStringLiteral("lct_serie"), QStringLiteral("nfeserie"));
+            fecha();
         }
         return temLinha(Canal(), sql, v);
     });
-}
-
-// ---- NF-e numbers left behind -------------------------------------------------------------------
-
-int TClass_Venda::nfeDeixada(int filial, const QString& serie, TOperacaoVenda op) {
-    const int canal = Canal();
-    ValoresNomeados v;
-    v.inteiro(QStringLiteral("fg"), filial);
-    v.texto(QStringLiteral("serie"), serie.trimmed());
-    QList<int> numeros;
-    for (bool fim = !temLinha(canal,
-                              QStringLiteral("select seq_numero from seqnfe where seq_filial=:fg and "
-                                             "seq_serie=:serie and ") +
-                                  deixadaPor(QStringLiteral("seq_id_connection")) +
-                                  QStringLiteral(" order by seq_numero"),
-                              v);
-         !fim; fim = (Exec_SQL(canal, EXEC_PROXIMO), Exec_SQL(canal, EXEC_EOF)))
-        numeros << LeituraCampos::Inteiro(canal, QStringLiteral("seq_numero"));
-    for (const int numero : numeros) {
-        ValoresNomeados n;
-        n.inteiro(QStringLiteral("fg"), filial);
-        n.texto(QStringLiteral("serie"), serie.trimmed());
-        n.inteiro(QStringLiteral("numero"), numero);
-        if (Has_NotaLancada(filial, op, numero, serie)) {
-            executa(canal,
-                    QStringLiteral("delete from seqnfe where seq_filial=:fg and seq_serie=:serie and "
-                                   "seq_numero=:numero"),
-                    n);
-            continue;
-        }
-        // Two terminals may find the same number: the one whose update takes it keeps it.
-        executa(canal,
-                QStringLiteral("update seqnfe set seq_id_connection=connection_id() where seq_filial=:fg and "
-                               "seq_serie=:serie and seq_numero=:numero and ") +
-                    deixadaPor(QStringLiteral("seq_id_connection")),
-                n);
-        if (Get_LastColunas_Afetadas(canal) > 0) return numero;
-    }
-    return 0;
-}
-
-void TClass_Venda::guardaNFeReservada(int filial, const QString& serie, int numero) {
-    ValoresNomeados v;
-    v.inteiro(QStringLiteral("fg"), filial);
-    v.texto(QStringLiteral("serie"), serie.trimmed());
-    v.inteiro(QStringLiteral("numero"), numero);
-    executa(Canal(),
-            QStringLiteral("insert into seqnfe (seq_filial, seq_serie, seq_numero, seq_id_connection) values "
-                           "(:fg, :serie, :numero, connection_id()) on duplicate key update "
-                           "seq_id_connection=connection_id()"),
-            v);
 }
 
 // ---- NFC-e reservation --------------------------------------------------------------------------
@@ -499,7 +440,6 @@ int TClass_Venda::reservaNFCeComReparo(int filial, TOperacaoVenda op, const QStr
 
 int TClass_Venda::Reserva_NumeroNFCe(int filial, TOperacaoVenda op, const QString& serie) {
     return Protege(QStringLiteral("Reserva_NumeroNFCe"), [&] {
-        marcaSessao(Canal());
         for (int i = 0; i <= kMaxReconstrucoes; ++i) {
             const int numero = reservaNFCe(filial, serie);
             ValoresNomeados v;
@@ -548,18 +488,21 @@ bool TClass_Venda::nfceLancada(int filial, int numero, const QString& serie) {
     v.inteiro(QStringLiteral("nota"), numero);
     v.texto(QStringLiteral("serie"), serie);
     const QString tipos = tiposNFCe();
-    return temLinha(Canal(),
-                    QStringLiteral("select lct_nota from nfcelct where lct_fg=:fg and lct_nota=:nota and "
-                                   "lct_tipo in (") +
-                        tipos +
-                        QStringLiteral(") and lct_serie=:serie union select lct_nota from estlct1v where "
-                                       "lct_fg=:fg and lct_nota=:nota and lct_tipo in (") +
-                        tipos + QStringLiteral(") and lct_serie=:serie"),
-                    v);
+    // Locking reads, as the used-number check of the notes (Has_NotaLancada).
+    return temLinha(
+        Canal(),
+        QStringLiteral("(select lct_nota from nfcelct where lct_fg=:fg and lct_nota=:nota and "
+                       "lct_tipo in (") +
+            tipos +
+            QStringLiteral(") and lct_serie=:serie lock in share mode) union (select lct_nota from "
+                           "estlct1v where lct_fg=:fg and lct_nota=:nota and lct_tipo in (") +
+            tipos + QStringLiteral(") and lct_serie=:serie lock in share mode)"),
+        v);
 }
 
-// The connection's live reservation of today, renewed; else an expired one of today, or one whose
-// connection has ended, taken over (the lowest first); else a new one.
+// The connection's live reservation of today, renewed; else an expired one of today taken over
+// (the lowest first); else a new one. A live reservation is never taken: the connection that holds
+// it may be another program of the chain that shares the table.
 int TClass_Venda::reservaNFCe(int filial, const QString& serie) {
     const int canal = Canal();
     Envia_SQL(
@@ -590,10 +533,8 @@ int TClass_Venda::reservaNFCe(int filial, const QString& serie) {
     }
     executa(canal,
             QStringLiteral("update seqnfce set seq_id_connection=:idConexao, seq_timeout=:dthr5Minutos "
-                           "where seq_filial=:fg and seq_serie=:serie and date(seq_timeout)=:dtAtual and "
-                           "(seq_timeout<:dthrAtual or ") +
-                deixadaPor(QStringLiteral("seq_id_connection")) +
-                QStringLiteral(") order by seq_numero limit 1"),
+                           "where seq_filial=:fg and seq_serie=:serie and seq_timeout<:dthrAtual and "
+                           "date(seq_timeout)=:dtAtual order by seq_numero limit 1"),
             v);
     if (Get_LastColunas_Afetadas(canal) == 0)
         executa(canal,

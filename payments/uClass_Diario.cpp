@@ -46,6 +46,13 @@ const MapaLinha::Tabela<TReg_SCCLCT2>& tabelaScclct2() {
     return t;
 }
 
+QString semSequenciaLivre(const TReg_SCCLCT2& e) {
+    return QStringLiteral(
+               "Não foi possível obter uma sequência livre para o lançamento no caixa %1 do terminal %2.")
+        .arg(e.lct_caixa)
+        .arg(e.lct_terminal);
+}
+
 QString faltaInformar(const QString& nome) {
     return QStringLiteral("Falta informar %1").arg(nome);
 }
@@ -82,19 +89,14 @@ void TClass_Diario::Gravar_Novo(TReg_SCCLCT2& e, bool checarSequencia, bool ulti
             int tentativas = 0;
             while (sequenciaUsada(e)) {
                 if (++tentativas > kTentativasSequencia) {
-                    status =
-                        QStringLiteral(
-                            "Não foi possível obter uma sequência livre para o lançamento no caixa %1 do "
-                            "terminal %2.")
-                            .arg(e.lct_caixa)
-                            .arg(e.lct_terminal);
+                    status = semSequenciaLivre(e);
                     return;
                 }
                 QThread::msleep(kPausaSequenciaMs);
                 novaSequencia(e);
             }
         }
-        InserirCaixa_Novo(e, ultimoLcto, status);
+        inserirCaixa(e, ultimoLcto, checarSequencia, status);
         if (!status.isEmpty()) return;
         if (e.lct_colaborador_autorizou > 0) {
             InserirUsr_Alterou(e, status);
@@ -144,14 +146,38 @@ void TClass_Diario::Valida_Informacao(const TReg_SCCLCT2& e, bool, QString& stat
 }
 
 void TClass_Diario::InserirCaixa_Novo(TReg_SCCLCT2& e, bool ultimoLcto, QString& status) {
+    inserirCaixa(e, ultimoLcto, false, status);
+}
+
+// The check before it reads committed rows only: terminals that post on one box at once (the
+// transfer's box is one per branch) can draw the same sequence, and the second insert then meets
+// the first's row. That entry gets a new sequence instead of failing on the key.
+bool TClass_Diario::insereLancamento(TReg_SCCLCT2& e, bool novaSeRepetida) {
+    for (int tentativas = 0;; ++tentativas) {
+        Linha l = linhaLancamento(QStringLiteral("scclct2"), e);
+        MapaLinha::acrescenta(l, tabelaScclct2(), e);
+        l.texto("lct_usuario", "usuario", ParametrosHost::UsuarioLogado());
+        try {
+            l.insere(Canal());
+            return true;
+        } catch (const Exception& falha) {
+            if (!novaSeRepetida || Get_Tipo_Erro_BD(falha) != 3) throw;
+        }
+        if (tentativas >= kTentativasSequencia) return false;
+        QThread::msleep(kPausaSequenciaMs);
+        novaSequencia(e);
+    }
+}
+
+void TClass_Diario::inserirCaixa(TReg_SCCLCT2& e, bool ultimoLcto, bool novaSeRepetida, QString& status) {
     status = Status::kErroDefault;
     Protege(QStringLiteral("InserirCaixa_Novo"), [&] {
         // The server's clock of the logged branch, on channel 1 whatever this object's channel is.
         horaLancamento_ = H_D_S(1, ParametrosHost::FilialLogada(), 1).time();
-        Linha l = linhaLancamento(QStringLiteral("scclct2"), e);
-        MapaLinha::acrescenta(l, tabelaScclct2(), e);
-        l.texto("lct_usuario", "usuario", ParametrosHost::UsuarioLogado());
-        l.insere(Canal());
+        if (!insereLancamento(e, novaSeRepetida)) {
+            status = semSequenciaLivre(e);
+            return;
+        }
         e.lct_hora_lcto = DateUtil::textoHora(horaLancamento_);
 
         Lanca_Info_AdicionalCaixa(e, status);

@@ -2,19 +2,26 @@
 
 #include <gtest/gtest.h>
 #include <mysql.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 
 #include "platform/host/dk_cmyf.h"
+#include "platform/services/central/SessaoBanco.h"
 
 namespace mrqtest {
 namespace {
@@ -73,7 +80,13 @@ void dropAtExit() {
     // Close the host's connection first: an open transaction would hold the drop.
     Host_Finalizar();
     if (s.conn) {
-        runMulti(s.conn, ("drop database if exists `" + s.db + "`").toUtf8(), "drop");
+        const QByteArray drop = ("drop database if exists `" + s.db + "`").toUtf8();
+        // A server that restarted under the test dropped this connection: once more on a new one.
+        if (mysql_ping(s.conn) != 0) {
+            mysql_close(s.conn);
+            s.conn = connectServer(nullptr);
+        }
+        runMulti(s.conn, drop, "drop");
         mysql_close(s.conn);
         s.conn = nullptr;
     }
@@ -209,6 +222,55 @@ void clearTables(const QStringList& tables) {
     for (const QString& t : tables) execSql("delete from " + t);
 }
 
+std::function<QString(const QString& conexao)> sessoesDoServidor(const QString& socket) {
+    struct Vigia {
+        std::mutex mutex;
+        QByteArray socket;
+        MYSQL* conn = nullptr;
+        ~Vigia() {
+            if (conn) mysql_close(conn);
+        }
+        void largar() {
+            if (conn) mysql_close(conn);
+            conn = nullptr;
+        }
+    };
+    auto v = std::make_shared<Vigia>();
+    v->socket = (socket.isEmpty() ? dbSocket() : socket).toUtf8();
+    return [v](const QString& conexao) -> QString {
+        bool ok = false;
+        const qint64 id = conexao.trimmed().toLongLong(&ok);
+        if (!ok) return QStringLiteral("");
+        std::lock_guard<std::mutex> l(v->mutex);
+        for (int tentativa = 0; tentativa < 2; ++tentativa) {
+            if (!v->conn) {
+                v->conn = mysql_init(nullptr);
+                unsigned int timeout = 5;
+                mysql_options(v->conn, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+                if (!mysql_real_connect(v->conn, nullptr, "root", "", nullptr, 0, v->socket.constData(), 0)) {
+                    v->largar();
+                    return QString();
+                }
+            }
+            const QByteArray sql = mrqservices::SqlSessao(id).toUtf8();
+            if (mysql_real_query(v->conn, sql.constData(), sql.size()) != 0) {
+                v->largar();  // a connection the server dropped: made again once
+                continue;
+            }
+            MYSQL_RES* r = mysql_store_result(v->conn);
+            if (!r) {
+                v->largar();
+                continue;
+            }
+            MYSQL_ROW row = mysql_fetch_row(r);
+            const QString sessao = row && row[0] ? QString::fromUtf8(row[0]) : QStringLiteral("");
+            mysql_free_result(r);
+            return sessao;
+        }
+        return QString();
+    };
+}
+
 OutraConexao::OutraConexao() {
     useDatabase();
     conn_ = connectServer(state().db.toUtf8().constData());
@@ -220,6 +282,111 @@ OutraConexao::~OutraConexao() {
 
 void OutraConexao::exec(const QString& sql) {
     runMulti(static_cast<MYSQL*>(conn_), sql.toUtf8(), sql.left(80));
+}
+
+QString OutraConexao::valor(const QString& sql) {
+    auto* c = static_cast<MYSQL*>(conn_);
+    const QByteArray q = sql.toUtf8();
+    if (mysql_real_query(c, q.constData(), q.size()) != 0) failOn(c, "query failed: " + sql.left(80));
+    MYSQL_RES* r = mysql_store_result(c);
+    if (!r) failOn(c, "query failed: " + sql.left(80));
+    MYSQL_ROW row = mysql_fetch_row(r);
+    const QString v = !row ? QStringLiteral("<none>") : row[0] ? QString::fromUtf8(row[0]) : QString();
+    mysql_free_result(r);
+    return v;
+}
+
+struct ServidorProprio::Dados {
+    std::unique_ptr<QTemporaryDir> pasta;
+    QProcess servidor;
+    QString binario;
+};
+
+namespace {
+
+// The server runs as the user the test runs as.
+QString usuarioDoSistema() {
+    const passwd* p = getpwuid(getuid());
+    return p ? QString::fromLocal8Bit(p->pw_name) : QString::number(getuid());
+}
+
+QString programaMariaDB(const QStringList& nomes) {
+    const QStringList pastas = {"/usr/sbin", "/usr/bin", "/usr/libexec"};
+    for (const QString& n : nomes) {
+        QString p = QStandardPaths::findExecutable(n);
+        if (p.isEmpty()) p = QStandardPaths::findExecutable(n, pastas);
+        if (!p.isEmpty()) return p;
+    }
+    throw std::runtime_error(
+        ("no " + nomes.join('/') + " on this machine (run scripts/setup)").toStdString());
+}
+
+}  // namespace
+
+ServidorProprio::ServidorProprio() : d_(std::make_unique<Dados>()) {
+    // Not named like the checkout's servers in memory: their clean-up removes folders it does not know.
+    const QString base = QDir("/dev/shm").exists() && QFileInfo("/dev/shm").isWritable()
+                             ? QStringLiteral("/dev/shm/mrqtest-servidor-XXXXXX")
+                             : QDir::tempPath() + "/mrqtest-servidor-XXXXXX";
+    d_->pasta = std::make_unique<QTemporaryDir>(base);
+    if (!d_->pasta->isValid()) throw std::runtime_error("no temporary folder for the server");
+    d_->binario = programaMariaDB({"mariadbd", "mysqld"});
+    QProcess instalar;
+    instalar.setProcessChannelMode(QProcess::MergedChannels);
+    instalar.start(
+        programaMariaDB({"mariadb-install-db", "mysql_install_db"}),
+        {"--no-defaults", "--datadir=" + d_->pasta->filePath("data"),
+         "--auth-root-authentication-method=normal", "--skip-test-db", "--user=" + usuarioDoSistema()});
+    if (!instalar.waitForFinished(60000) || instalar.exitCode() != 0)
+        throw std::runtime_error("mariadb-install-db failed: " + instalar.readAll().toStdString());
+    iniciar();
+}
+
+ServidorProprio::~ServidorProprio() {
+    if (d_->servidor.state() != QProcess::NotRunning) {
+        d_->servidor.terminate();
+        if (!d_->servidor.waitForFinished(20000)) {
+            d_->servidor.kill();
+            d_->servidor.waitForFinished(5000);
+        }
+    }
+}
+
+QString ServidorProprio::Socket() const {
+    return d_->pasta->filePath("s.sock");
+}
+
+void ServidorProprio::iniciar() {
+    const QDir p(d_->pasta->path());
+    d_->servidor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    d_->servidor.setStandardOutputFile(QProcess::nullDevice());
+    d_->servidor.start(
+        d_->binario,
+        {"--no-defaults", "--datadir=" + p.filePath("data"), "--socket=" + Socket(), "--skip-networking",
+         "--pid-file=" + p.filePath("mariadbd.pid"), "--log-error=" + p.filePath("mariadbd.log"),
+         "--tmpdir=" + p.path(), "--user=" + usuarioDoSistema(), "--character-set-server=latin1",
+         "--collation-server=latin1_swedish_ci", "--innodb-buffer-pool-size=32M",
+         "--innodb-flush-log-at-trx-commit=2", "--skip-log-bin"});
+    if (!d_->servidor.waitForStarted(10000)) throw std::runtime_error("mariadbd did not start");
+    const QByteArray sock = Socket().toUtf8();
+    for (int i = 0; i < 600; ++i) {
+        MYSQL* c = mysql_init(nullptr);
+        const bool ok = mysql_real_connect(c, nullptr, "root", "", nullptr, 0, sock.constData(), 0);
+        mysql_close(c);
+        if (ok) return;
+        if (d_->servidor.state() == QProcess::NotRunning) break;
+        QThread::msleep(50);
+    }
+    QFile log(p.filePath("mariadbd.log"));
+    log.open(QIODevice::ReadOnly);
+    throw std::runtime_error("the test's own server did not answer: " +
+                             log.readAll().right(2000).toStdString());
+}
+
+void ServidorProprio::Reiniciar() {
+    d_->servidor.kill();
+    d_->servidor.waitForFinished(10000);
+    iniciar();
 }
 
 }  // namespace mrqtest

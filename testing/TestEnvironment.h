@@ -4,6 +4,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
 
 namespace mrqtest {
 
@@ -36,6 +38,12 @@ void clearTables(const QStringList& tables);
 // Socket of the private server.
 QString dbSocket();
 
+// The sessions of the server as the central numbering server stand-in watches them
+// (ServidorCentralSeq::vigiarSessoes), on a connection of its own, made again once the server came
+// back after a restart; a null text while the server cannot be reached. The test server's unless
+// another socket is named.
+std::function<QString(const QString& conexao)> sessoesDoServidor(const QString& socket = QString());
+
 // A connection of its own to the test database: another terminal, with its own session and
 // transaction, usable from another thread (one thread at a time).
 class OutraConexao {
@@ -46,9 +54,31 @@ public:
     OutraConexao& operator=(const OutraConexao&) = delete;
     // Runs the statements; raises std::runtime_error with the server's message and number.
     void exec(const QString& sql);
+    // One value of a query (first row, first column); "<none>" when there is no row.
+    QString valor(const QString& sql);
 
 private:
     void* conn_;
+};
+
+// A MariaDB server of a test's own, in a temporary folder (in memory where there is one), for what
+// the shared test server must not undergo: a crash and a restart while sessions work on it. Raises
+// std::runtime_error when it cannot be installed or started.
+class ServidorProprio {
+public:
+    ServidorProprio();
+    ~ServidorProprio();
+    ServidorProprio(const ServidorProprio&) = delete;
+    ServidorProprio& operator=(const ServidorProprio&) = delete;
+    QString Socket() const;
+    // Killed at once (SIGKILL, as a crash) and started again on the same data; returns once it
+    // answers.
+    void Reiniciar();
+
+private:
+    void iniciar();
+    struct Dados;
+    std::unique_ptr<Dados> d_;
 };
 
 }  // namespace mrqtest

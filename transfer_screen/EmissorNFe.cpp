@@ -45,6 +45,11 @@ int finalidadeEnviada(const QString& xml) {
     return 0;
 }
 
+// A homologation NF-e's number is the branch's own, never the central server's.
+bool isHomologacao(const TReg_NFELCT& r) {
+    return r.lct_base_oper == 0 && r.lct_tipo == TClass_Venda::Get_NumTipo(TOperacaoVenda::HomologacaoNFe);
+}
+
 QString falhaGravar(const QString& status) {
     return QStringLiteral("Houve erro ao gravar informações da NF-e: ") + status +
            QStringLiteral("\r\rProcesso completamente abortado");
@@ -55,6 +60,12 @@ QString falhaGravar(const QString& status) {
 TEmissorNFe::TEmissorNFe(TContextoNFe contexto) : contexto_(std::move(contexto)) {
     Limpa_Registro_NFELCT(registro_);
     Instalar_NumeroEquipamentoNFe();
+    // An emitter of its own (the NF-e manager's retransmission) confirms through a sale object of
+    // its own; the posting run sets the one of its run.
+    ConfirmarNumero = [](int filial, int numero, const QString& serie) {
+        TClass_Venda venda(kCanal);
+        return venda.Set_SequenciaLctoNFe(filial, numero, serie);
+    };
 }
 
 TEmissorNFe::~TEmissorNFe() {
@@ -567,6 +578,9 @@ QString TEmissorNFe::Retransmitir(const TReg_NFELCT& chave) {
         }
         resultado = Enviar_Registro();
     });
+    // Authorised now: the central server hears that the number was used, as after a first send.
+    if (resultado.isEmpty() && desfecho_.Situacao == 1 && !isHomologacao(registro_))
+        Confirmar_Numero(registro_.lct_fg, registro_.lct_nota, registro_.lct_serie);
     return resultado;
 }
 

@@ -81,7 +81,8 @@ public:
 
     // The wait window around the engine's long steps (shown when `mostrar`).
     std::function<void(bool mostrar, const QString& texto)> Espera;
-    // Tells the central server that the number of an operation-0 NF-e was used: "" or why not.
+    // Tells the central server that the number of an NF-e was used: "" or why not. By default
+    // through a sale object of the emitter's own.
     std::function<QString(int filial, int numero, const QString& serie)> ConfirmarNumero;
     // A driver of the caller's (tests); by default one for the logged branch on first use.
     std::function<std::unique_ptr<TClass_NFe>(int filial)> CriarDriver;
@@ -111,6 +112,8 @@ public:
     // (sale, purchase, transfer or complementary), sent, and the answer stored in a transaction of
     // its own. An NF-e that SEFAZ already authorised comes back as a duplicate whose
     // authorisation the engine fetches. "" or why it could not be sent; the outcome in Desfecho().
+    // An NF-e it authorises has its number confirmed to the central server (not a homologation
+    // note's).
     QString Retransmitir(const TReg_NFELCT& chave);
     // Each milestone of the road as it is passed (see TTelaLancamento::MarcoNFe).
     std::function<void(const QString& marco)> Marco;

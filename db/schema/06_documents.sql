@@ -294,17 +294,6 @@ create table seqnfce (
   key seqnfce_conexao (seq_id_connection)
 ) engine=Aria transactional=0 default charset=latin1;
 
--- NF-e numbers the central server granted to a terminal (its database connection) that no note has
--- taken yet. Outside the posting's transaction on purpose: a posting that rolls back or dies leaves its
--- number here, and the next posting of the branch and series takes it instead of leaving a gap.
-create table seqnfe (
-  seq_filial int not null,
-  seq_serie varchar(3) not null,
-  seq_numero int not null,
-  seq_id_connection bigint not null default 0,
-  primary key (seq_filial, seq_serie, seq_numero)
-) engine=Aria transactional=0 default charset=latin1;
-
 -- Items of the sale-side notes beyond the printed structure; the NFC-e numbering clears leftovers.
 create table estlct6v (
   lct_fg int not null,

@@ -1,24 +1,31 @@
 // Sale-side numbering on a real database with the central numbering server stand-in: counters per
 // kind, numbers used by any own-issue family skipped, the central server's reuse and locks, the
 // NFC-e reservation per connection, the homologation number, the confirmation of an NF-e number,
-// and two terminals (two processes, two connections) numbering at once.
+// and terminals (processes of their own, each on its own connection) numbering at once, ending
+// between their postings, and meeting a restart of the database server.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
 #include "documents/uClass_Venda.h"
+#include "framework/LeituraCampos.h"
 #include "framework/MapaLinha.h"
 #include "framework/ParametrosHost.h"
 #include "framework/TransacaoHost.h"
 #include "framework/UtilDLL.h"
+#include "framework/UtilDLL_SeqWEB.h"
 #include "masterdata/uClass_Filial.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
@@ -33,9 +40,8 @@ using O = TOperacaoVenda;
 
 constexpr int kFilial = 7;
 
-const QStringList kTabelasNumeracao = {"scfseq",   "scfseq2",  "scfseq3",   "seqnfce", "estlct1v",
-                                       "estlct1t", "estlct1c", "nfecompl1", "nfelct",  "nfcelct",
-                                       "estped",   "estlct6v", "seqnfe"};
+const QStringList kTabelasNumeracao = {"scfseq",   "scfseq2",   "scfseq3", "seqnfce", "estlct1v", "estlct1t",
+                                       "estlct1c", "nfecompl1", "nfelct",  "nfcelct", "estped",   "estlct6v"};
 
 QString valor(const QString& sql) {
     return mrqtest::queryValue(sql);
@@ -46,17 +52,42 @@ protected:
     void SetUp() override {
         mrqtest::useDatabase();
         mrqtest::clearTables(kTabelasNumeracao);
-        for (ParametroHost p : {ParametroHost::SerieNaChave, ParametroHost::ChaveLongaFPC})
-            ParametrosHost::Definir(p, QStringLiteral("0"));
-        ParametrosHost::Definir(ParametroHost::FilialFisica, QStringLiteral("12"));
         servidor_ = std::make_unique<ServidorCentralSeq>();
         ASSERT_GT(servidor_->iniciar(), 0);
-        ParametrosHost::Definir(ParametroHost::EnderecoServidorCentral,
-                                QStringLiteral("http://127.0.0.1:%1/seq/").arg(servidor_->porta()));
+        // The central server sees which sessions of the database live, as the chain's server does.
+        servidor_->vigiarSessoes(mrqtest::sessoesDoServidor());
+        parametros();
         novaVenda();
         filial_ = std::make_unique<TClass_Filial>(3);
     }
     void TearDown() override { servidor_.reset(); }
+
+    void parametros() {
+        for (ParametroHost p : {ParametroHost::SerieNaChave, ParametroHost::ChaveLongaFPC})
+            ParametrosHost::Definir(p, QStringLiteral("0"));
+        ParametrosHost::Definir(ParametroHost::FilialFisica, QStringLiteral("12"));
+        ParametrosHost::Definir(ParametroHost::EnderecoServidorCentral,
+                                QStringLiteral("http://127.0.0.1:%1/seq/").arg(servidor_->porta()));
+    }
+    // This terminal's session ends (its connection with it, as when its process ends) and the next
+    // one starts.
+    void novaSessao() {
+        const QString id = QString::number(venda_->Get_IdConexao());
+        Host_Finalizar();
+        esperarFim(id);
+        parametros();
+        novaVenda();
+        filial_ = std::make_unique<TClass_Filial>(3);
+    }
+    // Until the server has let go of the session of that connection id.
+    static void esperarFim(const QString& conexao) {
+        for (int i = 0; i < 200; ++i) {
+            if (valor("select count(*) from information_schema.processlist where id = " + conexao) == "0")
+                return;
+            QThread::msleep(25);
+        }
+        ADD_FAILURE() << "session " << conexao.toStdString() << " did not end";
+    }
 
     // The stand-in server needs no pause between requests.
     void novaVenda() {
@@ -86,6 +117,27 @@ protected:
         for (const auto& r : servidor_->requisicoes())
             if (r.campo(QStringLiteral("idoperacao")).toInt() == operacao) ++n;
         return n;
+    }
+    // The central server's last answer to the operation.
+    QString resposta(int operacao) const {
+        QString r;
+        for (const auto& q : servidor_->requisicoes())
+            if (q.campo(QStringLiteral("idoperacao")).toInt() == operacao) r = q.resposta;
+        return r;
+    }
+    // Another session's reservation of an NF-e number of the branch, series 1.
+    QString reservaDe(const QString& conexao, int numero) const {
+        TParamSeqWEB p;
+        Init_ParamSeqWEB(p);
+        p.idfgfisica = 12;
+        p.idfglogada = kFilial;
+        p.idoperacao = 19;
+        p.parametro1 = QString::number(numero);
+        p.parametro2 = QStringLiteral("1");
+        p.parametro3 = conexao;
+        TRetornoSeqWEB r;
+        ExecPHP_GetSeqWEB(p, kTimeoutSeqWEB, r);
+        return r.Retorno;
     }
 
     std::unique_ptr<ServidorCentralSeq> servidor_;
@@ -239,42 +291,53 @@ TEST_F(NumeracaoVenda, NumeroReaproveitadoNaoEReservadoNemMoveOContador) {
     EXPECT_EQ(pedidos(16), 1);
 }
 
-// The terminal dies after the central server granted it a number, before its note was committed:
-// the next terminal takes that number (without asking the server again, the counter where it was),
-// so the numbering has no gap; a number held by a terminal still alive is left to it.
-TEST_F(NumeracaoVenda, NFeDeTerminalQueMorreuEReaproveitada) {
+// A terminal's session ends after the central server granted it a number and before its note was
+// committed: the next terminal takes that number from the server's reuse offer (no new reservation,
+// the counter where it was), so the numbering has no gap. A number whose session lives is left to
+// it, and comes back once that session ends; a number a note took is never taken again.
+TEST_F(NumeracaoVenda, NFeDeSessaoEncerradaVoltaPelaOfertaDoServidor) {
     mrqtest::execSql("insert into scfseq (seq_fg, seq_ult_pedido) values (7, 30)");
-    mrqtest::execSql(
-        "insert into seqnfe (seq_filial, seq_serie, seq_numero, seq_id_connection) values (7, '1', 10, "
-        "999999)");
-    mrqtest::execSql("do get_lock('mrq415_sessao_999999', 0)");
+    auto outroTerminal = std::make_unique<mrqtest::OutraConexao>();
+    const QString outro = outroTerminal->valor("select connection_id()");
+    ASSERT_EQ(reservaDe(outro, 10), "NFE_OK");
     {
         TransacaoHost t;
         EXPECT_EQ(venda_->Get_SequenciaLcto_NoTransaction(kFilial, O::VendaNFe, "1", filial_.get(), false),
                   30);
+        EXPECT_EQ(resposta(18), "NFE_NO") << "the live terminal's 10 is not offered";
     }  // rolled back: the note never came
-    EXPECT_EQ(pedidos(19), 1);
-    // The terminal's connection ends; the next one starts.
-    Host_Finalizar();
-    for (ParametroHost p : {ParametroHost::SerieNaChave, ParametroHost::ChaveLongaFPC})
-        ParametrosHost::Definir(p, QStringLiteral("0"));
-    ParametrosHost::Definir(ParametroHost::FilialFisica, QStringLiteral("12"));
-    ParametrosHost::Definir(ParametroHost::EnderecoServidorCentral,
-                            QStringLiteral("http://127.0.0.1:%1/seq/").arg(servidor_->porta()));
-    novaVenda();
-    filial_ = std::make_unique<TClass_Filial>(3);
+    const int reservas = pedidos(19);
+    novaSessao();
     EXPECT_EQ(numera(O::VendaNFe), 30);
-    EXPECT_EQ(pedidos(19), 1) << "not asked again";
+    EXPECT_EQ(resposta(18), "NFE_TO_RECYCLE:30");
+    EXPECT_EQ(pedidos(19), reservas) << "not reserved again";
     EXPECT_EQ(valor("select seq_ult_pedido from scfseq where seq_fg=7"), "30");
-    // Its note is posted: the next number is past it, and the live terminal's 10 is still its own.
+    // Its note is posted: the next number is past it.
     mrqtest::execSql(
         "insert into nfelct (lct_fg, lct_tipo, lct_nota, lct_serie, lct_base_oper) values (7, 4, 30, '1', "
         "0)");
     EXPECT_EQ(numera(O::VendaNFe), 31);
-    EXPECT_EQ(mrqtest::queryColumn(
-                  "select concat(seq_numero, ':', seq_id_connection = 999999) from seqnfe order by 1"),
-              (QStringList{"10:1", "31:0"}));
-    mrqtest::execSql("do release_lock('mrq415_sessao_999999')");
+    EXPECT_EQ(valor("select seq_ult_pedido from scfseq where seq_fg=7"), "32");
+    mrqtest::execSql(
+        "insert into nfelct (lct_fg, lct_tipo, lct_nota, lct_serie, lct_base_oper) values (7, 4, 31, '1', "
+        "0)");
+    // This session ends with 30 and 31 posted but not confirmed: offered again, found used, passed,
+    // and confirmed, so that the server offers it no more.
+    novaSessao();
+    EXPECT_EQ(numera(O::VendaNFe), 32);
+    EXPECT_EQ(resposta(18), "NFE_TO_RECYCLE:30");
+    EXPECT_EQ(servidor_->nfeUsadas(kFilial, "1"), QList<int>{30});
+    EXPECT_EQ(valor("select seq_ult_pedido from scfseq where seq_fg=7"), "33");
+    // Then 31 the same way; and 32, which that session took but posted nothing under, is free.
+    novaSessao();
+    EXPECT_EQ(numera(O::VendaNFe), 32);
+    EXPECT_EQ(resposta(18), "NFE_TO_RECYCLE:31");
+    EXPECT_EQ(servidor_->nfeUsadas(kFilial, "1"), (QList<int>{30, 31}));
+    // The other terminal ends: its 10 comes back, and the counter stays.
+    outroTerminal.reset();
+    esperarFim(outro);
+    EXPECT_EQ(numera(O::VendaNFe), 10);
+    EXPECT_EQ(valor("select seq_ult_pedido from scfseq where seq_fg=7"), "33");
 }
 
 TEST_F(NumeracaoVenda, FalhaDoServidorCentralDesfazATransacaoPropria) {
@@ -356,40 +419,48 @@ private:
     }
 };
 
-TEST_F(NumeracaoVenda, ReservaDeOutroTerminalSoEAssumidaDepoisDeExpirar) {
+// A live reservation is never taken over, whoever holds it: a connection that is still there and
+// holds nothing of this module (another program of the chain on the same table), or one that has
+// ended (its terminal killed); it stays until it expires. An expired one of today is taken, the
+// lowest first; one of an earlier day never is.
+TEST_F(NumeracaoVenda, SoReservaExpiradaDeHojeEAssumida) {
     const RelogioDoServidorAoMeioDia meioDia;
-    // Another terminal (alive: its session lock is held) holds 1 for two more minutes and held 2
-    // until a minute ago; 3 expired yesterday (days are never taken over).
-    mrqtest::execSql("do get_lock('mrq415_sessao_999999', 0)");
-    mrqtest::execSql(
-        "insert into seqnfce (seq_filial, seq_serie, seq_numero, seq_id_connection, seq_timeout) values "
-        "(7, '1', 1, 999999, '2026-06-15 12:02:00'), (7, '1', 2, 999999, '2026-06-15 11:59:00'), "
-        "(7, '1', 3, 999999, '2026-06-14 11:59:00')");
-    EXPECT_EQ(numera(O::NFCe), 2);
-    EXPECT_EQ(valor("select seq_id_connection = connection_id() from seqnfce where seq_numero=2"), "0");
-    EXPECT_EQ(valor("select seq_id_connection <> 999999 from seqnfce where seq_numero=2"), "1");
-    // The same terminal again: its reservation, not a new one.
-    EXPECT_EQ(numera(O::NFCe), 2);
-    // Issued: the reservation ends; the next call gets a new number past every row.
-    TransacaoHost t;
-    EXPECT_EQ(venda_->Consolida_NFCe(kFilial, "1", 2, filial_.get()), "");
-    t.Commit();
-    EXPECT_EQ(valor("select seq_timeout is null from seqnfce where seq_numero=2"), "1");
-    EXPECT_EQ(serie3(TTipoSequencia::NFCE_S, "1"), "3");
-    EXPECT_EQ(numera(O::NFCe), 4);
-    mrqtest::execSql("do release_lock('mrq415_sessao_999999')");
-}
-
-// A terminal that died (its connection ended, killed or closed) leaves its reservation: the next
-// terminal takes it over at once, the lowest first, instead of leaving a gap for five minutes.
-TEST_F(NumeracaoVenda, ReservaDeTerminalQueMorreuEAssumidaLogo) {
-    const RelogioDoServidorAoMeioDia meioDia;
-    mrqtest::execSql(
-        "insert into seqnfce (seq_filial, seq_serie, seq_numero, seq_id_connection, seq_timeout) values "
-        "(7, '1', 4, 999998, '2026-06-15 12:04:00'), (7, '1', 5, 999998, '2026-06-15 12:04:00')");
-    EXPECT_EQ(numera(O::NFCe), 4);
-    EXPECT_EQ(valor("select count(*) from seqnfce where seq_id_connection=999998"), "1");
-    EXPECT_EQ(numera(O::NFCe), 4) << "now this terminal's own";
+    mrqtest::OutraConexao outroPrograma;
+    struct Caso {
+        const char* nome;
+        QString conexao;
+    } casos[] = {{"another program, connected", outroPrograma.valor("select connection_id()")},
+                 {"a connection that ended", QStringLiteral("999998")}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        mrqtest::clearTables(kTabelasNumeracao);
+        // Held for two more minutes (1 and 4), until a minute ago (2), expired yesterday (3).
+        mrqtest::execSql(
+            QStringLiteral("insert into seqnfce (seq_filial, seq_serie, seq_numero, seq_id_connection, "
+                           "seq_timeout) values (7, '1', 1, %1, '2026-06-15 12:02:00'), (7, '1', 2, %1, "
+                           "'2026-06-15 11:59:00'), (7, '1', 3, %1, '2026-06-14 11:59:00'), (7, '1', 4, %1, "
+                           "'2026-06-15 12:02:00')")
+                .arg(c.conexao));
+        EXPECT_EQ(numera(O::NFCe), 2);
+        EXPECT_EQ(valor("select seq_id_connection <> " + c.conexao + " from seqnfce where seq_numero=2"),
+                  "1");
+        EXPECT_EQ(mrqtest::queryColumn("select concat(seq_numero, ' ', seq_timeout) from seqnfce where "
+                                       "seq_id_connection=" +
+                                       c.conexao + " order by 1"),
+                  (QStringList{"1 2026-06-15 12:02:00", "3 2026-06-14 11:59:00", "4 2026-06-15 12:02:00"}));
+        // The same terminal again: its reservation, not a new one.
+        EXPECT_EQ(numera(O::NFCe), 2);
+        // Issued: the reservation ends; the next call gets a new number past every row.
+        TransacaoHost t;
+        EXPECT_EQ(venda_->Consolida_NFCe(kFilial, "1", 2, filial_.get()), "");
+        t.Commit();
+        EXPECT_EQ(valor("select seq_timeout is null from seqnfce where seq_numero=2"), "1");
+        EXPECT_EQ(serie3(TTipoSequencia::NFCE_S, "1"), "3");
+        EXPECT_EQ(numera(O::NFCe), 5);
+        // 1 expires (and this terminal's 5 with it): the next call takes the lowest.
+        mrqtest::execSql("update seqnfce set seq_timeout='2026-06-15 11:59:30' where seq_numero in (1, 5)");
+        EXPECT_EQ(numera(O::NFCe), 1);
+    }
 }
 
 // A posted NFC-e whose reservation was never released (its release failed once): its number is not
@@ -478,111 +549,376 @@ TEST_F(NumeracaoVenda, PreVendaTemOPrefixoDoTerminalEPulaPedidosExistentes) {
     EXPECT_EQ(numera(O::Orcamento), 120000007);
 }
 
-// ---- two terminals --------------------------------------------------------------------------
+// ---- terminals in processes of their own ----------------------------------------------------
 
-// One terminal in a process of its own: takes numbers of the kind given, posts each, prints them.
-// It says when it is connected and starts when told (a line on its input), so that both terminals
-// number at the same time, without the central server's pause between them.
-TEST(TerminalNumeracao, DISABLED_Filho) {
-    const QString pasta = qEnvironmentVariable("MRQ_TERMINAL_PASTA");
-    ASSERT_FALSE(pasta.isEmpty());
-    Host_Configurar(pasta);
-    const bool nfce = qEnvironmentVariable("MRQ_TERMINAL_TIPO") == QLatin1String("nfce");
-    const int qtde = qEnvironmentVariableIntValue("MRQ_TERMINAL_QTDE");
-    TClass_Venda venda(1);
-    venda.Set_PausaCentral(0);
-    TClass_Filial filial(3);
-    ASSERT_GT(venda.Get_IdConexao(), 0);
-    std::printf("PRONTO\n");
-    std::fflush(stdout);
-    std::string largada;
-    std::getline(std::cin, largada);
-    for (int i = 0; i < qtde; ++i) {
-        // As a terminal posts: a deadlock with the other terminal runs the posting again.
-        int n = 0;
-        Executar_Transacao(
-            [&] {
-                n = venda.Get_SequenciaLcto_NoTransaction(kFilial, nfce ? O::NFCe : O::VendaNFe,
-                                                          QStringLiteral("1"), &filial, false);
-                Envia_SQL(nfce ? QStringLiteral("insert into nfcelct (lct_fg, lct_tipo, lct_nota, lct_serie) "
-                                                "values (7, 14, %1, '1')")
-                                     .arg(n)
-                               : QStringLiteral("insert into estlct1v (lct_fg, lct_tipo, lct_nota) values (7, 4, %1)")
-                                     .arg(n));
-                Exec_SQL(1, EXEC_EXECUTAR);
-                if (nfce) {
-                    const QString status = venda.Consolida_NFCe(kFilial, QStringLiteral("1"), n, &filial);
-                    if (!status.isEmpty()) throw Exception(status);
+// What a terminal posts, in its own process on its own connection, as the posting run leaves it: a
+// sale NF-e (its header and its NF-e record of base 0), a transfer NF-e (base 2) or an NFC-e.
+enum class Nota { Venda, Transferencia, NFCe };
+
+Nota notaDe(const QString& tipo, int i) {
+    if (tipo == QLatin1String("nfce")) return Nota::NFCe;
+    if (tipo == QLatin1String("venda")) return Nota::Venda;
+    if (tipo == QLatin1String("transf")) return Nota::Transferencia;
+    return i % 2 == 0 ? Nota::Venda : Nota::Transferencia;  // "nfe": both kinds in turn
+}
+
+// The settings a terminal reads from its program folder: the central server, no series in the key,
+// the user and the physical branch.
+QByteArray parametrosTerminal(int porta) {
+    return QStringLiteral("133=http://127.0.0.1:%1/seq/\r\n198=0\r\n16=TESTE\r\n90=12\r\n")
+        .arg(porta)
+        .toLatin1();
+}
+
+void executaNoTerminal(const QString& sql) {
+    Envia_SQL(sql);
+    MapaLinha::Valores(1).add(SQL_SEM_PARAMETROS, QString());
+    Exec_SQL(1, EXEC_EXECUTAR);
+}
+
+class Terminal {
+public:
+    explicit Terminal(const QString& tipo) : tipo_(tipo) { venda_.Set_PausaCentral(0); }
+
+    int Conexao() { return venda_.Get_IdConexao(); }
+    // The posting's transaction begins, and its first read fixes the snapshot its plain reads see.
+    void Abrir() {
+        transacao_.emplace();
+        primeiraLeitura();
+    }
+    // The note of the open posting numbered and written.
+    int Numerar(Nota nota) {
+        const int n = venda_.Get_SequenciaLcto_NoTransaction(
+            kFilial, nota == Nota::NFCe ? O::NFCe : O::VendaNFe, QStringLiteral("1"), &filial_, false);
+        switch (nota) {
+            case Nota::Venda:
+                executaNoTerminal(
+                    QStringLiteral(
+                        "insert into estlct1v (lct_fg, lct_tipo, lct_nota, lct_serie) values (7, 4, %1, "
+                        "'1')")
+                        .arg(n));
+                executaNoTerminal(
+                    QStringLiteral("insert into nfelct (lct_fg, lct_tipo, lct_nota, lct_serie, "
+                                   "lct_base_oper, lct_chave_nfe) values (7, 4, %1, '1', 0, 'V%1')")
+                        .arg(n));
+                break;
+            case Nota::Transferencia: {
+                const int tipo = TTiposNotaTransf::Get_NumTipo(TipoOperacaoTransf::TransferenciaNFe);
+                executaNoTerminal(
+                    QStringLiteral(
+                        "insert into estlct1t (lct_fg, lct_tipo, lct_nota, lct_serie) values (7, %1, "
+                        "%2, '1')")
+                        .arg(tipo)
+                        .arg(n));
+                executaNoTerminal(
+                    QStringLiteral("insert into nfelct (lct_fg, lct_tipo, lct_nota, lct_serie, "
+                                   "lct_base_oper, lct_chave_nfe) values (7, %1, %2, '1', 2, 'T%2')")
+                        .arg(tipo)
+                        .arg(n));
+                break;
+            }
+            case Nota::NFCe: {
+                executaNoTerminal(
+                    QStringLiteral("insert into nfcelct (lct_fg, lct_tipo, lct_nota, lct_serie) "
+                                   "values (7, 14, %1, '1')")
+                        .arg(n));
+                const QString status = venda_.Consolida_NFCe(kFilial, QStringLiteral("1"), n, &filial_);
+                if (!status.isEmpty()) throw Exception(status);
+            }
+        }
+        return n;
+    }
+    void Gravar() {
+        transacao_->Commit();
+        transacao_.reset();
+    }
+    // `qtde` postings one after the other, each as a run of the module that ends with its session:
+    // its transaction, a first read, its note, the commit; every second NF-e is then confirmed to the
+    // central server (the others as if SEFAZ had not answered yet). Prints what each got.
+    void Lote(int qtde, QRandomGenerator& sorte) {
+        for (int i = 0; i < qtde; ++i) {
+            const Nota nota = notaDe(tipo_, i);
+            int n = 0;
+            try {
+                Executar_Transacao(
+                    [&] {
+                        primeiraLeitura();
+                        QThread::msleep(sorte.bounded(30));
+                        n = Numerar(nota);
+                    },
+                    5);
+                std::printf("NUM:%d\n", n);
+                if (nota != Nota::NFCe && i % 2 == 0) {
+                    const QString st = venda_.Set_SequenciaLctoNFe(kFilial, n, QStringLiteral("1"));
+                    if (!st.isEmpty()) std::printf("FALHA:%s\n", qPrintable(st));
                 }
-            },
-            5);
-        std::printf("NUM:%d\n", n);
+            } catch (const std::exception& e) {
+                std::printf("FALHA:%s\n", e.what());
+            }
+            std::fflush(stdout);
+            Host_Finalizar();
+        }
+    }
+
+    // The numbers of every note of the database, on the terminal's own connection.
+    static QStringList Notas() {
+        Envia_SQL(QStringLiteral(
+            "select lct_nota from estlct1v union all select lct_nota from estlct1t order by 1"));
+        MapaLinha::Valores(1).add(SQL_SEM_PARAMETROS, QString());
+        Exec_SQL(1, EXEC_ABRIR);
+        QStringList r;
+        for (; !Exec_SQL(1, EXEC_EOF); Exec_SQL(1, EXEC_PROXIMO))
+            r << LeituraCampos::Texto(1, QStringLiteral("lct_nota"));
+        return r;
+    }
+
+private:
+    static void primeiraLeitura() {
+        Envia_SQL(QStringLiteral("select count(*) as n from estlct1v"));
+        MapaLinha::Valores(1).add(SQL_SEM_PARAMETROS, QString());
+        Exec_SQL(1, EXEC_ABRIR);
+    }
+
+    QString tipo_;
+    TClass_Venda venda_{1};
+    TClass_Filial filial_{3};
+    std::optional<TransacaoHost> transacao_;
+};
+
+// One terminal in a process of its own, driven by lines on its input:
+//   LOTE <qtde> <ms>  waits <ms>, then posts <qtde> notes one after the other (Terminal::Lote)
+//   ABRIR, NUMERAR, GRAVAR   one posting step by step: its transaction and first read, its note,
+//                            its commit (the NF-e number is not confirmed)
+//   FIM               ends, its session with it
+// It prints "CONEXAO:<id>" and "PRONTO" once connected, "NUM:<n>" for each note, "FALHA:<text>"
+// for each failure and "OK" after each command. On the program folder it is given (the database of
+// the test that runs it) or, without one, on a database of its own on the server it is pointed at,
+// whose notes "NOTAS" prints.
+TEST(TerminalNumeracao, DISABLED_Filho) {
+    QString pasta = qEnvironmentVariable("MRQ_TERMINAL_PASTA");
+    if (pasta.isEmpty()) {
+        mrqtest::useDatabase();
+        pasta = mrqtest::programFolder();
+        QFile ini(pasta + QStringLiteral("/dk_cmyf.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::Append));
+        ini.write(parametrosTerminal(qEnvironmentVariableIntValue("MRQ_TERMINAL_CENTRAL")));
+    }
+    Host_Configurar(pasta);
+    const QString tipo = qEnvironmentVariable("MRQ_TERMINAL_TIPO");
+    Terminal terminal(tipo);
+    QRandomGenerator sorte(static_cast<quint32>(QCoreApplication::applicationPid()));
+    std::printf("CONEXAO:%d\nPRONTO\n", terminal.Conexao());
+    std::fflush(stdout);
+    int posto = 0;
+    for (std::string linha; std::getline(std::cin, linha);) {
+        const QStringList c = QString::fromStdString(linha).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QString comando = c.value(0);
+        if (comando == QLatin1String("FIM")) break;
+        try {
+            if (comando == QLatin1String("LOTE")) {
+                QThread::msleep(c.value(2).toULong());
+                terminal.Lote(c.value(1).toInt(), sorte);
+            } else if (comando == QLatin1String("ABRIR")) {
+                terminal.Abrir();
+            } else if (comando == QLatin1String("NUMERAR")) {
+                std::printf("NUM:%d\n", terminal.Numerar(notaDe(tipo, posto++)));
+            } else if (comando == QLatin1String("GRAVAR")) {
+                terminal.Gravar();
+            } else if (comando == QLatin1String("NOTAS")) {
+                std::printf("NOTAS:%s\n", qPrintable(terminal.Notas().join(QLatin1Char(','))));
+            }
+        } catch (const std::exception& e) {
+            std::printf("FALHA:%s\n", e.what());
+        }
+        std::printf("OK\n");
         std::fflush(stdout);
     }
 }
 
-class DoisTerminais : public NumeracaoVenda {
+class TerminaisNumeracao : public NumeracaoVenda {
 protected:
-    // Runs two terminal processes on this program's database and answers every number they took.
-    QList<int> rodar(const char* tipo, int qtde) {
-        QFile ini(mrqtest::programFolder() + QStringLiteral("/dk_cmyf.ini"));
-        EXPECT_TRUE(ini.open(QIODevice::ReadOnly));
-        QByteArray texto = ini.readAll();
-        texto += QStringLiteral("133=http://127.0.0.1:%1/seq/\r\n198=0\r\n16=TESTE\r\n90=12\r\n")
-                     .arg(servidor_->porta())
-                     .toLatin1();
-        QFile novo(pasta_.filePath(QStringLiteral("dk_cmyf.ini")));
-        EXPECT_TRUE(novo.open(QIODevice::WriteOnly));
-        novo.write(texto);
-        novo.close();
-        std::vector<std::unique_ptr<QProcess>> filhos;
-        for (int i = 0; i < 2; ++i) {
-            auto p = std::make_unique<QProcess>();
-            auto env = QProcessEnvironment::systemEnvironment();
+    struct Filho {
+        std::unique_ptr<QProcess> processo;
+        QString conexao;
+        QByteArray lido;
+        QStringList saida;  // every line it printed
+    };
+
+    // A terminal process of the kind given, connected and waiting for its commands; on this
+    // program's database, or on a database of its own on the server at `socket`.
+    Filho abrir(const char* tipo, const QString& socket = QString()) {
+        if (socket.isEmpty() && !QFile::exists(pasta_.filePath(QStringLiteral("dk_cmyf.ini")))) {
+            QFile ini(mrqtest::programFolder() + QStringLiteral("/dk_cmyf.ini"));
+            EXPECT_TRUE(ini.open(QIODevice::ReadOnly));
+            QFile novo(pasta_.filePath(QStringLiteral("dk_cmyf.ini")));
+            EXPECT_TRUE(novo.open(QIODevice::WriteOnly));
+            novo.write(ini.readAll() + parametrosTerminal(servidor_->porta()));
+        }
+        Filho f;
+        f.processo = std::make_unique<QProcess>();
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("MRQ_TERMINAL_TIPO"), QString::fromLatin1(tipo));
+        if (socket.isEmpty()) {
             env.insert(QStringLiteral("MRQ_TERMINAL_PASTA"), pasta_.path());
-            env.insert(QStringLiteral("MRQ_TERMINAL_TIPO"), QString::fromLatin1(tipo));
-            env.insert(QStringLiteral("MRQ_TERMINAL_QTDE"), QString::number(qtde));
-            p->setProcessEnvironment(env);
-            p->start(QCoreApplication::applicationFilePath(),
-                     {QStringLiteral("--gtest_also_run_disabled_tests"),
-                      QStringLiteral("--gtest_filter=TerminalNumeracao.DISABLED_Filho")});
-            filhos.push_back(std::move(p));
+        } else {
+            env.insert(QStringLiteral("MRQ415_DB_SOCKET"), socket);
+            env.insert(QStringLiteral("MRQ_TERMINAL_CENTRAL"), QString::number(servidor_->porta()));
         }
-        // Both connected, then both off at once.
-        for (auto& p : filhos) {
-            QByteArray inicio = p->readAllStandardOutput();
-            while (!inicio.contains("PRONTO\n") && p->waitForReadyRead(120000)) inicio += p->readAllStandardOutput();
-            EXPECT_TRUE(inicio.contains("PRONTO\n")) << inicio.toStdString();
+        f.processo->setProcessEnvironment(env);
+        f.processo->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        f.processo->start(QCoreApplication::applicationFilePath(),
+                          {QStringLiteral("--gtest_also_run_disabled_tests"),
+                           QStringLiteral("--gtest_filter=TerminalNumeracao.DISABLED_Filho")});
+        f.conexao = esperar(f, QStringLiteral("CONEXAO:")).mid(8);
+        esperar(f, QStringLiteral("PRONTO"));
+        return f;
+    }
+    // The next line that begins with `inicio` (each line read is kept in `saida`).
+    static QString esperar(Filho& f, const QString& inicio) {
+        for (;;) {
+            const qsizetype fim = f.lido.indexOf('\n');
+            if (fim >= 0) {
+                const QString linha = QString::fromUtf8(f.lido.left(fim));
+                f.lido.remove(0, fim + 1);
+                f.saida << linha;
+                if (linha.startsWith(inicio)) return linha;
+                continue;
+            }
+            if (!f.processo->waitForReadyRead(120000)) {
+                ADD_FAILURE() << "no " << inicio.toStdString()
+                              << " from the terminal: " << f.saida.join('\n').toStdString();
+                return QString();
+            }
+            f.lido += f.processo->readAllStandardOutput();
         }
-        for (auto& p : filhos) {
-            p->write("\n");
-            p->closeWriteChannel();
+    }
+    // Runs a command and answers what it printed.
+    static QStringList comando(Filho& f, const QString& linha) {
+        const qsizetype antes = f.saida.size();
+        f.processo->write(linha.toLatin1() + '\n');
+        esperar(f, QStringLiteral("OK"));
+        return f.saida.mid(antes, f.saida.size() - antes - 1);
+    }
+    // Ends the terminal; its session is gone when this returns.
+    void encerrar(Filho& f) {
+        f.processo->write("FIM\n");
+        f.processo->closeWriteChannel();
+        EXPECT_TRUE(f.processo->waitForFinished(120000));
+        EXPECT_EQ(f.processo->exitCode(), 0) << f.saida.join('\n').toStdString();
+    }
+    static QList<int> numeros(const QStringList& linhas) {
+        QList<int> r;
+        for (const QString& l : linhas)
+            if (l.startsWith(QLatin1String("NUM:"))) r << l.mid(4).toInt();
+        return r;
+    }
+    static QStringList falhas(const QStringList& linhas) {
+        QStringList r;
+        for (const QString& l : linhas)
+            if (l.startsWith(QLatin1String("FALHA:"))) r << l;
+        return r;
+    }
+
+    // Terminals of the kinds given post `qtde` notes each, all at once or each `escalonado` ms
+    // after the one before; every number they took.
+    QList<int> rodar(const QList<const char*>& tipos, int qtde, int escalonado = 0) {
+        std::vector<Filho> filhos;
+        for (const char* t : tipos) filhos.push_back(abrir(t));
+        for (std::size_t i = 0; i < filhos.size(); ++i)
+            filhos[i].processo->write(
+                QStringLiteral("LOTE %1 %2\n").arg(qtde).arg(escalonado * int(i)).toLatin1());
+        QList<int> todos;
+        for (Filho& f : filhos) {
+            const qsizetype antes = f.saida.size();
+            esperar(f, QStringLiteral("OK"));
+            const QStringList linhas = f.saida.mid(antes);
+            EXPECT_EQ(falhas(linhas), QStringList{});
+            todos << numeros(linhas);
+            encerrar(f);
         }
-        QList<int> numeros;
-        for (auto& p : filhos) {
-            EXPECT_TRUE(p->waitForFinished(120000));
-            const QString saida = QString::fromLocal8Bit(p->readAllStandardOutput());
-            EXPECT_EQ(p->exitCode(), 0) << saida.toStdString() << p->readAllStandardError().toStdString();
-            for (const QString& linha : saida.split(QLatin1Char('\n')))
-                if (linha.startsWith(QLatin1String("NUM:"))) numeros << linha.mid(4).toInt();
-        }
-        return numeros;
+        return todos;
     }
     QTemporaryDir pasta_;
 };
 
-TEST_F(DoisTerminais, NFeSemNumeroRepetido) {
-    const QList<int> numeros = rodar("nfe", 4);
-    ASSERT_EQ(numeros.size(), 8);
-    EXPECT_EQ(std::set<int>(numeros.begin(), numeros.end()).size(), 8u);
-    EXPECT_EQ(valor("select count(distinct lct_nota) from estlct1v where lct_tipo=4"), "8");
+// Three terminals post sale and transfer NF-e of one branch and series, all at once and then each a
+// moment after the other, twice: every posting gets its number, no number goes to two notes of any
+// kind, and the numbers run without a gap. Each posting is a session of its own, and half the
+// numbers are not confirmed to the central server, which offers them again once their session
+// ended: a posting that began before such a note was committed must still see it as used.
+TEST_F(TerminaisNumeracao, NFeDeDoisTiposSemNumeroRepetidoNemLacuna) {
+    constexpr int kPorTerminal = 6;
+    int esperadas = 0;
+    for (const int escalonado : {0, 137, 0, 137}) {
+        SCOPED_TRACE(escalonado ? "staggered" : "at once");
+        const QList<int> n = rodar({"nfe", "venda", "transf"}, kPorTerminal, escalonado);
+        esperadas += 3 * kPorTerminal;
+        EXPECT_EQ(n.size(), 3 * kPorTerminal);
+        const QStringList notas = mrqtest::queryColumn(
+            "select lct_nota from estlct1v where lct_fg=7 union all select lct_nota from estlct1t where "
+            "lct_fg=7 "
+            "order by 1");
+        EXPECT_EQ(notas.size(), esperadas);
+        EXPECT_EQ(QSet<QString>(notas.begin(), notas.end()).size(), notas.size())
+            << notas.join(',').toStdString();
+        EXPECT_EQ(notas.value(0), "1");
+        EXPECT_EQ(notas.value(notas.size() - 1), QString::number(esperadas)) << notas.join(',').toStdString();
+        EXPECT_EQ(valor("select count(*) from nfelct where lct_fg=7"), QString::number(esperadas));
+        if (HasFailure()) break;
+    }
 }
 
-TEST_F(DoisTerminais, NFCeSemNumeroRepetido) {
-    const QList<int> numeros = rodar("nfce", 15);
+// A terminal commits number N and ends without confirming it, while another terminal's posting is
+// already inside its transaction: the central server offers N to that posting (its session
+// ended), and the posting, whose snapshot is older than N's note, must still find N used.
+TEST_F(TerminaisNumeracao, NumeroGravadoPorTerminalQueTerminouNaoERepetido) {
+    mrqtest::execSql("insert into scfseq (seq_fg, seq_ult_pedido) values (7, 5)");
+    Filho venda = abrir("venda");
+    Filho transferencia = abrir("transf");
+    EXPECT_EQ(comando(transferencia, "ABRIR"), QStringList{});
+    EXPECT_EQ(comando(venda, "ABRIR"), QStringList{});
+    EXPECT_EQ(comando(venda, "NUMERAR"), QStringList{"NUM:5"});
+    EXPECT_EQ(comando(venda, "GRAVAR"), QStringList{});
+    const QString conexao = venda.conexao;
+    encerrar(venda);
+    esperarFim(conexao);
+    EXPECT_EQ(comando(transferencia, "NUMERAR"), QStringList{"NUM:6"});
+    EXPECT_EQ(resposta(18), "NFE_TO_RECYCLE:5") << "the offer this case is about";
+    EXPECT_EQ(comando(transferencia, "GRAVAR"), QStringList{});
+    encerrar(transferencia);
+    EXPECT_EQ(
+        mrqtest::queryColumn("select concat(lct_base_oper, ':', lct_nota) from nfelct order by lct_nota"),
+        (QStringList{"0:5", "2:6"}));
+}
+
+TEST_F(TerminaisNumeracao, NFCeSemNumeroRepetido) {
+    const QList<int> numeros = rodar({"nfce", "nfce"}, 15);
     ASSERT_EQ(numeros.size(), 30);
     EXPECT_EQ(std::set<int>(numeros.begin(), numeros.end()).size(), 30u);
     EXPECT_EQ(valor("select count(*) from seqnfce where seq_timeout is not null"), "0");
+}
+
+// The database server crashes and restarts just as the central server grants a posting its number:
+// the posting fails (its session is gone, and another session may now have its connection id), and
+// the next postings take that number, then the next: no gap, no number twice. On a server of the
+// test's own.
+TEST_F(TerminaisNumeracao, ServidorReiniciadoNaConcessaoNaoDeixaLacuna) {
+    mrqtest::ServidorProprio banco;
+    servidor_->vigiarSessoes(mrqtest::sessoesDoServidor(banco.Socket()));
+    int concessoes = 0;
+    servidor_->aoConceder([&](int, const QString&) {
+        if (++concessoes == 2) banco.Reiniciar();
+    });
+    Filho terminal = abrir("venda", banco.Socket());
+    const QStringList primeira = comando(terminal, "LOTE 1 0");
+    EXPECT_EQ(numeros(primeira), QList<int>{1});
+    const QStringList segunda = comando(terminal, "LOTE 1 0");
+    EXPECT_EQ(numeros(segunda), QList<int>{});
+    EXPECT_EQ(falhas(segunda).size(), 1) << segunda.join('\n').toStdString();
+    EXPECT_EQ(numeros(comando(terminal, "LOTE 2 0")), (QList<int>{2, 3}));
+    EXPECT_EQ(comando(terminal, "NOTAS"), QStringList{"NOTAS:1,2,3"});
+    encerrar(terminal);
+    servidor_->aoConceder(nullptr);
 }
 
 }  // namespace

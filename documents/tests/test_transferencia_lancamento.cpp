@@ -569,6 +569,14 @@ TEST_F(TransferenciaLancamento, KeyFoundFreeByTheCallerIsNotReadAgain) {
     outra.ValorNota = Currency::fromInteger(9);
     t.Lancar_CapaNota_Fiscal(outra, st);
     EXPECT_EQ(st, "Nota já Lançada em 05/03/2024");
+    // A key the caller took for free, met at the insert (another terminal posted it first): told in
+    // words, not as the server's key text.
+    t.Lancar_CapaNota_Fiscal(outra, st, true);
+    EXPECT_EQ(st,
+              QStringLiteral("O número %1 da série %2 já foi usado por outra nota. Processe a nota novamente "
+                             "para que ela receba um novo número.")
+                  .arg(outra.Nota)
+                  .arg(outra.Serie));
     EXPECT_EQ(mrqtest::queryValue("select lct_vlr_nota from estlct1t"), "123.46");
 }
 

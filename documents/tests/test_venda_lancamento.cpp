@@ -275,6 +275,20 @@ TEST_F(VendaLancamento, NumberAboveEightDigitsIsRefusedExceptForPreSales) {
     EXPECT_EQ(qVenda("select ped_pedido from estped"), "100000000");
 }
 
+// Another terminal posted the number first: the header says so in words, not as the server's key
+// text, and posts nothing more.
+TEST_F(VendaLancamento, NumberTakenByAnotherNoteIsToldInWords) {
+    TClass_Venda v(1);
+    ASSERT_EQ(v.Lancar_CapaNota_Fiscal(Capa(O::VendaNFe, 812), {}), "");
+    const TReg_CapaVenda outra = Capa(O::VendaNFe, 812);
+    EXPECT_EQ(
+        v.Lancar_CapaNota_Fiscal(outra, {}),
+        QStringLiteral("O número 812 da série %1 já foi usado por outra nota. Processe a nota novamente "
+                       "para que ela receba um novo número.")
+            .arg(outra.Serie));
+    EXPECT_EQ(qVenda("select count(*) from estlct1v"), "1");
+}
+
 // ---- pre-sale -----------------------------------------------------------------------------------
 
 TEST_F(VendaLancamento, PreSaleHeaderKeepsDeliveryAndReadsBack) {

@@ -1,8 +1,13 @@
 // Cash entries: what an entry writes by its sign and maps, the validation messages, the sequence
-// check, the authorising employee, the posting options of an account, and that every row stays
-// inside the caller's transaction (visible to nobody before the commit, gone after a rollback).
+// check (also against terminals posting on the same box at once), the authorising employee, the
+// posting options of an account, and that every row stays inside the caller's transaction (visible
+// to nobody before the commit, gone after a rollback).
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QThread>
 
 #include "framework/GenericException.h"
 #include "framework/ParametrosHost.h"
@@ -276,6 +281,75 @@ TEST_F(Diario, AuthorisingEmployeeOnlyWhenASeller) {
         transacao.Commit();
     }
     EXPECT_EQ(mrqtest::queryValue("select group_concat(lct_colaborador_autorizou) from scclct13"), "56");
+}
+
+// Terminals that post on one box at once (the transfer's box is one per branch) draw the same
+// sequence: every entry is posted under a sequence of its own, none fails on the key. Each terminal
+// is a process on its own connection; all start from the same sequence and keep their transaction
+// open a moment, so that each insert meets another terminal's row not yet committed.
+TEST_F(Diario, TerminaisNoMesmoCaixaNuncaFalhamNaChave) {
+    constexpr int kTerminais = 3;
+    constexpr int kLancamentos = 6;
+    const QString sequencia = Gera_Chave_Unica(QDateTime::currentDateTime());
+    // Each child connects by itself: the host library holds no connection when it forks.
+    diario.reset();
+    Host_Finalizar();
+    int largada[2];
+    ASSERT_EQ(pipe(largada), 0);
+    std::vector<pid_t> filhos;
+    for (int t = 0; t < kTerminais; ++t) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(largada[1]);
+            char c = 0;
+            if (read(largada[0], &c, 1) != 1) _exit(100);
+            ParametrosHost::Definir(ParametroHost::UsuarioLogado, "OPERADOR");
+            ParametrosHost::Definir(ParametroHost::FilialLogada, "1");
+            ParametrosHost::Definir(ParametroHost::FilialFisica, "1");
+            TClass_Diario terminal(1);
+            int falhas = 0;
+            for (int i = 0; i < kLancamentos; ++i) {
+                TReg_SCCLCT2 e = entrada();
+                e.lct_seq = sequencia;
+                try {
+                    TransacaoHost transacao;
+                    QString status;
+                    terminal.Gravar_Novo(e, true, false, status);
+                    QThread::msleep(40);
+                    if (!status.isEmpty()) throw Exception(status);
+                    transacao.Commit();
+                } catch (const std::exception& ex) {
+                    if (falhas++ == 0) std::fprintf(stderr, "terminal %d: %s\n", t, ex.what());
+                }
+            }
+            std::fflush(stderr);
+            // No exit handlers in the child: they would drop the parent's database.
+            _exit(falhas);
+        }
+        filhos.push_back(pid);
+    }
+    close(largada[0]);
+    const char partida[kTerminais] = {};
+    ASSERT_EQ(write(largada[1], partida, kTerminais), kTerminais);
+    close(largada[1]);
+    for (pid_t pid : filhos) {
+        int estado = 0;
+        ASSERT_EQ(waitpid(pid, &estado, 0), pid);
+        ASSERT_TRUE(WIFEXITED(estado));
+        EXPECT_EQ(WEXITSTATUS(estado), 0) << "failed entries of a terminal";
+    }
+    const int total = kTerminais * kLancamentos;
+    EXPECT_EQ(mrqtest::queryValue("select concat(count(*), ' ', count(distinct lct_seq)) from scclct2"),
+              QStringLiteral("%1 %1").arg(total));
+    for (const char* t : {"scclct5", "scclct12"})
+        EXPECT_EQ(
+            mrqtest::queryValue(QStringLiteral("select count(*) from %1 join scclct2 using (lct_terminal, "
+                                               "lct_caixa, lct_data, lct_seq)")
+                                    .arg(t)),
+            QString::number(total))
+            << t;
+    diario = std::make_unique<TClass_Diario>(1);
 }
 
 TEST_F(Diario, RollbackOfTheCallerLeavesNothing) {

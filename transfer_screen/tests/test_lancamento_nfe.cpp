@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 #include <QThread>
 #include <chrono>
@@ -89,6 +90,8 @@ protected:
                                 QStringLiteral("http://127.0.0.1:%1/seq/").arg(central_->porta()));
         LimparRoteiro();
         LimparTranscricao();
+        // The stand-in needs no pause after each request to the central server.
+        venda.Set_PausaCentral(0);
         mrqtest::restaurarSaldos("nfe");
         Resultado_Modulo() = TResultadoModulo();
         QFile::remove(Host_ArquivoLog());
@@ -1019,10 +1022,12 @@ TEST_F(LancamentoNFeTeste, SituacaoDaResposta) {
 
 namespace {
 
-// The NF-e posting is killed before each of its statements in turn, in child processes, up to its
-// commit: each killed run leaves nothing of its note, and nothing that changes the next run: the
-// NF-e number the central server granted is taken again by every next run (never asked for again,
-// never a gap), so the walk reaches the commit, and a posting after it takes that same number.
+// The NF-e posting is killed before each statement in turn, in child processes, from the first
+// statement of its numbering up to its commit, nothing reserved beforehand: each killed run leaves
+// nothing of its note, and the number the central server granted to a killed session comes back to
+// the next run through the server's reuse offer (it sees which sessions of the database live), never
+// granted anew; so the walk reaches the commit, and a posting after it takes that number, the
+// counter's: no gap, and no number on two notes.
 TEST_F(LancamentoNFeTeste, MortoAntesDeCadaComandoAteOCommitNaoDeixaLacuna) {
     preparar();
     const auto parametros = [] {
@@ -1030,34 +1035,28 @@ TEST_F(LancamentoNFeTeste, MortoAntesDeCadaComandoAteOCommitNaoDeixaLacuna) {
         ParametrosHost::Definir(P::EnderecoServidorCentral,
                                 QStringLiteral("http://127.0.0.1:%1/seq/").arg(central_->porta()));
     };
-    const auto semReservas = [](QMap<QString, QString> r) {
-        r.remove("seqnfe");  // who holds the number changes with every run
-        return r;
-    };
-    const auto reservas = [this] {
-        int n = 0;
-        for (const auto& r : central_->requisicoes())
-            if (QList<int>{16, 19}.contains(r.campo("idoperacao").toInt())) ++n;
+    central_->vigiarSessoes(mrqtest::sessoesDoServidor());
+    // The numbers the central server granted (operation 19 or 16 answered "NFE_OK") or offered
+    // for reuse since `desde` requests.
+    const auto concedidos = [](qsizetype desde) {
+        QSet<int> n;
+        for (const auto& r : central_->requisicoes().mid(desde)) {
+            if (QList<int>{16, 19}.contains(r.campo("idoperacao").toInt()) && r.resposta == "NFE_OK")
+                n << r.campo("parametro1").toInt();
+            if (r.resposta.startsWith("NFE_TO_RECYCLE:")) n << r.resposta.mid(15).toInt();
+        }
         return n;
     };
-    // The number the next posting takes (asked for now, in a transaction undone: it stays reserved).
-    int esperado = 0;
-    {
-        TClass_Filial filial(3);
-        TClass_Venda numeracao(3);
-        numeracao.Set_PausaCentral(0);
-        TransacaoHost t;
-        esperado =
-            numeracao.Get_SequenciaLcto_NoTransaction(1, TOperacaoVenda::VendaNFe, "1", &filial, false);
-    }
-    ASSERT_GT(esperado, 0);
-    const int pedidos = reservas();
-    const QMap<QString, QString> antes = semReservas(notateste::Retrato());
+    // The first number of the counter, and nothing of the branch uses it: the number of the walk.
+    const QString contador = q("select seq_ult_pedido from scfseq where seq_fg=1");
+    const QString esperado = contador == "<none>" ? QStringLiteral("1") : contador;
+    const qsizetype pedidosAntes = central_->requisicoes().size();
+    const QMap<QString, QString> antes = notateste::Retrato();
     const QString arquivo = mrqtest::arquivoPrograma("morto_antes.txt");
     int mortes = 0;
     bool commit = false;
     for (int alvo = 1; alvo < 2000 && !commit; ++alvo) {
-        SCOPED_TRACE("statement " + std::to_string(alvo));
+        SCOPED_TRACE("statement " + std::to_string(alvo) + " of the numbering");
         QFile::remove(arquivo);
         // The child connects by itself; the connection it ends releases what it held.
         Host_Finalizar();
@@ -1068,8 +1067,10 @@ TEST_F(LancamentoNFeTeste, MortoAntesDeCadaComandoAteOCommitNaoDeixaLacuna) {
         if (pid == 0) {
             parametros();
             PoliticaCaixas::SetModo(PoliticaCaixas::Modo::Desassistido);
+            // Counted from the read of the counter, the numbering's first statement.
             int enviados = 0;
             Host_SetGanchoComando([&](const Host_Comando& c) {
+                if (enviados == 0 && !(c.sql.contains("scfseq") && c.sql.contains("for update"))) return;
                 if (++enviados != alvo) return;
                 QFile f(arquivo);
                 if (f.open(QIODevice::WriteOnly)) f.write(c.sql.left(80));
@@ -1090,22 +1091,36 @@ TEST_F(LancamentoNFeTeste, MortoAntesDeCadaComandoAteOCommitNaoDeixaLacuna) {
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray comando = f.readAll();
         commit = comando.trimmed() == "commit";
-        EXPECT_EQ(semReservas(notateste::Retrato()), antes) << comando.toStdString();
-        EXPECT_EQ(reservas(), pedidos) << "no number asked for again: " << comando.toStdString();
+        // The server has let go of the killed session (its locks and its connection id).
+        for (int i = 0;
+             i < 200 && q("select count(*) from information_schema.processlist where db = database() "
+                          "and id <> connection_id()") != "0";
+             ++i)
+            QThread::msleep(25);
+        EXPECT_EQ(notateste::Retrato(), antes) << comando.toStdString();
+        // Granted again or offered back (a number an earlier note took may be offered first, and is
+        // passed): never a number past it.
+        for (const int n : concedidos(pedidosAntes)) EXPECT_LE(n, esperado.toInt()) << comando.toStdString();
         if (HasFailure()) break;
     }
     EXPECT_TRUE(commit) << "the walk reached the commit";
-    std::printf("[ killed ] %d times before a statement, the last before the commit\n", mortes);
-    // The next posting takes the number that every killed run had taken.
+    std::printf("[ killed ] %d times before a statement of the numbering, the last before the commit\n",
+                mortes);
+    // The walk passed the grant of the counter's number, and the next posting takes that number.
+    EXPECT_TRUE(concedidos(pedidosAntes).contains(esperado.toInt()));
+    const qsizetype pedidosDepois = central_->requisicoes().size();
     parametros();
     lancamento.reset();
     for (int i = 0; i < 4; ++i) Enfileirar(Resposta::Valor(QString()));
     EXPECT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado)
         << controlador().Falha().Status.toStdString();
     LimparRoteiro();
-    EXPECT_EQ(nota().toInt(), esperado);
-    EXPECT_EQ(reservas(), pedidos);
+    EXPECT_EQ(nota(), esperado);
+    EXPECT_TRUE(concedidos(pedidosDepois).contains(esperado.toInt())) << "given back to this posting";
+    EXPECT_EQ(q("select count(*) from estlct1t where lct_fg=1 and lct_nota=" + esperado), "1");
+    EXPECT_EQ(q("select count(*) from estlct1v where lct_fg=1 and lct_nota=" + esperado), "0");
     EXPECT_FALSE(Em_Transacao());
+    central_->vigiarSessoes(nullptr);
 }
 
 // The posting process killed at each point of the NF-e road. The test runs its own program again as

@@ -16,9 +16,11 @@
 #include "fiscal/tests/NotaVendaTeste.h"
 #include "fiscal/tests/ProgramaNFeTeste.h"
 #include "fiscal/uClass_NFe.h"
+#include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
-#include "platform/host/dk_cmyf.h"
 #include "masterdata/ChaveNFeComplementar.h"
+#include "platform/host/dk_cmyf.h"
+#include "platform/services/central/ServidorCentralSeq.h"
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/EmissorNFe.h"
 
@@ -38,10 +40,17 @@ protected:
             "insert into nfcelct (lct_fg, lct_nota, lct_tipo, lct_serie, lct_chave_nfe) values (1, 4800, " +
             QString::number(TTiposNotaVenda::Get_NumTipo(TOperacaoVenda::NFCe)) + ", '1', '" + kNFCe + "')");
     }
-    static void TearDownTestSuite() { programanfe::Encerrar(); }
+    static void TearDownTestSuite() {
+        programanfe::Encerrar();
+        central_.reset();
+    }
     void SetUp() override {
         PoliticaCaixas::LimparRoteiro();
         PoliticaCaixas::LimparTranscricao();
+        central_ = std::make_unique<mrqservices::ServidorCentralSeq>();
+        ASSERT_GT(central_->iniciar(), 0);
+        ParametrosHost::Definir(ParametroHost::EnderecoServidorCentral,
+                                QStringLiteral("http://127.0.0.1:%1/seq/").arg(central_->porta()));
     }
 
     static std::unique_ptr<TClass_NFe> Driver() {
@@ -80,6 +89,7 @@ protected:
         EXPECT_EQ(st, "");
         return r;
     }
+    static inline std::unique_ptr<mrqservices::ServidorCentralSeq> central_;
     static inline const QString kChaveOrigem = "35240311222333000181550010000012341090714051";
     static inline const QString kNFCe = "35240311222333000181650010000048001090714059";
 };
@@ -165,6 +175,12 @@ TEST_F(RetransmissaoNFe, RefusedRecordOfEachSideIsAuthorisedUnderItsKey) {
         ASSERT_EQ(emissor.Retransmitir(recusada), "");
         EXPECT_EQ(emissor.Desfecho().Situacao, 1) << emissor.Desfecho().Mensagem.toStdString();
         EXPECT_EQ(emissor.Desfecho().Protocolo.size(), 15);
+        // Authorised: its number confirmed to the central server (a homologation note's is the
+        // branch's own).
+        const bool homologacao =
+            c.tipo == TTiposNotaVenda::Get_NumTipo(TOperacaoVenda::HomologacaoNFe) && c.base == 0;
+        EXPECT_EQ(central_->nfeUsadas(1, "1").contains(c.nota), !homologacao);
+        EXPECT_EQ(emissor.Desfecho().Avisos, QStringList{});
 
         const TReg_NFELCT r = programanfe::LerRegistro(recusada);
         EXPECT_EQ(r.lct_situacao, 1) << r.lct_last_status.toStdString();
@@ -185,6 +201,7 @@ TEST_F(RetransmissaoNFe, RefusedRecordOfEachSideIsAuthorisedUnderItsKey) {
         EXPECT_EQ(emissor.Retransmitir(recusada), "A NF-e não está pendente de transmissão (situação 1)");
         EXPECT_FALSE(Em_Transacao());
     }
+    EXPECT_EQ(central_->nfeUsadas(1, "1"), (QList<int>{3602, 3603, 3604}));
 }
 
 // A record whose side has no builder is refused before anything is built or sent, and a note that
@@ -214,6 +231,7 @@ TEST_F(RetransmissaoNFe, RecordsThatCannotBeBuiltAgainAreRefused) {
     EXPECT_EQ(emissor.Retransmitir(r), "Erro ao consultar Nota Fiscal: NF não localizada");
     EXPECT_EQ(programanfe::LerRegistro(r).lct_situacao, 3);
     EXPECT_FALSE(emissor.Desfecho().Transmitida);
+    EXPECT_TRUE(central_->requisicoes().isEmpty()) << "nothing authorised, nothing confirmed";
     EXPECT_FALSE(Em_Transacao());
 
     TReg_NFELCT semRegistro = r;

@@ -1,9 +1,16 @@
 #pragma once
 // Stand-in of the chain's central numbering server: answers "get_ids.php" and "set_ids.php" form
 // posts under any directory on a free loopback port, with answers scripted by the test (text,
-// HTTP status, delay) or, when none is queued, a default answer per operation that lets a number
-// through. Every request is recorded with its form fields. Header-only, so that a test program
-// can run it in a thread of its own.
+// HTTP status, delay) or, when none is queued, the answers of its NF-e ledger (below) and a default
+// answer per operation that lets a number through. Every request is recorded with its form fields.
+// Header-only, so that a test program can run it in a thread of its own.
+//
+// The NF-e ledger, per branch and series: a number asked for (operation 19 or 16) is granted to the
+// asking database session and refused to any other while that session lives; a number confirmed
+// (operation 13) is refused for good. A number granted to a session that has ended without
+// confirming it is given back: offered for reuse (operation 18, the lowest first) or granted to the
+// next session that asks for it. Which sessions live is the chain's database's to say
+// (`vigiarSessoes`); without it every session counts as alive and nothing is given back.
 
 #include <httplib.h>
 
@@ -14,6 +21,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -21,6 +29,7 @@
 #include <thread>
 
 #include "platform/codec/Win1252.h"
+#include "platform/services/central/SessaoBanco.h"
 
 namespace mrqservices {
 
@@ -29,6 +38,7 @@ struct RequisicaoCentral {
     QString endpoint;  // "get_ids.php"
     QList<QPair<QString, QString>> campos;
     std::string contentType;
+    QString resposta;  // the text answered
 
     QString campo(const QString& nome) const {
         for (const auto& [n, v] : campos)
@@ -87,6 +97,23 @@ public:
         responder(endpoint, RespostaCentral{texto});
     }
 
+    // Who a connection id of the chain's database is: a text that stays the same while that
+    // session lives and changes once it has ended (another session may get the id again, after a
+    // restart of the server); "" when no session has the id; a null text when it cannot be told
+    // (the session then counts as alive).
+    using SessaoDaConexao = std::function<QString(const QString& conexao)>;
+    void vigiarSessoes(SessaoDaConexao sessao) {
+        std::lock_guard<std::mutex> l(mutex_);
+        sessao_ = std::move(sessao);
+    }
+    // (SessaoBanco.h: the statement that tells it on MariaDB.)
+    // Called with each NF-e number granted, before the answer leaves (a test stops the database
+    // there); it must not call the server back.
+    void aoConceder(std::function<void(int numero, const QString& conexao)> gancho) {
+        std::lock_guard<std::mutex> l(mutex_);
+        aoConceder_ = std::move(gancho);
+    }
+
     // NF-e numbers confirmed with operation 13, per branch and series.
     QList<int> nfeUsadas(int filial, const QString& serie) const {
         std::lock_guard<std::mutex> l(mutex_);
@@ -135,23 +162,56 @@ public:
 private:
     using ChaveSerie = std::pair<int, QString>;
 
-    // The NF-e ledger behind the default answers: a candidate (operation 19 or 16) is granted to
-    // the first connection that asks and refused to any other while reserved or once confirmed
-    // (operation 13 on set_ids.php). A null text for the requests the ledger does not keep.
+    struct Concessao {
+        QString conexao;
+        QString sessao;  // who held the connection id when the number was granted
+    };
+    using ChaveNumero = std::pair<ChaveSerie, int>;
+
+    // The session that holds a grant has ended (its id is gone, or serves another session now).
+    bool encerrada(const Concessao& c) const {
+        if (!sessao_) return false;
+        const QString agora = sessao_(c.conexao);
+        if (agora.isNull()) return false;
+        return agora.isEmpty() || (!c.sessao.isNull() && agora != c.sessao);
+    }
+    void conceder(const ChaveNumero& numero, const QString& conexao) {
+        nfeReservas_[numero] = Concessao{conexao, sessao_ ? sessao_(conexao) : QString()};
+        if (aoConceder_) aoConceder_(numero.second, conexao);
+    }
+
+    // The answers of the NF-e ledger; a null text for the requests it does not keep.
     QString respostaNFe(const RequisicaoCentral& r) {
         const int operacao = r.campo(QStringLiteral("idoperacao")).toInt();
-        const ChaveSerie chave{r.campo(QStringLiteral("idfglogada")).toInt(),
-                               r.campo(QStringLiteral("parametro2")).trimmed()};
-        const int numero = r.campo(QStringLiteral("parametro1")).toInt();
-        if (r.endpoint == QLatin1String("set_ids.php") && operacao == 13) {
-            nfeUsadas_.insert({chave, numero});
+        const int filial = r.campo(QStringLiteral("idfglogada")).toInt();
+        const QString conexao = r.campo(QStringLiteral("parametro3"));
+        if (r.endpoint == QLatin1String("set_ids.php")) {
+            if (operacao != 13) return QString();
+            const ChaveNumero numero{{filial, r.campo(QStringLiteral("parametro2")).trimmed()},
+                                     r.campo(QStringLiteral("parametro1")).toInt()};
+            nfeUsadas_.insert(numero);
+            nfeReservas_.erase(numero);
             return QStringLiteral("NFE_OK");
         }
-        if (r.endpoint != QLatin1String("get_ids.php") || (operacao != 19 && operacao != 16)) return QString();
-        if (nfeUsadas_.count({chave, numero})) return QStringLiteral("NFE_LOCK");
-        const QString conexao = r.campo(QStringLiteral("parametro3"));
-        const auto [it, nova] = nfeReservas_.insert({{chave, numero}, conexao});
-        return nova || it->second == conexao ? QStringLiteral("NFE_OK") : QStringLiteral("NFE_LOCK");
+        if (operacao == 18) {
+            const ChaveSerie serie{filial, r.campo(QStringLiteral("parametro1")).trimmed()};
+            for (const auto& [numero, concessao] : nfeReservas_) {
+                if (numero.first != serie || !encerrada(concessao)) continue;
+                const ChaveNumero tomado = numero;
+                conceder(tomado, conexao);
+                return QStringLiteral("NFE_TO_RECYCLE:%1").arg(tomado.second);
+            }
+            return QStringLiteral("NFE_NO");
+        }
+        if (operacao != 19 && operacao != 16) return QString();
+        const ChaveNumero numero{{filial, r.campo(QStringLiteral("parametro2")).trimmed()},
+                                 r.campo(QStringLiteral("parametro1")).toInt()};
+        if (nfeUsadas_.count(numero)) return QStringLiteral("NFE_LOCK");
+        const auto it = nfeReservas_.find(numero);
+        if (it != nfeReservas_.end() && it->second.conexao != conexao && !encerrada(it->second))
+            return QStringLiteral("NFE_LOCK");
+        conceder(numero, conexao);
+        return QStringLiteral("NFE_OK");
     }
 
     void atender(const httplib::Request& req, httplib::Response& res) {
@@ -163,7 +223,6 @@ private:
         RespostaCentral resposta;
         {
             std::unique_lock<std::mutex> l(mutex_);
-            requisicoes_.append(r);
             auto& fila = fila_[r.endpoint];
             if (!fila.empty()) {
                 resposta = fila.front();
@@ -173,6 +232,8 @@ private:
                 if (resposta.texto.isNull())
                     resposta.texto = respostaPadrao(r.endpoint, r.campo(QStringLiteral("idoperacao")).toInt());
             }
+            r.resposta = resposta.texto;
+            requisicoes_.append(r);
             // A late answer (the client's time-out); cut short when the server stops.
             if (resposta.atrasoMs > 0)
                 acordar_.wait_for(l, std::chrono::milliseconds(resposta.atrasoMs),
@@ -190,8 +251,10 @@ private:
     bool parando_ = false;
     std::map<QString, std::deque<RespostaCentral>> fila_;
     QList<RequisicaoCentral> requisicoes_;
-    std::map<std::pair<ChaveSerie, int>, QString> nfeReservas_;
-    std::set<std::pair<ChaveSerie, int>> nfeUsadas_;
+    std::map<ChaveNumero, Concessao> nfeReservas_;  // in number order: the lowest is offered first
+    std::set<ChaveNumero> nfeUsadas_;
+    SessaoDaConexao sessao_;
+    std::function<void(int, const QString&)> aoConceder_;
 };
 
 }  // namespace mrqservices

@@ -1,11 +1,15 @@
 // The central numbering server stand-in as a program, for running the module by hand: listens on
 // 127.0.0.1 (port from the first argument, default a free one), prints its port, then one line per
-// request. Host parameter 133 then reads "http://127.0.0.1:PORT/seq/".
+// request. Host parameter 133 then reads "http://127.0.0.1:PORT/seq/". When its folder holds the
+// host's dk_cmyf.ini, it watches the sessions of that database on a connection of its own, so that
+// an NF-e number granted to a session that ended unconfirmed is given back.
 #include <QCoreApplication>
+#include <QFile>
 #include <QStringList>
 #include <csignal>
 #include <cstdio>
 
+#include "platform/host/dk_cmyf.h"
 #include "platform/services/central/ServidorCentralSeq.h"
 
 namespace {
@@ -13,11 +17,34 @@ volatile std::sig_atomic_t g_parar = 0;
 void pedirParada(int) {
     g_parar = 1;
 }
+// Who holds a connection id of the chain's database now; a null text when it cannot be told.
+QString sessao(const QString& conexao) {
+    bool ok = false;
+    const qint64 id = conexao.trimmed().toLongLong(&ok);
+    if (!ok) return QStringLiteral("");
+    try {
+        constexpr int c = 1;
+        Envia_Parametro(mrqservices::SqlSessao(id), 1);
+        Instr_SQL(c, 1, SQL_SEM_PARAMETROS, QString());
+        Exec_SQL(c, EXEC_ABRIR);
+        return Exec_SQL(c, EXEC_EOF) ? QStringLiteral("") : Ret_ParametroPChar(c, QStringLiteral("sessao"));
+    } catch (const std::exception&) {
+        return QString();
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
     const int porta = argc > 1 ? std::atoi(argv[1]) : 0;
     mrqservices::ServidorCentralSeq servidor;
+    const QString pasta = QCoreApplication::applicationDirPath();
+    const bool banco = QFile::exists(pasta + QStringLiteral("/dk_cmyf.ini"));
+    if (banco) {
+        Host_Configurar(pasta);
+        servidor.vigiarSessoes(sessao);
+    }
     if (servidor.iniciar(porta) <= 0) {
         std::fprintf(stderr, "central_seq: não foi possível escutar na porta %d\n", porta);
         return 1;
@@ -39,5 +66,6 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     servidor.parar();
+    if (banco) Host_Finalizar();
     return 0;
 }

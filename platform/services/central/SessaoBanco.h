@@ -1,0 +1,18 @@
+#pragma once
+// How the central numbering server stand-in tells the chain's database sessions apart: the
+// connection id with the server thread that serves it. The text stays the same while the session
+// lives; once the session has ended the id is gone, or (after a restart of the server) names
+// another session served by another thread.
+
+#include <QString>
+
+namespace mrqservices {
+
+// One column named "sessao"; no row once no session has the id.
+inline QString SqlSessao(qint64 conexao) {
+    return QStringLiteral(
+               "select concat(id, ':', tid) as sessao from information_schema.processlist where id = %1")
+        .arg(conexao);
+}
+
+}  // namespace mrqservices
