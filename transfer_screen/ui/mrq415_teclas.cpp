@@ -60,8 +60,9 @@ bool TFMRQ415::eventFilter(QObject* obj, QEvent* ev) {
         Escrever_VisibilidadeCFOPItem();
     if (Filtro_CheckBoxes(obj, ev)) return true;
     if (TManipuladoresTela(*this).Filtro_Manipuladores(obj, ev)) return true;
-    if (ev->type() == QEvent::FocusIn || ev->type() == QEvent::FocusOut)
-        Cor_Foco(qobject_cast<QLineEdit*>(obj), ev->type() == QEvent::FocusIn);
+    if (ev->type() == QEvent::FocusIn || ev->type() == QEvent::FocusOut) {
+        if (obj->isWidgetType()) Cor_Foco(static_cast<QWidget*>(obj), ev->type() == QEvent::FocusIn);
+    }
     if (ev->type() == QEvent::FocusOut && obj == cabecalho_.BoxFilial)
         Confirmar_FilialPendente(static_cast<QFocusEvent*>(ev));
     // Whoever locks an edit takes it out of the Tab chain, and unlocking puts it back: a stop
@@ -86,28 +87,50 @@ bool TFMRQ415::eventFilter(QObject* obj, QEvent* ev) {
     return QDialog::eventFilter(obj, ev);
 }
 
+namespace {
+
+const char* const kFolhaSemFoco = "folhaSemFoco";
+const char* const kFolhaComFoco = "folhaComFoco";
+
+// The colour it had comes back, unless someone changed it meanwhile (a field locked while focused
+// keeps its locked look).
+void tirarCorFoco(QWidget* campo) {
+    if (!campo->property(kFolhaComFoco).isValid()) return;
+    if (campo->styleSheet() == campo->property(kFolhaComFoco).toString())
+        campo->setStyleSheet(campo->property(kFolhaSemFoco).toString());
+    campo->setProperty(kFolhaSemFoco, QVariant());
+    campo->setProperty(kFolhaComFoco, QVariant());
+}
+
+}  // namespace
+
 // The edit being typed in is light yellow: a read-only look and an edit with the caret differ little
-// on a busy screen. The colour it had before comes back when it leaves, unless someone changed it
-// meanwhile (a field locked while focused keeps its locked look).
-void TFMRQ415::Cor_Foco(QLineEdit* campo, bool entrando) {
-    if (!campo) return;
-    const QByteArray classe = campo->metaObject()->className();
-    if (classe != "QLineEdit" && classe != "TCurrencyEdit") return;
-    static const char* const kSemFoco = "folhaSemFoco";
-    static const char* const kComFoco = "folhaComFoco";
-    if (entrando) {
-        if (campo->isReadOnly() || campo->property(kComFoco).isValid()) return;
-        const QString folha = campo->styleSheet() + QStringLiteral("background-color: #FFFFB0;");
-        campo->setProperty(kSemFoco, campo->styleSheet());
-        campo->setProperty(kComFoco, folha);
-        campo->setStyleSheet(folha);
+// on a busy screen. A list box with the cursor is yellow too: the style marks its focus with a faint
+// frame, and a clerk would scan into the box believing the cursor in the barcode. Only the control
+// with the cursor is yellow (a focus that moved while the window was inactive tells no one that it
+// left); a list box's own list taking the focus is not leaving it.
+void TFMRQ415::Cor_Foco(QWidget* campo, bool entrando) {
+    auto* caixa = qobject_cast<QComboBox*>(campo);
+    auto* edit = qobject_cast<QLineEdit*>(campo);
+    if (!caixa && !edit) return;
+    if (edit) {
+        const QByteArray classe = edit->metaObject()->className();
+        if (classe != "QLineEdit" && classe != "TCurrencyEdit") return;
+    }
+    if (!entrando) {
+        if (!caixa || !caixa->view()->isVisible()) tirarCorFoco(campo);
         return;
     }
-    if (!campo->property(kComFoco).isValid()) return;
-    if (campo->styleSheet() == campo->property(kComFoco).toString())
-        campo->setStyleSheet(campo->property(kSemFoco).toString());
-    campo->setProperty(kSemFoco, QVariant());
-    campo->setProperty(kComFoco, QVariant());
+    for (QWidget* outro : findChildren<QWidget*>())
+        if (outro != campo) tirarCorFoco(outro);
+    if ((edit && edit->isReadOnly()) || campo->property(kFolhaComFoco).isValid()) return;
+    const QString amarelo = QStringLiteral("background-color: #FFFFB0;");
+    const QString folha =
+        edit ? campo->styleSheet() + amarelo
+             : campo->styleSheet() + QStringLiteral("QComboBox { ") + amarelo + QStringLiteral(" }");
+    campo->setProperty(kFolhaSemFoco, campo->styleSheet());
+    campo->setProperty(kFolhaComFoco, folha);
+    campo->setStyleSheet(folha);
 }
 
 // The item fields that share the barcode's key handler take digits, "," and "." only.
