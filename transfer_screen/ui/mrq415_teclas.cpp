@@ -61,7 +61,7 @@ bool TFMRQ415::eventFilter(QObject* obj, QEvent* ev) {
     if (Filtro_CheckBoxes(obj, ev)) return true;
     if (TManipuladoresTela(*this).Filtro_Manipuladores(obj, ev)) return true;
     if (ev->type() == QEvent::FocusIn || ev->type() == QEvent::FocusOut) {
-        if (obj->isWidgetType()) Cor_Foco(static_cast<QWidget*>(obj), ev->type() == QEvent::FocusIn);
+        Cor_Foco(qobject_cast<QLineEdit*>(obj), ev->type() == QEvent::FocusIn);
     }
     if (ev->type() == QEvent::FocusOut && obj == cabecalho_.BoxFilial)
         Confirmar_FilialPendente(static_cast<QFocusEvent*>(ev));
@@ -105,29 +105,18 @@ void tirarCorFoco(QWidget* campo) {
 }  // namespace
 
 // The edit being typed in is light yellow: a read-only look and an edit with the caret differ little
-// on a busy screen. A list box with the cursor is yellow too: the style marks its focus with a faint
-// frame, and a clerk would scan into the box believing the cursor in the barcode. Only the control
-// with the cursor is yellow (a focus that moved while the window was inactive tells no one that it
-// left); a list box's own list taking the focus is not leaving it.
-void TFMRQ415::Cor_Foco(QWidget* campo, bool entrando) {
-    auto* caixa = qobject_cast<QComboBox*>(campo);
-    auto* edit = qobject_cast<QLineEdit*>(campo);
-    if (!caixa && !edit) return;
-    if (edit) {
-        const QByteArray classe = edit->metaObject()->className();
-        if (classe != "QLineEdit" && classe != "TCurrencyEdit") return;
-    }
-    if (!entrando) {
-        if (!caixa || !caixa->view()->isVisible()) tirarCorFoco(campo);
-        return;
-    }
-    for (QWidget* outro : findChildren<QWidget*>())
+// on a busy screen (a list box gets the same colour from its focus rule, Instalar_Filtros). Only
+// the edit with the cursor is yellow: a focus that moved while the window was inactive tells no one
+// that it left.
+void TFMRQ415::Cor_Foco(QLineEdit* campo, bool entrando) {
+    if (!campo) return;
+    const QByteArray classe = campo->metaObject()->className();
+    if (classe != "QLineEdit" && classe != "TCurrencyEdit") return;
+    if (!entrando) return tirarCorFoco(campo);
+    for (QLineEdit* outro : findChildren<QLineEdit*>())
         if (outro != campo) tirarCorFoco(outro);
-    if ((edit && edit->isReadOnly()) || campo->property(kFolhaComFoco).isValid()) return;
-    const QString amarelo = QStringLiteral("background-color: #FFFFB0;");
-    const QString folha =
-        edit ? campo->styleSheet() + amarelo
-             : campo->styleSheet() + QStringLiteral("QComboBox { ") + amarelo + QStringLiteral(" }");
+    if (campo->isReadOnly() || campo->property(kFolhaComFoco).isValid()) return;
+    const QString folha = campo->styleSheet() + QStringLiteral("background-color: #FFFFB0;");
     campo->setProperty(kFolhaSemFoco, campo->styleSheet());
     campo->setProperty(kFolhaComFoco, folha);
     campo->setStyleSheet(folha);
