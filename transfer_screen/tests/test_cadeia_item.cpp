@@ -283,10 +283,10 @@ TEST_F(CadeiaItemTela, ValorUnitarioComTerceiraDecimalRecusado) {
     EXPECT_EQ(f->Estado().Item(0).InfoProduto.ValorUnitario, C("8.12"));
 }
 
-// Tab stops only where something is typed or chosen, and the stop shows: an edit or a list box turns
-// light yellow while focused and gives its colour back when left, and the list marks a row. Fields that only
-// show (the seller's name, the description, the total, the destination's customer once loaded) take
-// no stop.
+// Tab stops only where something is typed or chosen, and the stop shows: an edit or a list box
+// turns light yellow while focused and gives its colour back when left, and the list marks a row.
+// Fields that only show (the seller's name, the description, the total, the destination's customer
+// once loaded) take no stop.
 TEST_F(CadeiaItemTela, TabParaSoOndeSeDigitaEMostraOFoco) {
     auto f = abrir();
     somar(*f);

@@ -469,7 +469,7 @@ private:
     void Pedir_Fechamento();
     bool Rodar_Atalho(const std::function<void()>& acao);
     bool Tecla_Descartada(QObject* obj, const QString& texto) const;
-    void Cor_Foco(QLineEdit* campo, bool entrando);
+    static void Cor_Foco(QLineEdit* campo, bool entrando);
     // Esc in an entry control steps back through the entry (from the operation box it closes);
     // false for a control outside the entry's walk.
     bool Passo_Esc(QWidget* campo);

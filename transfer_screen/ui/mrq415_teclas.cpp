@@ -60,9 +60,8 @@ bool TFMRQ415::eventFilter(QObject* obj, QEvent* ev) {
         Escrever_VisibilidadeCFOPItem();
     if (Filtro_CheckBoxes(obj, ev)) return true;
     if (TManipuladoresTela(*this).Filtro_Manipuladores(obj, ev)) return true;
-    if (ev->type() == QEvent::FocusIn || ev->type() == QEvent::FocusOut) {
+    if (ev->type() == QEvent::FocusIn || ev->type() == QEvent::FocusOut)
         Cor_Foco(qobject_cast<QLineEdit*>(obj), ev->type() == QEvent::FocusIn);
-    }
     if (ev->type() == QEvent::FocusOut && obj == cabecalho_.BoxFilial)
         Confirmar_FilialPendente(static_cast<QFocusEvent*>(ev));
     // Whoever locks an edit takes it out of the Tab chain, and unlocking puts it back: a stop
@@ -87,39 +86,29 @@ bool TFMRQ415::eventFilter(QObject* obj, QEvent* ev) {
     return QDialog::eventFilter(obj, ev);
 }
 
-namespace {
-
-const char* const kFolhaSemFoco = "folhaSemFoco";
-const char* const kFolhaComFoco = "folhaComFoco";
-
-// The colour it had comes back, unless someone changed it meanwhile (a field locked while focused
-// keeps its locked look).
-void tirarCorFoco(QWidget* campo) {
-    if (!campo->property(kFolhaComFoco).isValid()) return;
-    if (campo->styleSheet() == campo->property(kFolhaComFoco).toString())
-        campo->setStyleSheet(campo->property(kFolhaSemFoco).toString());
-    campo->setProperty(kFolhaSemFoco, QVariant());
-    campo->setProperty(kFolhaComFoco, QVariant());
-}
-
-}  // namespace
-
 // The edit being typed in is light yellow: a read-only look and an edit with the caret differ little
-// on a busy screen (a list box gets the same colour from its focus rule, Instalar_Filtros). Only
-// the edit with the cursor is yellow: a focus that moved while the window was inactive tells no one
-// that it left.
+// on a busy screen (a list box gets the same colour from its focus rule, Instalar_Filtros). The
+// colour it had before comes back when it leaves, unless someone changed it meanwhile (a field
+// locked while focused keeps its locked look).
 void TFMRQ415::Cor_Foco(QLineEdit* campo, bool entrando) {
     if (!campo) return;
     const QByteArray classe = campo->metaObject()->className();
     if (classe != "QLineEdit" && classe != "TCurrencyEdit") return;
-    if (!entrando) return tirarCorFoco(campo);
-    for (QLineEdit* outro : findChildren<QLineEdit*>())
-        if (outro != campo) tirarCorFoco(outro);
-    if (campo->isReadOnly() || campo->property(kFolhaComFoco).isValid()) return;
-    const QString folha = campo->styleSheet() + QStringLiteral("background-color: #FFFFB0;");
-    campo->setProperty(kFolhaSemFoco, campo->styleSheet());
-    campo->setProperty(kFolhaComFoco, folha);
-    campo->setStyleSheet(folha);
+    static const char* const kSemFoco = "folhaSemFoco";
+    static const char* const kComFoco = "folhaComFoco";
+    if (entrando) {
+        if (campo->isReadOnly() || campo->property(kComFoco).isValid()) return;
+        const QString folha = campo->styleSheet() + QStringLiteral("background-color: #FFFFB0;");
+        campo->setProperty(kSemFoco, campo->styleSheet());
+        campo->setProperty(kComFoco, folha);
+        campo->setStyleSheet(folha);
+        return;
+    }
+    if (!campo->property(kComFoco).isValid()) return;
+    if (campo->styleSheet() == campo->property(kComFoco).toString())
+        campo->setStyleSheet(campo->property(kSemFoco).toString());
+    campo->setProperty(kSemFoco, QVariant());
+    campo->setProperty(kComFoco, QVariant());
 }
 
 // The item fields that share the barcode's key handler take digits, "," and "." only.
