@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
@@ -67,6 +68,22 @@ public:
     }
 
     QString Arquivo(const QString& nome) const { return pasta_.filePath(nome); }
+    // A host parameter in the host's configuration: its line replaced, or added (as scripts/run
+    // changes them for its services).
+    void DefinirParametro(int numero, const QString& valor) const {
+        QFile f(Arquivo(QStringLiteral("dk_cmyf.ini")));
+        if (!f.open(QIODevice::ReadOnly)) return;
+        QString texto = QString::fromUtf8(f.readAll());
+        f.close();
+        const QString linha = QStringLiteral("%1=%2").arg(numero).arg(valor);
+        const QRegularExpression atual(QStringLiteral("^%1=.*$").arg(numero),
+                                       QRegularExpression::MultilineOption);
+        if (texto.contains(atual))
+            texto.replace(atual, linha);
+        else
+            texto += linha + QStringLiteral("\r\n");
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(texto.toUtf8());
+    }
     void Escrever(const QString& nome, const QByteArray& conteudo) const {
         QFile f(Arquivo(nome));
         if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(conteudo);

@@ -7,8 +7,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QTextDocument>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "controls/ui/MMButton.h"
 #include "controls/ui/UtilDLL_Janelas.h"
@@ -95,7 +97,8 @@ TFInfoCompl::TFInfoCompl(const TReg_Filtro_InfoComplNF& filtro,
     ovmInformacao->setGeometry(8, 24, 435, 128);
     ovmInformacao->setFont(QFont(QStringLiteral("Courier New")));
     ovmInformacao->installEventFilter(this);
-    connect(ovmInformacao, &QPlainTextEdit::textChanged, this, [this] { limitarTexto(); });
+    connect(ovmInformacao->document(), &QTextDocument::contentsChange, this,
+            [this](int posicao, int, int inseridos) { limitarTexto(posicao, inseridos); });
     ovbOK = botaoInfoCompl(pnlInformacao, QStringLiteral("ovbOK"), btOK_O, QStringLiteral("&OK"), 186);
     ovbFechar = botaoInfoCompl(pnlInformacao, QStringLiteral("ovbFechar"), btFechar_F,
                                QStringLiteral("&Fechar"), 274);
@@ -162,13 +165,19 @@ TReg_InfoComplNF* TFInfoCompl::definicao(const QTreeWidgetItem* linha) {
     return nullptr;
 }
 
-void TFInfoCompl::limitarTexto() {
-    const QString texto = ovmInformacao->toPlainText();
-    if (texto.size() <= tamanhoMaximo_) return;
-    QTextCursor cursor = ovmInformacao->textCursor();
-    ovmInformacao->setPlainText(texto.left(tamanhoMaximo_));
-    cursor.setPosition(tamanhoMaximo_);
-    ovmInformacao->setTextCursor(cursor);
+// The memo refuses what goes beyond its length, as it is typed or pasted: what was just inserted is
+// kept up to the limit, and the text after the caret stays whole (cutting the text's end would lose,
+// without a word, what the user typed before).
+void TFInfoCompl::limitarTexto(int posicao, int inseridos) {
+    const int excesso = static_cast<int>(ovmInformacao->toPlainText().size()) - tamanhoMaximo_;
+    if (excesso <= 0 || inseridos <= 0) return;
+    const int fim = posicao + inseridos;
+    QTextCursor corte(ovmInformacao->document());
+    corte.setPosition(fim - std::min(excesso, inseridos));
+    corte.setPosition(fim, QTextCursor::KeepAnchor);
+    corte.removeSelectedText();
+    ovmInformacao->setTextCursor(corte);
+    QApplication::beep();
 }
 
 void TFInfoCompl::AbrirEditor() {

@@ -59,7 +59,7 @@ protected:
 
 private:
     TReg_InfoComplNF* definicao(const QTreeWidgetItem* linha);
-    void limitarTexto();
+    void limitarTexto(int posicao, int inseridos);
 
     TReg_Filtro_InfoComplNF filtro_;
     std::vector<TReg_InfoComplNF> anteriores_;

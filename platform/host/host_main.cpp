@@ -5,7 +5,10 @@
 // Exit codes: 0 the module ran (the result record tells whether it posted), 2 module not found,
 // 3 entry not found, 4 the module raised instead of returning, 5 the module was given a mode (a
 // document to post without the user) and posted nothing: standard error then carries what the
-// module showed and reported through the host library while it ran (its messages, its failures).
+// module showed and reported through the host library while it ran (its messages, its failures),
+// 6 without a display a window of the module was left waiting for input once the keys were spent:
+// the window is named on standard error and the run ends there (what the module had not committed
+// is undone).
 // The module stays loaded until the process ends: it created Qt objects and registered handlers
 // with the host's libraries that outlive the call.
 #include <dlfcn.h>
@@ -18,6 +21,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
@@ -25,6 +29,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 
@@ -36,7 +41,14 @@ using Entrada = void (*)(TReg_RetornoModulo*, TReg_ParametrosModulo);
 
 namespace {
 
-enum Saida { kExecutou = 0, kSemModulo = 2, kSemEntrada = 3, kModuloFalhou = 4, kNaoLancou = 5 };
+enum Saida {
+    kExecutou = 0,
+    kSemModulo = 2,
+    kSemEntrada = 3,
+    kModuloFalhou = 4,
+    kNaoLancou = 5,
+    kJanelaEsperando = 6
+};
 
 // What the module told its user while it ran, as the host library logged it: each message box
 // ("INICIO MSG: " and the text) and each failure reported to the host's error routine.
@@ -58,18 +70,18 @@ private:
         if (classe == QLatin1String("Mensagem") && texto.startsWith(kMensagem)) {
             textos_ << linhas(texto.mid(kMensagem.size()));
         } else if (classe == QLatin1String("dk_cmyf") && metodo == QLatin1String("Mostra_Erro")) {
-            // "ERRO tela=T local=L classe=C: message text"; a message repeated as its text once.
-            static const QRegularExpression erro(
-                QStringLiteral("^ERRO tela=.* local=(.*) classe=\\S*: (.*)$"),
-                QRegularExpression::DotMatchesEverythingOption);
+            // "ERRO tela=T local=L classe=C: message text"; a message repeated as its text once. The
+            // user reads the message as the error box shows it: the place stays in the log.
+            static const QRegularExpression erro(QStringLiteral("^ERRO tela=.* local=.* classe=\\S*: (.*)$"),
+                                                 QRegularExpression::DotMatchesEverythingOption);
             const QRegularExpressionMatch m = erro.match(texto);
             if (!m.hasMatch()) return;
-            QString relato = m.captured(2).trimmed();
+            QString relato = m.captured(1).trimmed();
             const qsizetype meio = relato.size() / 2;
             if (relato.size() % 2 == 1 && relato.at(meio) == QLatin1Char(' ') &&
                 QStringView(relato).left(meio) == QStringView(relato).mid(meio + 1))
                 relato.truncate(meio);
-            textos_ << m.captured(1) + QStringLiteral(": ") + linhas(relato);
+            textos_ << linhas(relato);
         }
     }
     // The module's line breaks (carriage returns) as the terminal's.
@@ -108,68 +120,170 @@ QPixmap foto(QWidget* w) {
     return w->grab();
 }
 
-// One key pressed and released on the widget that has the focus (of the modal box when one is up,
-// else of the screen). A key is written as Qt names it ("F4", "Return", "Alt+I", "2").
-void pressionar(const QString& nome) {
-    const QKeySequence sequencia = QKeySequence::fromString(nome, QKeySequence::PortableText);
-    if (sequencia.isEmpty()) return;
-    const QKeyCombination k = sequencia[0];
+// One key pressed and released in `janela` (a window that waits, or the screen), on the widget that
+// has the focus there.
+void enviar(int tecla, Qt::KeyboardModifiers modificadores, const QString& texto, QWidget* janela) {
     QPointer<QWidget> alvo = QApplication::focusWidget();
-    if (!alvo) {
-        QWidget* janela =
-            QApplication::activeModalWidget() ? QApplication::activeModalWidget() : telaPronta();
-        if (!janela) return;
+    // A list dropped down (a combo box's) takes the keys while it is open, as it does for a person.
+    if (QWidget* lista = QApplication::activePopupWidget())
+        alvo = lista->focusWidget() ? lista->focusWidget() : lista;
+    else if (!alvo || alvo->window() != janela)
         alvo = janela->focusWidget() ? janela->focusWidget() : janela;
-    }
-    const Qt::KeyboardModifiers modificadores = k.keyboardModifiers();
-    const QString texto = nome.size() == 1 ? nome : QString();
-    QKeyEvent pressiona(QEvent::KeyPress, k.key(), modificadores, texto);
+    QKeyEvent pressiona(QEvent::KeyPress, tecla, modificadores, texto);
     QCoreApplication::sendEvent(alvo, &pressiona);
     if (!alvo) return;
-    QKeyEvent solta(QEvent::KeyRelease, k.key(), modificadores, texto);
+    QKeyEvent solta(QEvent::KeyRelease, tecla, modificadores, texto);
     QCoreApplication::sendEvent(alvo, &solta);
 }
 
-// Runs without a person: once the module's screen stands ready, the keys are pressed one by one
-// (each runs to its end: an F4 posts the whole note before the next key), then its picture is saved
-// (on X11 after a moment for the window to reach the server's screen), and the screen still open
-// is closed. Answers the keys left unpressed when the module closed first.
+// A key as Qt names it ("F4", "Return", "Alt+I", "2"); any other word ("002", "69.90") is typed
+// character by character, as a scanner or a person types it.
+void pressionar(const QString& nome, QWidget* janela) {
+    const QKeySequence sequencia = QKeySequence::fromString(nome, QKeySequence::PortableText);
+    if (sequencia.count() == 1 &&
+        sequencia.toString(QKeySequence::PortableText).compare(nome, Qt::CaseInsensitive) == 0) {
+        const QKeyCombination k = sequencia[0];
+        enviar(k.key(), k.keyboardModifiers(), nome.size() == 1 ? nome : QString(), janela);
+        return;
+    }
+    // Printable characters: the key code is the upper-case character's.
+    for (const QChar c : nome) enviar(c.toUpper().unicode(), Qt::NoModifier, QString(c), janela);
+}
+
+// The window that waits for the user over the module's screen: the modal dialog open on top (a box,
+// a dialog of the module), or null. Before the screen stands ready the screen itself is modal while
+// it sets up; a window over it is one that waits.
+QWidget* janelaEsperando() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible()) return nullptr;
+    const QWidget* tela = telaPronta();
+    if (tela) return modal == tela ? nullptr : modal;
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w != modal && w->isVisible() && w->isModal()) return modal;
+    return nullptr;
+}
+
+// A window as the user knows it: its title, and the name the module gave it.
+QString descrever(const QWidget* janela) {
+    const QString titulo = janela->windowTitle().isEmpty() ? QStringLiteral("(sem título)")
+                                                           : QLatin1Char('"') + janela->windowTitle() + '"';
+    const QString nome = janela->objectName().isEmpty()
+                             ? QString::fromLatin1(janela->metaObject()->className())
+                             : janela->objectName();
+    return titulo + QStringLiteral(" (") + nome + QLatin1Char(')');
+}
+
+// Types the keys as a person would: each key goes to the window that waits for one (a dialog open
+// over the screen, else the screen once it stands ready), and only once the key before it has run
+// its course (an F4 posts the whole note before the next key) or stopped in a window that waits.
+// Once the keys are spent and nothing waits, the screen's picture is saved (on X11 after a moment
+// for the window to reach the server's screen) and the screen still open is closed. Without a
+// person to answer (the offscreen platform), a window left waiting with no key left for it could
+// only wait forever: `aoEsperar` is told which, once.
 class Roteiro {
 public:
-    Roteiro(QStringList teclas, QString foto) : teclas_(std::move(teclas)), arquivo_(std::move(foto)) {
-        auto* timer = new QTimer(qApp);
-        QObject::connect(timer, &QTimer::timeout, timer, [this, timer] { passo(timer); });
-        timer->start(teclas_.isEmpty() ? 20 : 100);
+    Roteiro(QStringList teclas, QString foto, bool semPessoa, std::function<void(const QString&)> aoEsperar)
+        : teclas_(std::move(teclas)),
+          arquivo_(std::move(foto)),
+          semPessoa_(semPessoa),
+          aoEsperar_(std::move(aoEsperar)) {
+        timer_.setInterval(teclas_.isEmpty() ? 20 : 100);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { passo(); });
+        timer_.start();
     }
     QStringList Restantes() const { return teclas_.mid(proxima_); }
 
 private:
-    void passo(QTimer* timer) {
-        if (ocupado_) return;
-        QWidget* w = telaPronta();
-        if (!w) return;
-        if (proxima_ < teclas_.size()) {
-            ocupado_ = true;
-            pressionar(teclas_.at(proxima_++));
-            ocupado_ = false;
-            return;
+    // How long a window is let be before a key goes to it (it is still being set up), and how long
+    // it may wait, with no key left for it and nobody there, before the run is given up.
+    static constexpr int kAssentarMs = 300;
+    static constexpr int kDesistirMs = 5000;
+
+    void passo() {
+        QWidget* janela = janelaEsperando();
+        if (janela != janela_) {
+            janela_ = janela;
+            desde_.start();
         }
+        QWidget* tela = telaPronta();
+        // Offscreen no window manager activates the window the user is in: without it no field would
+        // have the keyboard's focus, nor show it.
+        if (QWidget* ativa = janela ? janela : tela;
+            semPessoa_ && ativa && QApplication::activeWindow() != ativa)
+            ativa->activateWindow();
+        if (janela) return passoJanela(janela);
+        if (!tela || emTecla_ > 0) return;
+        if (proxima_ < teclas_.size()) return teclar();
+        if (fechada_) return;
         if (!arquivo_.isEmpty()) {
             if (!espera_.isValid()) espera_.start();
             if (emX11() && espera_.elapsed() < 500) return;
-            QDir().mkpath(QFileInfo(arquivo_).absolutePath());
-            foto(w).save(arquivo_);
-            std::printf("imagem=%s\n", qPrintable(QFileInfo(arquivo_).absoluteFilePath()));
-            std::fflush(stdout);
+            salvar(tela, nullptr);
         }
-        timer->stop();
-        fechar(w);
+        fechada_ = true;
+        fechar(tela);
+    }
+
+    // The picture of `janela`, over `fundo` when there is one.
+    void salvar(QWidget* janela, QWidget* fundo) const {
+        QPixmap imagem = foto(fundo ? fundo : janela);
+        if (fundo && !emX11()) {
+            QPainter pintor(&imagem);
+            pintor.drawPixmap(janela->mapToGlobal(QPoint()) - fundo->mapToGlobal(QPoint()), janela->grab());
+        }
+        QDir().mkpath(QFileInfo(arquivo_).absolutePath());
+        imagem.save(arquivo_);
+        std::printf("imagem=%s\n", qPrintable(QFileInfo(arquivo_).absoluteFilePath()));
+        std::fflush(stdout);
+    }
+
+    void passoJanela(QWidget* janela) {
+        if (desde_.elapsed() < kAssentarMs) return;
+        if (proxima_ < teclas_.size()) {
+            teclar();
+            desde_.start();
+            return;
+        }
+        if (semPessoa_ && !desistiu_ && desde_.elapsed() >= kDesistirMs) {
+            desistiu_ = true;
+            // What waits, as the user would see it: the window over the screen.
+            if (!arquivo_.isEmpty()) salvar(janela, telaPronta());
+            aoEsperar_(descrever(janela));
+        }
+    }
+
+    // The key runs to its end, unless it opens a window that waits: then the next keys go to that
+    // window from within it. It is pressed from an event of its own: Qt does not run a timer again
+    // while its last timeout is still running, and the key may run long.
+    void teclar() {
+        if (pendente_) return;
+        pendente_ = true;
+        QMetaObject::invokeMethod(
+            &timer_,
+            [this] {
+                pendente_ = false;
+                QWidget* janela = janelaEsperando();
+                if (!janela) janela = telaPronta();
+                if (!janela || proxima_ >= teclas_.size()) return;
+                ++emTecla_;
+                pressionar(teclas_.at(proxima_++), janela);
+                --emTecla_;
+            },
+            Qt::QueuedConnection);
     }
 
     QStringList teclas_;
     QString arquivo_;
+    bool semPessoa_;
+    std::function<void(const QString&)> aoEsperar_;
+    QTimer timer_;
     qsizetype proxima_ = 0;
-    bool ocupado_ = false;
+    int emTecla_ = 0;
+    bool pendente_ = false;
+    bool fechada_ = false;
+    bool desistiu_ = false;
+    QPointer<QWidget> janela_;
+    QElapsedTimer desde_;
     QElapsedTimer espera_;
 };
 
@@ -202,6 +316,28 @@ private:
         if (alvo) alvo->activateWindow();
     }
 };
+
+// A window of the module waits for input that nobody gives (no display, no key left): the run can
+// only end here. What the module showed so far and the window are told; the connection is closed
+// first, so that the server undoes a transaction the module left open, and the process ends without
+// returning into the module.
+[[noreturn]] void desistir(const QString& modulo, const QString& janela, const QString& teclas,
+                           const Relatos& relatos) {
+    const QString motivo =
+        QStringLiteral(
+            "O módulo %1 ficou esperando na janela %2 uma resposta que ninguém dá sem tela%3; a "
+            "execução foi encerrada sem que o módulo terminasse.")
+            .arg(modulo, janela,
+                 teclas.trimmed().isEmpty() ? QString()
+                                            : QStringLiteral(" (teclas dadas: %1)").arg(teclas.simplified()));
+    AddLogFile(motivo, QStringLiteral("mrq_host"), QStringLiteral("Roteiro"));
+    Host_Finalizar();
+    for (const QString& t : relatos.Textos()) std::fprintf(stderr, "%s\n", t.toUtf8().constData());
+    std::fprintf(stderr, "%s\n", motivo.toUtf8().constData());
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(kJanelaEsperando);
+}
 
 TReg_ParametrosModulo parametrosDaLinha(const QCommandLineParser& cli) {
     TReg_ParametrosModulo par{};
@@ -257,12 +393,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Faltando função: %s\n", nome.constData());
         return kSemEntrada;
     }
-    std::unique_ptr<Roteiro> roteiro;
-    if (cli.isSet("picture") || cli.isSet("keys"))
-        roteiro = std::make_unique<Roteiro>(cli.value("keys").split(QLatin1Char(' '), Qt::SkipEmptyParts),
-                                            cli.value("picture"));
-    TReg_RetornoModulo ret{};
     const Relatos relatos;
+    // Without a display nobody is there to type: the screen is closed once the keys are spent.
+    const bool semPessoa = QGuiApplication::platformName() == QLatin1String("offscreen");
+    std::unique_ptr<Roteiro> roteiro;
+    if (semPessoa || cli.isSet("picture") || cli.isSet("keys"))
+        roteiro = std::make_unique<Roteiro>(
+            cli.value("keys").split(QLatin1Char(' '), Qt::SkipEmptyParts), cli.value("picture"), semPessoa,
+            [&](const QString& janela) { desistir(modulo, janela, cli.value("keys"), relatos); });
+    TReg_RetornoModulo ret{};
     try {
         entrada(&ret, par);
     } catch (const std::exception& e) {

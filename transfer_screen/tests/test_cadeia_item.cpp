@@ -10,6 +10,13 @@ namespace {
 using namespace PoliticaCaixas;
 using namespace mrqtest;
 
+// Whether a list box is drawn yellow beside its text: what the clerk sees of its focus (the style's
+// shading lightens the edits' light yellow, but keeps it yellow, where grey has as much blue as red).
+bool amareloVisto(QWidget* caixa) {
+    const QColor c = caixa->grab().toImage().pixelColor(4, caixa->height() / 2);
+    return c.red() - c.blue() > 24 && c.green() - c.blue() > 24;
+}
+
 class CadeiaItemTela : public TelaItens {
 protected:
     static void SetUpTestSuite() {
@@ -276,10 +283,10 @@ TEST_F(CadeiaItemTela, ValorUnitarioComTerceiraDecimalRecusado) {
     EXPECT_EQ(f->Estado().Item(0).InfoProduto.ValorUnitario, C("8.12"));
 }
 
-// Tab stops only where something is typed or chosen, and the stop shows: an edit turns light yellow
-// while focused and gives its colour back when left, and the list marks a row. Fields that only
-// show (the seller's name, the description, the total, the destination's customer once loaded) take
-// no stop.
+// Tab stops only where something is typed or chosen, and the stop shows: an edit or a list box
+// turns light yellow while focused and gives its colour back when left, and the list marks a row.
+// Fields that only show (the seller's name, the description, the total, the destination's customer
+// once loaded) take no stop.
 TEST_F(CadeiaItemTela, TabParaSoOndeSeDigitaEMostraOFoco) {
     auto f = abrir();
     somar(*f);
@@ -301,6 +308,9 @@ TEST_F(CadeiaItemTela, TabParaSoOndeSeDigitaEMostraOFoco) {
                 EXPECT_TRUE(e->styleSheet().contains("#FFFFB0"))
                     << "focus colour of " << e->objectName().toStdString();
             }
+            if (auto* c = qobject_cast<QComboBox*>(atual)) {
+                EXPECT_TRUE(amareloVisto(c)) << "focus colour of " << c->objectName().toStdString();
+            }
             if (atual == w<TFitaDetalheView>(*f, "ViewProdutos")) {
                 EXPECT_EQ(w<TFitaDetalheView>(*f, "ViewProdutos")->LinhaAtual(), 0) << "a row is marked";
             }
@@ -309,6 +319,9 @@ TEST_F(CadeiaItemTela, TabParaSoOndeSeDigitaEMostraOFoco) {
             if (auto* e = qobject_cast<QLineEdit*>(atual)) {
                 EXPECT_FALSE(e->styleSheet().contains("#FFFFB0"))
                     << "colour left on " << e->objectName().toStdString();
+            }
+            if (auto* c = qobject_cast<QComboBox*>(atual)) {
+                EXPECT_FALSE(amareloVisto(c)) << "colour left on " << c->objectName().toStdString();
             }
             if (!proximo || proximo == opcao) break;
             atual = proximo;
@@ -406,6 +419,65 @@ TEST_F(CadeiaItemTela, VendedorQueFalhaNaoDuplicaALinha) {
     EXPECT_EQ(estado.Itens().Marcas(0).Vendedor, 7);
     EXPECT_EQ(cadeia.Get_VendedorNota(0), 7);
     EXPECT_EQ(cadeia.Get_VendedorNota(0, 8), 990) << "lines of different sellers";
+}
+
+// A scanner's leading zeros are dropped from the text, whatever its length: a product's barcode may
+// have 20 digits, more than a machine word's number holds, and a longer code is one no product has.
+TEST_F(CadeiaItemTela, CodigoDeBarrasLongoProcuradoComoFoiBipado) {
+    const QString longo = "78910004004031234567";  // 20 digits, as the catalogue keeps barcodes
+    execSql("update estcad set cad_cod_barra='" + longo + "' where cad_codigo=1004");
+    struct Volta {
+        ~Volta() { execSql("update estcad set cad_cod_barra='" + kProtetor + "' where cad_codigo=1004"); }
+    } volta;
+    auto f = abrir();
+    somar(*f);
+    bipar(*f, "00" + longo);
+    EXPECT_EQ(textos(), QStringList{});
+    ASSERT_EQ(f->Estado().QtdeItens(), 1);
+    EXPECT_EQ(f->Estado().Item(0).Produto.Codigo, "1004");
+
+    LimparTranscricao();
+    Enfileirar(Resposta::Valor("N"));
+    bipar(*f, "1234567890123456789012345");
+    EXPECT_EQ(textos(), QStringList{"Produto não localizado no Sistema. Deseja cadastra-lo agora?"});
+    EXPECT_EQ(f->Estado().QtdeItens(), 1);
+}
+
+// A code refused after another product was shown leaves nothing of that product beside it: no
+// description, no quantity, and the quantity closed until a product is found.
+TEST_F(CadeiaItemTela, CodigoRecusadoLimpaOProdutoAnterior) {
+    auto f = abrir();
+    bipar(*f, kProtetor);  // "add 1" off: the product waits for its quantity
+    ASSERT_FALSE(w<QLineEdit>(*f, "ovtDescricao")->text().isEmpty());
+    Enfileirar(Resposta::Valor("N"));
+    bipar(*f, "999999");
+    EXPECT_EQ(textos(), QStringList{"Produto não localizado no Sistema. Deseja cadastra-lo agora?"});
+    EXPECT_TRUE(w<QLineEdit>(*f, "ovtBarra")->text().isEmpty());
+    EXPECT_TRUE(w<QLineEdit>(*f, "ovtDescricao")->text().isEmpty());
+    EXPECT_EQ(w<TCurrencyEdit>(*f, "ovtQtde")->ValorArmazenado(), Currency());
+    EXPECT_TRUE(w<TCurrencyEdit>(*f, "ovtQtde")->isReadOnly());
+    EXPECT_EQ(f->focusWidget(), w<QLineEdit>(*f, "ovtBarra"));
+    // Enter in the quantity cannot add the product scanned before.
+    EXPECT_EQ(f->Estado().QtdeItens(), 0);
+}
+
+// A product found takes the cursor to the per-item CFOP box, and the box shows it has it.
+TEST_F(CadeiaItemTela, CFOPDoItemMostraQueTemOCursor) {
+    auto f = abrir();
+    QApplication::setActiveWindow(f.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    auto* cfop = w<QComboBox>(*f, "BoxCFOPItem");
+    ASSERT_TRUE(cfop->isVisible());
+    EXPECT_FALSE(amareloVisto(cfop));
+    bipar(*f, kProtetor);
+    ASSERT_EQ(f->focusWidget(), cfop) << textos().join(" | ").toStdString();
+    EXPECT_TRUE(amareloVisto(cfop));
+    EXPECT_FALSE(amareloVisto(w<QComboBox>(*f, "BoxFilial"))) << "the cursor is in one place";
+    salvarGaleria(f.get(), "mrq415_foco_cfop_item");
+
+    QTest::keyClick(cfop, Qt::Key_Return);
+    EXPECT_EQ(f->focusWidget(), w<TCurrencyEdit>(*f, "ovtQtde"));
+    EXPECT_FALSE(amareloVisto(cfop));
 }
 
 }  // namespace

@@ -171,6 +171,11 @@ TFMRQ415::~TFMRQ415() {
 void TFMRQ415::Instalar_Filtros(QWidget* raiz) {
     raiz->installEventFilter(this);
     for (QWidget* w : raiz->findChildren<QWidget*>()) w->installEventFilter(this);
+    // A list box with the cursor looks like one without it (the style marks its focus with a faint
+    // frame), and a clerk scans into it believing the cursor in the barcode: it is light yellow
+    // while it has the focus, as an edit is.
+    for (QComboBox* caixa : raiz->findChildren<QComboBox*>())
+        caixa->setStyleSheet(QStringLiteral("QComboBox:focus { background-color: #FFFFB0; }"));
 }
 
 void TFMRQ415::FormCreate() {

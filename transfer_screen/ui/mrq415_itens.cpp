@@ -286,7 +286,9 @@ bool TItensTela::Passo_Barra() {
         return false;
     }
     f_.estado_.PassoAtual = QStringLiteral("*4*");
-    texto = QString::number(texto.toLongLong());  // a scanner's leading zeros are not part of the code
+    // A scanner's leading zeros are not part of the code. Dropped from the text: a code of 20 digits
+    // or more is no number a machine word holds.
+    texto = Remove_ZerosEsquerda(texto, false);
     f_.linhaItem_.ovtBarra->setText(texto);
     f_.estado_.PassoAtual = QStringLiteral("*5*");
     bool encontrado = false;
@@ -298,7 +300,7 @@ bool TItensTela::Passo_Barra() {
         else
             Mensagem(0, status, 1, 0);
         Foca_Controle(f_.linhaItem_.ovtBarra);
-        f_.linhaItem_.ovtBarra->clear();
+        Limpar_ProdutoRecusado(false);
         return false;
     }
     if (!encontrado) return false;
@@ -306,11 +308,13 @@ bool TItensTela::Passo_Barra() {
     const TProdutos_Dig& item = f_.objetos_.Cadeia->Atual();
     if (item.InfoProduto.Imobilizado && f_.estado_.Itens().Contem_Produto(item.Produto.Codigo)) {
         Mensagem(0, QStringLiteral("Imobilizado já informado."), 0, 0);
+        Limpar_ProdutoRecusado(true);
         return false;
     }
     Currency unitario;
     if (const QString info = f_.objetos_.Cadeia->Show_InfoProduto(unitario); !info.isEmpty()) {
         Mensagem(0, info, 0, 0);
+        Limpar_ProdutoRecusado(true);
         return false;
     }
     f_.linhaItem_.ovtBarra->setText(item.Produto.CodBarra);
@@ -478,6 +482,15 @@ void TItensTela::Habilitar_EditValor(TCurrencyEdit* edit, bool habilitar, bool l
     edit->setStyleSheet(habilitar ? QString() : QStringLiteral("background-color: palette(window);"));
     if (habilitar && edit == f_.linhaItem_.ovtUnitario) edit->SetPosColor(Qt::black);
     if (limpar) edit->SetValue(Currency());
+}
+
+// What stands beside a refused code belongs to no product of the line any more (the one scanned
+// before it, or the refused one half loaded): it goes, and the refused code stays to be corrected
+// when the walk keeps it.
+void TItensTela::Limpar_ProdutoRecusado(bool manterCodigo) {
+    const QString codigo = f_.linhaItem_.ovtBarra->text();
+    Limpar_CamposItem();
+    if (manterCodigo) f_.linhaItem_.ovtBarra->setText(codigo);
 }
 
 void TItensTela::Limpar_CamposItem() {

@@ -15,6 +15,7 @@ public:
     void Show_InfoFitaDetalhe();
     void ViewProdutosKeyPress();
     void Limpar_CamposItem();
+    void Limpar_ProdutoRecusado(bool manterCodigo);
     void ViewProdutosKeyDown();
     // Reads the item limit of the print structure into the form (-1 while none applies or when it
     // cannot be read); "" or the message that tells why it cannot be read.

@@ -86,8 +86,9 @@ bool TFMRQ415::eventFilter(QObject* obj, QEvent* ev) {
 }
 
 // The edit being typed in is light yellow: a read-only look and an edit with the caret differ little
-// on a busy screen. The colour it had before comes back when it leaves, unless someone changed it
-// meanwhile (a field locked while focused keeps its locked look).
+// on a busy screen (a list box gets the same colour from its focus rule, Instalar_Filtros). The
+// colour it had before comes back when it leaves, unless someone changed it meanwhile (a field
+// locked while focused keeps its locked look).
 void TFMRQ415::Cor_Foco(QLineEdit* campo, bool entrando) {
     if (!campo) return;
     const QByteArray classe = campo->metaObject()->className();

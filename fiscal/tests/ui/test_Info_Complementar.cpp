@@ -130,4 +130,29 @@ TEST_F(InfoComplementarForm, SemDefinicoesNaoAbre) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+// At its limit the memo refuses what would go beyond it, where the caret is: the text the user typed
+// after the caret is never cut to make room.
+TEST_F(InfoComplementarForm, TextoNoLimiteRecusaOExcessoSemCortarOFim) {
+    const QString inicio = QString(390, 'a'), fim = QString(387, 'c') + "FIM";  // 780 characters
+    QString digitadas;
+    const bool ok = digitar(
+        digitadas,
+        [&](TFInfoCompl* f) {
+            tecla(f->viewMensagens, Qt::Key_Return);
+            f->ovmInformacao->setPlainText(inicio + fim);
+            QTextCursor meio = f->ovmInformacao->textCursor();
+            meio.setPosition(static_cast<int>(inicio.size()));
+            f->ovmInformacao->setTextCursor(meio);
+            QTest::keyClicks(f->ovmInformacao, QString(20, 'b'));
+            EXPECT_EQ(f->ovmInformacao->toPlainText(), inicio + QString(10, 'b') + fim);
+            f->ovmInformacao->insertPlainText("colado");  // a paste at the limit adds nothing
+            EXPECT_EQ(f->ovmInformacao->toPlainText(), inicio + QString(10, 'b') + fim);
+            tecla(f->ovmInformacao, Qt::Key_O, Qt::AltModifier);
+            tecla(f->viewMensagens, Qt::Key_F4);
+        },
+        false);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(digitadas.endsWith(QString(10, 'b') + fim)) << digitadas.right(40).toStdString();
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -141,11 +142,7 @@ TEST_F(HostModos, UmDocumentoNaoLancadoSaiComCodigoEMotivo) {
          "lancado=0",
          {"O módulo mrq415 não lançou o documento pedido (modo --MRQ445",
           "A filial destino da transferência não foi localizada (9)"}},
-        {"no file",
-         "",
-         5,
-         "lancado=0",
-         {"Carrega_Nota_Reemissao_MRQ445: Não foi possível abrir o arquivo", "sem_arquivo.txt"}},
+        {"no file", "", 5, "lancado=0", {"Não foi possível abrir o arquivo", "sem_arquivo.txt"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -159,6 +156,8 @@ TEST_F(HostModos, UmDocumentoNaoLancadoSaiComCodigoEMotivo) {
         EXPECT_EQ(s.codigo, c.codigo) << s.erros.toStdString();
         EXPECT_TRUE(s.saida.contains(QString::fromUtf8(c.saida))) << s.saida.toStdString();
         for (const QString& e : c.erros) EXPECT_TRUE(s.erros.contains(e)) << s.erros.toStdString();
+        // The user reads what the module showed, not where in the module it was raised.
+        EXPECT_FALSE(s.erros.contains("Carrega_Nota_")) << s.erros.toStdString();
         if (c.codigo == 0) {
             EXPECT_FALSE(s.erros.contains("não lançou")) << s.erros.toStdString();
         }
@@ -241,6 +240,47 @@ TEST_F(HostModos, ARedeDemoTransfereParaMGEAutomaticamenteEImprimeANota) {
     const QString linhaNumero = impresso.section(numeroNota, 1, 1).section('\n', 0, 0);
     EXPECT_TRUE(impresso.contains(numeroNota)) << impresso.toStdString();
     EXPECT_FALSE(linhaNumero.contains(QString::fromUtf8("Série"))) << linhaNumero.toStdString();
+}
+
+// Without a display, a window of the module that waits for input once the keys are spent (here the
+// typed complementary texts the branch asks for before a transfer) ends the run within the minute,
+// with the window named and nothing posted; given keys, the same window takes them as a person's.
+TEST_F(HostModos, UmaJanelaQueEsperaSemTeclasEncerraARodada) {
+    mrqtest::execSql(
+        "insert into parinfcomplnf (inf_codigo, inf_info_complementar, inf_tipo_info, "
+        "inf_tipo_preenchimento, "
+        "inf_situacao) values (90, 'Pedido do cliente numero: ', 0, 1, 1);"
+        "insert into parinfcomplnf1 (inf_fg, inf_codigo, inf_operacoes, inf_cfops) values (1, 90, '6', "
+        "'5152')");
+    struct SemTexto {
+        ~SemTexto() {
+            mrqtest::execSql(
+                "delete from parinfcomplnf where inf_codigo=90; delete from parinfcomplnf1 where "
+                "inf_codigo=90");
+        }
+    } semTexto;
+    const auto notas = [] { return mrqtest::queryValue("select count(*) from estlct1t").toInt(); };
+    const int antes = notas();
+    programa_->Escrever("pedido_texto.txt", "001=2\r\n002=PEDIDO DEMO\r\n010=00001007000003\r\n");
+    const QStringList pedido{"--mode",    "--TOV408",
+                             "--arg",     programa_->Arquivo("pedido_texto.txt"),
+                             "--picture", programa_->Arquivo("espera.png")};
+    QElapsedTimer relogio;
+    relogio.start();
+    const mrqtest::SaidaHost s = programa_->Rodar(pedido + QStringList{"--keys", "2 Return F4"});
+    EXPECT_LT(relogio.elapsed(), 60000);
+    EXPECT_EQ(s.codigo, 6) << s.erros.toStdString();
+    EXPECT_TRUE(s.erros.contains(QString::fromUtf8("na janela \"Informações Complementares\" (FInfoCompl)")))
+        << s.erros.toStdString();
+    EXPECT_TRUE(s.erros.contains("teclas dadas: 2 Return F4")) << s.erros.toStdString();
+    EXPECT_FALSE(QImage(programa_->Arquivo("espera.png")).isNull()) << "the window pictured over the screen";
+    EXPECT_EQ(notas(), antes) << "nothing posted";
+
+    // F4 in the window saves the texts (none ticked) and the posting goes on.
+    const mrqtest::SaidaHost f4 = programa_->Rodar(pedido + QStringList{"--keys", "2 Return F4 F4"});
+    EXPECT_EQ(f4.codigo, 0) << f4.erros.toStdString();
+    EXPECT_TRUE(f4.saida.contains("lancado=1")) << f4.saida.toStdString();
+    EXPECT_EQ(notas(), antes + 1);
 }
 
 }  // namespace
