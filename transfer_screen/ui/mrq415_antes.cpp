@@ -16,9 +16,9 @@
 #include "fiscal/ui/uInfoNFManuscrita.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "masterdata/uClass_Filial.h"
-#include "masterdata/uClass_Modalidade.h"
 #include "masterdata/uClass_Vendedor.h"
 #include "platform/host/dk_cmyf.h"
+#include "transfer_screen/LancamentoNota.h"
 #include "transfer_screen/RegrasAntesTransacao.h"
 #include "transfer_screen/ServicosLancamento.h"
 #include "transfer_screen/TributacaoItem.h"
@@ -92,18 +92,7 @@ QString TChecagensTela::Validar_VendedoresRetorno() {
 
 // A returned sale paid through the QR technology is refused here: its return has its own screen.
 bool TChecagensTela::Checar_PagamentoQR() {
-    if (f_.estado_.Operacao() != OperacoesNota::RetornoCliente || f_.modo_.isModo_PrintNFRetornoCliente() ||
-        f_.estado_.RetornoSemVenda || f_.objetos_.TributacaoItem->Contexto.NotaVendaOrigem <= 0)
-        return true;
-    TReg_CapaVenda capa;
-    QString st = f_.estado_.Ler_VendaRetornada(capa);
-    TReg_PARCMP modalidade;
-    if (st.isEmpty()) {
-        TClass_Modalidade leitura(4);
-        leitura.Consultar(capa.FG, QString::number(capa.ModalidadePgto), false, st);
-        leitura.Get_Registro(modalidade);
-    }
-    if (st.isEmpty()) st = RegrasAntesTransacao::Recusa_PagamentoQR(modalidade.TecnologiaPagamento);
+    const QString st = f_.objetos_.Lancamento->Checar_PagamentoQR(f_.estado_);
     if (st.isEmpty()) return true;
     f_.Parar_Processamento(st, QString(), 0, false);
     return false;
