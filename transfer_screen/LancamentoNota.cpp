@@ -23,6 +23,7 @@
 #include "framework/uClass_Base.h"
 #include "masterdata/uClass_CFOP.h"
 #include "masterdata/uClass_Modalidade.h"
+#include "masterdata/uClass_Vendedor.h"
 #include "payments/LancamentoCaixaNota.h"
 #include "payments/ParceirosRetorno.h"
 #include "payments/VexoPromoCTRL.h"
@@ -325,14 +326,44 @@ QString TLancamentoNota::Checar_PagamentoQR(TEstadoLancamento& estado) {
     return st;
 }
 
+QString TLancamentoNota::Validar_VendedoresRetorno(const TEstadoLancamento& estado) {
+    if (estado.Operacao() != Op::RetornoCliente) return QString();
+    QString codigos;
+    QString st = RegrasAntesTransacao::Vendedores_Retorno(estado.Itens(), codigos);
+    if (!st.isEmpty() || codigos.isEmpty()) return st;
+    TClass_Vendedor vendedores(4);
+    QStringList encontrados;
+    vendedores.Carrega_Vendedores_Batch(codigos, encontrados, st);
+    if (!st.isEmpty() && st != QLatin1String("<.EOF.>")) return st;
+    return RegrasAntesTransacao::Conferir_Vendedores(static_cast<int>(codigos.split(u',').size()),
+                                                     static_cast<int>(encontrados.size()));
+}
+
 // The checks that need no window, in the screen's order; a refusal is shown as the screen shows it.
 bool TLancamentoNota::Checar_AntesTransacao() {
-    QString status = Checar_CFOPDevolucao(*estado_, dados_.Tela);
-    if (status.isEmpty()) status = Checar_PagamentoQR(*estado_);
-    if (status.isEmpty()) return true;
-    falha_.Status = status;
-    falha_.Icone = 0;
-    return false;
+    struct Checagem {
+        std::function<QString()> checar;
+        QString titulo;
+        int icone;
+        bool fechar;
+    };
+    const Checagem checagens[] = {
+        {[this] { return Checar_CFOPDevolucao(*estado_, dados_.Tela); }, QString(), 0, false},
+        // Among the entry's fields.
+        {[this] { return Validar_VendedoresRetorno(*estado_); }, QStringLiteral("Atenção"),
+         modo_.isModo_PrintNFRetornoCliente() ? 0 : 2, true},
+        {[this] { return Checar_PagamentoQR(*estado_); }, QString(), 0, false},
+    };
+    for (const Checagem& c : checagens) {
+        const QString status = c.checar();
+        if (status.isEmpty()) continue;
+        falha_.Status = status;
+        falha_.Titulo = c.titulo;
+        falha_.Icone = c.icone;
+        falha_.Fechar = c.fechar;
+        return false;
+    }
+    return true;
 }
 
 TResultadoLancamento TLancamentoNota::Lancar(TEstadoLancamento& estado, const TDadosLancamento& dados) {

@@ -180,6 +180,8 @@ public:
     QString Checar_CFOPDevolucao(TEstadoLancamento& estado, const QString& tela);
     // A returned sale paid through the QR technology is refused: its return has its own screen.
     QString Checar_PagamentoQR(TEstadoLancamento& estado);
+    // Every seller a customer return's lines name must exist; seller 990 is never accepted.
+    QString Validar_VendedoresRetorno(const TEstadoLancamento& estado);
 
     // Posts the note of the entry. An entry the checks refuse is Falhou before any transaction.
     // Raises what a step raised when nothing of the note was committed (after the rollback); a

@@ -927,8 +927,8 @@ TEST_F(LancamentoNotaTeste, EmissorFiscalPorTipoDeDocumento) {
 }
 
 // A posting without a window runs the screen's checks before its transaction: a note mixing return
-// CFOPs with others, a losses note of return CFOPs and the return of a sale paid by QR are refused
-// before anything is written.
+// CFOPs with others, a losses note of return CFOPs, the return of a sale paid by QR and a return
+// line of the forbidden seller are refused before anything is written.
 TEST_F(LancamentoNotaTeste, ChecagensDaTelaAntesDaTransacao) {
     // The lines' CFOPs (only the first line's unless `todas`) made return CFOPs; answers the undo.
     const auto cfopsDevolucao = [this](bool todas) -> std::function<void()> {
@@ -972,6 +972,12 @@ TEST_F(LancamentoNotaTeste, ChecagensDaTelaAntesDaTransacao) {
              });
          },
          "Esta é uma venda que utiliza a Tecnologia de Pagamento QR Vexo"},
+        {"return line of seller 990", Familia::Retorno,
+         [this] {
+             estado.Itens().Definir_Vendedor(1, 990);
+             return std::function<void()>([] {});
+         },
+         "O item \"1004 "},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);

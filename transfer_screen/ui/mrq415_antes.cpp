@@ -16,7 +16,6 @@
 #include "fiscal/ui/uInfoNFManuscrita.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "masterdata/uClass_Filial.h"
-#include "masterdata/uClass_Vendedor.h"
 #include "platform/host/dk_cmyf.h"
 #include "transfer_screen/LancamentoNota.h"
 #include "transfer_screen/RegrasAntesTransacao.h"
@@ -74,20 +73,6 @@ bool TChecagensTela::Checar_NFManuscrita() {
             return true;
         Mensagem(0, RegrasAntesTransacao::Mensagem_ManuscritaLancada(numero, f_.estado_.SerieNota), 1, 2);
     }
-}
-
-// Every seller a customer return's lines name must exist; seller 990 is never accepted.
-QString TChecagensTela::Validar_VendedoresRetorno() {
-    if (f_.estado_.Operacao() != OperacoesNota::RetornoCliente) return QString();
-    QString codigos;
-    QString st = RegrasAntesTransacao::Vendedores_Retorno(f_.estado_.Itens(), codigos);
-    if (!st.isEmpty() || codigos.isEmpty()) return st;
-    TClass_Vendedor vendedores(4);
-    QStringList encontrados;
-    vendedores.Carrega_Vendedores_Batch(codigos, encontrados, st);
-    if (!st.isEmpty() && st != QLatin1String("<.EOF.>")) return st;
-    return RegrasAntesTransacao::Conferir_Vendedores(static_cast<int>(codigos.split(u',').size()),
-                                                     static_cast<int>(encontrados.size()));
 }
 
 // A returned sale paid through the QR technology is refused here: its return has its own screen.

@@ -615,7 +615,7 @@ QString TFMRQ415::Validar_Campos() {
         const QString escolhida =
             cabecalho_.BoxSerie->count() > 0 ? cabecalho_.BoxSerie->currentText() : QString();
         estado_.SerieNota = R::Serie_Nota(operacao, ParametrosHost::SerieNaChave(), escolhida);
-        st = TChecagensTela(*this).Validar_VendedoresRetorno();
+        st = objetos_.Lancamento->Validar_VendedoresRetorno(estado_);
         if (!st.isEmpty() || modo_.isModo_Automatico() || !isTipoNota_NFe()) return st;
         // An NF-e that cannot be issued here is refused before SEFAZ is asked anything.
         if (!Checar_EmissorFiscal()) return kNoMsg;
