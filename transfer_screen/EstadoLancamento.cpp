@@ -118,3 +118,12 @@ std::vector<TProdutos_Dig*> TEstadoLancamento::Linhas() {
     for (int i = 0; i < QtdeItens(); ++i) linhas.push_back(&Item(i));
     return linhas;
 }
+
+QList<int> TEstadoLancamento::CFOPsItens() const {
+    QList<int> cfops;
+    for (int i = 0; i < QtdeItens(); ++i) {
+        const TProdutos_Dig& item = Item(i);
+        cfops << (item.NotaImposto && item.NotaImposto->CFOP ? item.NotaImposto->CFOP->lct_cfop_lcto : 0);
+    }
+    return cfops;
+}

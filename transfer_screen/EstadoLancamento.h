@@ -48,6 +48,8 @@ public:
     TProdutos_Dig& Item(int i) { return itens_.Item(i); }
     // Every line, in list order, as the rules that go over all of them take them.
     std::vector<TProdutos_Dig*> Linhas();
+    // The CFOP of each line in list order (0 for a line not yet taxed).
+    QList<int> CFOPsItens() const;
     void Adicionar_Item(std::unique_ptr<TProdutos_Dig> item, const TMarcasItem& marcas = {});
     TListaItens& Itens() { return itens_; }
     const TListaItens& Itens() const { return itens_; }

@@ -21,6 +21,9 @@
 #include "framework/UtilDLL_Log.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "framework/uClass_Base.h"
+#include "masterdata/uClass_CFOP.h"
+#include "masterdata/uClass_Modalidade.h"
+#include "masterdata/uClass_Vendedor.h"
 #include "payments/LancamentoCaixaNota.h"
 #include "payments/ParceirosRetorno.h"
 #include "payments/VexoPromoCTRL.h"
@@ -41,6 +44,7 @@
 #include "transfer_screen/LancamentoPerdas.h"
 #include "transfer_screen/LancamentoVenda.h"
 #include "transfer_screen/ProcessamentoNota.h"
+#include "transfer_screen/RegrasAntesTransacao.h"
 #include "transfer_screen/RegrasEntrega.h"
 #include "transfer_screen/RegrasProcessar.h"
 #include "transfer_screen/ResultadoModulo.h"
@@ -291,8 +295,80 @@ QString TLancamentoNota::Mensagem_ParteGravada() const {
                           danfe ? QString() : QStringLiteral(" e a nota não será impressa"));
 }
 
+QString TLancamentoNota::Checar_CFOPDevolucao(TEstadoLancamento& estado, const QString& tela) {
+    TClass_CFOP cfop(4);
+    bool todasDevolucao = false;
+    estado.DevolucaoCFOP = false;
+    QString status = R::Validar_CFOPDevolucao(
+        estado.CFOPsItens(), [&](int c) { return cfop.isCFOPDevolucao(c); }, todasDevolucao,
+        [&](const std::exception& e) {
+            Mostra_Erro(tela, QString::fromUtf8(e.what()), QStringLiteral("validaCFOPsDevolucao"), e);
+        });
+    // A note of return CFOPs only is an NF-e of purpose 4 (return).
+    estado.DevolucaoCFOP = status.isEmpty() && todasDevolucao;
+    if (status.isEmpty()) status = R::Recusa_PerdasDevolucao(estado.Operacao(), todasDevolucao);
+    return status;
+}
+
+QString TLancamentoNota::Checar_PagamentoQR(TEstadoLancamento& estado) {
+    if (estado.Operacao() != Op::RetornoCliente || modo_.isModo_PrintNFRetornoCliente() ||
+        estado.RetornoSemVenda || estado.ContextoTributacao.NotaVendaOrigem <= 0)
+        return QString();
+    TReg_CapaVenda capa;
+    QString st = estado.Ler_VendaRetornada(capa);
+    TReg_PARCMP modalidade;
+    if (st.isEmpty()) {
+        TClass_Modalidade leitura(4);
+        leitura.Consultar(capa.FG, QString::number(capa.ModalidadePgto), false, st);
+        leitura.Get_Registro(modalidade);
+    }
+    if (st.isEmpty()) st = RegrasAntesTransacao::Recusa_PagamentoQR(modalidade.TecnologiaPagamento);
+    return st;
+}
+
+QString TLancamentoNota::Validar_VendedoresRetorno(const TEstadoLancamento& estado) {
+    if (estado.Operacao() != Op::RetornoCliente) return QString();
+    QString codigos;
+    QString st = RegrasAntesTransacao::Vendedores_Retorno(estado.Itens(), codigos);
+    if (!st.isEmpty() || codigos.isEmpty()) return st;
+    TClass_Vendedor vendedores(4);
+    QStringList encontrados;
+    vendedores.Carrega_Vendedores_Batch(codigos, encontrados, st);
+    if (!st.isEmpty() && st != QLatin1String("<.EOF.>")) return st;
+    return RegrasAntesTransacao::Conferir_Vendedores(static_cast<int>(codigos.split(u',').size()),
+                                                     static_cast<int>(encontrados.size()));
+}
+
+// The checks that need no window, in the screen's order; a refusal is shown as the screen shows it.
+bool TLancamentoNota::Checar_AntesTransacao() {
+    struct Checagem {
+        std::function<QString()> checar;
+        QString titulo;
+        int icone;
+        bool fechar;
+    };
+    const Checagem checagens[] = {
+        {[this] { return Checar_CFOPDevolucao(*estado_, dados_.Tela); }, QString(), 0, false},
+        // Among the entry's fields.
+        {[this] { return Validar_VendedoresRetorno(*estado_); }, QStringLiteral("Atenção"),
+         modo_.isModo_PrintNFRetornoCliente() ? 0 : 2, true},
+        {[this] { return Checar_PagamentoQR(*estado_); }, QString(), 0, false},
+    };
+    for (const Checagem& c : checagens) {
+        const QString status = c.checar();
+        if (status.isEmpty()) continue;
+        falha_.Status = status;
+        falha_.Titulo = c.titulo;
+        falha_.Icone = c.icone;
+        falha_.Fechar = c.fechar;
+        return false;
+    }
+    return true;
+}
+
 TResultadoLancamento TLancamentoNota::Lancar(TEstadoLancamento& estado, const TDadosLancamento& dados) {
     Iniciar_Lancamento(estado, dados);
+    if (!Checar_AntesTransacao()) return TResultadoLancamento::Falhou;
     const int familia = R::Get_FamiliaDocumento(estado.Operacao());
     TProcessamentoNota run;
     Ligar_Processamento(run);

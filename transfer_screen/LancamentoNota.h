@@ -171,8 +171,21 @@ public:
     // The S@T coupon of the last posting (null when the note was no S@T).
     TEmissorSAT* EmissorSAT() { return emissorSAT_; }
 
-    // Posts the note of the entry. Raises what a step raised when nothing of the note was
-    // committed (after the rollback); a failure after a commit of the run is LancadoEmParte.
+    // The checks of the entry that need no window. The screen runs each at its place among its
+    // questions; Lancar runs them again before its transaction, so that no posting goes without
+    // them.
+    // The lines' CFOPs against the return CFOPs: a mix, or a losses note of return CFOPs, is
+    // refused; sets the entry's DevolucaoCFOP. "" or the refusal ("<.NO_MSG.>" once a failure to
+    // read them was shown, as from `tela`).
+    QString Checar_CFOPDevolucao(TEstadoLancamento& estado, const QString& tela);
+    // A returned sale paid through the QR technology is refused: its return has its own screen.
+    QString Checar_PagamentoQR(TEstadoLancamento& estado);
+    // Every seller a customer return's lines name must exist; seller 990 is never accepted.
+    QString Validar_VendedoresRetorno(const TEstadoLancamento& estado);
+
+    // Posts the note of the entry. An entry the checks refuse is Falhou before any transaction.
+    // Raises what a step raised when nothing of the note was committed (after the rollback); a
+    // failure after a commit of the run is LancadoEmParte.
     TResultadoLancamento Lancar(TEstadoLancamento& estado, const TDadosLancamento& dados);
 
     // The delivery records of the note whose header the controller holds (the sale header for the
@@ -208,6 +221,7 @@ public:
 private:
     // The steps of Lancar.
     void Iniciar_Lancamento(TEstadoLancamento& estado, const TDadosLancamento& dados);
+    bool Checar_AntesTransacao();
     void Ligar_Processamento(TProcessamentoNota& run);
     void Descrever_LancamentoEmParte();
     std::vector<TPassoProcessar> Passos(int familia);

@@ -132,6 +132,15 @@ protected:
         dados.Entrada.Empresa = "1";
         dados.Entrada.Cliente = "7";
     }
+    // A new entry of `familia` on a new controller, nothing posted yet.
+    void novaEntrada(Familia familia) {
+        estado.Free_CreatePtr();
+        dados = TDadosLancamento();
+        lancamento.reset();
+        vistoAposTransacao.clear();
+        Resultado_Modulo() = TResultadoModulo();
+        preparar(familia);
+    }
     void entrada(int operacao, const QString& texto) {
         mrqtest::entradaDemo(estado, tela, caixa, dados, operacao, texto, kQuando);
     }
@@ -284,12 +293,7 @@ TEST_F(LancamentoNotaTeste, CadaFamiliaLancaSuaNota) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        estado.Free_CreatePtr();
-        dados = TDadosLancamento();
-        lancamento.reset();
-        vistoAposTransacao.clear();
-        Resultado_Modulo() = TResultadoModulo();
-        preparar(c.familia);
+        novaEntrada(c.familia);
         const QStringList antes = notas().split('|');
         ASSERT_EQ(lancar(), TResultadoLancamento::Lancado) << controlador().Falha().Status.toStdString();
         const QStringList depois = notas().split('|');
@@ -830,12 +834,7 @@ TEST_F(LancamentoNotaTeste, RespostaDoCommitPerdidaVerificadaPelaNota) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        estado.Free_CreatePtr();
-        dados = TDadosLancamento();
-        lancamento.reset();
-        vistoAposTransacao.clear();
-        Resultado_Modulo() = TResultadoModulo();
-        preparar(c.familia);
+        novaEntrada(c.familia);
         int commits = 0;
         Host_SetGanchoComando([&](const Host_Comando& cmd) {
             if (cmd.texto().trimmed().compare(QLatin1String("commit"), Qt::CaseInsensitive) != 0) return;
@@ -925,6 +924,76 @@ TEST_F(LancamentoNotaTeste, EmissorFiscalPorTipoDeDocumento) {
         EXPECT_EQ(controlador().Checar_EmissorFiscal(tipo, c.operacao, c.tipoNota), c.recusa);
     }
     EXPECT_FALSE(Em_Transacao());
+}
+
+// A posting without a window runs the screen's checks before its transaction: a note mixing return
+// CFOPs with others, a losses note of return CFOPs, the return of a sale paid by QR and a return
+// line of the forbidden seller are refused before anything is written.
+TEST_F(LancamentoNotaTeste, ChecagensDaTelaAntesDaTransacao) {
+    // The lines' CFOPs (only the first line's unless `todas`) made return CFOPs; answers the undo.
+    const auto cfopsDevolucao = [this](bool todas) -> std::function<void()> {
+        QStringList cfops;
+        for (const int cfop : estado.CFOPsItens())
+            if (!cfops.contains(QString::number(cfop))) cfops << QString::number(cfop);
+        EXPECT_GT(cfops.size(), todas ? 0 : 1) << "the lines carry no two CFOPs";
+        if (!todas) cfops = cfops.mid(0, 1);
+        const QStringList existentes =
+            q("select group_concat(cfop_id) from parcfop where cfop_id in (" + cfops.join(',') + ")")
+                .split(',');
+        mrqtest::execSql("insert into parcfop (cfop_id, cfop_devolucao) values (" + cfops.join(", '1'), (") +
+                         ", '1') on duplicate key update cfop_devolucao = '1'");
+        return [cfops, existentes] {
+            mrqtest::execSql("update parcfop set cfop_devolucao = '0' where cfop_id in (" + cfops.join(',') +
+                             ")");
+            for (const QString& cfop : cfops)
+                if (!existentes.contains(cfop))
+                    mrqtest::execSql("delete from parcfop where cfop_id = " + cfop);
+        };
+    };
+    struct Caso {
+        const char* nome;
+        Familia familia;
+        std::function<std::function<void()>()> armar;  // makes the entry one the check refuses
+        const char* recusa;
+    };
+    const Caso casos[] = {
+        {"return CFOPs with others", Familia::Transferencia, [&] { return cfopsDevolucao(false); },
+         "Itens com CFOP de Devolução não podem ser informados com outros CFOPs na mesma nota fiscal."},
+        {"losses of return CFOPs", Familia::Perdas, [&] { return cfopsDevolucao(true); },
+         "Não é permitido utilizar CFOP de devolução em operação de saída por perdas."},
+        {"return of a sale paid by QR", Familia::Retorno,
+         [] {
+             // The demo's sale 500 is paid in cash (modality 1 of branch 1).
+             mrqtest::execSql(
+                 "update parcmp set cmp_tecnologia_pagamento = 2 where cmp_fg = 1 and cmp_mod_pgto = 1");
+             return std::function<void()>([] {
+                 mrqtest::execSql(
+                     "update parcmp set cmp_tecnologia_pagamento = 0 where cmp_fg = 1 and cmp_mod_pgto = 1");
+             });
+         },
+         "Esta é uma venda que utiliza a Tecnologia de Pagamento QR Vexo"},
+        {"return line of seller 990", Familia::Retorno,
+         [this] {
+             estado.Itens().Definir_Vendedor(1, 990);
+             return std::function<void()>([] {});
+         },
+         "O item \"1004 "},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        novaEntrada(c.familia);
+        const std::function<void()> desarmar = c.armar();
+        const QString antes = notas();
+        const TResultadoLancamento resultado = lancar();
+        desarmar();
+        EXPECT_EQ(resultado, TResultadoLancamento::Falhou);
+        EXPECT_TRUE(controlador().Falha().Status.startsWith(c.recusa))
+            << controlador().Falha().Status.toStdString();
+        EXPECT_EQ(notas(), antes) << "nothing posted";
+        EXPECT_EQ(Resultado_Modulo().Lancado, 0);
+        EXPECT_TRUE(vistoAposTransacao.empty()) << "no transaction was begun";
+        EXPECT_FALSE(Em_Transacao());
+    }
 }
 
 }  // namespace

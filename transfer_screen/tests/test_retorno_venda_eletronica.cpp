@@ -95,6 +95,7 @@ protected:
         v.Nota = nota;
         v.Serie = "1";
         v.DataEmissao = QDateTime(QDate(2026, 12, 1), QTime(0, 0));
+        v.ModalidadePgto = 1;  // cash, as the stored sales
         return v;
     }
 

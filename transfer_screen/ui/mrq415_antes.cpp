@@ -16,9 +16,8 @@
 #include "fiscal/ui/uInfoNFManuscrita.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "masterdata/uClass_Filial.h"
-#include "masterdata/uClass_Modalidade.h"
-#include "masterdata/uClass_Vendedor.h"
 #include "platform/host/dk_cmyf.h"
+#include "transfer_screen/LancamentoNota.h"
 #include "transfer_screen/RegrasAntesTransacao.h"
 #include "transfer_screen/ServicosLancamento.h"
 #include "transfer_screen/TributacaoItem.h"
@@ -76,34 +75,9 @@ bool TChecagensTela::Checar_NFManuscrita() {
     }
 }
 
-// Every seller a customer return's lines name must exist; seller 990 is never accepted.
-QString TChecagensTela::Validar_VendedoresRetorno() {
-    if (f_.estado_.Operacao() != OperacoesNota::RetornoCliente) return QString();
-    QString codigos;
-    QString st = RegrasAntesTransacao::Vendedores_Retorno(f_.estado_.Itens(), codigos);
-    if (!st.isEmpty() || codigos.isEmpty()) return st;
-    TClass_Vendedor vendedores(4);
-    QStringList encontrados;
-    vendedores.Carrega_Vendedores_Batch(codigos, encontrados, st);
-    if (!st.isEmpty() && st != QLatin1String("<.EOF.>")) return st;
-    return RegrasAntesTransacao::Conferir_Vendedores(static_cast<int>(codigos.split(u',').size()),
-                                                     static_cast<int>(encontrados.size()));
-}
-
 // A returned sale paid through the QR technology is refused here: its return has its own screen.
 bool TChecagensTela::Checar_PagamentoQR() {
-    if (f_.estado_.Operacao() != OperacoesNota::RetornoCliente || f_.modo_.isModo_PrintNFRetornoCliente() ||
-        f_.estado_.RetornoSemVenda || f_.objetos_.TributacaoItem->Contexto.NotaVendaOrigem <= 0)
-        return true;
-    TReg_CapaVenda capa;
-    QString st = f_.estado_.Ler_VendaRetornada(capa);
-    TReg_PARCMP modalidade;
-    if (st.isEmpty()) {
-        TClass_Modalidade leitura(4);
-        leitura.Consultar(capa.FG, QString::number(capa.ModalidadePgto), false, st);
-        leitura.Get_Registro(modalidade);
-    }
-    if (st.isEmpty()) st = RegrasAntesTransacao::Recusa_PagamentoQR(modalidade.TecnologiaPagamento);
+    const QString st = f_.objetos_.Lancamento->Checar_PagamentoQR(f_.estado_);
     if (st.isEmpty()) return true;
     f_.Parar_Processamento(st, QString(), 0, false);
     return false;

@@ -12,7 +12,6 @@ public:
     // gathering and its place in the run.
     QList<int> Get_CFOPsItens() const;
     bool Reunir_Referenciados();
-    QString Validar_VendedoresRetorno();
     bool isRetornoPharmalink();
     void Preencher_DocumentoReferenciado(TNotaLancada& nota);
     void DocumentoReferenciadoOutrasSaidas(QString& status);

@@ -253,26 +253,8 @@ bool TValidacaoTela::Coletar_InfoComplDigitadas() {
                                       f_.Get_IndexTipoNota() == RegrasNota::NFe, f_.estado_.InfoComplTexto);
 }
 
-// The items' CFOPs in list order against the return CFOPs. A failure to read them is reported and
-// stops the run.
-void TValidacaoTela::Validar_CFOPDevolucao(bool& todasDevolucao, QString& status) {
-    TClass_CFOP cfop(4);
-    status = R::Validar_CFOPDevolucao(
-        TChecagensTela(*&f_).Get_CFOPsItens(), [&](int c) { return cfop.isCFOPDevolucao(c); }, todasDevolucao,
-        [&](const std::exception& e) {
-            Mostra_Erro(f_.objectName(), QString::fromUtf8(e.what()), QStringLiteral("validaCFOPsDevolucao"),
-                        e);
-        });
-}
-
 bool TValidacaoTela::Checar_CFOPDevolucao() {
-    bool todasDevolucao = false;
-    QString status;
-    f_.estado_.DevolucaoCFOP = false;
-    Validar_CFOPDevolucao(todasDevolucao, status);
-    // A note of return CFOPs only is an NF-e of purpose 4 (return).
-    f_.estado_.DevolucaoCFOP = status.isEmpty() && todasDevolucao;
-    if (status.isEmpty()) status = R::Recusa_PerdasDevolucao(f_.estado_.Operacao(), todasDevolucao);
+    const QString status = f_.objetos_.Lancamento->Checar_CFOPDevolucao(f_.estado_, f_.objectName());
     if (status.isEmpty()) return true;
     f_.Parar_Processamento(status, QString(), 0, false);
     return false;
@@ -633,7 +615,7 @@ QString TFMRQ415::Validar_Campos() {
         const QString escolhida =
             cabecalho_.BoxSerie->count() > 0 ? cabecalho_.BoxSerie->currentText() : QString();
         estado_.SerieNota = R::Serie_Nota(operacao, ParametrosHost::SerieNaChave(), escolhida);
-        st = TChecagensTela(*this).Validar_VendedoresRetorno();
+        st = objetos_.Lancamento->Validar_VendedoresRetorno(estado_);
         if (!st.isEmpty() || modo_.isModo_Automatico() || !isTipoNota_NFe()) return st;
         // An NF-e that cannot be issued here is refused before SEFAZ is asked anything.
         if (!Checar_EmissorFiscal()) return kNoMsg;

@@ -34,12 +34,7 @@ bool referenciaConfirmada() {
 }  // namespace
 
 QList<int> TChecagensTela::Get_CFOPsItens() const {
-    QList<int> cfops;
-    for (int i = 0; i < f_.estado_.QtdeItens(); ++i) {
-        const TProdutos_Dig& item = f_.estado_.Item(i);
-        cfops << (item.NotaImposto && item.NotaImposto->CFOP ? item.NotaImposto->CFOP->lct_cfop_lcto : 0);
-    }
-    return cfops;
+    return f_.estado_.CFOPsItens();
 }
 
 bool TChecagensTela::Checar_DocumentoReferenciado() {

@@ -15,7 +15,6 @@ public:
     QString Validar_Parte();
     QString Validar_Destino();
     QString Validar_CFOPImobilizado();
-    void Validar_CFOPDevolucao(bool& todasDevolucao, QString& status);
     bool Checar_DestinoPerdas();
     bool Checar_CFOPDevolucao();
 
