@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 
 #include "customers/uClass_FechConv.h"
 #include "documents/OperacoesNota.h"
@@ -297,11 +298,16 @@ QString TLancamentoNota::Mensagem_ParteGravada() const {
 
 QString TLancamentoNota::Checar_CFOPDevolucao(TEstadoLancamento& estado, const QString& tela) {
     TClass_CFOP cfop(4);
+    // The lines of a note share a few CFOPs: each is read once, not once per line.
+    QHash<int, bool> lidos;
+    auto devolucao = [&](int c) {
+        const auto i = lidos.constFind(c);
+        return i != lidos.cend() ? *i : *lidos.insert(c, cfop.isCFOPDevolucao(c));
+    };
     bool todasDevolucao = false;
     estado.DevolucaoCFOP = false;
     QString status = R::Validar_CFOPDevolucao(
-        estado.CFOPsItens(), [&](int c) { return cfop.isCFOPDevolucao(c); }, todasDevolucao,
-        [&](const std::exception& e) {
+        estado.CFOPsItens(), devolucao, todasDevolucao, [&](const std::exception& e) {
             Mostra_Erro(tela, QString::fromUtf8(e.what()), QStringLiteral("validaCFOPsDevolucao"), e);
         });
     // A note of return CFOPs only is an NF-e of purpose 4 (return).
