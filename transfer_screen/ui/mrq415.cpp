@@ -1,5 +1,6 @@
 // Creation of the form with its long-lived objects, and the set-up when it is shown.
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_areas.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -90,6 +91,7 @@ QString usuario(const TReg_ParametrosModulo& p) {
 
 TFMRQ415::TFMRQ415(QWidget* owner, const TReg_ParametrosModulo& parametros)
     : QDialog(owner), parametros_(parametros), modo_(TModoInvocacao::De(parametros)) {
+    Criar_Areas();
     Criar_Componentes();
     Criar_Impressora();
     Criar_RegrasTributacao();
@@ -111,11 +113,11 @@ void TFMRQ415::Ligar_Eventos() {
     connect(cabecalho_.BoxOpcao, &QComboBox::activated, this,
             protegido("BoxOpcaoChange", [this] { BoxOpcaoChange(); }));
     connect(linhaItem_.ViewProdutos, &QAbstractItemView::doubleClicked, this,
-            protegido("ViewProdutosDblClick", [this] { TItensTela(*this).ViewProdutosKeyPress(); }));
+            protegido("ViewProdutosDblClick", [this] { areas_->Itens->ViewProdutosKeyPress(); }));
     connect(linhaItem_.BoxCFOPItem, &QComboBox::activated, this,
-            protegido("BoxCFOP_Change", [this] { TItensTela(*this).BoxCFOPItemChange(); }));
+            protegido("BoxCFOP_Change", [this] { areas_->Itens->BoxCFOPItemChange(); }));
     connect(cabecalho_.BoxTipoNota, &QComboBox::activated, this,
-            protegido("BoxTipoNotaChange", [this] { TOperacaoTela(*this).BoxTipoNotaChange(); }));
+            protegido("BoxTipoNotaChange", [this] { areas_->Operacao->BoxTipoNotaChange(); }));
     connect(botoes_.ovbNovo1, &TMMButton::OnClick, this,
             protegido("ovbNovoclick", [this] { ovbNovoClick(true); }));
     connect(botoes_.ovbProcessar1, &TMMButton::OnClick, this,
@@ -129,28 +131,28 @@ void TFMRQ415::Ligar_Eventos() {
             protegido("ovbFechar", [this] { MMButton4Click(); }));
     for (TMMButton* b : {botoes_.ovbCliente, botoes_.ovbProdutos, botoes_.ovbTitulos})
         connect(b, &TMMButton::OnClick, this,
-                protegido("ovbClienteClick", [this, b] { TPartesTela(*this).ovbClienteClick(b); }));
+                protegido("ovbClienteClick", [this, b] { areas_->Partes->ovbClienteClick(b); }));
     Conectar_CheckBoxes();
     connect(totais_.ovtDesconto, &QLineEdit::textChanged, this,
-            [this] { TManipuladoresTela(*this).ovtDescontoChange(); });
+            [this] { areas_->Manipuladores->ovtDescontoChange(); });
     // Only what the user types: the steps that fill an edit with the party they loaded keep it.
     connect(paginas_.ovtMatricula, &QLineEdit::textEdited, this,
-            [this] { TManipuladoresTela(*this).ovtMatriculaChange(); });
+            [this] { areas_->Manipuladores->ovtMatriculaChange(); });
     connect(paginas_.ovtVendedor, &QLineEdit::textEdited, this,
             [this] { estado_.Partes.ovtVendedorChange(); });
     connect(cabecalho_.BoxFilial, &QComboBox::activated, this,
             protegido("BoxFGChge", [this] { BoxFilialChange(); }));
     connect(cabecalho_.BoxEntrega, &QComboBox::currentIndexChanged, this,
-            protegido("BoxEntregaChange", [this] { TEntregaTela(*this).BoxEntregaChange(); }));
+            protegido("BoxEntregaChange", [this] { areas_->Entrega->BoxEntregaChange(); }));
     connect(
         cabecalho_.BoxModalidadeFrete, &QComboBox::currentIndexChanged, this,
-        protegido("BoxModalidadeFreteChange", [this] { TEntregaTela(*this).BoxModalidadeFreteChange(); }));
+        protegido("BoxModalidadeFreteChange", [this] { areas_->Entrega->BoxModalidadeFreteChange(); }));
     // The list's width holds for every drop-down.
-    TManipuladoresTela(*this).BoxModalidadeFreteDropDown();
+    areas_->Manipuladores->BoxModalidadeFreteDropDown();
     connect(paginas_.ovtFornecedor, &QLineEdit::textEdited, this,
-            [this] { TManipuladoresTela(*this).ovtFornecedorChange(); });
+            [this] { areas_->Manipuladores->ovtFornecedorChange(); });
     connect(totais_.ovtViasImpressao, &QLineEdit::textChanged, this,
-            [this] { TManipuladoresTela(*this).ovtViasImpressaoChange(); });
+            [this] { areas_->Manipuladores->ovtViasImpressaoChange(); });
 }
 
 namespace {
@@ -163,7 +165,30 @@ namespace {
 }  // namespace
 
 // The objects of the folders below go in the reverse of their creation.
+void TFMRQ415::Criar_Areas() {
+    areas_ = std::make_unique<TAreasTela>();
+    TAreasTela& a = *areas_;
+    a.Validacao = std::make_unique<TValidacaoTela>(*this, a);
+    a.Impressao = std::make_unique<TImpressaoTela>(*this, a);
+    a.Entrega = std::make_unique<TEntregaTela>(*this, a);
+    a.Operacao = std::make_unique<TOperacaoTela>(*this, a);
+    a.Itens = std::make_unique<TItensTela>(*this, a);
+    a.Manipuladores = std::make_unique<TManipuladoresTela>(*this, a);
+    a.Checagens = std::make_unique<TChecagensTela>(*this, a);
+    a.Carregadores = std::make_unique<TCarregadoresTela>(*this, a);
+    a.ConvenioEntregue = std::make_unique<TConvenioEntregueTela>(*this, a);
+    a.Partes = std::make_unique<TPartesTela>(*this, a);
+    a.ParceirosVenda = std::make_unique<TParceirosVendaTela>(*this, a);
+}
+
 TFMRQ415::~TFMRQ415() {
+    // The widgets outlive the form's members (the dialog's base deletes them last, hiding itself
+    // first): no handler or filter of the form may run on a form already taken apart.
+    for (QObject* filho : findChildren<QObject*>()) {
+        filho->removeEventFilter(this);
+        QObject::disconnect(filho, nullptr, this, nullptr);
+    }
+    removeEventFilter(this);
     if (esperaRegistrada_) Registrar_EsperaImpressora(esperaAnterior_);
     while (!objetos_.Superiores.empty()) objetos_.Superiores.pop_back();
 }
@@ -180,10 +205,10 @@ void TFMRQ415::Instalar_Filtros(QWidget* raiz) {
 
 void TFMRQ415::FormCreate() {
     Resultado_Modulo().ProcessarHabilitado = 1;
-    TManipuladoresTela(*this).Registrar_Espera();
+    areas_->Manipuladores->Registrar_Espera();
     estado_.DataHoraLancamento = QDateTime();
     estado_.PassoAtual.clear();
-    TPartesTela(*this).Carregar_Fundo();
+    areas_->Partes->Carregar_Fundo();
     Ler_FlagsTributacao();
     Criar_ObjetosLongos();
     estado_.Free_CreatePtr();
@@ -262,7 +287,7 @@ void TFMRQ415::Criar_ObjetosLongos() {
 
 void TFMRQ415::showEvent(QShowEvent* ev) {
     QDialog::showEvent(ev);
-    TManipuladoresTela(*this).FormActivate();
+    areas_->Manipuladores->FormActivate();
     if (mostrada_) return;
     mostrada_ = true;
     FormShow();
@@ -356,8 +381,8 @@ void TFMRQ415::Carregar_Configuracao() {
     Ler_ParametrosFilial();
     estado_.Vias =
         OperacoesNota::Vias_Impressao(estado_.Operacao(), ParametrosHost::Texto(P::ViasTransferencia));
-    TOperacaoTela(*this).Show_CustoTransferencia();
-    TImpressaoTela(*this).Configurar_Impressora();
+    areas_->Operacao->Show_CustoTransferencia();
+    areas_->Impressao->Configurar_Impressora();
     const bool moedas = Currency::fromDbText(ParametrosHost::Texto(P::CotacaoDolar)).raw() != 0;
     for (QWidget* w : {static_cast<QWidget*>(totais_.ovtDolar), static_cast<QWidget*>(totais_.ovtEuro),
                        static_cast<QWidget*>(totais_.ovtGuarani), static_cast<QWidget*>(totais_.ovtPeso),
@@ -386,8 +411,8 @@ void TFMRQ415::FormShow() {
         // The operation's choice has taken the note type it starts with (TipoNota_Inicial); a
         // "remembered" type read here again would differ from the one a new choice of the same
         // operation takes.
-        TOperacaoTela(*this).BoxTipoNotaChange();
-        if (!TCarregadoresTela(*this).Rodar_Carregador()) return;
+        areas_->Operacao->BoxTipoNotaChange();
+        if (!areas_->Carregadores->Rodar_Carregador()) return;
         Show_ViasImpressao(false, true);
         const int posicao = cabecalho_.BoxOpcao->currentIndex();
         if ((posicao == 0 || posicao == 4) && cabecalho_.BoxFilial->isVisible())

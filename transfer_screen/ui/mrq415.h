@@ -86,6 +86,7 @@ struct TReg_ESTLCT1c;
 struct TEstadoParceirosCartao;
 class TClass_Info_Orizon;
 class TLcCancProd;
+struct TAreasTela;
 
 // Settings read on show that later steps use.
 struct TConfigTela {
@@ -445,6 +446,7 @@ protected:
     bool eventFilter(QObject* obj, QEvent* ev) override;
 
 private:
+    void Criar_Areas();
     void Criar_Componentes();
     void Criar_Cabecalho();
     void Criar_Partes();
@@ -539,6 +541,8 @@ private:
     QList<QPair<QWidget*, int>> posicoesSalvas_;
 
     TObjetosLongosTela objetos_;
+    // The areas of the form (mrq415_areas.h), created with it.
+    std::unique_ptr<TAreasTela> areas_;
     std::function<void(bool, const QString&, const QString&)> esperaAnterior_;
     bool esperaRegistrada_ = false;
     bool pesquisaAberta_ = false;

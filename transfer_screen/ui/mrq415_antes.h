@@ -4,9 +4,11 @@
 // partners, the NFC-e test run, and the documents the note refers to.
 #include "transfer_screen/ui/mrq415.h"
 
+struct TAreasTela;
+
 class TChecagensTela {
 public:
-    explicit TChecagensTela(TFMRQ415& form) : f_(form) {}
+    TChecagensTela(TFMRQ415& form, TAreasTela& areas) : f_(form), a_(areas) {}
 
     // Referenced documents: the items' CFOPs in list order, the
     // gathering and its place in the run.
@@ -27,4 +29,5 @@ public:
 
 private:
     TFMRQ415& f_;
+    TAreasTela& a_;
 };

@@ -14,6 +14,7 @@
 #include "transfer_screen/BalancoPerdas.h"
 #include "transfer_screen/CadeiaItem.h"
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_areas.h"
 #include "transfer_screen/ui/mrq415_carregadores.h"
 #include "transfer_screen/ui/mrq415_itens.h"
 
@@ -69,15 +70,15 @@ QString TCarregadoresTela::Carrega_Nota_Perdas_BalancoConfrontoTOV535() {
 // One counted product through the item edits, Enter after each, as the user would type it. A
 // product the chain refuses leaves its message and the next one is entered all the same.
 void TCarregadoresTela::Entrar_ItemBalanco(const QString& codigo, std::int32_t quantidade) {
-    TItensTela(f_).Limpar_CamposItem();
+    a_.Itens->Limpar_CamposItem();
     f_.linhaItem_.ovtBarra->setText(codigo);
-    TItensTela(f_).ovtBarraKeyPress(f_.linhaItem_.ovtBarra);
+    a_.Itens->ovtBarraKeyPress(f_.linhaItem_.ovtBarra);
     // The description shows only while a product found is pending; a refused one is gone.
     if (f_.linhaItem_.ovtDescricao->text().isEmpty()) return;
     f_.linhaItem_.ovtQtde->setText(QString::number(quantidade));
     f_.linhaItem_.ovtQtde->SetValue(Currency::fromInteger(quantidade));
-    TItensTela(f_).ovtBarraKeyPress(f_.linhaItem_.ovtQtde);
+    a_.Itens->ovtBarraKeyPress(f_.linhaItem_.ovtQtde);
     // A read-only unit value was taken by the quantity step itself.
     if (!f_.linhaItem_.ovtDescricao->text().isEmpty() && !f_.linhaItem_.ovtUnitario->isReadOnly())
-        TItensTela(f_).ovtBarraKeyPress(f_.linhaItem_.ovtUnitario);
+        a_.Itens->ovtBarraKeyPress(f_.linhaItem_.ovtUnitario);
 }

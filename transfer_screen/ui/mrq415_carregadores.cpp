@@ -5,6 +5,7 @@
 // The customer return (mrq415_retornoarquivo.cpp) and the agreement note (mrq415_convenio.cpp)
 // enter their items as well and post themselves.
 #include "transfer_screen/ui/mrq415_carregadores.h"
+#include "transfer_screen/ui/mrq415_areas.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -119,9 +120,9 @@ void TCarregadoresTela::Salvar_LogSolicitacao() {
 void TCarregadoresTela::Ajustar_TipoNotaDocumento(C carregador, const QString& nome) {
     f_.SetFinalidadePrograma(Doc::Operacao(carregador));
     if (carregador == C::PgtoConvenio) return;
-    if (TOperacaoTela(f_).Has_TipoNota_Disponivel(Nota::M1))
+    if (a_.Operacao->Has_TipoNota_Disponivel(Nota::M1))
         f_.Set_Tipo_NotaLancar(Nota::M1);
-    else if (TOperacaoTela(f_).Has_TipoNota_Disponivel(Nota::NFe))
+    else if (a_.Operacao->Has_TipoNota_Disponivel(Nota::NFe))
         f_.Set_Tipo_NotaLancar(Nota::NFe);
     else
         throw Exception(
@@ -174,7 +175,7 @@ QString TCarregadoresTela::Concluir_Documento(C carregador, const QString& serie
         if (!status.isEmpty()) return status;
     }
     if (convenio) f_.estado_.NotasOrigem->Listar();
-    TOperacaoTela(f_).Set_SerieSelecionada(serie);
+    a_.Operacao->Set_SerieSelecionada(serie);
     Bloquear_Navegacao();
     if (carregador == C::SolicTransfTOV408) {
         // The destination is the request's; the clerk completes the employee number (when it
@@ -212,7 +213,7 @@ QString TCarregadoresTela::Carregar_Documento(C carregador) {
             return e.Message();
         }
         if (carregador == C::RetornoClienteMRQ420) Preparar_RetornoArquivo(linhas);
-        if (carregador == C::PgtoConvenio) TConvenioEntregueTela(f_).Preparar_Convenio();
+        if (carregador == C::PgtoConvenio) a_.ConvenioEntregue->Preparar_Convenio();
         QString serie = QStringLiteral("--");
         QList<TOrigemItem> origens;
         if (const auto parada = Aplicar_LinhasDocumento(carregador, linhas, serie, origens, linhaAtual))
@@ -228,11 +229,11 @@ void TCarregadoresTela::Aplicar_LinhaDocumento(C carregador, const Doc::TLinha& 
                                                QString& status) {
     if (carregador == C::RetornoClienteMRQ420) {
         status = Aplicar_LinhaRetorno(linha, serie);
-        TItensTela(f_).Limpar_CamposItem();
+        a_.Itens->Limpar_CamposItem();
         return;
     }
     if (carregador == C::PgtoConvenio) {
-        status = TConvenioEntregueTela(f_).Aplicar_LinhaConvenio(linha, serie);
+        status = a_.ConvenioEntregue->Aplicar_LinhaConvenio(linha, serie);
         return;
     }
     const bool reemissao = carregador == C::ReemissaoMRQ445;
@@ -316,20 +317,20 @@ QString TCarregadoresTela::Aplicar_ParteReemissao(int codigo, const QString& val
     QString st;
     if (codigo == 2) {
         const QString chave = valor.trimmed().rightJustified(14, u'0');
-        if (!TPartesTela(f_).Hit_Cliente(chave.right(4).toInt(), chave.left(10).toLongLong(), false, st) ||
+        if (!a_.Partes->Hit_Cliente(chave.right(4).toInt(), chave.left(10).toLongLong(), false, st) ||
             !st.isEmpty())
             return Doc::Erro_Consulta(
                 QStringLiteral("Erro consultando cliente: "), st,
                 QStringLiteral("Cliente ") + valor.trimmed() + QStringLiteral(" não localizado"));
-        TPartesTela(f_).Show_InfoCliente_(st);
+        a_.Partes->Show_InfoCliente_(st);
         return st.isEmpty() ? QString() : QStringLiteral("Erro exibindo informações do cliente: ") + st;
     }
     if (codigo == 3) {
-        if (!TPartesTela(f_).Hit_Vendedor(valor.trimmed(), st))
+        if (!a_.Partes->Hit_Vendedor(valor.trimmed(), st))
             return Doc::Erro_Consulta(QStringLiteral("Erro consultando vendedor: "), st,
                                       QStringLiteral("Vendedor ") + valor.trimmed() +
                                           QStringLiteral(" não localizado ou inativo."));
-        TPartesTela(f_).Show_InfoVendedor();
+        a_.Partes->Show_InfoVendedor();
         return QString();
     }
     // The item CFOP of the file among the natures of the recipient's state (the first when none
@@ -385,7 +386,7 @@ QString TCarregadoresTela::Entrar_ItemDocumento(DocumentoEntregue::Carregador ca
     Log_Solicitacao(QStringLiteral("010=") + valor);
     f_.Atualizar_ConfigCadeia();
     Currency unitario;
-    QString st = TConvenioEntregueTela(f_).Consultar_ProdutoEntregue(
+    QString st = a_.ConvenioEntregue->Consultar_ProdutoEntregue(
         lido.Produto, &unitario, QStringLiteral("Erro mostrando info produto: "));
     if (!st.isEmpty()) return st;
     Log_Solicitacao(QStringLiteral("010_1/5=OK"));
@@ -411,10 +412,10 @@ QString TCarregadoresTela::Entrar_ItemDocumento(DocumentoEntregue::Carregador ca
     st = f_.objetos_.Cadeia->IWant_AddToView(f_.objetos_.Cadeia->Atual().Produto.CodBarra, quantidade,
                                              Currency(), unitario, f_.Valores_Digitados(), ok);
     if (!ok) return QStringLiteral("Erro ao adicionar na fita detalhe. ") + st;
-    TItensTela(f_).Mostrar_Linha(f_.estado_.QtdeItens() - 1, true);
+    a_.Itens->Mostrar_Linha(f_.estado_.QtdeItens() - 1, true);
     f_.Calcular_Totais();
     Log_Solicitacao(QStringLiteral("010_5/6=OK"));
-    TItensTela(f_).Limpar_CamposItem();
+    a_.Itens->Limpar_CamposItem();
     Log_Solicitacao(QStringLiteral("010_6/6=OK"));
     return QString();
 }

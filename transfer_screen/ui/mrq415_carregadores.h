@@ -6,9 +6,11 @@
 
 #include "transfer_screen/ui/mrq415.h"
 
+struct TAreasTela;
+
 class TCarregadoresTela {
 public:
-    explicit TCarregadoresTela(TFMRQ415& form) : f_(form) {}
+    TCarregadoresTela(TFMRQ415& form, TAreasTela& areas) : f_(form), a_(areas) {}
 
     // The file's line of a line of the note, and the lines of its lot entries in order.
     struct TOrigemItem {
@@ -55,4 +57,5 @@ public:
 
 private:
     TFMRQ415& f_;
+    TAreasTela& a_;
 };

@@ -12,6 +12,7 @@
 #include "controls/ui/CurrencyEdit.h"
 #include "controls/ui/UtilForm.h"
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_areas.h"
 #include "transfer_screen/ui/mrq415_manipuladores.h"
 
 void TFMRQ415::Conectar_CheckBoxes() {
@@ -65,9 +66,9 @@ bool TFMRQ415::Filtro_CheckBoxes(QObject* obj, QEvent* ev) {
          obj == cabecalho_.chNaoMovEstoque)) {
         auto* caixa = static_cast<QCheckBox*>(obj);
         if (ev->type() == QEvent::FocusIn)
-            TManipuladoresTela(*this).chSomarEnter(caixa);
+            areas_->Manipuladores->chSomarEnter(caixa);
         else
-            TManipuladoresTela(*this).chSomarExit(caixa);
+            areas_->Manipuladores->chSomarExit(caixa);
     }
     return false;
 }

@@ -3,6 +3,7 @@
 // its net total gives, the closed sales go into the origin-note table (the note's links and its
 // complementary information read it) and the settlement values wait for the posting run.
 #include "transfer_screen/ui/mrq415_convenio.h"
+#include "transfer_screen/ui/mrq415_areas.h"
 
 #include <QLineEdit>
 
@@ -71,7 +72,7 @@ QString TConvenioEntregueTela::Aplicar_LinhaConvenio(const DocumentoEntregue::TL
         case 1: {
             f_.paginas_.ovtCodConvenio->setText(linha.Valor);
             QString st;
-            if (!TPartesTela(f_).Hit_Convenio(f_.paginas_.ovtCodConvenio->text(), st))
+            if (!a_.Partes->Hit_Convenio(f_.paginas_.ovtCodConvenio->text(), st))
                 return DocumentoEntregue::Erro_Consulta(QStringLiteral("Erro consultando convênio: "), st,
                                                         QStringLiteral("Convênio ") + linha.Valor +
                                                             QStringLiteral(" não localizado ou inativo."));
@@ -127,7 +128,7 @@ QString TConvenioEntregueTela::Show_InfoConvenio_() {
         if (!f_.estado_.Convenio.Mensagem.trimmed().isEmpty() && !f_.modo_.isModo_PrintNFConvenio() &&
             !f_.estado_.Partes.CTRL_MensagemProcessei(chave, true)) {
             Marcar_Passo_InfoConvenio(marca, 3);
-            TPartesTela(f_).Mostrar_MensagemParte(4, f_.estado_.Convenio.Mensagem);
+            a_.Partes->Mostrar_MensagemParte(4, f_.estado_.Convenio.Mensagem);
         }
         Marcar_Passo_InfoConvenio(marca, 4);
         f_.paginas_.ovtCodConvenio->setText(f_.estado_.Convenio.Codigo);
@@ -170,9 +171,9 @@ QString TConvenioEntregueTela::Entrar_ItemConvenio(const ConvenioEntregue::TItem
     if (!ok) return st == CadeiaItem::kNoMsgClose ? st : QStringLiteral("Erro processando unitário: ") + st;
     const int linha = Adicionar_ItemComDesconto(item, st);
     if (linha < 0) return QStringLiteral("Erro adicionando fita detalhe: ") + st;
-    TItensTela(f_).Mostrar_Linha(linha, true);
+    a_.Itens->Mostrar_Linha(linha, true);
     f_.Calcular_Totais();
-    TItensTela(f_).Limpar_CamposItem();
+    a_.Itens->Limpar_CamposItem();
     return QString();
 }
 

@@ -3,9 +3,11 @@
 // lines and the agreement note's data.
 #include "transfer_screen/ui/mrq415.h"
 
+struct TAreasTela;
+
 class TConvenioEntregueTela {
 public:
-    explicit TConvenioEntregueTela(TFMRQ415& form) : f_(form) {}
+    TConvenioEntregueTela(TFMRQ415& form, TAreasTela& areas) : f_(form), a_(areas) {}
 
     // A handed-in line of the agreement or customer-return file into the list with the file's own
     // discount; its index, or -1 with the chain's status in `status`.
@@ -28,4 +30,5 @@ public:
 
 private:
     TFMRQ415& f_;
+    TAreasTela& a_;
 };

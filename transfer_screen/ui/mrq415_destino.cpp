@@ -18,6 +18,7 @@
 #include "platform/host/dk_cmyf.h"
 #include "transfer_screen/RegrasDestino.h"
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_areas.h"
 #include "transfer_screen/ui/mrq415_partes.h"
 
 namespace Destino = RegrasDestino;
@@ -116,7 +117,7 @@ QString TFMRQ415::LoadConfiguracaoTranf(int destino) {
         estado_.ConvenioConfigurado = registro.Empresa.toInt();
         estado_.ClienteConfigurado = registro.Cliente.toLongLong();
         QString hit;
-        const bool achou = TPartesTela(*this).Hit_Cliente(estado_.ConvenioConfigurado,
+        const bool achou = areas_->Partes->Hit_Cliente(estado_.ConvenioConfigurado,
                                                           estado_.ClienteConfigurado, false, hit);
         if (hit == QLatin1String("<.EOF.>")) {
             if (Pergunta(QStringLiteral("Cliente não localizado. Cadastrar agora?"),
@@ -132,7 +133,7 @@ QString TFMRQ415::LoadConfiguracaoTranf(int destino) {
         }
         if (!achou) return status;
         QString mostra;
-        const bool mostrou = TPartesTela(*this).Show_InfoCliente_(mostra);
+        const bool mostrou = areas_->Partes->Show_InfoCliente_(mostra);
         if (!mostra.isEmpty()) Mensagem_Titulo(mostra, 0, QStringLiteral("Show_InfoCliente"));
         if (!mostrou) return status;
         somenteLeitura(paginas_.ovtMatricula, true);

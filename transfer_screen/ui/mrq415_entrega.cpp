@@ -1,5 +1,6 @@
 // Delivery kind, freight fields and the carrier page of the note.
 #include "transfer_screen/ui/mrq415_entrega.h"
+#include "transfer_screen/ui/mrq415_areas.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -103,7 +104,7 @@ QString TFMRQ415::Carrega_Dados_Transportadora() {
         Init_Reg_DesdobraAux(entrada);
         entrada.Opcao = OpcaoDesdobraAux::Transportadora;
         entrada.Texto = Encode_DadosTransportadora(estado_.Transportadora);
-        TChecagensTela(*this).Posicionar_SobreLista(entrada, 75);
+        areas_->Checagens->Posicionar_SobreLista(entrada, 75);
         TReg_ParametrosModulo copia = parametros_;
         copia.modo.set("FROM_MRQ415");
         const TReg_DesdobraAux saida = Servicos_Lancamento().DesdobraAux(entrada, copia);

@@ -3,9 +3,11 @@
 // freight modality.
 #include "transfer_screen/ui/mrq415.h"
 
+struct TAreasTela;
+
 class TEntregaTela {
 public:
-    explicit TEntregaTela(TFMRQ415& form) : f_(form) {}
+    TEntregaTela(TFMRQ415& form, TAreasTela& areas) : f_(form), a_(areas) {}
 
     void Carregar_BoxEntrega();
     void Show_BoxEntrega(int indice);
@@ -14,4 +16,5 @@ public:
 
 private:
     TFMRQ415& f_;
+    TAreasTela& a_;
 };

@@ -8,13 +8,14 @@
 #include "transfer_screen/ReciboNota.h"
 #include "transfer_screen/RegrasEntrega.h"
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_areas.h"
 #include "transfer_screen/ui/mrq415_entrega.h"
 
 // Line 020 of a re-emission: kind 000 is posted with the note, kind 001 also says it goes by
 // carrier; other kinds are not this screen's.
 void TFMRQ415::Aplicar_InfoReemissao(const QString& valor) {
     const int tipo = valor.left(3).trimmed().toInt();
-    if (tipo == 1) TEntregaTela(*this).Show_BoxEntrega(RegrasEntrega::Transportadora);
+    if (tipo == 1) areas_->Entrega->Show_BoxEntrega(RegrasEntrega::Transportadora);
     if (tipo == 0 || tipo == 1) estado_.InfoReemissao << valor;
 }
 

@@ -2,6 +2,7 @@
 // receipt of a D1 note on the note printer, the DANFE of an NF-e. The receipt's rules live in
 // TReciboNota.
 #include "transfer_screen/ui/mrq415_impressao.h"
+#include "transfer_screen/ui/mrq415_areas.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -127,9 +128,9 @@ void TFMRQ415::Imprimir_Documento() {
             return;
         }
         if (tipo == Nota::M1)
-            TImpressaoTela(*this).Imprimir_NotaM1();
+            areas_->Impressao->Imprimir_NotaM1();
         else if (tipo == Nota::D1)
-            TImpressaoTela(*this).Imprimir_ReciboD1();
+            areas_->Impressao->Imprimir_ReciboD1();
         // The NFC-e DANFE and e-mail join with their driver.
     } catch (const std::exception& e) {
         Reergue(FormaErro::Prefixo, QStringLiteral("Erro em Imprimir_Documento "), e);
@@ -171,7 +172,7 @@ void TImpressaoTela::Imprimir_ReciboD1() {
 
 void TFMRQ415::DKRelatorioGenerate() {
     try {
-        objetos_.Recibo->Gerar(TImpressaoTela(*this).Dados_Recibo());
+        objetos_.Recibo->Gerar(areas_->Impressao->Dados_Recibo());
     } catch (const std::exception& e) {
         Mostra_Erro(objectName(), TextoDaFalha(e), estado_.PassoAtual + QStringLiteral("DKRGenerate"), e);
         // Half a receipt is not printed, nor the copies after it.

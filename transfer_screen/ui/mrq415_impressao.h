@@ -3,9 +3,11 @@
 // the M1 note, the D1 receipt and the document silo's pending note.
 #include "transfer_screen/ui/mrq415.h"
 
+struct TAreasTela;
+
 class TImpressaoTela {
 public:
-    explicit TImpressaoTela(TFMRQ415& form) : f_(form) {}
+    TImpressaoTela(TFMRQ415& form, TAreasTela& areas) : f_(form), a_(areas) {}
 
     // After the commit: the silo's pending kind of the note (3 for an authorised NF-e of a transfer
     // while the branch's silo is on); with one, the NF-e record is read for the silo and the NF-e is
@@ -19,4 +21,5 @@ public:
 
 private:
     TFMRQ415& f_;
+    TAreasTela& a_;
 };

@@ -2,6 +2,7 @@
 // steps of TCadeiaItem and shows what they answer; the list view shows the lines, one row added
 // per line; the totals come from the list's running figures.
 #include "transfer_screen/ui/mrq415_itens.h"
+#include "transfer_screen/ui/mrq415_areas.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -108,7 +109,7 @@ void TFMRQ415::Ligar_ServicosCadeia(TServicosCadeia& s) {
     s.MostrarVendedorNota = [this](std::int32_t vendedor) {
         const QString codigo = QString::number(vendedor);
         QString status;
-        if (!TPartesTela(*this).Hit_Vendedor(codigo, status))
+        if (!areas_->Partes->Hit_Vendedor(codigo, status))
             return QStringLiteral("Erro consultando vendedor \"%1\": %2").arg(codigo, status);
         Habilita_Controle(paginas_.ovtVendedor, false, -1, QStringLiteral("NOCHANGE"));
         return QString();
@@ -119,7 +120,7 @@ void TFMRQ415::Ligar_ServicosCadeia(TServicosCadeia& s) {
             limite = estado_.MaximoItensConvenio;
             return QString();
         }
-        const QString mensagem = TItensTela(*this).Ler_LimiteItensImpressao();
+        const QString mensagem = areas_->Itens->Ler_LimiteItensImpressao();
         limite = limiteItensImpressao_;
         return mensagem;
     };
@@ -129,7 +130,7 @@ void TFMRQ415::Ligar_ServicosCadeia(TServicosCadeia& s) {
         TReg_DesdobraAux e;
         Init_Reg_DesdobraAux(e);
         e.Opcao = OpcaoDesdobraAux::MotivoPerda;
-        TChecagensTela(*this).Posicionar_SobreLista(e);
+        areas_->Checagens->Posicionar_SobreLista(e);
         e.Texto = item.Produto.CodBarra;
         e.Campos[0] = linhaItem_.ovtDescricao->text();
         e.Campos[1] = QString::number(item.InfoProduto.Quantidade);
@@ -160,7 +161,7 @@ void TFMRQ415::Ligar_EscolhasLotes(TLotesItem& lotes) {
         TReg_DesdobraAux e;
         Init_Reg_DesdobraAux(e);
         e.Opcao = 16;
-        TChecagensTela(*this).Posicionar_SobreLista(e);
+        areas_->Checagens->Posicionar_SobreLista(e);
         e.Texto = pedido.Texto;
         e.Campos[0] = pedido.Quantidade;
         e.Campos[1] = pedido.Item;
@@ -274,7 +275,7 @@ bool TItensTela::Passo_Barra() {
         Mover_ParaPartes();
         return false;
     }
-    if (const QString recusa = TPartesTela(*&f_).ValidaDados(f_.linhaItem_.ovtBarra, true);
+    if (const QString recusa = a_.Partes->ValidaDados(f_.linhaItem_.ovtBarra, true);
         !recusa.isEmpty()) {
         Mensagem(0, recusa, 0, 0);
         f_.linhaItem_.ovtBarra->clear();
@@ -333,7 +334,7 @@ void TItensTela::Mostrar_ProdutoNaoLocalizado() {
                  QStringLiteral("Produto não localizado"), false) != 'S' ||
         !f_.Pode_ChamarOutroPrograma())
         return;
-    TPartesTela(*&f_).Chamar_ModuloIrmao(QStringLiteral("tov405p"), f_.parametros_);
+    a_.Partes->Chamar_ModuloIrmao(QStringLiteral("tov405p"), f_.parametros_);
 }
 
 void TItensTela::Mover_ParaPartes() {

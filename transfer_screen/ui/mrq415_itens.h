@@ -3,9 +3,11 @@
 // edits, the product search, the list and its lines.
 #include "transfer_screen/ui/mrq415.h"
 
+struct TAreasTela;
+
 class TItensTela {
 public:
-    explicit TItensTela(TFMRQ415& form) : f_(form) {}
+    TItensTela(TFMRQ415& form, TAreasTela& areas) : f_(form), a_(areas) {}
 
     void ovtBarraKeyPress(QWidget* sender);
     // Product search from the barcode edit (mrq415_pesquisa.cpp): F2/F12 open it empty, a text that
@@ -36,4 +38,5 @@ public:
 
 private:
     TFMRQ415& f_;
+    TAreasTela& a_;
 };

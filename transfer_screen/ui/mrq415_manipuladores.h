@@ -3,9 +3,11 @@
 // anew, activation, the modality list, the knowledge-base label and the line of a re-emission.
 #include "transfer_screen/ui/mrq415.h"
 
+struct TAreasTela;
+
 class TManipuladoresTela {
 public:
-    explicit TManipuladoresTela(TFMRQ415& form) : f_(form) {}
+    TManipuladoresTela(TFMRQ415& form, TAreasTela& areas) : f_(form), a_(areas) {}
 
     // Copies typed: the total the printing makes, when the total label is shown.
     void ovtViasImpressaoChange();
@@ -35,4 +37,5 @@ public:
 
 private:
     TFMRQ415& f_;
+    TAreasTela& a_;
 };

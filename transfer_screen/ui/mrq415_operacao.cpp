@@ -1,5 +1,6 @@
 // Operation choice, layout of the operation, note type and series.
 #include "transfer_screen/ui/mrq415_operacao.h"
+#include "transfer_screen/ui/mrq415_areas.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -71,14 +72,14 @@ void TFMRQ415::BoxOpcaoChange() {
         return;
     }
     estado_.SetPosicaoAnterior(cabecalho_.BoxOpcao->currentIndex());
-    const int operacao = TOperacaoTela(*this).GetFinalidadePrograma();
+    const int operacao = areas_->Operacao->GetFinalidadePrograma();
     estado_.SetOperacao(operacao);
     Criar_TributacaoLancamento();
     if (!Op::Caption(operacao).isEmpty()) cabecalho_.LblCaption->setText(Op::Caption(operacao));
     paginas_.BookOperacao->setCurrentIndex(Op::Pagina(operacao));
-    TOperacaoTela(*this).Limpar_CamposTag3(false);
-    TOperacaoTela(*this).Ajustar_LayoutFinalidade(operacao);
-    TOperacaoTela(*this).Show_CustoTransferencia();
+    areas_->Operacao->Limpar_CamposTag3(false);
+    areas_->Operacao->Ajustar_LayoutFinalidade(operacao);
+    areas_->Operacao->Show_CustoTransferencia();
 
     const bool solicitante = Op::Mostra_Solicitante(operacao);
     cabecalho_.ovtSolicitante->setVisible(solicitante);
@@ -101,20 +102,20 @@ void TFMRQ415::BoxOpcaoChange() {
     totais_.lblBruto->setText(QStringLiteral("Total"));
     totais_.ovtBruto->setReadOnly(true);
 
-    TOperacaoTela(*this).Carregar_Certificado();
+    areas_->Operacao->Carregar_Certificado();
     cabecalho_.lblTipoNota->hide();
     cabecalho_.BoxTipoNota->hide();
     cabecalho_.BoxTipoNota->setEnabled(false);
-    TEntregaTela(*this).Carregar_BoxEntrega();
+    areas_->Entrega->Carregar_BoxEntrega();
     cabecalho_.BoxEntrega->setVisible(Op::Mostra_Entrega(operacao));
     cabecalho_.lblEntrega->setVisible(Op::Mostra_Entrega(operacao));
-    TEntregaTela(*this).BoxEntregaChange();
-    TOperacaoTela(*this).Carregar_Series(primeiraSerie_);
+    areas_->Entrega->BoxEntregaChange();
+    areas_->Operacao->Carregar_Series(primeiraSerie_);
     primeiraSerie_ = false;
     estado_.SeriePendente = false;
     linhaItem_.ViewProdutos->clear();
     ovbNovoClick(false);
-    TOperacaoTela(*this).Aplicar_ParteOperacao(operacao);
+    areas_->Operacao->Aplicar_ParteOperacao(operacao);
 }
 
 // What the chosen operation does besides the common steps; hand-overs end on operation 0.
@@ -127,13 +128,13 @@ void TOperacaoTela::Aplicar_ParteOperacao(int operacao) {
     QString status;
     switch (operacao) {
         case Op::SaidasPerdas:
-            TPartesTela(*&f_).Preparar_FornecedorPerdas();
+            a_.Partes->Preparar_FornecedorPerdas();
             break;
         case Op::SaidaUsoConsumo:
             copia.modo.set("SAIDA_USO_CONSUMO");
             copia.argumento.set("0");
             if (f_.Pode_ChamarOutroPrograma())
-                TPartesTela(*&f_).Chamar_ModuloIrmao(QStringLiteral("nix427dp"), copia);
+                a_.Partes->Chamar_ModuloIrmao(QStringLiteral("nix427dp"), copia);
             f_.SetFinalidadePrograma(Op::Transferencia);
             return;
         case Op::BaixaImobilizado:
@@ -146,13 +147,13 @@ void TOperacaoTela::Aplicar_ParteOperacao(int operacao) {
             copia.modo.set(QByteArray());
             copia.argumento.set(QByteArray());
             if (f_.Pode_ChamarOutroPrograma())
-                TPartesTela(*&f_).Chamar_ModuloIrmao(QStringLiteral("nix427gp"), copia);
+                a_.Partes->Chamar_ModuloIrmao(QStringLiteral("nix427gp"), copia);
             f_.SetFinalidadePrograma(Op::Transferencia);
             return;
         case Op::RetornoCliente:
         case Op::RetornoClienteAvulso:
             f_.Show_BoxCFOPItem(false);
-            TPartesTela(*&f_).Processar_RetornoCliente(operacao);
+            a_.Partes->Processar_RetornoCliente(operacao);
             Ajustar_LayoutFinalidade(f_.estado_.Operacao());
             if (f_.estado_.Operacao() != operacao) return;
             break;
@@ -248,7 +249,7 @@ void TOperacaoTela::Preparar_Homologacao(int operacao, bool& parar) {
     f_.paginas_.ovtMatricula->setText(cliente.Matricula);
     // The branch becomes the note's customer: without it the run would refuse the entry.
     QString status;
-    if (!TPartesTela(*&f_).Hit_Cliente(0, cliente.Matricula.toLongLong(), true, status)) {
+    if (!a_.Partes->Hit_Cliente(0, cliente.Matricula.toLongLong(), true, status)) {
         if (!status.trimmed().isEmpty()) Mensagem(0, status, 1, 0);
         f_.SetFinalidadePrograma(Op::Transferencia);
         return;
@@ -264,7 +265,7 @@ void TOperacaoTela::Preparar_Homologacao(int operacao, bool& parar) {
         f_.SetFinalidadePrograma(Op::Transferencia);
         return;
     }
-    TPartesTela(*&f_).Show_InfoCliente_(status);
+    a_.Partes->Show_InfoCliente_(status);
     f_.estado_.UFDestinatario = cliente.UF;
     SetHelpContext(f_.paginas_.ovtMatricula, 0);
     parar = false;
@@ -388,7 +389,7 @@ void TFMRQ415::Set_Tipo_NotaLancar(int tipo) {
                            "operação")
                 .arg(Nota::Texto_TipoNota(tipo)));
     selecionarSemEvento(cabecalho_.BoxTipoNota, indice);
-    TOperacaoTela(*this).BoxTipoNotaChange();
+    areas_->Operacao->BoxTipoNotaChange();
 }
 
 bool TOperacaoTela::Has_TipoNota_Disponivel(int tipo) const {
@@ -475,7 +476,7 @@ QString TFMRQ415::Get_SerieSelecionada() const {
 
 bool TFMRQ415::isTipoNota_NFe() {
     const int tipo = Get_IndexTipoNota();
-    return Nota::isTipoNota_NFe(tipo, tipo == Nota::M1 && TOperacaoTela(*this).Serie_HomologacaoNFe());
+    return Nota::isTipoNota_NFe(tipo, tipo == Nota::M1 && areas_->Operacao->Serie_HomologacaoNFe());
 }
 
 // Whether the selected model-1 series of the branch is marked for NF-e homologation. Read once per

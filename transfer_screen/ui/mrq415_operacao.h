@@ -4,9 +4,11 @@
 // kinds.
 #include "transfer_screen/ui/mrq415.h"
 
+struct TAreasTela;
+
 class TOperacaoTela {
 public:
-    explicit TOperacaoTela(TFMRQ415& form) : f_(form) {}
+    TOperacaoTela(TFMRQ415& form, TAreasTela& areas) : f_(form), a_(areas) {}
 
     int GetFinalidadePrograma();
     void Limpar_CamposTag3(bool bloquear);
@@ -30,4 +32,5 @@ public:
 
 private:
     TFMRQ415& f_;
+    TAreasTela& a_;
 };

@@ -4,9 +4,11 @@
 // card and PBM cancellations of the returned items, and the notices after the posting.
 #include "transfer_screen/ui/mrq415.h"
 
+struct TAreasTela;
+
 class TParceirosVendaTela {
 public:
-    explicit TParceirosVendaTela(TFMRQ415& form) : f_(form) {}
+    TParceirosVendaTela(TFMRQ415& form, TAreasTela& areas) : f_(form), a_(areas) {}
 
     bool isRetornoPorVenda() const;
     TRetornoParceiros Dados_VendaParceiros();
@@ -36,4 +38,5 @@ public:
 
 private:
     TFMRQ415& f_;
+    TAreasTela& a_;
 };

@@ -2,6 +2,7 @@
 // losses note with its lookups, the sale chooser of a customer return, the complementary
 // information (Ctrl+O) and the background picture of the item list.
 #include "transfer_screen/ui/mrq415_partes.h"
+#include "transfer_screen/ui/mrq415_areas.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -86,7 +87,7 @@ void TPartesTela::ovbClienteClick(TMMButton* botao) {
 void TPartesTela::Abrir_InfoComplementar() {
     std::uint8_t tipo = 0;
     QString status;
-    TOperacaoTela(f_).Get_TipoCFOP_ByFinalidade(QString(), tipo, status);
+    a_.Operacao->Get_TipoCFOP_ByFinalidade(QString(), tipo, status);
     if (!status.isEmpty()) {
         Mensagem(0, status, 0, 0);
         return;
@@ -367,7 +368,7 @@ void TPartesTela::Mostrar_MensagemParte(int opcao, const QString& texto) {
     Init_Reg_DesdobraAux(e);
     e.Opcao = static_cast<std::uint8_t>(opcao);
     e.Texto = texto;
-    TChecagensTela(f_).Posicionar_SobreLista(e);
+    a_.Checagens->Posicionar_SobreLista(e);
     dialogo(e, f_.parametros_);
 }
 
@@ -475,7 +476,7 @@ void TPartesTela::ovtCodConvenioEnter() {
         }
         return;
     }
-    TConvenioEntregueTela(f_).Show_InfoConvenio_();
+    a_.ConvenioEntregue->Show_InfoConvenio_();
     f_.linhaItem_.ovtBarra->setFocus();
 }
 
@@ -527,7 +528,7 @@ void TPartesTela::ovtMatriculaPesquisa() {
     if (f_.paginas_.ovtMatricula->isReadOnly() || f_.estado_.DigitacaoBloqueada) return;
     const std::shared_ptr<TCadastroClientes> clientes = Servicos_Lancamento().Clientes;
     if (!clientes) {
-        TOperacaoTela(f_).Mostrar_NaoDisponivel(QStringLiteral("A pesquisa de clientes"));
+        a_.Operacao->Mostrar_NaoDisponivel(QStringLiteral("A pesquisa de clientes"));
         return;
     }
     f_.estado_.DigitacaoBloqueada = true;
@@ -637,7 +638,7 @@ void TPartesTela::Processar_RetornoCliente(int operacao) {
         QFile::exists(QDir(Host_PastaPrograma()).filePath(QStringLiteral("nix427ep.so"))) &&
         !f_.modo_.isModo_PrintNFRetornoCliente();
     if (!temModulo) return;
-    TCarregadoresTela(f_).Limpar_RetornoVenda();
+    a_.Carregadores->Limpar_RetornoVenda();
     TReg_ParametrosModulo copia = f_.parametros_;
     copia.argumento.set("MRQ415");
     QStringList desabilitados;
@@ -656,11 +657,11 @@ void TPartesTela::Processar_RetornoCliente(int operacao) {
     }
     f_.Show_BoxCFOPItem(true);
     const QString status = resposta.Escolhido
-                               ? TCarregadoresTela(f_).ProcessRetornoClienteByVenda(resposta.ArquivoSelecao)
+                               ? a_.Carregadores->ProcessRetornoClienteByVenda(resposta.ArquivoSelecao)
                                : QStringLiteral("<.NO_MSG.CLOSE>");
     if (status.isEmpty()) return;
     // A load that stopped leaves neither items nor the sale behind.
-    TCarregadoresTela(f_).Limpar_RetornoVenda();
+    a_.Carregadores->Limpar_RetornoVenda();
     f_.estado_.Free_CreatePtr();
     f_.linhaItem_.ViewProdutos->clear();
     f_.Calcular_Totais();

@@ -3,9 +3,11 @@
 // their look-ups, admissions and releases, and the header checks of an item.
 #include "transfer_screen/ui/mrq415.h"
 
+struct TAreasTela;
+
 class TPartesTela {
 public:
-    explicit TPartesTela(TFMRQ415& form) : f_(form) {}
+    TPartesTela(TFMRQ415& form, TAreasTela& areas) : f_(form), a_(areas) {}
 
     // Customer field: Enter step (the register's lookup and the admission) and F2.
     void ovtMatriculaEnter();
@@ -56,4 +58,5 @@ public:
 
 private:
     TFMRQ415& f_;
+    TAreasTela& a_;
 };

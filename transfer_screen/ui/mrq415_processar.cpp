@@ -49,6 +49,7 @@
 #include "transfer_screen/TributacaoItem.h"
 #include "transfer_screen/VerificacoesNFe.h"
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_areas.h"
 #include "transfer_screen/ui/mrq415_antes.h"
 #include "transfer_screen/ui/mrq415_convenio.h"
 #include "transfer_screen/ui/mrq415_impressao.h"
@@ -99,7 +100,7 @@ void TFMRQ415::Criar_LancamentoNota() {
     };
     t.AposTransacao = [this](TResultadoLancamento resultado) {
         processamentoConcluido_ = resultado == TResultadoLancamento::Lancado;
-        TParceirosVendaTela(*this).Cancelamentos_AposCommit();
+        areas_->ParceirosVenda->Cancelamentos_AposCommit();
     };
 }
 
@@ -151,7 +152,7 @@ void TFMRQ415::ovbProcessarClick() {
     AddLogFile(QStringLiteral("Processar - Inicio"), objectName(), QString());
     passoProcessar_.clear();
     try {
-        if (TValidacaoTela(*this).Checar_AntesTransacao()) Lancar_Documento();
+        if (areas_->Validacao->Checar_AntesTransacao()) Lancar_Documento();
     } catch (const std::exception& e) {
         Relatar_ExcecaoProcessar(e);
     }
@@ -196,7 +197,7 @@ void TFMRQ415::Liberar_Tela_Processar() {
 
 bool TValidacaoTela::Checar_AntesTransacao() {
     const int operacao = f_.estado_.Operacao();
-    if (!Checar_CFOPDevolucao() || !TChecagensTela(*&f_).Checar_DocumentoReferenciado()) return false;
+    if (!Checar_CFOPDevolucao() || !a_.Checagens->Checar_DocumentoReferenciado()) return false;
     f_.Marcar_Passo_Processar(0);
     const QString validacao = f_.Validar_Campos();
     if (!validacao.isEmpty()) {
@@ -204,8 +205,8 @@ bool TValidacaoTela::Checar_AntesTransacao() {
                                f_.modo_.isModo_PrintNFRetornoCliente() ? 0 : 2, true);
         return false;
     }
-    if (!TChecagensTela(*&f_).Checar_HomologacaoNFCe() || !TChecagensTela(*&f_).Checar_Pharmalink() ||
-        !Checar_DestinoPerdas() || !TChecagensTela(*&f_).Checar_NFManuscrita())
+    if (!a_.Checagens->Checar_HomologacaoNFCe() || !a_.Checagens->Checar_Pharmalink() ||
+        !Checar_DestinoPerdas() || !a_.Checagens->Checar_NFManuscrita())
         return false;
     if (f_.estado_.Itens().Has_ItemMarcado() &&
         (operacao == Op::Transferencia || operacao == Op::SaidasNaoEspecificadas)) {
@@ -225,7 +226,7 @@ bool TValidacaoTela::Checar_AntesTransacao() {
     }
     f_.Marcar_Passo_Processar(4);
     f_.Calcular_Totais();
-    return Coletar_InfoComplDigitadas() && TChecagensTela(*&f_).Checar_PagamentoQR() && Checar_Confirmacoes();
+    return Coletar_InfoComplDigitadas() && a_.Checagens->Checar_PagamentoQR() && Checar_Confirmacoes();
 }
 
 // The complementary texts the user types for the note (the exit operations), asked once per entry
@@ -234,7 +235,7 @@ bool TValidacaoTela::Coletar_InfoComplDigitadas() {
     if (!f_.estado_.InfoComplTexto.isEmpty() || !Op::isSaida(f_.estado_.Operacao())) return true;
     std::uint8_t tipo = 0;
     QString status;
-    TOperacaoTela(*&f_).Get_TipoCFOP_ByFinalidade(f_.estado_.UFDestinatario, tipo, status);
+    a_.Operacao->Get_TipoCFOP_ByFinalidade(f_.estado_.UFDestinatario, tipo, status);
     QStringList cfops;
     if (status.isEmpty()) {
         TClass_CFOP cfop(4);
@@ -285,7 +286,7 @@ bool TValidacaoTela::Checar_Confirmacoes() {
         Pergunta(QStringLiteral("Confirma o processamento?"), QStringLiteral("Processamento"), true) != 'S') {
         // A return taken from its sale is not kept half-decided: the user starts over from the
         // operation.
-        if (TParceirosVendaTela(*&f_).isRetornoPorVenda()) {
+        if (a_.ParceirosVenda->isRetornoPorVenda()) {
             f_.estado_.Free_CreatePtr();
             f_.ovbNovoClick(true);
             Foca_Controle(f_.cabecalho_.BoxOpcao);
@@ -293,11 +294,11 @@ bool TValidacaoTela::Checar_Confirmacoes() {
         return false;
     }
     // Payroll credit first, then the card service's partial cancellation, as the partners expect.
-    if (!Checar_Entrega() || !TParceirosVendaTela(*&f_).Checar_CancelamentosParceiros() ||
-        !TParceirosVendaTela(*&f_).Checar_CancelamentoCartao())
+    if (!Checar_Entrega() || !a_.ParceirosVenda->Checar_CancelamentosParceiros() ||
+        !a_.ParceirosVenda->Checar_CancelamentoCartao())
         return false;
     if (operacao == Op::Transferencia && f_.config_.SenhaTransferencia && f_.config_.ControleLiberacao &&
-        !TPartesTela(*&f_).Criar_Senha(0, QStringLiteral("Liberação para Transferência."), QString())) {
+        !a_.Partes->Criar_Senha(0, QStringLiteral("Liberação para Transferência."), QString())) {
         f_.Parar_Processamento(
             QStringLiteral("Para finalizar a transferência é necessário informar usuário e senha"), QString(),
             0, false);
@@ -418,8 +419,8 @@ void TFMRQ415::Depois_Commit(bool completo) {
                                 completo, entrada.Nota))
             Espelho_EntradaDestino(entrada);
         Marcar_Passo_Processar(13);
-        estado_.PendenciaSilo = completo ? TImpressaoTela(*this).Pendencia_Silo() : 0;
-        if (estado_.PendenciaSilo != 0) TImpressaoTela(*this).EnviarPendencia();
+        estado_.PendenciaSilo = completo ? areas_->Impressao->Pendencia_Silo() : 0;
+        if (estado_.PendenciaSilo != 0) areas_->Impressao->EnviarPendencia();
         if (completo && R::Imprime(operacao)) Imprimir_Documento();
     } catch (const std::exception& e) {
         Relatar_ExcecaoProcessar(e, posterior);
@@ -469,7 +470,7 @@ TDadosLancamento TFMRQ415::Dados_Lancamento() {
     d.Cliente = estado_.Cliente;
     d.Nota = Nota_Tela();
     d.Vinculos = estado_.VinculosDigitados;
-    d.RetornoPorVenda = TParceirosVendaTela(*this).isRetornoPorVenda();
+    d.RetornoPorVenda = areas_->ParceirosVenda->isRetornoPorVenda();
     d.ContextoRetornoPorVenda = objetos_.TributacaoItem->Contexto.RetornoPorVenda;
     d.DevolucaoCFOP = estado_.DevolucaoCFOP;
     // The payment split answered by this run's homologation dialog (operations 9 and 11 only).
@@ -480,7 +481,7 @@ TDadosLancamento TFMRQ415::Dados_Lancamento() {
         d.DisponibilidadeNFCe = estado_.HomologacaoNFCe[2];
     }
     if (d.Entrada.Operacao == Op::RetornoCliente)
-        d.Parceiros = TParceirosVendaTela(*this).Dados_VendaParceiros();
+        d.Parceiros = areas_->ParceirosVenda->Dados_VendaParceiros();
     d.SequenciasVenda = SelecaoVendaRetorno::Texto_Sequencias(estado_.SequenciasVenda);
     if (const TReg_CapaVenda* venda = estado_.VendaRetornada()) d.VendaRetornada = *venda;
     d.SituacaoNFCeOrigem = {estado_.RetornoEntregue.SituacaoNFCe, estado_.RetornoEntregue.NumeroNFCe,
@@ -499,8 +500,8 @@ TNotaLancada TFMRQ415::Nota_Tela() {
                                                              : paginas_.ovtNomeFornecedor->text();
     n.UFDestino = estado_.UFDestinatario;
     n.InfoComplDigitadas = estado_.InfoComplTexto;
-    TChecagensTela(*this).Preencher_DocumentoReferenciado(n);
-    TConvenioEntregueTela(*this).Preencher_NotaConvenio(n);
+    areas_->Checagens->Preencher_DocumentoReferenciado(n);
+    areas_->ConvenioEntregue->Preencher_NotaConvenio(n);
     return n;
 }
 
@@ -608,9 +609,9 @@ QString TFMRQ415::Validar_Campos() {
                                           Win1252::decode(acesso_.texto2.bytes()));
         estado_.DataHoraLancamento = H_D_S(2, parametros_.filial, 0);
         estado_.HoraLancamento = DateUtil::textoHora(H_D_S(2, parametros_.filial, 1).time());
-        QString st = TValidacaoTela(*this).Validar_Destino();
-        if (st.isEmpty()) st = TValidacaoTela(*this).Validar_CFOPImobilizado();
-        if (st.isEmpty()) st = TValidacaoTela(*this).Validar_Parte();
+        QString st = areas_->Validacao->Validar_Destino();
+        if (st.isEmpty()) st = areas_->Validacao->Validar_CFOPImobilizado();
+        if (st.isEmpty()) st = areas_->Validacao->Validar_Parte();
         if (!st.isEmpty()) return st;
         const QString escolhida =
             cabecalho_.BoxSerie->count() > 0 ? cabecalho_.BoxSerie->currentText() : QString();
@@ -674,7 +675,7 @@ QString TValidacaoTela::Validar_CFOPImobilizado() {
     }
     std::uint8_t tipo = 0;
     QString st;
-    TOperacaoTela(*&f_).Get_TipoCFOP_ByFinalidade(f_.estado_.UFDestinatario, tipo, st);
+    a_.Operacao->Get_TipoCFOP_ByFinalidade(f_.estado_.UFDestinatario, tipo, st);
     if (!st.isEmpty()) return st;
     TClass_CFOP leitura(4);
     leitura.Consultar(cfop, static_cast<TTipoCFOP>(tipo), st);
@@ -726,9 +727,9 @@ QString TValidacaoTela::Validar_Parte() {
             inicial = campo->text().trimmed();
             QString st;
             if (fornecedor)
-                TPartesTela(*&f_).Hit_Fornecedor(inicial, st);
+                a_.Partes->Hit_Fornecedor(inicial, st);
             else
-                TPartesTela(*&f_).Hit_Convenio(inicial, st);
+                a_.Partes->Hit_Convenio(inicial, st);
             if (st == QLatin1String("<.EOF.>"))
                 st = fornecedor ? QStringLiteral("Fornecedor não localizado ou inativo. ")
                                 : QStringLiteral("Convênio não localizado ou inativo. ");

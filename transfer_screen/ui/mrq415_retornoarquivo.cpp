@@ -11,6 +11,7 @@
 #include "transfer_screen/CadeiaItem.h"
 #include "transfer_screen/TributacaoItem.h"
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_areas.h"
 #include "transfer_screen/ui/mrq415_carregadores.h"
 #include "transfer_screen/ui/mrq415_convenio.h"
 #include "transfer_screen/ui/mrq415_itens.h"
@@ -47,7 +48,7 @@ QString TCarregadoresTela::Aplicar_LinhaRetorno(const DocumentoEntregue::TLinha&
             serie = linha.Valor;
             return QString();
         case 7:
-            TConvenioEntregueTela(f_).Adicionar_LoteEntregue(linha.Valor);
+            a_.ConvenioEntregue->Adicionar_LoteEntregue(linha.Valor);
             return QString();
         default:
             RetornoEntregue::Guardar_Linha(f_.estado_.RetornoEntregue, linha.Codigo, linha.Valor);
@@ -61,7 +62,7 @@ QString TCarregadoresTela::Entrar_ItemRetorno(const RetornoEntregue::TItemRetorn
     f_.Atualizar_ConfigCadeia();
     // The item's taxation is looked up from its sale item, from the product step on.
     f_.objetos_.Cadeia->Atual().InfoProduto.SeqItemOrigem = item.SequenciaVenda;
-    QString st = TConvenioEntregueTela(f_).Consultar_ProdutoEntregue(item.Produto);
+    QString st = a_.ConvenioEntregue->Consultar_ProdutoEntregue(item.Produto);
     if (!st.isEmpty()) return st;
     TReg_InfoProduto& info = f_.objetos_.Cadeia->Atual().InfoProduto;
     if (!item.Lote.isEmpty())
@@ -78,11 +79,11 @@ QString TCarregadoresTela::Entrar_ItemRetorno(const RetornoEntregue::TItemRetorn
     if (!ok) return st == CadeiaItem::kNoMsgClose ? st : QStringLiteral("Erro processando qtde: ") + st;
     f_.objetos_.TributacaoItem->Contexto.CFOPsVendaOrigem << item.CFOPVenda;
     // What the customer paid is what goes back.
-    const int linha = TConvenioEntregueTela(f_).Adicionar_ItemComDesconto(item, st);
+    const int linha = a_.ConvenioEntregue->Adicionar_ItemComDesconto(item, st);
     if (linha < 0) return QStringLiteral("Erro adicionando item à fita detalhe: ") + st;
     f_.estado_.Itens().Definir_Vendedor(linha, item.Vendedor);
     f_.estado_.Itens().Definir_ValorOriginal(linha, item.Original);
-    TItensTela(f_).Mostrar_Linha(linha, true);
+    a_.Itens->Mostrar_Linha(linha, true);
     f_.Calcular_Totais();
     return QString();
 }

@@ -25,6 +25,7 @@
 #include "transfer_screen/SelecaoVendaRetorno.h"
 #include "transfer_screen/TributacaoItem.h"
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_areas.h"
 #include "transfer_screen/ui/mrq415_carregadores.h"
 #include "transfer_screen/ui/mrq415_convenio.h"
 #include "transfer_screen/ui/mrq415_itens.h"
@@ -115,7 +116,7 @@ QString TCarregadoresTela::ProcessRetornoClienteByVenda(const QString& arquivoSe
                             "como as informações de cliente e vendedor\r\rPressione:\r   F4 para finalizar "
                             "este lançamento ou\r   F3 para abortar e iniciar nova devolução"),
              1, 0);
-    st = TParceirosVendaTela(f_).Avisar_ParceirosVenda();
+    st = a_.ParceirosVenda->Avisar_ParceirosVenda();
     if (!st.isEmpty()) return st;
     Bloquear_RetornoCarregado();
     f_.Show_MsgCliente(QStringLiteral("Devolução de Venda Doc. ") +
@@ -146,12 +147,12 @@ QString TCarregadoresTela::Carrega_Pre_Venda(qint64 numero) {
     if (st == CadeiaItem::kEOF) return prefixo + QStringLiteral("lançamento não encontrado");
     if (!st.isEmpty()) return prefixo + st;
     const TReg_CapaVenda capa = venda.Get_RegistroCapa();
-    if (!TPartesTela(f_).Hit_Cliente(capa.Empresa.toInt(), capa.Cliente.toLongLong(), false, st) ||
+    if (!a_.Partes->Hit_Cliente(capa.Empresa.toInt(), capa.Cliente.toLongLong(), false, st) ||
         !st.isEmpty())
         return st == CadeiaItem::kNoMsgClose
                    ? st
                    : QStringLiteral("Erro consultando cliente: ") + (st.isEmpty() ? CadeiaItem::kEOF : st);
-    if (!TPartesTela(f_).Show_InfoCliente_(st) || !st.isEmpty())
+    if (!a_.Partes->Show_InfoCliente_(st) || !st.isEmpty())
         return QStringLiteral("Erro exibindo informações do cliente: ") + st;
     const int tipo = TClass_Venda::Get_NumTipo(TOperacaoVenda::PreVenda);
     st = venda.Carregar_Lista_ItensPre(filial, numero, tipo, 0);
@@ -195,7 +196,7 @@ QString TCarregadoresTela::Carrega_Pre_Venda(qint64 numero) {
 QString TCarregadoresTela::Entrar_ItemPreVenda(const TReg_ItemVenda& item, int sequenciaVenda,
                                                const QString& listaLotes) {
     f_.Atualizar_ConfigCadeia();
-    QString st = TConvenioEntregueTela(f_).Consultar_ProdutoEntregue(QString::number(item.Produto), nullptr);
+    QString st = a_.ConvenioEntregue->Consultar_ProdutoEntregue(QString::number(item.Produto), nullptr);
     if (!st.isEmpty()) return st;
     Currency unitario = item.PrecoUnitario;
     // The sale's lots go with the item into the lot step, which takes them as they are.
@@ -245,9 +246,9 @@ QString TCarregadoresTela::Entrar_ItemPreVenda(const TReg_ItemVenda& item, int s
     if (cmv > Currency()) inserido.Produto.PCusto = cmv;
     // The sale's discount comes off the note's total as well.
     f_.totais_.ovtDesconto->SetValue(f_.totais_.ovtDesconto->ValorArmazenado() + item.ValorDesconto);
-    TItensTela(f_).Mostrar_Linha(linha, true);
+    a_.Itens->Mostrar_Linha(linha, true);
     f_.Calcular_Totais();
-    TItensTela(f_).Limpar_CamposItem();
+    a_.Itens->Limpar_CamposItem();
     return QString();
 }
 
@@ -255,11 +256,11 @@ QString TCarregadoresTela::Entrar_ItemPreVenda(const TReg_ItemVenda& item, int s
 QString TCarregadoresTela::Mostrar_VendedorRetorno(std::int32_t vendedorPreVenda) {
     const QString codigo = QString::number(f_.objetos_.Cadeia->Get_VendedorNota(vendedorPreVenda));
     QString st;
-    if (!TPartesTela(f_).Hit_Vendedor(codigo, st))
+    if (!a_.Partes->Hit_Vendedor(codigo, st))
         return DocumentoEntregue::Erro_Consulta(
             QStringLiteral("Erro consultando vendedor \"") + codigo + QStringLiteral("\": "), st,
             QStringLiteral("Vendedor não localizado ou inativo."));
-    TPartesTela(f_).Show_InfoVendedor();
+    a_.Partes->Show_InfoVendedor();
     Habilita_Controle(f_.paginas_.ovtVendedor, true, -1, QStringLiteral("NOCHANGE"));
     return QString();
 }

@@ -30,6 +30,7 @@
 #include "transfer_screen/ServicosLancamento.h"
 #include "transfer_screen/ui/FitaDetalheView.h"
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_areas.h"
 #include "transfer_screen/ui/mrq415_carregadores.h"
 #include "transfer_screen/ui/mrq415_itens.h"
 #include "transfer_screen/ui/mrq415_manipuladores.h"
@@ -50,7 +51,7 @@ bool& Atalho_Rodando();
 bool TFMRQ415::eventFilter(QObject* obj, QEvent* ev) {
     if (ev->type() == QEvent::Paint && obj == linhaItem_.ViewProdutos->viewport()) {
         QPainter pintor(linhaItem_.ViewProdutos->viewport());
-        TPartesTela(*this).Pintar_FundoFitaDetalhe(pintor, linhaItem_.ViewProdutos->viewport()->rect());
+        areas_->Partes->Pintar_FundoFitaDetalhe(pintor, linhaItem_.ViewProdutos->viewport()->rect());
         return false;
     }
     if (obj == linhaItem_.BoxCFOPItem &&
@@ -58,7 +59,7 @@ bool TFMRQ415::eventFilter(QObject* obj, QEvent* ev) {
          ev->type() == QEvent::HideToParent || ev->type() == QEvent::Show || ev->type() == QEvent::Hide))
         Escrever_VisibilidadeCFOPItem();
     if (Filtro_CheckBoxes(obj, ev)) return true;
-    if (TManipuladoresTela(*this).Filtro_Manipuladores(obj, ev)) return true;
+    if (areas_->Manipuladores->Filtro_Manipuladores(obj, ev)) return true;
     if (ev->type() == QEvent::FocusIn || ev->type() == QEvent::FocusOut)
         Cor_Foco(qobject_cast<QLineEdit*>(obj), ev->type() == QEvent::FocusIn);
     if (ev->type() == QEvent::FocusOut && obj == cabecalho_.BoxFilial)
@@ -163,44 +164,44 @@ bool TFMRQ415::FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores) {
         case Qt::Key_F12: {
             QWidget* foco = focusWidget();
             if (foco == linhaItem_.ovtBarra)
-                return Rodar_Atalho([this] { TItensTela(*this).ovtBarraKeyDown(); });
+                return Rodar_Atalho([this] { areas_->Itens->ovtBarraKeyDown(); });
             if (tecla == Qt::Key_F12) return false;
             if (foco == paginas_.ovtMatricula)
-                return Rodar_Atalho([this] { TPartesTela(*this).ovtMatriculaPesquisa(); });
+                return Rodar_Atalho([this] { areas_->Partes->ovtMatriculaPesquisa(); });
             for (QLineEdit* campo : {paginas_.ovtVendedor, paginas_.ovtFornecedor,
                                      paginas_.ovtFornecedorBonificacao, paginas_.ovtCodConvenio})
                 if (foco == campo)
-                    return Rodar_Atalho([this, campo] { TPartesTela(*this).Consultar_Parte(campo); });
+                    return Rodar_Atalho([this, campo] { areas_->Partes->Consultar_Parte(campo); });
             return false;
         }
         case Qt::Key_Return:
         case Qt::Key_Enter:
             if (Passo_SeriePendente()) return true;
             if (focusWidget() == paginas_.ovtFornecedor)
-                return Rodar_Atalho([this] { TPartesTela(*this).ovtFornecedorEnter(); });
+                return Rodar_Atalho([this] { areas_->Partes->ovtFornecedorEnter(); });
             if (focusWidget() == paginas_.ovtFornecedorBonificacao)
-                return Rodar_Atalho([this] { TPartesTela(*this).ovtFornecedorBonificacaoEnter(); });
+                return Rodar_Atalho([this] { areas_->Partes->ovtFornecedorBonificacaoEnter(); });
             if (focusWidget() == paginas_.ovtVendedor)
-                return Rodar_Atalho([this] { TPartesTela(*this).ovtVendedorEnter(); });
+                return Rodar_Atalho([this] { areas_->Partes->ovtVendedorEnter(); });
             if (focusWidget() == paginas_.ovtMatricula)
-                return Rodar_Atalho([this] { TPartesTela(*this).ovtMatriculaEnter(); });
+                return Rodar_Atalho([this] { areas_->Partes->ovtMatriculaEnter(); });
             if (focusWidget() == paginas_.ovtCodConvenio)
-                return Rodar_Atalho([this] { TPartesTela(*this).ovtCodConvenioEnter(); });
+                return Rodar_Atalho([this] { areas_->Partes->ovtCodConvenioEnter(); });
             if (focusWidget() == linhaItem_.ViewProdutos)
-                return Rodar_Atalho([this] { TItensTela(*this).ViewProdutosKeyPress(); });
+                return Rodar_Atalho([this] { areas_->Itens->ViewProdutosKeyPress(); });
             for (QWidget* campo :
                  {static_cast<QWidget*>(linhaItem_.ovtBarra), static_cast<QWidget*>(linhaItem_.ovtQtde),
                   static_cast<QWidget*>(linhaItem_.ovtUnitario),
                   static_cast<QWidget*>(totais_.ovtViasImpressao)})
                 if (focusWidget() == campo)
-                    return Rodar_Atalho([this, campo] { TItensTela(*this).ovtBarraKeyPress(campo); });
-            if (TPartesTela(*this).Enter_Cabecalho(focusWidget())) return true;
+                    return Rodar_Atalho([this, campo] { areas_->Itens->ovtBarraKeyPress(campo); });
+            if (areas_->Partes->Enter_Cabecalho(focusWidget())) return true;
             if (Controles_Entrada().contains(focusWidget()))
                 return Rodar_Atalho([this] { Movimento_Padrao(); });
             return false;
         case Qt::Key_Delete:
             if (focusWidget() == linhaItem_.ViewProdutos)
-                return Rodar_Atalho([this] { TItensTela(*this).ViewProdutosKeyDown(); });
+                return Rodar_Atalho([this] { areas_->Itens->ViewProdutosKeyDown(); });
             return false;
         case Qt::Key_Escape:
             // While a handler runs the key does nothing (and never reaches the dialog's close).
@@ -234,7 +235,7 @@ bool TFMRQ415::FormKeyUp(int tecla, Qt::KeyboardModifiers modificadores) {
                 Mensagem(0, QStringLiteral("Para executar esta operação informe o campo ") + campo, 0, 0);
                 return;
             }
-            TPartesTela(*this).Abrir_InfoComplementar();
+            areas_->Partes->Abrir_InfoComplementar();
         });
     }
     if (m != Qt::AltModifier) return false;
@@ -252,11 +253,11 @@ bool TFMRQ415::FormKeyUp(int tecla, Qt::KeyboardModifiers modificadores) {
                 if (cabecalho_.lblNaoMovEstoque->isVisible()) lblSomarClick(cabecalho_.lblNaoMovEstoque);
             });
         case Qt::Key_C:
-            return Rodar_Atalho([this] { TPartesTela(*this).ovbClienteClick(botoes_.ovbCliente); });
+            return Rodar_Atalho([this] { areas_->Partes->ovbClienteClick(botoes_.ovbCliente); });
         case Qt::Key_P:
-            return Rodar_Atalho([this] { TPartesTela(*this).ovbClienteClick(botoes_.ovbProdutos); });
+            return Rodar_Atalho([this] { areas_->Partes->ovbClienteClick(botoes_.ovbProdutos); });
         case Qt::Key_T:
-            return Rodar_Atalho([this] { TPartesTela(*this).ovbClienteClick(botoes_.ovbTitulos); });
+            return Rodar_Atalho([this] { areas_->Partes->ovbClienteClick(botoes_.ovbTitulos); });
         case Qt::Key_F:
             return Rodar_Atalho([this] { MMButton4Click(); });
         case Qt::Key_I:
@@ -318,7 +319,7 @@ bool TFMRQ415::Passo_Esc(QWidget* campo) {
         auto* e = qobject_cast<QLineEdit*>(w);
         return w->isVisible() && w->isEnabled() && !(e && e->isReadOnly());
     };
-    const bool retornoPorVenda = TParceirosVendaTela(*this).isRetornoPorVenda();
+    const bool retornoPorVenda = areas_->ParceirosVenda->isRetornoPorVenda();
     if (retornoPorVenda && Is_ControleExtremo(campo, true)) {
         ovbFecharClick();
     } else if (campo == cabecalho_.BoxSerie) {
@@ -363,7 +364,7 @@ void TFMRQ415::Fechar_PorEsc() {
 bool TFMRQ415::Passo_SeriePendente() {
     if (!estado_.SeriePendente || estado_.DigitacaoBloqueada) return false;
     estado_.SeriePendente = false;
-    TOperacaoTela(*this).Carregar_Series(estado_.SerieMensagem);
+    areas_->Operacao->Carregar_Series(estado_.SerieMensagem);
     if (cabecalho_.BoxSerie->count() > 0) return false;
     Foca_Controle(cabecalho_.BoxOpcao);
     return true;
@@ -398,14 +399,14 @@ void TFMRQ415::ovbNovoClick(bool comSender) {
     estado_.VinculosDigitados = TVinculosDigitados();
     // A supervisor's release of an older lot served the entry that ends here.
     estado_.LiberouLoteAntigo = false;
-    TCarregadoresTela(*this).Limpar_RetornoVenda();
+    areas_->Carregadores->Limpar_RetornoVenda();
     mensagens_.clear();
     Limpar_Campos();
     Show_MsgCliente(QString());
     Ajustar_PosicaoMsgCliente();
     Habilita_Controle(paginas_.ovtVendedor, false, -1, QStringLiteral("NOCHANGE"));
     config_.UF = ParametrosHost::Texto(P::UFFilialLogada).toUpper();
-    TOperacaoTela(*this).Carregar_Series(false);
+    areas_->Operacao->Carregar_Series(false);
     estado_.LimiteItensAtingido = false;
     limiteItensImpressao_ = -1;
     chaveLimiteImpressao_.clear();
@@ -509,7 +510,7 @@ void TFMRQ415::ovbCalculadoraClick() {
         if (calculadora->waitForStarted()) return;
         delete calculadora;
     }
-    TOperacaoTela(*this).Mostrar_NaoDisponivel(QStringLiteral("A calculadora"));
+    areas_->Operacao->Mostrar_NaoDisponivel(QStringLiteral("A calculadora"));
 }
 
 void TFMRQ415::ovbCopiaClick() {

@@ -12,6 +12,7 @@
 #include "transfer_screen/ServicosLancamento.h"
 #include "transfer_screen/TributacaoItem.h"
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_areas.h"
 #include "transfer_screen/ui/mrq415_itens.h"
 #include "transfer_screen/ui/mrq415_operacao.h"
 #include "transfer_screen/ui/mrq415_partes.h"
@@ -112,7 +113,7 @@ void TFMRQ415::Escrever_ContextoTributacao() {
 // is read once per entry (TOperacaoTela::Serie_HomologacaoNFe).
 void TFMRQ415::Atualizar_SerieHomologacaoNFe() {
     TContextoTributacaoItem& c = objetos_.TributacaoItem->Contexto;
-    c.SerieHomologacaoNFe = c.TipoNota == RegrasNota::M1 && TOperacaoTela(*this).Serie_HomologacaoNFe();
+    c.SerieHomologacaoNFe = c.TipoNota == RegrasNota::M1 && areas_->Operacao->Serie_HomologacaoNFe();
 }
 
 void TFMRQ415::Criar_TributacaoLancamento() {
@@ -155,7 +156,7 @@ void TFMRQ415::Reprocessar_CFOP_Itens(QString& status) {
                 return;
             }
         }
-        TItensTela(*this).Show_InfoFitaDetalhe();
+        areas_->Itens->Show_InfoFitaDetalhe();
         status.clear();
     } catch (const std::exception& e) {
         Mostra_Erro(objectName(), QString::fromUtf8(e.what()),
@@ -200,7 +201,7 @@ void TFMRQ415::CriaCadastroTributacao(const QString& codigoProduto, bool mostrar
         copia.modo.set("-MRQ415");
         copia.filial = ParametrosHost::FilialLogada();
         copia.reservado2 = codigoProduto.toInt();
-        TPartesTela(*this).Chamar_ModuloIrmao(QStringLiteral("kel470p"), copia);
+        areas_->Partes->Chamar_ModuloIrmao(QStringLiteral("kel470p"), copia);
     } catch (const std::exception& e) {
         Mostra_Erro(QStringLiteral("tov405"), QString::fromUtf8(e.what()),
                     QStringLiteral("CriaCadastroTributacao"), e);

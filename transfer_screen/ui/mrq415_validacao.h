@@ -4,9 +4,11 @@
 // destination.
 #include "transfer_screen/ui/mrq415.h"
 
+struct TAreasTela;
+
 class TValidacaoTela {
 public:
-    explicit TValidacaoTela(TFMRQ415& form) : f_(form) {}
+    TValidacaoTela(TFMRQ415& form, TAreasTela& areas) : f_(form), a_(areas) {}
 
     bool Checar_AntesTransacao();
     bool Coletar_InfoComplDigitadas();
@@ -20,4 +22,5 @@ public:
 
 private:
     TFMRQ415& f_;
+    TAreasTela& a_;
 };
