@@ -1,6 +1,5 @@
 // Creation of the form with its long-lived objects, and the set-up when it is shown.
 #include "transfer_screen/ui/mrq415.h"
-#include "transfer_screen/ui/mrq415_areas.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -68,6 +67,7 @@
 #include "transfer_screen/ui/ImpressaoRecibo.h"
 #include "transfer_screen/ui/MenuFiscalTela.h"
 #include "transfer_screen/ui/ProvedorServicosTela.h"
+#include "transfer_screen/ui/mrq415_areas.h"
 #include "transfer_screen/ui/mrq415_carregadores.h"
 #include "transfer_screen/ui/mrq415_entrega.h"
 #include "transfer_screen/ui/mrq415_impressao.h"
@@ -144,9 +144,8 @@ void TFMRQ415::Ligar_Eventos() {
             protegido("BoxFGChge", [this] { BoxFilialChange(); }));
     connect(cabecalho_.BoxEntrega, &QComboBox::currentIndexChanged, this,
             protegido("BoxEntregaChange", [this] { areas_->Entrega->BoxEntregaChange(); }));
-    connect(
-        cabecalho_.BoxModalidadeFrete, &QComboBox::currentIndexChanged, this,
-        protegido("BoxModalidadeFreteChange", [this] { areas_->Entrega->BoxModalidadeFreteChange(); }));
+    connect(cabecalho_.BoxModalidadeFrete, &QComboBox::currentIndexChanged, this,
+            protegido("BoxModalidadeFreteChange", [this] { areas_->Entrega->BoxModalidadeFreteChange(); }));
     // The list's width holds for every drop-down.
     areas_->Manipuladores->BoxModalidadeFreteDropDown();
     connect(paginas_.ovtFornecedor, &QLineEdit::textEdited, this,

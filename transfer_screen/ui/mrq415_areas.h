@@ -1,5 +1,7 @@
 #pragma once
 // The areas of the form, created once with it and living as long as it does.
+#include <memory>
+
 #include "transfer_screen/ui/mrq415_antes.h"
 #include "transfer_screen/ui/mrq415_carregadores.h"
 #include "transfer_screen/ui/mrq415_convenio.h"
@@ -11,7 +13,6 @@
 #include "transfer_screen/ui/mrq415_parceiros.h"
 #include "transfer_screen/ui/mrq415_partes.h"
 #include "transfer_screen/ui/mrq415_validacao.h"
-#include <memory>
 
 struct TAreasTela {
     std::unique_ptr<TValidacaoTela> Validacao;

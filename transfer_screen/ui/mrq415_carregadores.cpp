@@ -5,7 +5,6 @@
 // The customer return (mrq415_retornoarquivo.cpp) and the agreement note (mrq415_convenio.cpp)
 // enter their items as well and post themselves.
 #include "transfer_screen/ui/mrq415_carregadores.h"
-#include "transfer_screen/ui/mrq415_areas.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -31,6 +30,7 @@
 #include "transfer_screen/ServicosLancamento.h"
 #include "transfer_screen/ui/FitaDetalheView.h"
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_areas.h"
 #include "transfer_screen/ui/mrq415_convenio.h"
 #include "transfer_screen/ui/mrq415_itens.h"
 #include "transfer_screen/ui/mrq415_operacao.h"

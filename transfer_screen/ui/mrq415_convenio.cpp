@@ -3,7 +3,6 @@
 // its net total gives, the closed sales go into the origin-note table (the note's links and its
 // complementary information read it) and the settlement values wait for the posting run.
 #include "transfer_screen/ui/mrq415_convenio.h"
-#include "transfer_screen/ui/mrq415_areas.h"
 
 #include <QLineEdit>
 
@@ -17,6 +16,7 @@
 #include "products/uClass_Lote.h"
 #include "transfer_screen/CadeiaItem.h"
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_areas.h"
 #include "transfer_screen/ui/mrq415_itens.h"
 #include "transfer_screen/ui/mrq415_partes.h"
 

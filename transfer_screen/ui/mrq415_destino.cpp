@@ -117,8 +117,8 @@ QString TFMRQ415::LoadConfiguracaoTranf(int destino) {
         estado_.ConvenioConfigurado = registro.Empresa.toInt();
         estado_.ClienteConfigurado = registro.Cliente.toLongLong();
         QString hit;
-        const bool achou = areas_->Partes->Hit_Cliente(estado_.ConvenioConfigurado,
-                                                          estado_.ClienteConfigurado, false, hit);
+        const bool achou =
+            areas_->Partes->Hit_Cliente(estado_.ConvenioConfigurado, estado_.ClienteConfigurado, false, hit);
         if (hit == QLatin1String("<.EOF.>")) {
             if (Pergunta(QStringLiteral("Cliente não localizado. Cadastrar agora?"),
                          QStringLiteral("Não localizado"), false) == 'S' &&

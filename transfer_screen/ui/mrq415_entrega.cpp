@@ -1,6 +1,5 @@
 // Delivery kind, freight fields and the carrier page of the note.
 #include "transfer_screen/ui/mrq415_entrega.h"
-#include "transfer_screen/ui/mrq415_areas.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -13,6 +12,7 @@
 #include "transfer_screen/ui/FitaDetalheView.h"
 #include "transfer_screen/ui/mrq415.h"
 #include "transfer_screen/ui/mrq415_antes.h"
+#include "transfer_screen/ui/mrq415_areas.h"
 
 namespace Entrega = RegrasEntrega;
 

@@ -2,7 +2,6 @@
 // receipt of a D1 note on the note printer, the DANFE of an NF-e. The receipt's rules live in
 // TReciboNota.
 #include "transfer_screen/ui/mrq415_impressao.h"
-#include "transfer_screen/ui/mrq415_areas.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -30,6 +29,7 @@
 #include "transfer_screen/ServicosLancamento.h"
 #include "transfer_screen/ui/ImpressaoRecibo.h"
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_areas.h"
 
 namespace {
 

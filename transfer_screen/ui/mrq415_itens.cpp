@@ -2,7 +2,6 @@
 // steps of TCadeiaItem and shows what they answer; the list view shows the lines, one row added
 // per line; the totals come from the list's running figures.
 #include "transfer_screen/ui/mrq415_itens.h"
-#include "transfer_screen/ui/mrq415_areas.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,6 +38,7 @@
 #include "transfer_screen/ui/FitaDetalheView.h"
 #include "transfer_screen/ui/mrq415.h"
 #include "transfer_screen/ui/mrq415_antes.h"
+#include "transfer_screen/ui/mrq415_areas.h"
 #include "transfer_screen/ui/mrq415_partes.h"
 
 namespace {
@@ -275,8 +275,7 @@ bool TItensTela::Passo_Barra() {
         Mover_ParaPartes();
         return false;
     }
-    if (const QString recusa = a_.Partes->ValidaDados(f_.linhaItem_.ovtBarra, true);
-        !recusa.isEmpty()) {
+    if (const QString recusa = a_.Partes->ValidaDados(f_.linhaItem_.ovtBarra, true); !recusa.isEmpty()) {
         Mensagem(0, recusa, 0, 0);
         f_.linhaItem_.ovtBarra->clear();
         return false;

@@ -1,6 +1,5 @@
 // Operation choice, layout of the operation, note type and series.
 #include "transfer_screen/ui/mrq415_operacao.h"
-#include "transfer_screen/ui/mrq415_areas.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,6 +28,7 @@
 #include "transfer_screen/VerificacoesNFe.h"
 #include "transfer_screen/ui/FitaDetalheView.h"
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_areas.h"
 #include "transfer_screen/ui/mrq415_entrega.h"
 #include "transfer_screen/ui/mrq415_partes.h"
 

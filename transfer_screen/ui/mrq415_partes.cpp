@@ -2,7 +2,6 @@
 // losses note with its lookups, the sale chooser of a customer return, the complementary
 // information (Ctrl+O) and the background picture of the item list.
 #include "transfer_screen/ui/mrq415_partes.h"
-#include "transfer_screen/ui/mrq415_areas.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -38,6 +37,7 @@
 #include "transfer_screen/ui/FitaDetalheView.h"
 #include "transfer_screen/ui/mrq415.h"
 #include "transfer_screen/ui/mrq415_antes.h"
+#include "transfer_screen/ui/mrq415_areas.h"
 #include "transfer_screen/ui/mrq415_carregadores.h"
 #include "transfer_screen/ui/mrq415_convenio.h"
 #include "transfer_screen/ui/mrq415_operacao.h"

@@ -147,8 +147,7 @@ QString TCarregadoresTela::Carrega_Pre_Venda(qint64 numero) {
     if (st == CadeiaItem::kEOF) return prefixo + QStringLiteral("lançamento não encontrado");
     if (!st.isEmpty()) return prefixo + st;
     const TReg_CapaVenda capa = venda.Get_RegistroCapa();
-    if (!a_.Partes->Hit_Cliente(capa.Empresa.toInt(), capa.Cliente.toLongLong(), false, st) ||
-        !st.isEmpty())
+    if (!a_.Partes->Hit_Cliente(capa.Empresa.toInt(), capa.Cliente.toLongLong(), false, st) || !st.isEmpty())
         return st == CadeiaItem::kNoMsgClose
                    ? st
                    : QStringLiteral("Erro consultando cliente: ") + (st.isEmpty() ? CadeiaItem::kEOF : st);
