@@ -168,9 +168,12 @@ void TFMRQ415::Criar_Areas() {
     areas_ = std::make_unique<TAreasTela>();
     TAreasTela& a = *areas_;
     a.Validacao = std::make_unique<TValidacaoTela>(*this, a);
-    a.Impressao = std::make_unique<TImpressaoTela>(*this, a);
+    a.Impressao = std::make_unique<TImpressaoTela>(*this, *this, estado_, cabecalho_, paginas_, botoes_,
+                                                   config_, parametros_, objetos_);
     a.Entrega = std::make_unique<TEntregaTela>(*this, a);
-    a.Operacao = std::make_unique<TOperacaoTela>(*this, a);
+    a.Operacao = std::make_unique<TOperacaoTela>(
+        *this, a, TLayoutOperacao{*this, posicoesSalvas_, alturaSalva_}, estado_, cabecalho_, paginas_,
+        linhaItem_, config_, parametros_, acesso_, objetos_.Filial);
     a.Itens = std::make_unique<TItensTela>(*this, a);
     a.Manipuladores = std::make_unique<TManipuladoresTela>(*this, a);
     a.Checagens = std::make_unique<TChecagensTela>(*this, a);

@@ -32,6 +32,8 @@
 #include "transfer_screen/RetornoEntregue.h"
 #include "transfer_screen/ServicosLancamento.h"
 #include "transfer_screen/VinculosNota.h"
+#include "transfer_screen/ui/mrq415_impressao.h"
+#include "transfer_screen/ui/mrq415_operacao.h"
 
 class QCheckBox;
 class QComboBox;
@@ -276,12 +278,10 @@ struct TControlesBotoes {
     TDKCustomReport* DKRelatorio = nullptr;
 };
 
-class TFMRQ415 : public QDialog {
+class TFMRQ415 : public QDialog, public TFormaOperacao, public TFormaImpressao {
     Q_OBJECT
     friend class TValidacaoTela;
-    friend class TImpressaoTela;
     friend class TEntregaTela;
-    friend class TOperacaoTela;
     friend class TItensTela;
     friend class TManipuladoresTela;
     friend class TChecagensTela;
@@ -317,12 +317,12 @@ public:
 
     // Operation choice.
     void BoxOpcaoChange();
-    void SetFinalidadePrograma(int operacao);
-    void Show_ViasImpressao(bool mostrar, bool focarBarra);
-    void Show_BoxCFOPItem(bool esconder);
+    void SetFinalidadePrograma(int operacao) override;
+    void Show_ViasImpressao(bool mostrar, bool focarBarra) override;
+    void Show_BoxCFOPItem(bool esconder) override;
 
-    void Set_Tipo_NotaLancar(int tipo);
-    int Get_IndexTipoNota() const;
+    void Set_Tipo_NotaLancar(int tipo) override;
+    int Get_IndexTipoNota() const override;
     bool isTipoNota_NFe();
 
     // Per-item CFOP and taxes; the rules live in TTributacaoItem (TributacaoItem.h).
@@ -421,7 +421,7 @@ public:
     // The item limit of the printed M1 note as last read from its print structure; 0 or less: no limit.
     int Get_LimiteItensImpressao() const;
     void Limpar_Campos();
-    bool Pode_ChamarOutroPrograma();
+    bool Pode_ChamarOutroPrograma() override;
     bool isDigitacaoBloqueada() const { return estado_.DigitacaoBloqueada; }
     void SetDigitacaoBloqueada(bool b) { estado_.DigitacaoBloqueada = b; }
     // Answers true when the key was a shortcut of the form.
@@ -437,7 +437,7 @@ public:
     void Avancar_LinhaRelatorio(int n);
     // The note the posting run posted last; the run fills it, printing reads it.
     TDocumentoImpresso& DocumentoLancado();
-    const TDocumentoImpresso& DocumentoLancado() const;
+    const TDocumentoImpresso& DocumentoLancado() const override;
 
 protected:
     void showEvent(QShowEvent* ev) override;
@@ -502,7 +502,7 @@ private:
     void Ligar_EscolhasLotes(TLotesItem& lotes);
     // What the item chain reads of the screen for a line.
     struct TValoresDigitados Valores_Digitados() const;
-    QString Get_SerieSelecionada() const;
+    QString Get_SerieSelecionada() const override;
     void Atualizar_ConfigCadeia();
     bool Passo_SeriePendente();
     // The posting run's parts (mrq415_processar.cpp).
@@ -535,8 +535,6 @@ private:
     bool fechando_ = false;
     bool primeiraTroca_ = true;
     bool primeiraSerie_ = true;
-    bool suprimeD1_ = false;
-    bool processarHabilitado_ = true;
     int alturaSalva_ = 0;
     QList<QPair<QWidget*, int>> posicoesSalvas_;
 
@@ -549,13 +547,9 @@ private:
     // Item limit of the printed note; -1 until the print structure is read (each new entry).
     int limiteItensImpressao_ = -1;
     QString chaveLimiteImpressao_;  // inputs of the last successful read of the limit
-    // Whether the series read for this entry (unset: none yet) is of NF-e homologation.
-    std::optional<QString> serieHomologacaoLida_;
-    bool serieHomologacaoNFe_ = false;
     // The background picture of the item list ("icones/transparente.jpg"); null when absent.
     QPixmap fundoLista_;
     QStringList mensagens_;
-    bool reciboFalhou_ = false;
     bool processamentoConcluido_ = false;
     QString passoProcessar_;
     QStringList desabilitadosProcessar_;

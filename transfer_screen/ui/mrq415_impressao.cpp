@@ -64,34 +64,34 @@ void TFMRQ415::Criar_Impressora() {
 
 // The printer component by the printer kind; the page length is the receipt's.
 void TImpressaoTela::Configurar_Impressora() {
-    f_.botoes_.DKImpressora->Bematech = false;
-    f_.config_.LinhasPagina = 60;
-    f_.config_.ColunasPagina = 0;
-    switch (f_.config_.TipoImpressora) {
+    botoes_.DKImpressora->Bematech = false;
+    config_.LinhasPagina = 60;
+    config_.ColunasPagina = 0;
+    switch (config_.TipoImpressora) {
         case 5:
-            f_.config_.LinhasPagina = 30;
-            f_.config_.ColunasPagina = 40;
-            f_.botoes_.DKImpressora->Colunas = 40;
+            config_.LinhasPagina = 30;
+            config_.ColunasPagina = 40;
+            botoes_.DKImpressora->Colunas = 40;
             [[fallthrough]];
         case 4:
-            f_.botoes_.DKImpressora->ModoDeImpressao = TPrinterMode::pmWindows;
-            f_.botoes_.DKImpressora->FonteRapida = TFonte{TTipoFonte::Comprimido};
-            f_.botoes_.DKImpressora->IniciarPeloGerenciador = true;
+            botoes_.DKImpressora->ModoDeImpressao = TPrinterMode::pmWindows;
+            botoes_.DKImpressora->FonteRapida = TFonte{TTipoFonte::Comprimido};
+            botoes_.DKImpressora->IniciarPeloGerenciador = true;
             break;
         case 0:
-            f_.config_.Impressora.clear();
+            config_.Impressora.clear();
             break;
         case 2:
-            f_.botoes_.DKImpressora->Bematech = true;
-            f_.botoes_.DKImpressora->FonteRapida = TFonte{};
+            botoes_.DKImpressora->Bematech = true;
+            botoes_.DKImpressora->FonteRapida = TFonte{};
             break;
         case 3:
-            f_.botoes_.DKImpressora->SetImpressoraRapida(TModelo::HP_Deskjet);
+            botoes_.DKImpressora->SetImpressoraRapida(TModelo::HP_Deskjet);
             break;
         default:
             break;
     }
-    f_.config_.Impressora = Resolve_PortaCompartilhada(f_.config_.Impressora);
+    config_.Impressora = Resolve_PortaCompartilhada(config_.Impressora);
 }
 
 void TFMRQ415::Imprimir_Documento() {
@@ -138,43 +138,47 @@ void TFMRQ415::Imprimir_Documento() {
 }
 
 void TImpressaoTela::Imprimir_NotaM1() {
-    if (f_.objetos_.Filial->isSerieManuscrita(f_.parametros_.filial, TTipoSequencia::NFMODUN_S,
-                                              f_.DocumentoLancado().Serie()))
+    if (objetos_.Filial->isSerieManuscrita(parametros_.filial, TTipoSequencia::NFMODUN_S,
+                                           forma_.DocumentoLancado().Serie()))
         return;
-    if (Pergunta(ReciboNota::Pergunta_NotaM1(f_.cabecalho_.BoxOpcao->currentText()),
+    if (Pergunta(ReciboNota::Pergunta_NotaM1(cabecalho_.BoxOpcao->currentText()),
                  QStringLiteral("Nota Modelo Único"), true) != 'S') {
         Mensagem(0, ReciboNota::Aviso_NotaNaoImpressa(), 0, 0);
         return;
     }
     Abrir_ModuloIrmao(QStringLiteral("MRQ445P"),
-                      ReciboNota::Parametros_ImpressaoNota(f_.parametros_, f_.DocumentoLancado()));
+                      ReciboNota::Parametros_ImpressaoNota(parametros_, forma_.DocumentoLancado()));
 }
 
 void TImpressaoTela::Imprimir_ReciboD1() {
-    if (f_.config_.Impressora.trimmed().isEmpty()) return;
-    if (f_.config_.ConfirmarImpressao &&
-        Pergunta_Programada(ReciboNota::Pergunta_Recibo(f_.cabecalho_.BoxOpcao->currentText()),
+    if (config_.Impressora.trimmed().isEmpty()) return;
+    if (config_.ConfirmarImpressao &&
+        Pergunta_Programada(ReciboNota::Pergunta_Recibo(cabecalho_.BoxOpcao->currentText()),
                             QStringLiteral("Impressão"), true, 7) != 'S')
         return;
-    f_.botoes_.DKImpressora->SetPortaRapida(f_.config_.Impressora);
-    f_.botoes_.DKImpressora->PrinterToSetRunTime = kImpressoraRecibo;
-    f_.objetos_.Recibo = std::make_unique<TReciboNota>(*f_.botoes_.DKImpressora, f_.config_.LinhasPagina);
-    f_.reciboFalhou_ = false;
+    botoes_.DKImpressora->SetPortaRapida(config_.Impressora);
+    botoes_.DKImpressora->PrinterToSetRunTime = kImpressoraRecibo;
+    objetos_.Recibo = std::make_unique<TReciboNota>(*botoes_.DKImpressora, config_.LinhasPagina);
+    reciboFalhou_ = false;
     try {
-        const int execucoes =
-            ReciboNota::Execucoes(f_.estado_.Vias, f_.estado_.Operacao(), f_.config_.DuasVias);
-        for (int i = 0; i < execucoes && !f_.reciboFalhou_; ++i) f_.botoes_.DKRelatorio->Executar();
+        const int execucoes = ReciboNota::Execucoes(estado_.Vias, estado_.Operacao(), config_.DuasVias);
+        for (int i = 0; i < execucoes && !reciboFalhou_; ++i) botoes_.DKRelatorio->Executar();
     } catch (const std::exception& e) {
         Mensagem(0, QStringLiteral("Erro processando impressão - ") + TextoDaFalha(e), 0, 0);
     }
-    f_.objetos_.Recibo.reset();
+    objetos_.Recibo.reset();
 }
 
 void TFMRQ415::DKRelatorioGenerate() {
+    areas_->Impressao->Gerar_Recibo();
+}
+
+void TImpressaoTela::Gerar_Recibo() {
     try {
-        objetos_.Recibo->Gerar(areas_->Impressao->Dados_Recibo());
+        objetos_.Recibo->Gerar(Dados_Recibo());
     } catch (const std::exception& e) {
-        Mostra_Erro(objectName(), TextoDaFalha(e), estado_.PassoAtual + QStringLiteral("DKRGenerate"), e);
+        Mostra_Erro(tela_.objectName(), TextoDaFalha(e), estado_.PassoAtual + QStringLiteral("DKRGenerate"),
+                    e);
         // Half a receipt is not printed, nor the copies after it.
         botoes_.DKImpressora->Limpar_Paginas();
         reciboFalhou_ = true;
@@ -187,38 +191,38 @@ void TFMRQ415::Avancar_LinhaRelatorio(int n) {
 
 TDadosRecibo TImpressaoTela::Dados_Recibo() const {
     TDadosRecibo d;
-    d.Operacao = f_.estado_.Operacao();
-    d.Familia = f_.DocumentoLancado().Familia;
-    d.TipoNota = f_.Get_IndexTipoNota();
+    d.Operacao = estado_.Operacao();
+    d.Familia = forma_.DocumentoLancado().Familia;
+    d.TipoNota = forma_.Get_IndexTipoNota();
     d.Cabecalho = ParametrosHost::Texto(P::CabecalhoRecibo);
     d.Telefone = ParametrosHost::Texto(P::TelefoneRecibo);
     d.Hora = QTime::currentTime();
-    d.CodigoConvenio = f_.estado_.Cliente.Convenio;
-    d.NomeConvenio = f_.estado_.Cliente.NomeConvenio;
-    d.CodigoCliente = f_.estado_.Cliente.Codigo;
-    d.NomeCliente = f_.estado_.Cliente.Nome;
+    d.CodigoConvenio = estado_.Cliente.Convenio;
+    d.NomeConvenio = estado_.Cliente.NomeConvenio;
+    d.CodigoCliente = estado_.Cliente.Codigo;
+    d.NomeCliente = estado_.Cliente.Nome;
     TReg_CPACDF fornecedor;
-    f_.objetos_.Fornecedor->Get_Registro(fornecedor);
+    objetos_.Fornecedor->Get_Registro(fornecedor);
     d.NomeFornecedor = fornecedor.Razao;
-    d.Usuario = Win1252::decode(f_.parametros_.usuario.bytes());
-    d.Numero = f_.DocumentoLancado().Numero();
-    d.DataLancamento = f_.DocumentoLancado().DataLancamento.date();
-    d.CodigoVendedor = f_.estado_.CodigoVendedor;
-    d.NomeVendedor = f_.paginas_.ovtDVendedor->text();
+    d.Usuario = Win1252::decode(parametros_.usuario.bytes());
+    d.Numero = forma_.DocumentoLancado().Numero();
+    d.DataLancamento = forma_.DocumentoLancado().DataLancamento.date();
+    d.CodigoVendedor = estado_.CodigoVendedor;
+    d.NomeVendedor = paginas_.ovtDVendedor->text();
     if (d.Operacao == OperacoesNota::SaidasFidelidade)
         d.PontosCliente = ReciboNota::Pontuacao_Cliente(d.CodigoConvenio, d.CodigoCliente);
-    d.PontosNota = f_.estado_.Itens().PontosFidelidade();
-    d.VinculoPedido = f_.DocumentoLancado().VinculoPedido;
-    d.Solicitante = f_.cabecalho_.ovtSolicitante->text();
-    for (int i = 0; i < f_.estado_.QtdeItens(); ++i) {
-        const TProdutos_Dig& item = f_.estado_.Item(i);
+    d.PontosNota = estado_.Itens().PontosFidelidade();
+    d.VinculoPedido = forma_.DocumentoLancado().VinculoPedido;
+    d.Solicitante = cabecalho_.ovtSolicitante->text();
+    for (int i = 0; i < estado_.QtdeItens(); ++i) {
+        const TProdutos_Dig& item = estado_.Item(i);
         d.Itens.push_back({item.Produto.Descricao, item.Produto.Apresentacao, item.Produto.CodBarra,
                            item.InfoProduto.Lotes, item.InfoProduto.Quantidade,
                            item.InfoProduto.ValorUnitario});
     }
-    d.DescricaoItens = f_.config_.ReciboPapel;
-    d.AvancoPapel = f_.config_.ConfiguracaoRecibo;
+    d.DescricaoItens = config_.ReciboPapel;
+    d.AvancoPapel = config_.ConfiguracaoRecibo;
     d.Cotacoes = ListaItens::Cotacoes_Host();
-    d.Bematech = f_.botoes_.DKImpressora->Bematech;
+    d.Bematech = botoes_.DKImpressora->Bematech;
     return d;
 }

@@ -46,10 +46,10 @@ void selecionarSemEvento(QComboBox* box, int indice) {
 }  // namespace
 
 int TOperacaoTela::GetFinalidadePrograma() {
-    const int operacao = Op::Get_FinalidadeByTexto(f_.cabecalho_.BoxOpcao->currentText());
+    const int operacao = Op::Get_FinalidadeByTexto(cabecalho_.BoxOpcao->currentText());
     if (!Op::Valida(operacao))
         throw Exception(QStringLiteral("GetFinalidadePrograma: não foi possível obter opção para \"%1\"")
-                            .arg(f_.cabecalho_.BoxOpcao->currentText()));
+                            .arg(cabecalho_.BoxOpcao->currentText()));
     return operacao;
 }
 
@@ -120,9 +120,9 @@ void TFMRQ415::BoxOpcaoChange() {
 
 // What the chosen operation does besides the common steps; hand-overs end on operation 0.
 void TOperacaoTela::Aplicar_ParteOperacao(int operacao) {
-    f_.paginas_.lblFornecedor->setText(operacao == Op::SaidasPerdas ? QStringLiteral("    Destino")
-                                                                    : QStringLiteral("Fornecedor"));
-    TReg_ParametrosModulo copia = f_.parametros_;
+    paginas_.lblFornecedor->setText(operacao == Op::SaidasPerdas ? QStringLiteral("    Destino")
+                                                                 : QStringLiteral("Fornecedor"));
+    TReg_ParametrosModulo copia = parametros_;
     copia.reservado1 = 0;
     copia.reservado2 = 0;
     QString status;
@@ -133,38 +133,38 @@ void TOperacaoTela::Aplicar_ParteOperacao(int operacao) {
         case Op::SaidaUsoConsumo:
             copia.modo.set("SAIDA_USO_CONSUMO");
             copia.argumento.set("0");
-            if (f_.Pode_ChamarOutroPrograma())
+            if (forma_.Pode_ChamarOutroPrograma())
                 a_.Partes->Chamar_ModuloIrmao(QStringLiteral("nix427dp"), copia);
-            f_.SetFinalidadePrograma(Op::Transferencia);
+            forma_.SetFinalidadePrograma(Op::Transferencia);
             return;
         case Op::BaixaImobilizado:
             TClass_Patrimonio::CanUseImobilizado(status);
             if (!status.isEmpty()) {
                 Mensagem(0, status, 0, 0);
-                f_.SetFinalidadePrograma(Op::Transferencia);
+                forma_.SetFinalidadePrograma(Op::Transferencia);
                 return;
             }
             copia.modo.set(QByteArray());
             copia.argumento.set(QByteArray());
-            if (f_.Pode_ChamarOutroPrograma())
+            if (forma_.Pode_ChamarOutroPrograma())
                 a_.Partes->Chamar_ModuloIrmao(QStringLiteral("nix427gp"), copia);
-            f_.SetFinalidadePrograma(Op::Transferencia);
+            forma_.SetFinalidadePrograma(Op::Transferencia);
             return;
         case Op::RetornoCliente:
         case Op::RetornoClienteAvulso:
-            f_.Show_BoxCFOPItem(false);
+            forma_.Show_BoxCFOPItem(false);
             a_.Partes->Processar_RetornoCliente(operacao);
-            Ajustar_LayoutFinalidade(f_.estado_.Operacao());
-            if (f_.estado_.Operacao() != operacao) return;
+            Ajustar_LayoutFinalidade(estado_.Operacao());
+            if (estado_.Operacao() != operacao) return;
             break;
         case Op::TransferenciaImobilizado:
             TClass_Patrimonio::CanUseImobilizado(status);
             if (!status.isEmpty()) {
                 Mensagem(0, status, 0, 0);
-                f_.SetFinalidadePrograma(Op::Transferencia);
+                forma_.SetFinalidadePrograma(Op::Transferencia);
                 return;
             }
-            if (f_.config_.TransfAutomatica)
+            if (config_.TransfAutomatica)
                 Mensagem(0,
                          QStringLiteral("A transferência de itens imobilizados não é realizada de maneira "
                                         "automática, sendo necessário lançar a entrada manualmente na filial "
@@ -173,14 +173,14 @@ void TOperacaoTela::Aplicar_ParteOperacao(int operacao) {
             break;
         case Op::HomologacaoNFe:
         case Op::HomologacaoSAT: {
-            f_.Show_BoxCFOPItem(false);
+            forma_.Show_BoxCFOPItem(false);
             bool parar = false;
             Preparar_Homologacao(operacao, parar);
             if (parar) return;
             break;
         }
         case Op::HomologacaoNFCe:
-            f_.Show_BoxCFOPItem(false);
+            forma_.Show_BoxCFOPItem(false);
             break;
         default:
             break;
@@ -190,27 +190,27 @@ void TOperacaoTela::Aplicar_ParteOperacao(int operacao) {
 
 // Where the entry goes on once the operation is chosen.
 void TOperacaoTela::Focar_AposTroca(int operacao) {
-    switch (Op::Foco_AposTroca(operacao, f_.cabecalho_.BoxFilial->isVisible(),
-                               f_.cabecalho_.BoxOpcao->isEnabled() && f_.cabecalho_.BoxOpcao->isVisible())) {
+    switch (Op::Foco_AposTroca(operacao, cabecalho_.BoxFilial->isVisible(),
+                               cabecalho_.BoxOpcao->isEnabled() && cabecalho_.BoxOpcao->isVisible())) {
         case Op::Foco::ovtMatricula:
-            f_.paginas_.ovtMatricula->setFocus();
+            paginas_.ovtMatricula->setFocus();
             break;
         case Op::Foco::ovtBarra:
-            f_.linhaItem_.ovtBarra->setFocus();
+            linhaItem_.ovtBarra->setFocus();
             break;
         case Op::Foco::BoxFilial:
-            f_.cabecalho_.BoxFilial->setFocus();
+            cabecalho_.BoxFilial->setFocus();
             break;
         case Op::Foco::BoxSerie:
-            f_.cabecalho_.BoxSerie->setFocus();
+            cabecalho_.BoxSerie->setFocus();
             break;
         default:
-            f_.cabecalho_.BoxOpcao->setFocus();
+            cabecalho_.BoxOpcao->setFocus();
             break;
     }
-    if (operacao == Op::SaidasPerdas && !f_.paginas_.ovtFornecedor->text().isEmpty() &&
-        f_.linhaItem_.BoxCFOPItem->currentIndex() >= 0)
-        f_.linhaItem_.ovtBarra->setFocus();
+    if (operacao == Op::SaidasPerdas && !paginas_.ovtFornecedor->text().isEmpty() &&
+        linhaItem_.BoxCFOPItem->currentIndex() >= 0)
+        linhaItem_.ovtBarra->setFocus();
 }
 
 // The branch as its own customer: the customer register must hold it, in the branch's city.
@@ -219,11 +219,11 @@ void TOperacaoTela::Preparar_Homologacao(int operacao, bool& parar) {
     const auto& clientes = Servicos_Lancamento().Clientes;
     if (!clientes) {
         Mostrar_NaoDisponivel(QStringLiteral("A filial como seu próprio cliente (cadastro de clientes)"));
-        f_.SetFinalidadePrograma(Op::Transferencia);
+        forma_.SetFinalidadePrograma(Op::Transferencia);
         return;
     }
     TReg_SCFEMP filial;
-    f_.objetos_.Filial->Get_Registro(filial);
+    filial_->Get_Registro(filial);
     const TClienteFilial cliente =
         clientes->DaFilial(ParametrosHost::Texto(P::CNPJFilial), filial.Cod_Cidade);
     QString aviso;
@@ -241,17 +241,17 @@ void TOperacaoTela::Preparar_Homologacao(int operacao, bool& parar) {
             "filial. Verifique.");
     if (!aviso.isEmpty()) {
         Mensagem(0, aviso, 1, 0);
-        f_.SetFinalidadePrograma(Op::Transferencia);
+        forma_.SetFinalidadePrograma(Op::Transferencia);
         return;
     }
-    f_.paginas_.ovtMatricula->setReadOnly(true);
-    f_.paginas_.ovtMatricula->setStyleSheet(QStringLiteral("background-color: palette(button);"));
-    f_.paginas_.ovtMatricula->setText(cliente.Matricula);
+    paginas_.ovtMatricula->setReadOnly(true);
+    paginas_.ovtMatricula->setStyleSheet(QStringLiteral("background-color: palette(button);"));
+    paginas_.ovtMatricula->setText(cliente.Matricula);
     // The branch becomes the note's customer: without it the run would refuse the entry.
     QString status;
     if (!a_.Partes->Hit_Cliente(0, cliente.Matricula.toLongLong(), true, status)) {
         if (!status.trimmed().isEmpty()) Mensagem(0, status, 1, 0);
-        f_.SetFinalidadePrograma(Op::Transferencia);
+        forma_.SetFinalidadePrograma(Op::Transferencia);
         return;
     }
     if (operacao == Op::HomologacaoSAT &&
@@ -262,12 +262,12 @@ void TOperacaoTela::Preparar_Homologacao(int operacao, bool& parar) {
                      "Não foram encontradas as configurações de Caixa e Impressora para este terminal.\r"
                      "Favor acessar Parâmetros > Impressoras Térmicas e realize a configuração."),
                  0, 0);
-        f_.SetFinalidadePrograma(Op::Transferencia);
+        forma_.SetFinalidadePrograma(Op::Transferencia);
         return;
     }
     a_.Partes->Show_InfoCliente_(status);
-    f_.estado_.UFDestinatario = cliente.UF;
-    SetHelpContext(f_.paginas_.ovtMatricula, 0);
+    estado_.UFDestinatario = cliente.UF;
+    SetHelpContext(paginas_.ovtMatricula, 0);
     parar = false;
 }
 
@@ -277,35 +277,33 @@ void TOperacaoTela::Mostrar_NaoDisponivel(const QString& funcao) {
 
 void TOperacaoTela::Ajustar_LayoutFinalidade(int operacao) {
     const bool linha = Op::Linha_CheckBox(operacao, ParametrosHost::Texto(P::VersaoBanco));
-    for (const auto& [w, topo] : f_.posicoesSalvas_) w->move(w->x(), topo + (linha ? 23 : 0));
-    f_.setFixedHeight(f_.alturaSalva_ + (linha ? 23 : 0));
+    for (const auto& [w, topo] : layout_.PosicoesSalvas) w->move(w->x(), topo + (linha ? 23 : 0));
+    layout_.Tela.setFixedHeight(layout_.AlturaSalva + (linha ? 23 : 0));
     if (Op::Entrega_Acima(operacao))
-        for (QWidget* w : {static_cast<QWidget*>(f_.cabecalho_.BoxEntrega),
-                           static_cast<QWidget*>(f_.cabecalho_.lblEntrega)})
+        for (QWidget* w :
+             {static_cast<QWidget*>(cabecalho_.BoxEntrega), static_cast<QWidget*>(cabecalho_.lblEntrega)})
             w->move(w->x(), w->y() - 53);
     const int topoNaoMov = linha ? 113 : 83;
-    f_.cabecalho_.chNaoMovEstoque->move(f_.cabecalho_.chNaoMovEstoque->x(), topoNaoMov);
-    f_.cabecalho_.lblNaoMovEstoque->move(f_.cabecalho_.lblNaoMovEstoque->x(), topoNaoMov);
-    const bool naoMov = Op::Mostra_NaoMovEstoque(operacao, f_.estado_.RetornoSemVenda, f_.acesso_.flags[20]);
-    f_.cabecalho_.chNaoMovEstoque->setVisible(naoMov);
-    f_.cabecalho_.lblNaoMovEstoque->setVisible(naoMov);
+    cabecalho_.chNaoMovEstoque->move(cabecalho_.chNaoMovEstoque->x(), topoNaoMov);
+    cabecalho_.lblNaoMovEstoque->move(cabecalho_.lblNaoMovEstoque->x(), topoNaoMov);
+    const bool naoMov = Op::Mostra_NaoMovEstoque(operacao, estado_.RetornoSemVenda, acesso_.flags[20]);
+    cabecalho_.chNaoMovEstoque->setVisible(naoMov);
+    cabecalho_.lblNaoMovEstoque->setVisible(naoMov);
     if (naoMov) {
-        f_.cabecalho_.lblNaoMovEstoque->move(f_.cabecalho_.lblSerie->x() - 149, f_.cabecalho_.lblSerie->y());
-        f_.cabecalho_.chNaoMovEstoque->move(f_.cabecalho_.lblNaoMovEstoque->x() - 17,
-                                            f_.cabecalho_.lblSerie->y());
+        cabecalho_.lblNaoMovEstoque->move(cabecalho_.lblSerie->x() - 149, cabecalho_.lblSerie->y());
+        cabecalho_.chNaoMovEstoque->move(cabecalho_.lblNaoMovEstoque->x() - 17, cabecalho_.lblSerie->y());
     }
-    for (QWidget* w :
-         {static_cast<QWidget*>(f_.cabecalho_.chSomar), static_cast<QWidget*>(f_.cabecalho_.lblSomar),
-          static_cast<QWidget*>(f_.cabecalho_.chAgruparItens),
-          static_cast<QWidget*>(f_.cabecalho_.lblAgruparItens)}) {
+    for (QWidget* w : {static_cast<QWidget*>(cabecalho_.chSomar), static_cast<QWidget*>(cabecalho_.lblSomar),
+                       static_cast<QWidget*>(cabecalho_.chAgruparItens),
+                       static_cast<QWidget*>(cabecalho_.lblAgruparItens)}) {
         w->setVisible(linha);
         if (linha) w->move(w->x(), 113);
     }
-    if (linha) f_.cabecalho_.chSomar->setChecked(false);
+    if (linha) cabecalho_.chSomar->setChecked(false);
 }
 
 void TOperacaoTela::Limpar_CamposTag3(bool bloquear) {
-    for (QWidget* w : f_.findChildren<QWidget*>())
+    for (QWidget* w : layout_.Tela.findChildren<QWidget*>())
         if (w->property("Tag").toInt() == 3) Habilita_Controle(w, bloquear, -1, QStringLiteral("NOCHANGE"));
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
@@ -335,49 +333,46 @@ void TFMRQ415::Show_BoxCFOPItem(bool esconder) {
 }
 
 void TOperacaoTela::Show_CustoTransferencia() {
-    const QString dica = Nota::Hint_CustoTransferencia(f_.estado_.Operacao(), f_.config_.CustoTransferencia,
-                                                       f_.config_.CustoPerdas);
-    f_.linhaItem_.imgInfoPCusto->setToolTip(dica);
-    f_.linhaItem_.imgInfoPCusto->setVisible(!dica.isEmpty());
-    const int direita = dica.isEmpty()
-                            ? f_.linhaItem_.imgInfoPCusto->x() + f_.linhaItem_.imgInfoPCusto->width()
-                            : f_.linhaItem_.imgInfoPCusto->x() - 4;
-    f_.linhaItem_.lblUnitario->move(direita - f_.linhaItem_.lblUnitario->width(),
-                                    f_.linhaItem_.lblUnitario->y());
+    const QString dica =
+        Nota::Hint_CustoTransferencia(estado_.Operacao(), config_.CustoTransferencia, config_.CustoPerdas);
+    linhaItem_.imgInfoPCusto->setToolTip(dica);
+    linhaItem_.imgInfoPCusto->setVisible(!dica.isEmpty());
+    const int direita = dica.isEmpty() ? linhaItem_.imgInfoPCusto->x() + linhaItem_.imgInfoPCusto->width()
+                                       : linhaItem_.imgInfoPCusto->x() - 4;
+    linhaItem_.lblUnitario->move(direita - linhaItem_.lblUnitario->width(), linhaItem_.lblUnitario->y());
 }
 
 void TOperacaoTela::Carregar_Certificado() {
-    const int operacao = f_.estado_.Operacao();
+    const int operacao = estado_.Operacao();
     // The branch's own NF-e configuration says whether it works in NF-e.
-    const int ambiente = VerificacoesNFe::AmbienteTrabalho(f_.parametros_.filial);
+    const int ambiente = VerificacoesNFe::AmbienteTrabalho(parametros_.filial);
     const QList<int> oferecidos =
-        Nota::TiposNota_Oferecidos(operacao, Nota::Modo_NFe(ambiente, operacao), f_.suprimeD1_);
+        Nota::TiposNota_Oferecidos(operacao, Nota::Modo_NFe(ambiente, operacao), suprimeD1_);
     {
-        const QSignalBlocker bloqueio(f_.cabecalho_.BoxTipoNota);
-        f_.cabecalho_.BoxTipoNota->clear();
-        for (int tipo : oferecidos) f_.cabecalho_.BoxTipoNota->addItem(Nota::Texto_TipoNota(tipo));
+        const QSignalBlocker bloqueio(cabecalho_.BoxTipoNota);
+        cabecalho_.BoxTipoNota->clear();
+        for (int tipo : oferecidos) cabecalho_.BoxTipoNota->addItem(Nota::Texto_TipoNota(tipo));
     }
-    const int inicial = f_.estado_.TipoNota_Inicial(oferecidos, f_.objectName());
-    if (inicial >= 0) f_.Set_Tipo_NotaLancar(inicial);
-    if (f_.Get_IndexTipoNota() != Nota::NFe || operacao == Op::SaidaUsoConsumo ||
+    const int inicial = estado_.TipoNota_Inicial(oferecidos, layout_.Tela.objectName());
+    if (inicial >= 0) forma_.Set_Tipo_NotaLancar(inicial);
+    if (forma_.Get_IndexTipoNota() != Nota::NFe || operacao == Op::SaidaUsoConsumo ||
         operacao == Op::BaixaImobilizado) {
-        f_.processarHabilitado_ = true;
+        processarHabilitado_ = true;
         Resultado_Modulo().ProcessarHabilitado = 1;
         return;
     }
     bool falhou = false;
     QString mensagem;
     QString texto;
-    VerificacoesNFe::Validar_ConfigCertificado(f_.parametros_.filial,
-                                               Get_PastaCertificado(Host_PastaPrograma(), QString()), falhou,
-                                               mensagem, texto);
+    VerificacoesNFe::Validar_ConfigCertificado(
+        parametros_.filial, Get_PastaCertificado(Host_PastaPrograma(), QString()), falhou, mensagem, texto);
     if (texto.isEmpty()) {
-        f_.processarHabilitado_ = true;
+        processarHabilitado_ = true;
         Resultado_Modulo().ProcessarHabilitado = 1;
         return;
     }
     Mensagem(0, texto + QStringLiteral("\rO botão \"Processar\" será desabilitado"), 0, 0);
-    f_.processarHabilitado_ = false;
+    processarHabilitado_ = false;
     Resultado_Modulo().ProcessarHabilitado = 0;
 }
 
@@ -393,7 +388,7 @@ void TFMRQ415::Set_Tipo_NotaLancar(int tipo) {
 }
 
 bool TOperacaoTela::Has_TipoNota_Disponivel(int tipo) const {
-    return f_.cabecalho_.BoxTipoNota->findText(Nota::Texto_TipoNota(tipo), Qt::MatchExactly) >= 0;
+    return cabecalho_.BoxTipoNota->findText(Nota::Texto_TipoNota(tipo), Qt::MatchExactly) >= 0;
 }
 
 int TFMRQ415::Get_IndexTipoNota() const {
@@ -401,30 +396,30 @@ int TFMRQ415::Get_IndexTipoNota() const {
 }
 
 void TOperacaoTela::BoxTipoNotaChange() {
-    if (f_.Get_IndexTipoNota() == Nota::M1) f_.Show_ViasImpressao(false, true);
+    if (forma_.Get_IndexTipoNota() == Nota::M1) forma_.Show_ViasImpressao(false, true);
     if (!Carregar_Series(false).isEmpty()) {
-        f_.cabecalho_.BoxOpcao->setFocus();
+        cabecalho_.BoxOpcao->setFocus();
         return;
     }
-    if (Nota::Excede_LimiteItens(f_.Get_IndexTipoNota(), f_.estado_.QtdeItens())) {
+    if (Nota::Excede_LimiteItens(forma_.Get_IndexTipoNota(), estado_.QtdeItens())) {
         Mensagem(
             0,
             QStringLiteral("O número de itens informados é superior a capacidade máxima deste tipo de nota."),
             0, 0);
-        f_.Set_Tipo_NotaLancar(Nota::NFe);
+        forma_.Set_Tipo_NotaLancar(Nota::NFe);
     }
 }
 
 QString TOperacaoTela::Carregar_Series(bool mostrarMensagem) {
-    f_.cabecalho_.BoxSerie->setEnabled(true);
-    f_.cabecalho_.BoxSerie->clear();
-    const int operacao = f_.estado_.Operacao();
-    const int tipoNota = f_.Get_IndexTipoNota();
+    cabecalho_.BoxSerie->setEnabled(true);
+    cabecalho_.BoxSerie->clear();
+    const int operacao = estado_.Operacao();
+    const int tipoNota = forma_.Get_IndexTipoNota();
     if (!Nota::Series_DaFilial(ParametrosHost::SerieNaChave(), tipoNota, operacao) ||
         Nota::Prefixo_Serie(tipoNota).isEmpty()) {
-        f_.cabecalho_.BoxSerie->addItem(Nota::kSeriePadrao);
-        f_.cabecalho_.BoxSerie->setCurrentIndex(0);
-        f_.cabecalho_.BoxSerie->setEnabled(false);
+        cabecalho_.BoxSerie->addItem(Nota::kSeriePadrao);
+        cabecalho_.BoxSerie->setCurrentIndex(0);
+        cabecalho_.BoxSerie->setEnabled(false);
         return QString();
     }
     std::uint8_t tipoCFOP = 0;
@@ -433,15 +428,15 @@ QString TOperacaoTela::Carregar_Series(bool mostrarMensagem) {
     QStringList chaves;
     if (status.isEmpty()) {
         TClass_Filial filial(3);
-        filial.get_ListSequence(f_.parametros_.filial, chaves, Nota::Prefixo_Serie(tipoNota), true, true,
+        filial.get_ListSequence(parametros_.filial, chaves, Nota::Prefixo_Serie(tipoNota), true, true,
                                 tipoCFOP, status);
         for (const QString& chave : chaves) {
             TReg_ChaveSEQ3 decodificada;
             filial.Decode_KeySCFKEY3(chave, decodificada);
-            f_.cabecalho_.BoxSerie->addItem(Nota::Serie_ParaTela(decodificada.Serie));
+            cabecalho_.BoxSerie->addItem(Nota::Serie_ParaTela(decodificada.Serie));
         }
     }
-    if (f_.cabecalho_.BoxSerie->count() == 0) {
+    if (cabecalho_.BoxSerie->count() == 0) {
         QString texto = status;
         if (texto.contains(QStringLiteral(" Não foi encontrada nenhuma série")) || texto.isEmpty() ||
             texto == QLatin1String("<.EOF.>"))
@@ -449,24 +444,24 @@ QString TOperacaoTela::Carregar_Series(bool mostrarMensagem) {
                 QStringLiteral(
                     "Não foi encontrada nenhuma série para a operação de %1. É necessário cadastrar ao menos "
                     "uma série de Nota Fiscal. \r\rAcesse Parâmetros > Filiais.")
-                    .arg(f_.cabecalho_.BoxOpcao->currentText());
+                    .arg(cabecalho_.BoxOpcao->currentText());
         if (mostrarMensagem) {
             Mensagem(0, texto, 0, 0);
             Limpar_CamposTag3(true);
         }
-        f_.cabecalho_.BoxSerie->setEnabled(false);
+        cabecalho_.BoxSerie->setEnabled(false);
         return texto;
     }
-    if (f_.cabecalho_.BoxSerie->currentIndex() <= 0) f_.cabecalho_.BoxSerie->setCurrentIndex(0);
-    if (f_.cabecalho_.BoxSerie->count() == 1 && operacao != Op::RetornoCliente)
-        f_.cabecalho_.BoxSerie->setEnabled(false);
+    if (cabecalho_.BoxSerie->currentIndex() <= 0) cabecalho_.BoxSerie->setCurrentIndex(0);
+    if (cabecalho_.BoxSerie->count() == 1 && operacao != Op::RetornoCliente)
+        cabecalho_.BoxSerie->setEnabled(false);
     return QString();
 }
 
 void TOperacaoTela::Set_SerieSelecionada(const QString& serie) {
-    if (!f_.cabecalho_.BoxSerie->isEnabled() || !f_.cabecalho_.BoxSerie->isVisible()) return;
-    const int indice = f_.cabecalho_.BoxSerie->findText(Nota::Serie_ParaTela(serie), Qt::MatchExactly);
-    if (indice >= 0) f_.cabecalho_.BoxSerie->setCurrentIndex(indice);
+    if (!cabecalho_.BoxSerie->isEnabled() || !cabecalho_.BoxSerie->isVisible()) return;
+    const int indice = cabecalho_.BoxSerie->findText(Nota::Serie_ParaTela(serie), Qt::MatchExactly);
+    if (indice >= 0) cabecalho_.BoxSerie->setCurrentIndex(indice);
 }
 
 QString TFMRQ415::Get_SerieSelecionada() const {
@@ -482,34 +477,34 @@ bool TFMRQ415::isTipoNota_NFe() {
 // Whether the selected model-1 series of the branch is marked for NF-e homologation. Read once per
 // series in an entry: the item chain and the posting ask it for every line.
 bool TOperacaoTela::Serie_HomologacaoNFe() const {
-    const QString serie = f_.Get_SerieSelecionada();
-    if (f_.serieHomologacaoLida_ == serie) return f_.serieHomologacaoNFe_;
+    const QString serie = forma_.Get_SerieSelecionada();
+    if (serieHomologacaoLida_ == serie) return serieHomologacaoNFe_;
     TClass_Filial filial(3);
     TReg_ChaveSEQ3 chave;
-    chave.Filial = f_.parametros_.filial;
+    chave.Filial = parametros_.filial;
     chave.Tipo = TTipoSequencia::NFMODUN_S;
     chave.Serie = serie;
     TReg_SCFSEQ3 registro;
     QString status;
     filial.Consultar_SCFSEQ3(chave, registro, status);
-    f_.serieHomologacaoNFe_ = status.isEmpty() && registro.Homologacao_NFe;
-    f_.serieHomologacaoLida_ = serie;
-    return f_.serieHomologacaoNFe_;
+    serieHomologacaoNFe_ = status.isEmpty() && registro.Homologacao_NFe;
+    serieHomologacaoLida_ = serie;
+    return serieHomologacaoNFe_;
 }
 
 bool TOperacaoTela::isTipoNota_NFCe() const {
-    return Nota::isTipoNota_NFCe(f_.Get_IndexTipoNota(), f_.estado_.Operacao());
+    return Nota::isTipoNota_NFCe(forma_.Get_IndexTipoNota(), estado_.Operacao());
 }
 
 bool TOperacaoTela::isTipoNota_SAT() const {
-    return f_.Get_IndexTipoNota() == Nota::SAT && f_.estado_.Operacao() == Op::HomologacaoSAT;
+    return forma_.Get_IndexTipoNota() == Nota::SAT && estado_.Operacao() == Op::HomologacaoSAT;
 }
 
 // The destination state is the branch's own until a destination is chosen.
 void TOperacaoTela::Get_TipoCFOP_ByFinalidade(const QString& uf, std::uint8_t& tipo, QString& status) const {
-    const QString destino = uf.isEmpty() ? f_.config_.UF : uf;
-    Nota::Get_TipoCFOP_ByFinalidade(f_.estado_.Operacao(),
-                                    destino.compare(f_.config_.UF, Qt::CaseInsensitive) == 0, tipo, status);
+    const QString destino = uf.isEmpty() ? config_.UF : uf;
+    Nota::Get_TipoCFOP_ByFinalidade(estado_.Operacao(), destino.compare(config_.UF, Qt::CaseInsensitive) == 0,
+                                    tipo, status);
 }
 
 int TOperacaoTela::Get_CFOPEntrada_ByCFOPSaida(int cfopSaida, const QString& ufDestino) const {

@@ -9,26 +9,25 @@
 #include "transfer_screen/ui/mrq415_impressao.h"
 
 std::uint8_t TImpressaoTela::Pendencia_Silo() {
-    const TEmissorNFe* nfe = f_.estado_.DocumentoFiscal == TTipoDocumentoFiscal::NFe && f_.objetos_.Lancamento
-                                 ? f_.objetos_.Lancamento->EmissorNFe()
+    const TEmissorNFe* nfe = estado_.DocumentoFiscal == TTipoDocumentoFiscal::NFe && objetos_.Lancamento
+                                 ? objetos_.Lancamento->EmissorNFe()
                                  : nullptr;
-    return TSiloDigitalCTRL::Pendencia_NFe(f_.objetos_.Silo && f_.objetos_.Silo->Ativo(),
-                                           f_.estado_.Operacao(), nfe != nullptr,
-                                           nfe ? nfe->Desfecho().Situacao : 0);
+    return TSiloDigitalCTRL::Pendencia_NFe(objetos_.Silo && objetos_.Silo->Ativo(), estado_.Operacao(),
+                                           nfe != nullptr, nfe ? nfe->Desfecho().Situacao : 0);
 }
 
 void TImpressaoTela::EnviarPendencia() {
     try {
-        if (!f_.objetos_.Silo || !f_.objetos_.Silo->Ativo()) return;
-        const TEmissorNFe* nfe = f_.objetos_.Lancamento->EmissorNFe();
+        if (!objetos_.Silo || !objetos_.Silo->Ativo()) return;
+        const TEmissorNFe* nfe = objetos_.Lancamento->EmissorNFe();
         if (!nfe) return;
-        TClass_NFe leitura(4, QString::number(f_.parametros_.filial), false, false, false, QString(), false,
+        TClass_NFe leitura(4, QString::number(parametros_.filial), false, false, false, QString(), false,
                            nullptr);
         QString status;
         leitura.InfoNFe_Consultar(nfe->Registro(), status);
         TReg_NFELCT registro;
         leitura.Get_RegNFELCT(registro);
     } catch (const std::exception& e) {
-        Mostra_Erro(f_.objectName(), QString::fromUtf8(e.what()), QStringLiteral("EnviarPendencia"), e);
+        Mostra_Erro(tela_.objectName(), QString::fromUtf8(e.what()), QStringLiteral("EnviarPendencia"), e);
     }
 }

@@ -371,7 +371,8 @@ bool TFMRQ415::Passo_SeriePendente() {
 }
 
 void TFMRQ415::ovbNovoClick(bool comSender) {
-    botoes_.ovbProcessar1->setEnabled(Resultado_Modulo().ProcessarHabilitado != 0 && processarHabilitado_);
+    botoes_.ovbProcessar1->setEnabled(Resultado_Modulo().ProcessarHabilitado != 0 &&
+                                      areas_->Operacao->ProcessarHabilitado());
     for (QWidget* w :
          {static_cast<QWidget*>(cabecalho_.BoxFilial), static_cast<QWidget*>(paginas_.ovtFornecedor),
           static_cast<QWidget*>(linhaItem_.BoxCFOPItem)})
@@ -479,7 +480,7 @@ void TFMRQ415::Limpar_Campos() {
     if (cabecalho_.BoxEntrega->count() > 0) cabecalho_.BoxEntrega->setCurrentIndex(0);
     linhaItem_.ViewProdutos->clear();
     // A new entry reads the series row again: it may have changed since the last one.
-    serieHomologacaoLida_.reset();
+    areas_->Operacao->Esquecer_SerieHomologacao();
     LoadNaturezaOperacao(linhaItem_.BoxCFOPItem, QString());
 }
 
