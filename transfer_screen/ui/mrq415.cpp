@@ -170,12 +170,15 @@ void TFMRQ415::Criar_Areas() {
     a.Validacao = std::make_unique<TValidacaoTela>(*this, a);
     a.Impressao = std::make_unique<TImpressaoTela>(*this, *this, estado_, cabecalho_, paginas_, botoes_,
                                                    config_, parametros_, objetos_);
-    a.Entrega = std::make_unique<TEntregaTela>(*this, a);
+    a.Entrega = std::make_unique<TEntregaTela>(*this, estado_, cabecalho_);
     a.Operacao = std::make_unique<TOperacaoTela>(
         *this, a, TLayoutOperacao{*this, posicoesSalvas_, alturaSalva_}, estado_, cabecalho_, paginas_,
         linhaItem_, config_, parametros_, acesso_, objetos_.Filial);
-    a.Itens = std::make_unique<TItensTela>(*this, a);
-    a.Manipuladores = std::make_unique<TManipuladoresTela>(*this, a);
+    a.Itens = std::make_unique<TItensTela>(*this, *this, estado_, modo_, config_, parametros_, objetos_,
+                                           cabecalho_, paginas_, linhaItem_, totais_, limiteItensImpressao_,
+                                           chaveLimiteImpressao_, a);
+    a.Manipuladores = std::make_unique<TManipuladoresTela>(*this, estado_, cabecalho_, paginas_, totais_,
+                                                           esperaAnterior_, esperaRegistrada_);
     a.Checagens = std::make_unique<TChecagensTela>(*this, a);
     a.Carregadores = std::make_unique<TCarregadoresTela>(*this, a);
     a.ConvenioEntregue = std::make_unique<TConvenioEntregueTela>(*this, a);

@@ -34,6 +34,8 @@
 #include "transfer_screen/VinculosNota.h"
 #include "transfer_screen/ui/mrq415_impressao.h"
 #include "transfer_screen/ui/mrq415_operacao.h"
+#include "transfer_screen/ui/mrq415_entrega.h"
+#include "transfer_screen/ui/mrq415_itens.h"
 
 class QCheckBox;
 class QComboBox;
@@ -278,12 +280,13 @@ struct TControlesBotoes {
     TDKCustomReport* DKRelatorio = nullptr;
 };
 
-class TFMRQ415 : public QDialog, public TFormaOperacao, public TFormaImpressao {
+class TFMRQ415 : public QDialog,
+                 public TFormaOperacao,
+                 public TFormaImpressao,
+                 public TFormaItens,
+                 public TFormaEntrega {
     Q_OBJECT
     friend class TValidacaoTela;
-    friend class TEntregaTela;
-    friend class TItensTela;
-    friend class TManipuladoresTela;
     friend class TChecagensTela;
     friend class TCarregadoresTela;
     friend class TConvenioEntregueTela;
@@ -336,7 +339,7 @@ public:
     QString Aplicar_NaturezaDestinatario(const QString& ufAnterior, bool devolucoesSempre);
     // The CFOP of every entered line again, for the current recipient; the first failure stops.
     void Reprocessar_CFOP_Itens(QString& status);
-    int Get_CFOPItem_Selecionado();
+    int Get_CFOPItem_Selecionado() override;
     // Product look-up step: proposes the product's CFOP (moves BoxCFOPItem when `selecionar`).
     QString Process_CFOP_Item(TProdutos_Dig& item, bool selecionar);
     // The tax step of adding a line: "" admits it, "Processo completamente abortado" ends silently,
@@ -349,7 +352,7 @@ public:
     // Keys, buttons, new entry.
     void ovbNovoClick(bool comSender);
     void Ler_FarmaceuticoAtual();
-    void ovbProcessarClick();
+    void ovbProcessarClick() override;
     void ovbFalteiroClick();
     void ovbCalculadoraClick();
     void ovbCopiaClick();
@@ -364,8 +367,8 @@ public:
     void BoxFilialChange();
     QString LoadConfiguracaoTranf(int destino);
     QString Validar_BaseCNPJ_FilialDestino();
-    int Get_TipoEntrega() const;
-    int Get_IndexModalidadeFrete() const;
+    int Get_TipoEntrega() const override;
+    int Get_IndexModalidadeFrete() const override;
     // The freight value typed (comma or point as the decimal mark); 0 when empty or not a number.
     Currency Get_ValorFrete() const;
     QString Carrega_Dados_Transportadora();
@@ -380,7 +383,7 @@ public:
     const TReg_CapaVenda& CapaVendaLancada() const;
     // Item chain: Enter in the item edits, the list and its totals.
     TCadeiaItem& Cadeia() { return *objetos_.Cadeia; }
-    void Calcular_Totais();
+    void Calcular_Totais() override;
     // The posting run's lot check; "" passes.
     QString Validar_Lotes_Informados();
     // ---- the posting run (mrq415_processar.cpp; the posting itself is TLancamentoNota's) ----
@@ -480,7 +483,7 @@ private:
     // the check boxes).
     QList<QWidget*> Controles_Entrada() const;
     // Enter that no step of the walk takes: on to the next control, as Tab does.
-    void Movimento_Padrao();
+    void Movimento_Padrao() override;
     // A destination highlighted by keys is taken when the box is left.
     void Confirmar_FilialPendente(QFocusEvent* ev);
     // Esc where the entry's walk does not lead: the screen closes only when the user says so.
@@ -501,9 +504,9 @@ private:
     void Ligar_ServicosCadeia(TServicosCadeia& s);
     void Ligar_EscolhasLotes(TLotesItem& lotes);
     // What the item chain reads of the screen for a line.
-    struct TValoresDigitados Valores_Digitados() const;
+    struct TValoresDigitados Valores_Digitados() const override;
     QString Get_SerieSelecionada() const override;
-    void Atualizar_ConfigCadeia();
+    void Atualizar_ConfigCadeia() override;
     bool Passo_SeriePendente();
     // The posting run's parts (mrq415_processar.cpp).
     void Criar_LancamentoNota();
@@ -543,7 +546,6 @@ private:
     std::unique_ptr<TAreasTela> areas_;
     std::function<void(bool, const QString&, const QString&)> esperaAnterior_;
     bool esperaRegistrada_ = false;
-    bool pesquisaAberta_ = false;
     // Item limit of the printed note; -1 until the print structure is read (each new entry).
     int limiteItensImpressao_ = -1;
     QString chaveLimiteImpressao_;  // inputs of the last successful read of the limit

@@ -28,19 +28,19 @@ void editavel(QLineEdit* edit, bool sim) {
 }  // namespace
 
 void TEntregaTela::Carregar_BoxEntrega() {
-    const QSignalBlocker quieto(f_.cabecalho_.BoxEntrega);
-    f_.cabecalho_.BoxEntrega->clear();
-    f_.cabecalho_.BoxEntrega->addItems(Entrega::Itens_BoxEntrega(f_.estado_.Operacao()));
-    f_.cabecalho_.BoxEntrega->setCurrentIndex(0);
+    const QSignalBlocker quieto(cabecalho_.BoxEntrega);
+    cabecalho_.BoxEntrega->clear();
+    cabecalho_.BoxEntrega->addItems(Entrega::Itens_BoxEntrega(estado_.Operacao()));
+    cabecalho_.BoxEntrega->setCurrentIndex(0);
 }
 
 void TEntregaTela::Show_BoxEntrega(int indice) {
     const bool mostrar = indice != Entrega::SemEscolha;
-    f_.cabecalho_.BoxEntrega->setVisible(mostrar);
-    f_.cabecalho_.lblEntrega->setVisible(mostrar);
-    f_.cabecalho_.BoxEntrega->setEnabled(mostrar);
-    const int posicao = f_.cabecalho_.BoxEntrega->findText(Entrega::Tabela_Entrega().value(indice));
-    if (posicao >= 0) f_.cabecalho_.BoxEntrega->setCurrentIndex(posicao);
+    cabecalho_.BoxEntrega->setVisible(mostrar);
+    cabecalho_.lblEntrega->setVisible(mostrar);
+    cabecalho_.BoxEntrega->setEnabled(mostrar);
+    const int posicao = cabecalho_.BoxEntrega->findText(Entrega::Tabela_Entrega().value(indice));
+    if (posicao >= 0) cabecalho_.BoxEntrega->setCurrentIndex(posicao);
 }
 
 int TFMRQ415::Get_TipoEntrega() const {
@@ -52,38 +52,35 @@ int TFMRQ415::Get_IndexModalidadeFrete() const {
 }
 
 void TEntregaTela::BoxEntregaChange() {
-    const bool frete = Entrega::Frete_Aplicavel(f_.Get_TipoEntrega(), f_.estado_.Operacao());
-    for (QWidget* w : {static_cast<QWidget*>(f_.cabecalho_.ovtVlrFrete),
-                       static_cast<QWidget*>(f_.cabecalho_.lblModalidadeFrete),
-                       static_cast<QWidget*>(f_.cabecalho_.BoxModalidadeFrete)})
+    const bool frete = Entrega::Frete_Aplicavel(forma_.Get_TipoEntrega(), estado_.Operacao());
+    for (QWidget* w :
+         {static_cast<QWidget*>(cabecalho_.ovtVlrFrete), static_cast<QWidget*>(cabecalho_.lblModalidadeFrete),
+          static_cast<QWidget*>(cabecalho_.BoxModalidadeFrete)})
         w->setVisible(frete);
-    editavel(f_.cabecalho_.ovtVlrFrete, frete);
-    f_.cabecalho_.BoxModalidadeFrete->setEnabled(frete);
-    f_.cabecalho_.BoxModalidadeFrete->setFocusPolicy(frete ? Qt::StrongFocus : Qt::NoFocus);
-    f_.cabecalho_.ovtVlrFrete->setStyleSheet(
-        QStringLiteral("QLineEdit { background-color: palette(button); }"));
-    f_.cabecalho_.ovtVlrFrete->clear();
+    editavel(cabecalho_.ovtVlrFrete, frete);
+    cabecalho_.BoxModalidadeFrete->setEnabled(frete);
+    cabecalho_.BoxModalidadeFrete->setFocusPolicy(frete ? Qt::StrongFocus : Qt::NoFocus);
+    cabecalho_.ovtVlrFrete->setStyleSheet(QStringLiteral("QLineEdit { background-color: palette(button); }"));
+    cabecalho_.ovtVlrFrete->clear();
     {
-        const QSignalBlocker quieto(f_.cabecalho_.BoxModalidadeFrete);
-        f_.cabecalho_.BoxModalidadeFrete->setCurrentIndex(Entrega::kModalidadePadrao);
+        const QSignalBlocker quieto(cabecalho_.BoxModalidadeFrete);
+        cabecalho_.BoxModalidadeFrete->setCurrentIndex(Entrega::kModalidadePadrao);
     }
-    f_.cabecalho_.lblModalidadeFrete->move(
-        f_.cabecalho_.lblEntrega->x(),
-        f_.cabecalho_.lblEntrega->y() + 25 + f_.cabecalho_.BoxEntrega->height());
-    f_.cabecalho_.BoxModalidadeFrete->move(
-        f_.cabecalho_.BoxEntrega->x(),
-        f_.cabecalho_.BoxEntrega->y() + 25 + f_.cabecalho_.BoxEntrega->height());
-    f_.cabecalho_.BoxModalidadeFrete->resize(170, f_.cabecalho_.BoxModalidadeFrete->height());
-    f_.cabecalho_.ovtVlrFrete->move(
-        f_.cabecalho_.BoxModalidadeFrete->x() + f_.cabecalho_.BoxModalidadeFrete->width() + 10,
-        f_.cabecalho_.BoxModalidadeFrete->y());
+    cabecalho_.lblModalidadeFrete->move(cabecalho_.lblEntrega->x(),
+                                        cabecalho_.lblEntrega->y() + 25 + cabecalho_.BoxEntrega->height());
+    cabecalho_.BoxModalidadeFrete->move(cabecalho_.BoxEntrega->x(),
+                                        cabecalho_.BoxEntrega->y() + 25 + cabecalho_.BoxEntrega->height());
+    cabecalho_.BoxModalidadeFrete->resize(170, cabecalho_.BoxModalidadeFrete->height());
+    cabecalho_.ovtVlrFrete->move(
+        cabecalho_.BoxModalidadeFrete->x() + cabecalho_.BoxModalidadeFrete->width() + 10,
+        cabecalho_.BoxModalidadeFrete->y());
 }
 
 void TEntregaTela::BoxModalidadeFreteChange() {
-    const bool editar = Entrega::Frete_Editavel(f_.Get_IndexModalidadeFrete());
-    editavel(f_.cabecalho_.ovtVlrFrete, editar);
-    f_.cabecalho_.ovtVlrFrete->setEnabled(true);
-    if (!editar) f_.cabecalho_.ovtVlrFrete->clear();
+    const bool editar = Entrega::Frete_Editavel(forma_.Get_IndexModalidadeFrete());
+    editavel(cabecalho_.ovtVlrFrete, editar);
+    cabecalho_.ovtVlrFrete->setEnabled(true);
+    if (!editar) cabecalho_.ovtVlrFrete->clear();
 }
 
 Currency TFMRQ415::Get_ValorFrete() const {

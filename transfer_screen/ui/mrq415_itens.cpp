@@ -220,207 +220,207 @@ TValoresDigitados TFMRQ415::Valores_Digitados() const {
 // ---- the Enter walk of the item edits ----
 
 void TItensTela::ovtBarraKeyPress(QWidget* sender) {
-    if (f_.estado_.DigitacaoBloqueada) return;
-    f_.estado_.PassoAtual = QStringLiteral("*2*");
+    if (estado_.DigitacaoBloqueada) return;
+    estado_.PassoAtual = QStringLiteral("*2*");
     try {
-        f_.Atualizar_ConfigCadeia();
-        if (sender == f_.totais_.ovtViasImpressao) {
+        forma_.Atualizar_ConfigCadeia();
+        if (sender == totais_.ovtViasImpressao) {
             Passo_Vias();
             return;
         }
-        if (sender == f_.linhaItem_.ovtBarra) {
+        if (sender == linhaItem_.ovtBarra) {
             if (!Passo_Barra()) return;
-            const bool imobilizado = f_.objetos_.Cadeia->Atual().InfoProduto.Imobilizado;
-            if (!f_.cabecalho_.chSomar->isChecked() && !imobilizado) {
-                f_.Movimento_Padrao();
+            const bool imobilizado = objetos_.Cadeia->Atual().InfoProduto.Imobilizado;
+            if (!cabecalho_.chSomar->isChecked() && !imobilizado) {
+                forma_.Movimento_Padrao();
                 return;
             }
-            if (imobilizado) Habilita_Controle(f_.linhaItem_.ovtQtde, false, -1, QStringLiteral("NOCHANGE"));
-            sender = f_.linhaItem_.ovtQtde;
+            if (imobilizado) Habilita_Controle(linhaItem_.ovtQtde, false, -1, QStringLiteral("NOCHANGE"));
+            sender = linhaItem_.ovtQtde;
         }
-        if (sender == f_.linhaItem_.ovtQtde) {
+        if (sender == linhaItem_.ovtQtde) {
             if (!Passo_Qtde()) return;
-            if (!f_.linhaItem_.ovtUnitario->isReadOnly()) {
-                Foca_Controle(f_.linhaItem_.ovtUnitario);
+            if (!linhaItem_.ovtUnitario->isReadOnly()) {
+                Foca_Controle(linhaItem_.ovtUnitario);
                 return;
             }
-            sender = f_.linhaItem_.ovtUnitario;
+            sender = linhaItem_.ovtUnitario;
         }
-        if (sender == f_.linhaItem_.ovtUnitario) Passo_Unitario();
+        if (sender == linhaItem_.ovtUnitario) Passo_Unitario();
     } catch (const std::exception& e) {
-        if (f_.modo_.isModo_PerdasBalancoTOV535()) Reergue(FormaErro::Prefixo, QString(), e);
-        Mostra_Erro(f_.objectName(), QString::fromUtf8(e.what()),
-                    QStringLiteral("ovtKeyPress_") + f_.estado_.PassoAtual, e);
+        if (modo_.isModo_PerdasBalancoTOV535()) Reergue(FormaErro::Prefixo, QString(), e);
+        Mostra_Erro(tela_.objectName(), QString::fromUtf8(e.what()),
+                    QStringLiteral("ovtKeyPress_") + estado_.PassoAtual, e);
     }
 }
 
 // Print copies: an empty text or a value below 1 keeps the field; otherwise the copies are kept
 // and the field gives way to the barcode.
 void TItensTela::Passo_Vias() {
-    f_.estado_.PassoAtual = QStringLiteral("*30*");
-    const QString texto = f_.totais_.ovtViasImpressao->text().trimmed();
+    estado_.PassoAtual = QStringLiteral("*30*");
+    const QString texto = totais_.ovtViasImpressao->text().trimmed();
     if (texto.isEmpty()) return;
-    f_.estado_.PassoAtual = QStringLiteral("*31*");
+    estado_.PassoAtual = QStringLiteral("*31*");
     bool numero = false;
     const int vias = texto.toInt(&numero);
     if (!numero) throw Exception(QStringLiteral("'%1' is not a valid integer value").arg(texto));
     if (vias < 1) return;
-    f_.estado_.Vias = vias;
-    f_.Show_ViasImpressao(false, true);
+    estado_.Vias = vias;
+    forma_.Show_ViasImpressao(false, true);
 }
 
 bool TItensTela::Passo_Barra() {
-    QString texto = f_.linhaItem_.ovtBarra->text().trimmed();
+    QString texto = linhaItem_.ovtBarra->text().trimmed();
     if (texto.isEmpty()) {
         Mover_ParaPartes();
         return false;
     }
-    if (const QString recusa = a_.Partes->ValidaDados(f_.linhaItem_.ovtBarra, true); !recusa.isEmpty()) {
+    if (const QString recusa = a_.Partes->ValidaDados(linhaItem_.ovtBarra, true); !recusa.isEmpty()) {
         Mensagem(0, recusa, 0, 0);
-        f_.linhaItem_.ovtBarra->clear();
+        linhaItem_.ovtBarra->clear();
         return false;
     }
-    f_.estado_.PassoAtual = QStringLiteral("*3*");
+    estado_.PassoAtual = QStringLiteral("*3*");
     if (Tem_NaoNumerico(texto)) {
         Pesquisar_Produto(texto);
         return false;
     }
-    f_.estado_.PassoAtual = QStringLiteral("*4*");
+    estado_.PassoAtual = QStringLiteral("*4*");
     // A scanner's leading zeros are not part of the code. Dropped from the text: a code of 20 digits
     // or more is no number a machine word holds.
     texto = Remove_ZerosEsquerda(texto, false);
-    f_.linhaItem_.ovtBarra->setText(texto);
-    f_.estado_.PassoAtual = QStringLiteral("*5*");
+    linhaItem_.ovtBarra->setText(texto);
+    estado_.PassoAtual = QStringLiteral("*5*");
     bool encontrado = false;
-    const QString status = f_.objetos_.Cadeia->Hit_Produto(texto, encontrado, true);
-    f_.estado_.PassoAtual = QStringLiteral("*6*");
+    const QString status = objetos_.Cadeia->Hit_Produto(texto, encontrado, true);
+    estado_.PassoAtual = QStringLiteral("*6*");
     if (!status.isEmpty()) {
         if (status == CadeiaItem::kEOF)
             Mostrar_ProdutoNaoLocalizado();
         else
             Mensagem(0, status, 1, 0);
-        Foca_Controle(f_.linhaItem_.ovtBarra);
+        Foca_Controle(linhaItem_.ovtBarra);
         Limpar_ProdutoRecusado(false);
         return false;
     }
     if (!encontrado) return false;
-    f_.estado_.PassoAtual = QStringLiteral("*7*");
-    const TProdutos_Dig& item = f_.objetos_.Cadeia->Atual();
-    if (item.InfoProduto.Imobilizado && f_.estado_.Itens().Contem_Produto(item.Produto.Codigo)) {
+    estado_.PassoAtual = QStringLiteral("*7*");
+    const TProdutos_Dig& item = objetos_.Cadeia->Atual();
+    if (item.InfoProduto.Imobilizado && estado_.Itens().Contem_Produto(item.Produto.Codigo)) {
         Mensagem(0, QStringLiteral("Imobilizado já informado."), 0, 0);
         Limpar_ProdutoRecusado(true);
         return false;
     }
     Currency unitario;
-    if (const QString info = f_.objetos_.Cadeia->Show_InfoProduto(unitario); !info.isEmpty()) {
+    if (const QString info = objetos_.Cadeia->Show_InfoProduto(unitario); !info.isEmpty()) {
         Mensagem(0, info, 0, 0);
         Limpar_ProdutoRecusado(true);
         return false;
     }
-    f_.linhaItem_.ovtBarra->setText(item.Produto.CodBarra);
-    f_.linhaItem_.ovtDescricao->setText(CadeiaItem::Texto_Item(item.Produto));
-    f_.linhaItem_.ovtUnitario->SetValue(unitario);
-    Habilitar_EditValor(f_.linhaItem_.ovtUnitario, f_.objetos_.Cadeia->UnitarioEditavel(), false);
-    if (f_.linhaItem_.ovtQtde->ValorArmazenado() <= Currency())
-        f_.linhaItem_.ovtQtde->SetValue(Currency::fromInteger(1));
+    linhaItem_.ovtBarra->setText(item.Produto.CodBarra);
+    linhaItem_.ovtDescricao->setText(CadeiaItem::Texto_Item(item.Produto));
+    linhaItem_.ovtUnitario->SetValue(unitario);
+    Habilitar_EditValor(linhaItem_.ovtUnitario, objetos_.Cadeia->UnitarioEditavel(), false);
+    if (linhaItem_.ovtQtde->ValorArmazenado() <= Currency())
+        linhaItem_.ovtQtde->SetValue(Currency::fromInteger(1));
     // The quantity edit was closed when the last line was added; a product found opens it again.
-    Habilita_Controle(f_.linhaItem_.ovtQtde, false, -1, QStringLiteral("NOCHANGE"));
+    Habilita_Controle(linhaItem_.ovtQtde, false, -1, QStringLiteral("NOCHANGE"));
     return true;
 }
 
 void TItensTela::Mostrar_ProdutoNaoLocalizado() {
     if (Pergunta(QStringLiteral("Produto não localizado no Sistema. Deseja cadastra-lo agora?"),
                  QStringLiteral("Produto não localizado"), false) != 'S' ||
-        !f_.Pode_ChamarOutroPrograma())
+        !forma_.Pode_ChamarOutroPrograma())
         return;
-    a_.Partes->Chamar_ModuloIrmao(QStringLiteral("tov405p"), f_.parametros_);
+    a_.Partes->Chamar_ModuloIrmao(QStringLiteral("tov405p"), parametros_);
 }
 
 void TItensTela::Mover_ParaPartes() {
-    const int op = f_.estado_.Operacao();
-    switch (f_.paginas_.BookOperacao->currentIndex()) {
+    const int op = estado_.Operacao();
+    switch (paginas_.BookOperacao->currentIndex()) {
         case 0:
-            if (op == Op::RetornoCliente && f_.linhaItem_.ViewProdutos->QtdeLinhas() > 0)
-                f_.ovbProcessarClick();
+            if (op == Op::RetornoCliente && linhaItem_.ViewProdutos->QtdeLinhas() > 0)
+                forma_.ovbProcessarClick();
             else if (op == Op::HomologacaoNFCe)
-                Foca_Controle(f_.totais_.ovtDesconto);
+                Foca_Controle(totais_.ovtDesconto);
             else if (op == Op::HomologacaoNFe || op == Op::HomologacaoSAT ||
-                     f_.paginas_.ovtMatricula->isReadOnly())
-                Foca_Controle(f_.paginas_.ovtVendedor);
+                     paginas_.ovtMatricula->isReadOnly())
+                Foca_Controle(paginas_.ovtVendedor);
             else
-                Foca_Controle(f_.paginas_.ovtMatricula);
+                Foca_Controle(paginas_.ovtMatricula);
             break;
         case 1:
-            if (!f_.paginas_.ovtFornecedor->isReadOnly())
-                Foca_Controle(f_.paginas_.ovtFornecedor);
-            else if (f_.linhaItem_.ViewProdutos->QtdeLinhas() > 0)
-                f_.ovbProcessarClick();
+            if (!paginas_.ovtFornecedor->isReadOnly())
+                Foca_Controle(paginas_.ovtFornecedor);
+            else if (linhaItem_.ViewProdutos->QtdeLinhas() > 0)
+                forma_.ovbProcessarClick();
             break;
         case 2:
-            Foca_Controle(f_.paginas_.ovtFornecedorBonificacao);
+            Foca_Controle(paginas_.ovtFornecedorBonificacao);
             break;
         default:
-            Foca_Controle(f_.paginas_.ovtCodConvenio);
+            Foca_Controle(paginas_.ovtCodConvenio);
             break;
     }
 }
 
 bool TItensTela::Passo_Qtde() {
-    f_.estado_.PassoAtual = QStringLiteral("*8*");
-    const Currency digitada = f_.linhaItem_.ovtQtde->Value();
+    estado_.PassoAtual = QStringLiteral("*8*");
+    const Currency digitada = linhaItem_.ovtQtde->Value();
     if (digitada != Currency::fromInteger(digitada.truncToInteger())) {
         Mensagem(0,
                  QStringLiteral("Quantidade %1 inválida: os produtos são movimentados por unidade. Informe "
                                 "uma quantidade inteira.")
-                     .arg(f_.linhaItem_.ovtQtde->text()),
+                     .arg(linhaItem_.ovtQtde->text()),
                  0, 0);
-        Foca_Controle(f_.linhaItem_.ovtQtde);
+        Foca_Controle(linhaItem_.ovtQtde);
         return false;
     }
     const std::int32_t quantidade = static_cast<std::int32_t>(digitada.truncToInteger());
     if (quantidade < 0) {
-        Foca_Controle(f_.linhaItem_.ovtQtde);
+        Foca_Controle(linhaItem_.ovtQtde);
         return false;
     }
-    if (f_.objetos_.Cadeia->Atual().InfoProduto.Imobilizado && quantidade > 1) {
+    if (objetos_.Cadeia->Atual().InfoProduto.Imobilizado && quantidade > 1) {
         Mensagem(0, QStringLiteral("Para imobilizados a quantidade deve ser somente 1."), 0, 0);
-        Foca_Controle(f_.linhaItem_.ovtQtde);
+        Foca_Controle(linhaItem_.ovtQtde);
         return false;
     }
-    f_.estado_.PassoAtual = QStringLiteral("*9*");
+    estado_.PassoAtual = QStringLiteral("*9*");
     std::int32_t estoque = 0;
     QString status;
-    f_.objetos_.Produto->Get_Qtde_Estoque(estoque, status);
+    objetos_.Produto->Get_Qtde_Estoque(estoque, status);
     if (!status.isEmpty()) {
         Mensagem_Titulo(status, 0, QStringLiteral("Class_Produto.Get_Qtde_Estoque"));
         return false;
     }
-    f_.estado_.PassoAtual = QStringLiteral("*10*");
+    estado_.PassoAtual = QStringLiteral("*10*");
     bool ok = false;
-    status = f_.objetos_.Cadeia->IWant_ProcQtde(quantidade, estoque, ok);
+    status = objetos_.Cadeia->IWant_ProcQtde(quantidade, estoque, ok);
     if (!status.isEmpty()) Mensagem(0, status, 0, 0);
-    if (f_.objetos_.Cadeia->RecusaLimite) {
+    if (objetos_.Cadeia->RecusaLimite) {
         Limpar_CamposItem();
-        Foca_Controle(f_.paginas_.ovtVendedor);
+        Foca_Controle(paginas_.ovtVendedor);
     }
-    if (f_.objetos_.Cadeia->RecusaEstoque) Desistir_Item();
+    if (objetos_.Cadeia->RecusaEstoque) Desistir_Item();
     if (!ok) return false;
     int linha = -1;
-    const bool agrupar = f_.cabecalho_.chAgruparItens->isChecked() || f_.cabecalho_.chSomar->isChecked();
-    status = f_.objetos_.Cadeia->Processar_Repetir_Itens(f_.linhaItem_.ovtBarra->text(), agrupar, quantidade,
-                                                         ok, linha);
+    const bool agrupar = cabecalho_.chAgruparItens->isChecked() || cabecalho_.chSomar->isChecked();
+    status =
+        objetos_.Cadeia->Processar_Repetir_Itens(linhaItem_.ovtBarra->text(), agrupar, quantidade, ok, linha);
     if (!Silenciosa(status)) Mensagem(0, status, 0, 0);
-    if (f_.objetos_.Cadeia->RecusaEstoque) Desistir_Item();
+    if (objetos_.Cadeia->RecusaEstoque) Desistir_Item();
     if (linha >= 0) {
         Mostrar_Linha(linha, false);
-        f_.Calcular_Totais();
+        forma_.Calcular_Totais();
         Limpar_CamposItem();
-        Foca_Controle(f_.linhaItem_.ovtBarra);
+        Foca_Controle(linhaItem_.ovtBarra);
     }
     if (!ok) return false;
     if (quantidade == 0) {
         Mensagem(0, QStringLiteral("Informe a quantidade do produto (maior que zero)."), 0, 0);
-        Foca_Controle(f_.linhaItem_.ovtQtde);
+        Foca_Controle(linhaItem_.ovtQtde);
         return false;
     }
     return true;
@@ -430,57 +430,56 @@ bool TItensTela::Passo_Qtde() {
 // become a quantity, and starts again from one unit.
 void TItensTela::Desistir_Item() {
     Limpar_CamposItem();
-    f_.linhaItem_.ovtQtde->SetValue(Currency::fromInteger(1));
-    Foca_Controle(f_.linhaItem_.ovtBarra);
+    linhaItem_.ovtQtde->SetValue(Currency::fromInteger(1));
+    Foca_Controle(linhaItem_.ovtBarra);
 }
 
 void TItensTela::Passo_Unitario() {
-    f_.estado_.PassoAtual = QStringLiteral("*11*");
-    const Currency unitario = f_.linhaItem_.ovtUnitario->Value();
-    const std::int32_t quantidade =
-        static_cast<std::int32_t>(f_.linhaItem_.ovtQtde->Value().truncToInteger());
+    estado_.PassoAtual = QStringLiteral("*11*");
+    const Currency unitario = linhaItem_.ovtUnitario->Value();
+    const std::int32_t quantidade = static_cast<std::int32_t>(linhaItem_.ovtQtde->Value().truncToInteger());
     // The value is stored as typed or refused: a third decimal would be rounded away unseen.
-    if (f_.linhaItem_.ovtUnitario->ValorArmazenado() != unitario) {
+    if (linhaItem_.ovtUnitario->ValorArmazenado() != unitario) {
         Mensagem(0,
                  QStringLiteral("Valor unitário %1 inválido: informe no máximo duas casas decimais.")
-                     .arg(f_.linhaItem_.ovtUnitario->text()),
+                     .arg(linhaItem_.ovtUnitario->text()),
                  0, 0);
-        Foca_Controle(f_.linhaItem_.ovtUnitario);
+        Foca_Controle(linhaItem_.ovtUnitario);
         return;
     }
     if (unitario <= Currency()) {
-        Foca_Controle(f_.linhaItem_.ovtUnitario);
+        Foca_Controle(linhaItem_.ovtUnitario);
         return;
     }
-    f_.estado_.PassoAtual = QStringLiteral("*12*");
+    estado_.PassoAtual = QStringLiteral("*12*");
     bool ok = false;
-    QString status = f_.objetos_.Cadeia->IWant_ProcUnitario(quantidade, unitario, ok);
+    QString status = objetos_.Cadeia->IWant_ProcUnitario(quantidade, unitario, ok);
     if (!Silenciosa(status)) Mensagem(0, status, 2, 0);
     if (!ok) return;
-    f_.estado_.PassoAtual = QStringLiteral("*13*");
-    status = f_.objetos_.Cadeia->IWant_AddToView(f_.linhaItem_.ovtBarra->text(), quantidade, Currency(),
-                                                 unitario, f_.Valores_Digitados(), ok);
+    estado_.PassoAtual = QStringLiteral("*13*");
+    status = objetos_.Cadeia->IWant_AddToView(linhaItem_.ovtBarra->text(), quantidade, Currency(), unitario,
+                                              forma_.Valores_Digitados(), ok);
     if (!Silenciosa(status)) {
-        if (f_.modo_.isModo_PerdasBalancoTOV535()) throw Exception(status);
+        if (modo_.isModo_PerdasBalancoTOV535()) throw Exception(status);
         Mensagem(0, status, 0, 0);
     }
     if (!ok) {
-        if (status.isEmpty()) Foca_Controle(f_.linhaItem_.ovtBarra);
+        if (status.isEmpty()) Foca_Controle(linhaItem_.ovtBarra);
         return;
     }
-    Mostrar_Linha(f_.estado_.QtdeItens() - 1, true);
-    f_.estado_.PassoAtual = QStringLiteral("*14*");
-    f_.Calcular_Totais();
-    f_.estado_.PassoAtual = QStringLiteral("*15*");
+    Mostrar_Linha(estado_.QtdeItens() - 1, true);
+    estado_.PassoAtual = QStringLiteral("*14*");
+    forma_.Calcular_Totais();
+    estado_.PassoAtual = QStringLiteral("*15*");
     Limpar_CamposItem();
-    Foca_Controle(f_.linhaItem_.ovtBarra);
+    Foca_Controle(linhaItem_.ovtBarra);
 }
 
 void TItensTela::Habilitar_EditValor(TCurrencyEdit* edit, bool habilitar, bool limpar) {
     edit->setReadOnly(!habilitar);
     edit->setFocusPolicy(habilitar ? Qt::StrongFocus : Qt::NoFocus);
     edit->setStyleSheet(habilitar ? QString() : QStringLiteral("background-color: palette(window);"));
-    if (habilitar && edit == f_.linhaItem_.ovtUnitario) edit->SetPosColor(Qt::black);
+    if (habilitar && edit == linhaItem_.ovtUnitario) edit->SetPosColor(Qt::black);
     if (limpar) edit->SetValue(Currency());
 }
 
@@ -488,38 +487,38 @@ void TItensTela::Habilitar_EditValor(TCurrencyEdit* edit, bool habilitar, bool l
 // before it, or the refused one half loaded): it goes, and the refused code stays to be corrected
 // when the walk keeps it.
 void TItensTela::Limpar_ProdutoRecusado(bool manterCodigo) {
-    const QString codigo = f_.linhaItem_.ovtBarra->text();
+    const QString codigo = linhaItem_.ovtBarra->text();
     Limpar_CamposItem();
-    if (manterCodigo) f_.linhaItem_.ovtBarra->setText(codigo);
+    if (manterCodigo) linhaItem_.ovtBarra->setText(codigo);
 }
 
 void TItensTela::Limpar_CamposItem() {
-    f_.linhaItem_.ovtBarra->clear();
-    f_.linhaItem_.ovtDescricao->clear();
-    f_.linhaItem_.ovtUnitario->SetValue(Currency());
-    f_.linhaItem_.ovtQtde->SetValue(Currency());
-    Habilita_Controle(f_.linhaItem_.ovtQtde, true, -1, QStringLiteral("NOCHANGE"));
-    f_.objetos_.Cadeia->Limpar_CamposItem();
-    Habilitar_EditValor(f_.linhaItem_.ovtUnitario, false, false);
+    linhaItem_.ovtBarra->clear();
+    linhaItem_.ovtDescricao->clear();
+    linhaItem_.ovtUnitario->SetValue(Currency());
+    linhaItem_.ovtQtde->SetValue(Currency());
+    Habilita_Controle(linhaItem_.ovtQtde, true, -1, QStringLiteral("NOCHANGE"));
+    objetos_.Cadeia->Limpar_CamposItem();
+    Habilitar_EditValor(linhaItem_.ovtUnitario, false, false);
 }
 
 // ---- the list and its totals ----
 
 // One row per line: a new line appends its row, a changed line rewrites its own row.
 void TItensTela::Mostrar_Linha(int linha, bool nova) {
-    const TProdutos_Dig& item = f_.estado_.Item(linha);
+    const TProdutos_Dig& item = estado_.Item(linha);
     const int cfop = item.NotaImposto && item.NotaImposto->CFOP ? item.NotaImposto->CFOP->lct_cfop_lcto : 0;
     const TLinhaFita texto{QString::number(item.InfoProduto.Quantidade), CadeiaItem::Texto_Item(item.Produto),
                            TListaItens::Total_Linha(item).toString(2), QString::number(cfop)};
     if (nova)
-        f_.linhaItem_.ViewProdutos->Acrescentar(texto);
+        linhaItem_.ViewProdutos->Acrescentar(texto);
     else
-        f_.linhaItem_.ViewProdutos->Substituir(linha, texto);
+        linhaItem_.ViewProdutos->Substituir(linha, texto);
 }
 
 void TItensTela::Show_InfoFitaDetalhe() {
-    f_.linhaItem_.ViewProdutos->clear();
-    for (int i = 0; i < f_.estado_.QtdeItens(); ++i) Mostrar_Linha(i, true);
+    linhaItem_.ViewProdutos->clear();
+    for (int i = 0; i < estado_.QtdeItens(); ++i) Mostrar_Linha(i, true);
 }
 
 void TFMRQ415::Calcular_Totais() {
@@ -542,56 +541,55 @@ void TFMRQ415::Calcular_Totais() {
 
 // Enter on a row: the line leaves the list and comes back into the item edits.
 void TItensTela::ViewProdutosKeyPress() {
-    const int indice = f_.linhaItem_.ViewProdutos->LinhaAtual();
+    const int indice = linhaItem_.ViewProdutos->LinhaAtual();
     if (indice < 0) return;
-    f_.linhaItem_.ViewProdutos->setEnabled(false);
-    const TProdutos_Dig& linha = f_.estado_.Item(indice);
+    linhaItem_.ViewProdutos->setEnabled(false);
+    const TProdutos_Dig& linha = estado_.Item(indice);
     const std::int32_t quantidade = linha.InfoProduto.Quantidade;
     const Currency unitario = linha.InfoProduto.ValorUnitario;
-    Habilitar_EditValor(f_.linhaItem_.ovtQtde, true, true);
+    Habilitar_EditValor(linhaItem_.ovtQtde, true, true);
     bool ok = false;
-    const QString mensagem = f_.objetos_.Cadeia->Deletar_ItemFitaDetalhe(indice, false, ok);
+    const QString mensagem = objetos_.Cadeia->Deletar_ItemFitaDetalhe(indice, false, ok);
     if (!mensagem.isEmpty()) Mensagem_Titulo(mensagem, 1, QStringLiteral("Deletar_ItemFitaDetalhe"));
     if (ok) {
-        f_.linhaItem_.ViewProdutos->Remover(indice);
+        linhaItem_.ViewProdutos->Remover(indice);
         // The line is out of the list until the chain adds it again, and may never come back.
-        f_.Calcular_Totais();
-        f_.linhaItem_.ovtBarra->setText(f_.objetos_.Cadeia->Atual().Produto.CodBarra);
-        f_.linhaItem_.ovtDescricao->setText(CadeiaItem::Texto_Item(f_.objetos_.Cadeia->Atual().Produto));
-        Habilitar_EditValor(f_.linhaItem_.ovtUnitario, f_.objetos_.Cadeia->UnitarioEditavel(), false);
-        f_.linhaItem_.ovtQtde->SetValue(Currency::fromInteger(quantidade));
-        f_.linhaItem_.ovtUnitario->SetValue(unitario);
-        QWidget* foco = !f_.linhaItem_.ovtQtde->isReadOnly() ? static_cast<QWidget*>(f_.linhaItem_.ovtQtde)
-                        : !f_.linhaItem_.ovtUnitario->isReadOnly()
-                            ? static_cast<QWidget*>(f_.linhaItem_.ovtUnitario)
-                            : static_cast<QWidget*>(f_.linhaItem_.ovtBarra);
+        forma_.Calcular_Totais();
+        linhaItem_.ovtBarra->setText(objetos_.Cadeia->Atual().Produto.CodBarra);
+        linhaItem_.ovtDescricao->setText(CadeiaItem::Texto_Item(objetos_.Cadeia->Atual().Produto));
+        Habilitar_EditValor(linhaItem_.ovtUnitario, objetos_.Cadeia->UnitarioEditavel(), false);
+        linhaItem_.ovtQtde->SetValue(Currency::fromInteger(quantidade));
+        linhaItem_.ovtUnitario->SetValue(unitario);
+        QWidget* foco = !linhaItem_.ovtQtde->isReadOnly() ? static_cast<QWidget*>(linhaItem_.ovtQtde)
+                        : !linhaItem_.ovtUnitario->isReadOnly()
+                            ? static_cast<QWidget*>(linhaItem_.ovtUnitario)
+                            : static_cast<QWidget*>(linhaItem_.ovtBarra);
         Foca_Controle(foco);
     }
-    f_.linhaItem_.ViewProdutos->setEnabled(true);
+    linhaItem_.ViewProdutos->setEnabled(true);
 }
 
 // Delete on a row: the line is removed.
 void TItensTela::ViewProdutosKeyDown() {
-    const int indice = f_.linhaItem_.ViewProdutos->LinhaAtual();
+    const int indice = linhaItem_.ViewProdutos->LinhaAtual();
     if (indice < 0) return;
     bool ok = false;
-    const QString mensagem = f_.objetos_.Cadeia->Deletar_ItemFitaDetalhe(indice, true, ok);
+    const QString mensagem = objetos_.Cadeia->Deletar_ItemFitaDetalhe(indice, true, ok);
     if (!mensagem.isEmpty()) Mensagem_Titulo(mensagem, 1, QStringLiteral("Deletar_ItemFitaDetalhe"));
     if (!ok) return;
-    f_.linhaItem_.ViewProdutos->Remover(indice);
-    if (f_.linhaItem_.ViewProdutos->QtdeLinhas() == 0) Foca_Controle(f_.linhaItem_.ovtBarra);
-    f_.Calcular_Totais();
-    if (f_.estado_.Operacao() != Op::RetornoCliente || !ParametrosHost::Ligado(P::VendedorPorItem)) return;
-    if (f_.estado_.QtdeItens() == 0) {
-        f_.paginas_.ovtVendedor->clear();
-        f_.paginas_.ovtDVendedor->clear();
-        Habilita_Controle(f_.paginas_.ovtVendedor, true, -1, QStringLiteral("NOCHANGE"));
+    linhaItem_.ViewProdutos->Remover(indice);
+    if (linhaItem_.ViewProdutos->QtdeLinhas() == 0) Foca_Controle(linhaItem_.ovtBarra);
+    forma_.Calcular_Totais();
+    if (estado_.Operacao() != Op::RetornoCliente || !ParametrosHost::Ligado(P::VendedorPorItem)) return;
+    if (estado_.QtdeItens() == 0) {
+        paginas_.ovtVendedor->clear();
+        paginas_.ovtDVendedor->clear();
+        Habilita_Controle(paginas_.ovtVendedor, true, -1, QStringLiteral("NOCHANGE"));
         return;
     }
-    const std::int32_t vendedor =
-        f_.objetos_.Cadeia->Get_VendedorNota(f_.paginas_.ovtVendedor->text().toInt());
-    if (QString::number(vendedor) == f_.paginas_.ovtVendedor->text()) return;
-    if (QString falha = f_.objetos_.Cadeia->Servicos.MostrarVendedorNota(vendedor); !falha.isEmpty())
+    const std::int32_t vendedor = objetos_.Cadeia->Get_VendedorNota(paginas_.ovtVendedor->text().toInt());
+    if (QString::number(vendedor) == paginas_.ovtVendedor->text()) return;
+    if (QString falha = objetos_.Cadeia->Servicos.MostrarVendedorNota(vendedor); !falha.isEmpty())
         Mensagem(0, falha, 0, 0);
 }
 
@@ -604,11 +602,11 @@ QString TFMRQ415::Validar_Lotes_Informados() {
 
 QString TItensTela::Ler_LimiteItensImpressao() {
     EstruturaImpressaoM1::TEntradaLimite e;
-    e.TipoNota = f_.Get_IndexTipoNota();
-    e.CFOP = f_.Get_CFOPItem_Selecionado();
-    e.SerieManuscrita = f_.config_.SerieManuscrita;
+    e.TipoNota = forma_.Get_IndexTipoNota();
+    e.CFOP = forma_.Get_CFOPItem_Selecionado();
+    e.SerieManuscrita = config_.SerieManuscrita;
     e.ImpressoraFormulario = ParametrosHost::Inteiro(P::NotaModelo1Padrao);
-    e.Operacao = f_.estado_.Operacao();
+    e.Operacao = estado_.Operacao();
     // The quantity step asks at every scan: the print structure is read once per entry and inputs.
     const QString chave = QStringLiteral("%1|%2|%3|%4|%5")
                               .arg(e.TipoNota)
@@ -616,15 +614,15 @@ QString TItensTela::Ler_LimiteItensImpressao() {
                               .arg(e.SerieManuscrita)
                               .arg(e.ImpressoraFormulario)
                               .arg(e.Operacao);
-    if (chave == f_.chaveLimiteImpressao_) return QString();
-    f_.limiteItensImpressao_ = -1;
-    f_.chaveLimiteImpressao_.clear();
+    if (chave == chaveLimiteImpressao_) return QString();
+    limiteItensImpressao_ = -1;
+    chaveLimiteImpressao_.clear();
     int limite = -1;
     const QString mensagem =
-        EstruturaImpressaoM1::Get_QtdeProdutos_EstruturaM1_Suports(e, f_.parametros_, limite);
+        EstruturaImpressaoM1::Get_QtdeProdutos_EstruturaM1_Suports(e, parametros_, limite);
     if (mensagem.isEmpty()) {
-        f_.limiteItensImpressao_ = limite;
-        f_.chaveLimiteImpressao_ = chave;
+        limiteItensImpressao_ = limite;
+        chaveLimiteImpressao_ = chave;
     }
     return mensagem;
 }

@@ -1,13 +1,62 @@
 #pragma once
 // The item line over the form (mrq415_itens.cpp, mrq415_pesquisa.cpp): the Enter steps of the item
 // edits, the product search, the list and its lines.
-#include "transfer_screen/ui/mrq415.h"
+#include <QString>
 
+class QWidget;
+class TCurrencyEdit;
+class TEstadoLancamento;
+class TModoInvocacao;
 struct TAreasTela;
+struct TConfigTela;
+struct TControlesCabecalho;
+struct TControlesItem;
+struct TControlesPartes;
+struct TControlesTotais;
+struct TObjetosLongosTela;
+struct TParView_Reg_Produtos;
+struct TReg_ParametrosModulo;
+struct TValoresDigitados;
+
+// What the item line asks of the form.
+class TFormaItens {
+public:
+    // The chain's settings from the screen, before each of its steps.
+    virtual void Atualizar_ConfigCadeia() = 0;
+    virtual TValoresDigitados Valores_Digitados() const = 0;
+    virtual void Calcular_Totais() = 0;
+    virtual void Movimento_Padrao() = 0;
+    virtual void Show_ViasImpressao(bool mostrar, bool focarBarra) = 0;
+    virtual void ovbProcessarClick() = 0;
+    virtual bool Pode_ChamarOutroPrograma() = 0;
+    virtual int Get_IndexTipoNota() const = 0;
+    virtual int Get_CFOPItem_Selecionado() = 0;
+
+protected:
+    ~TFormaItens() = default;
+};
 
 class TItensTela {
 public:
-    TItensTela(TFMRQ415& form, TAreasTela& areas) : f_(form), a_(areas) {}
+    TItensTela(TFormaItens& forma, QWidget& tela, TEstadoLancamento& estado, const TModoInvocacao& modo,
+               const TConfigTela& config, const TReg_ParametrosModulo& parametros,
+               TObjetosLongosTela& objetos, TControlesCabecalho& cabecalho, TControlesPartes& paginas,
+               TControlesItem& linhaItem, TControlesTotais& totais, int& limiteItensImpressao,
+               QString& chaveLimiteImpressao, TAreasTela& areas)
+        : forma_(forma),
+          tela_(tela),
+          estado_(estado),
+          modo_(modo),
+          config_(config),
+          parametros_(parametros),
+          objetos_(objetos),
+          cabecalho_(cabecalho),
+          paginas_(paginas),
+          linhaItem_(linhaItem),
+          totais_(totais),
+          limiteItensImpressao_(limiteItensImpressao),
+          chaveLimiteImpressao_(chaveLimiteImpressao),
+          a_(areas) {}
 
     void ovtBarraKeyPress(QWidget* sender);
     // Product search from the barcode edit (mrq415_pesquisa.cpp): F2/F12 open it empty, a text that
@@ -37,6 +86,22 @@ public:
     void Habilitar_EditValor(TCurrencyEdit* edit, bool habilitar, bool limpar);
 
 private:
-    TFMRQ415& f_;
+    TFormaItens& forma_;
+    QWidget& tela_;
+    TEstadoLancamento& estado_;
+    const TModoInvocacao& modo_;
+    const TConfigTela& config_;
+    const TReg_ParametrosModulo& parametros_;
+    TObjetosLongosTela& objetos_;
+    TControlesCabecalho& cabecalho_;
+    TControlesPartes& paginas_;
+    TControlesItem& linhaItem_;
+    TControlesTotais& totais_;
+    // The form's item limit of the printed note as last read, and the inputs of that read (a new
+    // entry clears both).
+    int& limiteItensImpressao_;
+    QString& chaveLimiteImpressao_;
     TAreasTela& a_;
+    // The product search is open (its window waits): a second one does not open over it.
+    bool pesquisaAberta_ = false;
 };

@@ -32,22 +32,22 @@ constexpr int kLarguraListaModalidade = 300;
 }  // namespace
 
 void TManipuladoresTela::ovtViasImpressaoChange() {
-    f_.estado_.Vias = f_.totais_.ovtViasImpressao->text().toInt();
-    f_.totais_.lblViasImpressao_Total->setText(
-        RegrasNota::Texto_ViasTotal(f_.totais_.lblViasImpressao_Total->isVisible(), f_.estado_.Vias));
+    estado_.Vias = totais_.ovtViasImpressao->text().toInt();
+    totais_.lblViasImpressao_Total->setText(
+        RegrasNota::Texto_ViasTotal(totais_.lblViasImpressao_Total->isVisible(), estado_.Vias));
 }
 
 void TManipuladoresTela::ovtDescontoChange() {
-    f_.totais_.ovtLiquido->SetValue(f_.totais_.ovtBruto->Value() - f_.totais_.ovtDesconto->Value());
+    totais_.ovtLiquido->SetValue(totais_.ovtBruto->Value() - totais_.ovtDesconto->Value());
 }
 
 void TManipuladoresTela::ovtMatriculaChange() {
-    f_.estado_.Cliente = TClienteNota();
-    SetHelpContext(f_.paginas_.ovtMatricula, 99);
+    estado_.Cliente = TClienteNota();
+    SetHelpContext(paginas_.ovtMatricula, 99);
 }
 
 void TManipuladoresTela::ovtFornecedorChange() {
-    SetHelpContext(f_.paginas_.ovtFornecedor, 99);
+    SetHelpContext(paginas_.ovtFornecedor, 99);
 }
 
 void TManipuladoresTela::chSomarEnter(QCheckBox* caixa) {
@@ -60,18 +60,18 @@ void TManipuladoresTela::chSomarExit(QCheckBox* caixa) {
 
 void TManipuladoresTela::FormActivate() {
     TTitlebtn* menuFiscal =
-        Criar_BotaoMenuFiscal(&f_, f_.parentWidget() ? f_.parentWidget()->window() : nullptr);
+        Criar_BotaoMenuFiscal(&tela_, tela_.parentWidget() ? tela_.parentWidget()->window() : nullptr);
     // The button is drawn over the top right corner: the knowledge-base label goes to its left.
     if (QWidget* botao = menuFiscal ? menuFiscal->Botao() : nullptr) {
-        const QPoint canto = botao->mapTo(&f_, QPoint(0, 0));
-        f_.cabecalho_.lblVexoShare->move(f_.cabecalho_.lblVexoShare->parentWidget()->mapFrom(&f_, canto).x() -
-                                             f_.cabecalho_.lblVexoShare->width() - 6,
-                                         f_.cabecalho_.lblVexoShare->y());
+        const QPoint canto = botao->mapTo(&tela_, QPoint(0, 0));
+        cabecalho_.lblVexoShare->move(cabecalho_.lblVexoShare->parentWidget()->mapFrom(&tela_, canto).x() -
+                                          cabecalho_.lblVexoShare->width() - 6,
+                                      cabecalho_.lblVexoShare->y());
     }
 }
 
 void TManipuladoresTela::BoxModalidadeFreteDropDown() {
-    f_.cabecalho_.BoxModalidadeFrete->view()->setMinimumWidth(kLarguraListaModalidade);
+    cabecalho_.BoxModalidadeFrete->view()->setMinimumWidth(kLarguraListaModalidade);
 }
 
 QString TManipuladoresTela::EnderecoVexoShare() const {
@@ -86,23 +86,23 @@ void TManipuladoresTela::lblVexoShareClick() {
 }
 
 void TManipuladoresTela::lblVexoShareMouseEnter() {
-    QFont f = f_.cabecalho_.lblVexoShare->font();
+    QFont f = cabecalho_.lblVexoShare->font();
     f.setUnderline(true);
-    f_.cabecalho_.lblVexoShare->setFont(f);
+    cabecalho_.lblVexoShare->setFont(f);
 }
 
 void TManipuladoresTela::lblVexoShareMouseLeave() {
-    QFont f = f_.cabecalho_.lblVexoShare->font();
+    QFont f = cabecalho_.lblVexoShare->font();
     f.setUnderline(false);
-    f_.cabecalho_.lblVexoShare->setFont(f);
+    cabecalho_.lblVexoShare->setFont(f);
 }
 
 bool TManipuladoresTela::Filtro_Manipuladores(QObject* obj, QEvent* ev) {
-    if (obj == &f_ && ev->type() == QEvent::WindowActivate) {
+    if (obj == &tela_ && ev->type() == QEvent::WindowActivate) {
         FormActivate();
         return false;
     }
-    if (obj != f_.cabecalho_.lblVexoShare) return false;
+    if (obj != cabecalho_.lblVexoShare) return false;
     switch (ev->type()) {
         case QEvent::MouseButtonRelease:
             lblVexoShareClick();
@@ -119,12 +119,12 @@ bool TManipuladoresTela::Filtro_Manipuladores(QObject* obj, QEvent* ev) {
 }
 
 void TManipuladoresTela::Registrar_Espera() {
-    f_.esperaAnterior_ =
+    esperaAnterior_ =
         Registrar_EsperaImpressora([](bool mostrar, const QString& titulo, const QString& texto) {
             if (mostrar)
                 Mostra_WaitSefaz(titulo, texto, false);
             else
                 Fecha_WaitSefaz(true);
         });
-    f_.esperaRegistrada_ = true;
+    esperaRegistrada_ = true;
 }

@@ -1,13 +1,34 @@
 #pragma once
 // The small handlers of the form (mrq415_manipuladores.cpp): copies, discount, party edits typed
 // anew, activation, the modality list, the knowledge-base label and the line of a re-emission.
-#include "transfer_screen/ui/mrq415.h"
+#include <QString>
+#include <functional>
 
-struct TAreasTela;
+class QCheckBox;
+class QEvent;
+class QObject;
+class QWidget;
+class TEstadoLancamento;
+struct TControlesCabecalho;
+struct TControlesPartes;
+struct TControlesTotais;
 
 class TManipuladoresTela {
 public:
-    TManipuladoresTela(TFMRQ415& form, TAreasTela& areas) : f_(form), a_(areas) {}
+    using TEspera = std::function<void(bool, const QString&, const QString&)>;
+
+    // `esperaAnterior` and `esperaRegistrada`: the form's, which gives the previous registration
+    // back when it goes.
+    TManipuladoresTela(QWidget& tela, TEstadoLancamento& estado, TControlesCabecalho& cabecalho,
+                       TControlesPartes& paginas, TControlesTotais& totais, TEspera& esperaAnterior,
+                       bool& esperaRegistrada)
+        : tela_(tela),
+          estado_(estado),
+          cabecalho_(cabecalho),
+          paginas_(paginas),
+          totais_(totais),
+          esperaAnterior_(esperaAnterior),
+          esperaRegistrada_(esperaRegistrada) {}
 
     // Copies typed: the total the printing makes, when the total label is shown.
     void ovtViasImpressaoChange();
@@ -36,6 +57,11 @@ public:
     bool Filtro_Manipuladores(QObject* obj, QEvent* ev);
 
 private:
-    TFMRQ415& f_;
-    TAreasTela& a_;
+    QWidget& tela_;
+    TEstadoLancamento& estado_;
+    TControlesCabecalho& cabecalho_;
+    TControlesPartes& paginas_;
+    TControlesTotais& totais_;
+    TEspera& esperaAnterior_;
+    bool& esperaRegistrada_;
 };

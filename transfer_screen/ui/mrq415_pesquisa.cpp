@@ -18,65 +18,64 @@ constexpr std::int32_t kCanalPesquisa = 1;
 
 TParView_Reg_Produtos TItensTela::Abrir_PesquisaProduto(const QString& texto, bool sobAEdicao) {
     // Made on the first search, not with the form: most entries never open it.
-    if (!f_.objetos_.ViewProdutos)
-        f_.objetos_.ViewProdutos = std::make_unique<TClass_View_Produtos>(f_.parametros_);
+    if (!objetos_.ViewProdutos) objetos_.ViewProdutos = std::make_unique<TClass_View_Produtos>(parametros_);
     TParView_FiltroProdutos filtro;
     filtro.Tabela = kCanalPesquisa;
     TClass_View_Produtos::Init_Parametros(filtro);
     filtro.Descricao = texto;
     filtro.PrimeiraPagina =
-        f_.estado_.Operacao() == OperacoesNota::TransferenciaImobilizado ? kPaginaImobilizados : 0;
+        estado_.Operacao() == OperacoesNota::TransferenciaImobilizado ? kPaginaImobilizados : 0;
     std::uint8_t opcoes = 0;
     if (sobAEdicao) {
         opcoes |= kJanelaCompacta;
-        filtro.JanelaTopo = f_.y() + f_.linhaItem_.ovtBarra->mapTo(&f_, QPoint(0, 0)).y();
-        filtro.JanelaEsquerda = f_.x();
+        filtro.JanelaTopo = tela_.y() + linhaItem_.ovtBarra->mapTo(&tela_, QPoint(0, 0)).y();
+        filtro.JanelaEsquerda = tela_.x();
     }
     TParView_Reg_Produtos escolhido;
-    Criar_Form_Class_Produtos(f_.parametros_, filtro, *f_.objetos_.ViewProdutos, 0, opcoes, escolhido);
+    Criar_Form_Class_Produtos(parametros_, filtro, *objetos_.ViewProdutos, 0, opcoes, escolhido);
     return escolhido;
 }
 
 // The chosen bar code goes into the edit and the chain runs on it.
 void TItensTela::Bipar_Escolhido(const QString& codBarra) {
-    f_.estado_.DigitacaoBloqueada = false;
-    f_.linhaItem_.ovtBarra->setText(codBarra);
-    ovtBarraKeyPress(f_.linhaItem_.ovtBarra);
+    estado_.DigitacaoBloqueada = false;
+    linhaItem_.ovtBarra->setText(codBarra);
+    ovtBarraKeyPress(linhaItem_.ovtBarra);
 }
 
 void TItensTela::ovtBarraKeyDown() {
-    if (f_.estado_.DigitacaoBloqueada || f_.linhaItem_.ovtBarra->isReadOnly()) return;
-    f_.estado_.DigitacaoBloqueada = true;
+    if (estado_.DigitacaoBloqueada || linhaItem_.ovtBarra->isReadOnly()) return;
+    estado_.DigitacaoBloqueada = true;
     TParView_Reg_Produtos escolhido;
     try {
         escolhido = Abrir_PesquisaProduto(QString(), false);
     } catch (...) {
-        f_.estado_.DigitacaoBloqueada = false;
+        estado_.DigitacaoBloqueada = false;
         throw;
     }
-    f_.estado_.DigitacaoBloqueada = false;
-    if (escolhido.Codigo != 0 && !f_.linhaItem_.ovtBarra->isReadOnly()) Bipar_Escolhido(escolhido.CodBarra);
+    estado_.DigitacaoBloqueada = false;
+    if (escolhido.Codigo != 0 && !linhaItem_.ovtBarra->isReadOnly()) Bipar_Escolhido(escolhido.CodBarra);
 }
 
 void TItensTela::Pesquisar_Produto(const QString& texto) {
-    if (f_.estado_.DigitacaoBloqueada || f_.pesquisaAberta_) return;
-    f_.pesquisaAberta_ = true;
-    f_.estado_.DigitacaoBloqueada = true;
+    if (estado_.DigitacaoBloqueada || pesquisaAberta_) return;
+    pesquisaAberta_ = true;
+    estado_.DigitacaoBloqueada = true;
     TParView_Reg_Produtos escolhido;
     try {
         escolhido = Abrir_PesquisaProduto(texto, true);
     } catch (...) {
-        f_.pesquisaAberta_ = false;
-        f_.estado_.DigitacaoBloqueada = false;
+        pesquisaAberta_ = false;
+        estado_.DigitacaoBloqueada = false;
         throw;
     }
-    f_.pesquisaAberta_ = false;
-    f_.estado_.DigitacaoBloqueada = false;
+    pesquisaAberta_ = false;
+    estado_.DigitacaoBloqueada = false;
     if (!escolhido.CodBarra.isEmpty()) {
         Bipar_Escolhido(escolhido.CodBarra);
         return;
     }
-    f_.linhaItem_.ovtBarra->setText(texto);
-    f_.linhaItem_.ovtBarra->setSelection(1, static_cast<int>(texto.size()) - 1);
-    f_.linhaItem_.ovtBarra->setFocus();
+    linhaItem_.ovtBarra->setText(texto);
+    linhaItem_.ovtBarra->setSelection(1, static_cast<int>(texto.size()) - 1);
+    linhaItem_.ovtBarra->setFocus();
 }
