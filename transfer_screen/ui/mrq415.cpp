@@ -174,10 +174,12 @@ void TFMRQ415::Criar_Areas() {
     a.Itens = std::make_unique<TItensTela>(*this, a);
     a.Manipuladores = std::make_unique<TManipuladoresTela>(*this, a);
     a.Checagens = std::make_unique<TChecagensTela>(*this, a);
-    a.Carregadores = std::make_unique<TCarregadoresTela>(*this, a);
+    a.Carregadores =
+        std::make_unique<TCarregadoresTela>(*this, *this, a, estado_, config_, modo_, parametros_, objetos_,
+                                            cabecalho_, paginas_, linhaItem_, totais_, botoes_);
     a.ConvenioEntregue = std::make_unique<TConvenioEntregueTela>(*this, a);
     a.Partes = std::make_unique<TPartesTela>(*this, a);
-    a.ParceirosVenda = std::make_unique<TParceirosVendaTela>(*this, a);
+    a.ParceirosVenda = std::make_unique<TParceirosVendaTela>(*this, *this, estado_, modo_, objetos_);
 }
 
 TFMRQ415::~TFMRQ415() {
