@@ -180,10 +180,12 @@ void TFMRQ415::Criar_Areas() {
     a.Manipuladores = std::make_unique<TManipuladoresTela>(*this, estado_, cabecalho_, paginas_, totais_,
                                                            esperaAnterior_, esperaRegistrada_);
     a.Checagens = std::make_unique<TChecagensTela>(*this, a);
-    a.Carregadores = std::make_unique<TCarregadoresTela>(*this, a);
+    a.Carregadores =
+        std::make_unique<TCarregadoresTela>(*this, *this, a, estado_, config_, modo_, parametros_, objetos_,
+                                            cabecalho_, paginas_, linhaItem_, totais_, botoes_);
     a.ConvenioEntregue = std::make_unique<TConvenioEntregueTela>(*this, a);
     a.Partes = std::make_unique<TPartesTela>(*this, a);
-    a.ParceirosVenda = std::make_unique<TParceirosVendaTela>(*this, a);
+    a.ParceirosVenda = std::make_unique<TParceirosVendaTela>(*this, *this, estado_, modo_, objetos_);
 }
 
 TFMRQ415::~TFMRQ415() {

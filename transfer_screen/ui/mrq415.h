@@ -36,6 +36,8 @@
 #include "transfer_screen/ui/mrq415_operacao.h"
 #include "transfer_screen/ui/mrq415_entrega.h"
 #include "transfer_screen/ui/mrq415_itens.h"
+#include "transfer_screen/ui/mrq415_carregadores.h"
+#include "transfer_screen/ui/mrq415_parceiros.h"
 
 class QCheckBox;
 class QComboBox;
@@ -284,16 +286,16 @@ class TFMRQ415 : public QDialog,
                  public TFormaOperacao,
                  public TFormaImpressao,
                  public TFormaItens,
-                 public TFormaEntrega {
+                 public TFormaEntrega,
+                 public TFormaCarregadores,
+                 public TFormaParceirosVenda {
     Q_OBJECT
     friend class TValidacaoTela;
     friend class TChecagensTela;
-    friend class TCarregadoresTela;
     friend class TConvenioEntregueTela;
     friend class TPartesTela;
     // The areas of the form kept in classes of their own (mrq415_<area>.h) work on its widgets and
     // state as the form's own handlers do.
-    friend class TParceirosVendaTela;
 
 public:
     TFMRQ415(QWidget* owner, const TReg_ParametrosModulo& parametros);
@@ -333,7 +335,7 @@ public:
     // The tax facade of the chosen operation (none for operations 7 and 10).
     void Criar_TributacaoLancamento();
     // Fills a CFOP box with the operation's CFOPs towards that state; "" or the status to show.
-    QString LoadNaturezaOperacao(QComboBox* box, const QString& ufDestino);
+    QString LoadNaturezaOperacao(QComboBox* box, const QString& ufDestino) override;
     // The CFOP nature step of a new recipient (customer, agreement, supplier), from the state it
     // had before; `devolucoesSempre`: operations 9, 11 and 12 reload whatever the state.
     QString Aplicar_NaturezaDestinatario(const QString& ufAnterior, bool devolucoesSempre);
@@ -364,7 +366,7 @@ public:
     const TClienteNota& ClienteAtual() const { return estado_.Cliente; }
     QString UFDestinatario() const { return estado_.UFDestinatario; }
     QString InscricaoDestinatario() const { return estado_.InscricaoDestinatario; }
-    void BoxFilialChange();
+    void BoxFilialChange() override;
     QString LoadConfiguracaoTranf(int destino);
     QString Validar_BaseCNPJ_FilialDestino();
     int Get_TipoEntrega() const override;
@@ -380,7 +382,7 @@ public:
     // The headers the posting run has just written, by family (the run's, TLancamentoNota).
     TReg_ESTLCT1t& CapaTransferenciaLancada();
     const TReg_ESTLCT1c& CapaCompraLancada() const;
-    const TReg_CapaVenda& CapaVendaLancada() const;
+    const TReg_CapaVenda& CapaVendaLancada() const override;
     // Item chain: Enter in the item edits, the list and its totals.
     TCadeiaItem& Cadeia() { return *objetos_.Cadeia; }
     void Calcular_Totais() override;
@@ -389,7 +391,7 @@ public:
     // ---- the posting run (mrq415_processar.cpp; the posting itself is TLancamentoNota's) ----
     // Set only when the note the run set out to post was committed whole; the unattended loaders
     // read it.
-    bool ProcessamentoConcluido() const { return processamentoConcluido_; }
+    bool ProcessamentoConcluido() const override { return processamentoConcluido_; }
     // The posting controller, and the entry as the form hands it over.
     TLancamentoNota& Lancamento() { return *objetos_.Lancamento; }
     TDadosLancamento Dados_Lancamento();
@@ -401,8 +403,8 @@ public:
     void Marcar_Passo_Processar(int passo);
     // The customer message: shown, and enabled, only with a text; placed under the seller (or the
     // delivery combo when that lies over the customer page), two lines high.
-    void Show_MsgCliente(const QString& texto);
-    void Ajustar_PosicaoMsgCliente();
+    void Show_MsgCliente(const QString& texto) override;
+    void Ajustar_PosicaoMsgCliente() override;
     // The three check boxes over the item line and their labels.
     void chSomarClick();
     void chAgruparItensClick();
@@ -410,7 +412,7 @@ public:
     void Conectar_CheckBoxes();
     bool Filtro_CheckBoxes(QObject* obj, QEvent* ev);
     // Line 020 of a re-emission: the lines posted with its note.
-    void Aplicar_InfoReemissao(const QString& valor);
+    void Aplicar_InfoReemissao(const QString& valor) override;
     // The documents gathered for the note's links before posting.
     TVinculosDigitados& VinculosDigitados() { return estado_.VinculosDigitados; }
     // Offers the mirror of the entry an automatic transfer posted in the destination branch and
@@ -472,7 +474,7 @@ private:
     void Preparar_Controles();
     void Iniciar_Entrada();
     void Carregar_Configuracao();
-    void Pedir_Fechamento();
+    void Pedir_Fechamento() override;
     bool Rodar_Atalho(const std::function<void()>& acao);
     bool Tecla_Descartada(QObject* obj, const QString& texto) const;
     static void Cor_Foco(QLineEdit* campo, bool entrando);
@@ -525,7 +527,7 @@ private:
     // (mrq415_automatica.cpp).
     struct TEntradaAutomatica Entrada_Automatica() const;
     void Dados_Automatica(TDadosLancamento& dados) const;
-    void Parar_Processamento(const QString& status, const QString& titulo, int icone, bool fechar);
+    void Parar_Processamento(const QString& status, const QString& titulo, int icone, bool fechar) override;
     void Liberar_Tela_Processar();
 
     TReg_ParametrosModulo parametros_{};

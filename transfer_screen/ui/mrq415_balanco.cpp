@@ -45,8 +45,8 @@ QString TCarregadoresTela::Carrega_Nota_Perdas_BalancoConfrontoTOV535() {
     QString status = QStringLiteral("--ERRO DEFAULT");
     try {
         QList<TReg_PARBAL> produtos;
-        status = TBalancoPerdas(f_.parametros_, f_.modo_.Argumento(), f_.parametros_.filial)
-                     .Carregar_Produtos(produtos);
+        status =
+            TBalancoPerdas(parametros_, modo_.Argumento(), parametros_.filial).Carregar_Produtos(produtos);
         if (status.isEmpty())
             for (const TReg_PARBAL& p : produtos) Entrar_ItemBalanco(p.CodBarra.trimmed(), p.Quantidade);
     } catch (const std::exception& e) {
@@ -54,16 +54,15 @@ QString TCarregadoresTela::Carrega_Nota_Perdas_BalancoConfrontoTOV535() {
         if (balancoMensagemDoUsuario(msg))
             Mensagem(0, msg, 0, 0);
         else
-            Mostra_Erro(f_.objectName(), msg, QStringLiteral("Carrega_Nota_Perdas_BalancoConfrontoTOV535"),
+            Mostra_Erro(tela_.objectName(), msg, QStringLiteral("Carrega_Nota_Perdas_BalancoConfrontoTOV535"),
                         e);
         status = QStringLiteral("<.NO_MSG.>");
     }
-    for (QWidget* w :
-         {static_cast<QWidget*>(f_.linhaItem_.ovtBarra), static_cast<QWidget*>(f_.linhaItem_.ovtQtde),
-          static_cast<QWidget*>(f_.linhaItem_.ovtUnitario)})
+    for (QWidget* w : {static_cast<QWidget*>(linhaItem_.ovtBarra), static_cast<QWidget*>(linhaItem_.ovtQtde),
+                       static_cast<QWidget*>(linhaItem_.ovtUnitario)})
         Habilita_Controle(w, true, -1, QStringLiteral("NOCHANGE"));
     Bloqueia_Entrada(false);
-    if (status.isEmpty()) Foca_Controle(f_.linhaItem_.ovtBarra);
+    if (status.isEmpty()) Foca_Controle(linhaItem_.ovtBarra);
     return status;
 }
 
@@ -71,14 +70,14 @@ QString TCarregadoresTela::Carrega_Nota_Perdas_BalancoConfrontoTOV535() {
 // product the chain refuses leaves its message and the next one is entered all the same.
 void TCarregadoresTela::Entrar_ItemBalanco(const QString& codigo, std::int32_t quantidade) {
     a_.Itens->Limpar_CamposItem();
-    f_.linhaItem_.ovtBarra->setText(codigo);
-    a_.Itens->ovtBarraKeyPress(f_.linhaItem_.ovtBarra);
+    linhaItem_.ovtBarra->setText(codigo);
+    a_.Itens->ovtBarraKeyPress(linhaItem_.ovtBarra);
     // The description shows only while a product found is pending; a refused one is gone.
-    if (f_.linhaItem_.ovtDescricao->text().isEmpty()) return;
-    f_.linhaItem_.ovtQtde->setText(QString::number(quantidade));
-    f_.linhaItem_.ovtQtde->SetValue(Currency::fromInteger(quantidade));
-    a_.Itens->ovtBarraKeyPress(f_.linhaItem_.ovtQtde);
+    if (linhaItem_.ovtDescricao->text().isEmpty()) return;
+    linhaItem_.ovtQtde->setText(QString::number(quantidade));
+    linhaItem_.ovtQtde->SetValue(Currency::fromInteger(quantidade));
+    a_.Itens->ovtBarraKeyPress(linhaItem_.ovtQtde);
     // A read-only unit value was taken by the quantity step itself.
-    if (!f_.linhaItem_.ovtDescricao->text().isEmpty() && !f_.linhaItem_.ovtUnitario->isReadOnly())
-        a_.Itens->ovtBarraKeyPress(f_.linhaItem_.ovtUnitario);
+    if (!linhaItem_.ovtDescricao->text().isEmpty() && !linhaItem_.ovtUnitario->isReadOnly())
+        a_.Itens->ovtBarraKeyPress(linhaItem_.ovtUnitario);
 }

@@ -90,40 +90,40 @@ void completarLotesUnicos(TListaItens& itens) {
 }  // namespace
 
 bool TCarregadoresTela::Rodar_Carregador() {
-    const C carregador = Doc::Carregador_DoModo(f_.modo_);
+    const C carregador = Doc::Carregador_DoModo(modo_);
     if (carregador == C::Nenhum) return true;
     const QString status = Carregar_Documento(carregador);
-    const Doc::TAcao acao = Doc::Acao_Status(carregador, f_.modo_, status);
-    if (acao.DesabilitarProcessar) f_.botoes_.ovbProcessar1->setEnabled(false);
+    const Doc::TAcao acao = Doc::Acao_Status(carregador, modo_, status);
+    if (acao.DesabilitarProcessar) botoes_.ovbProcessar1->setEnabled(false);
     if (acao.Mostrar) Mensagem(0, status, 2, 0);
     if (acao.AvisoProcessar) Mensagem(0, QStringLiteral("O botão \"Processar\" será desabilitado"), 2, 0);
-    if (acao.Fechar) f_.Pedir_Fechamento();
+    if (acao.Fechar) forma_.Pedir_Fechamento();
     return !acao.Parar;
 }
 
 void TCarregadoresTela::Log_Solicitacao(const QString& linha) {
-    if (f_.objetos_.LogSolicitacao) f_.objetos_.LogSolicitacao->Add(linha);
+    if (objetos_.LogSolicitacao) objetos_.LogSolicitacao->Add(linha);
 }
 
 // The request's step log is kept however its load ends: it tells how far a refused one went.
 void TCarregadoresTela::Salvar_LogSolicitacao() {
-    if (!f_.objetos_.LogSolicitacao) return;
+    if (!objetos_.LogSolicitacao) return;
     try {
-        f_.objetos_.LogSolicitacao->Salvar(kChaveLogSolicitacao);
+        objetos_.LogSolicitacao->Salvar(kChaveLogSolicitacao);
     } catch (const std::exception& e) {
-        AddLogFile(QString::fromUtf8(e.what()), f_.objectName(), QString());
+        AddLogFile(QString::fromUtf8(e.what()), tela_.objectName(), QString());
     }
-    f_.objetos_.LogSolicitacao.reset();
+    objetos_.LogSolicitacao.reset();
 }
 
 // The file's operation and the note type it is posted on: M1 where the branch has it, else NF-e.
 void TCarregadoresTela::Ajustar_TipoNotaDocumento(C carregador, const QString& nome) {
-    f_.SetFinalidadePrograma(Doc::Operacao(carregador));
+    forma_.SetFinalidadePrograma(Doc::Operacao(carregador));
     if (carregador == C::PgtoConvenio) return;
     if (a_.Operacao->Has_TipoNota_Disponivel(Nota::M1))
-        f_.Set_Tipo_NotaLancar(Nota::M1);
+        forma_.Set_Tipo_NotaLancar(Nota::M1);
     else if (a_.Operacao->Has_TipoNota_Disponivel(Nota::NFe))
-        f_.Set_Tipo_NotaLancar(Nota::NFe);
+        forma_.Set_Tipo_NotaLancar(Nota::NFe);
     else
         throw Exception(
             QStringLiteral("Erro em \"%1\": impossível ajustar o tipo da nota a lançar").arg(nome));
@@ -138,9 +138,9 @@ std::optional<QString> TCarregadoresTela::Aplicar_LinhasDocumento(C carregador,
                                                                   int& linhaAtual) {
     for (const Doc::TLinha& linha : linhas) {
         QString status;
-        const int antes = f_.estado_.QtdeItens();
+        const int antes = estado_.QtdeItens();
         const int lotesAntes =
-            antes > 0 ? TClass_Lote::Get_QtdeLotesString(f_.estado_.Item(antes - 1).InfoProduto.Lotes) : 0;
+            antes > 0 ? TClass_Lote::Get_QtdeLotesString(estado_.Item(antes - 1).InfoProduto.Lotes) : 0;
         linhaAtual = linha.Numero;
         try {
             Aplicar_LinhaDocumento(carregador, linha, serie, status);
@@ -148,11 +148,11 @@ std::optional<QString> TCarregadoresTela::Aplicar_LinhasDocumento(C carregador,
             return Doc::Na_Linha(linha.Numero, e.Message());
         }
         if (!status.isEmpty()) return Doc::Na_Linha(linha.Numero, status);
-        const bool novo = f_.estado_.QtdeItens() > antes;
+        const bool novo = estado_.QtdeItens() > antes;
         if (novo) origens.append(TOrigemItem{linha.Numero, {}});
         if (origens.isEmpty()) continue;
         const int lotes =
-            TClass_Lote::Get_QtdeLotesString(f_.estado_.Item(f_.estado_.QtdeItens() - 1).InfoProduto.Lotes);
+            TClass_Lote::Get_QtdeLotesString(estado_.Item(estado_.QtdeItens() - 1).InfoProduto.Lotes);
         for (int e = novo ? 0 : lotesAntes; e < lotes; ++e) origens.last().Lotes << linha.Numero;
     }
     return std::nullopt;
@@ -164,48 +164,47 @@ QString TCarregadoresTela::Concluir_Documento(C carregador, const QString& serie
                                               const QList<TOrigemItem>& origens) {
     const bool retorno = carregador == C::RetornoClienteMRQ420;
     const bool convenio = carregador == C::PgtoConvenio;
-    if (carregador == C::ReemissaoMRQ445 || retorno) completarLotesUnicos(f_.estado_.Itens());
+    if (carregador == C::ReemissaoMRQ445 || retorno) completarLotesUnicos(estado_.Itens());
     if (!convenio) {
         // Only a request waits for the user, who chooses at F4 the lots a line lacks.
         const QString recusa = Conferir_LotesEntregues(origens, carregador != C::SolicTransfTOV408);
         if (!recusa.isEmpty()) return recusa;
     }
     if (retorno) {
-        const QString status = Mostrar_VendedorRetorno(f_.estado_.VendedorPadraoRetorno);
+        const QString status = Mostrar_VendedorRetorno(estado_.VendedorPadraoRetorno);
         if (!status.isEmpty()) return status;
     }
-    if (convenio) f_.estado_.NotasOrigem->Listar();
+    if (convenio) estado_.NotasOrigem->Listar();
     a_.Operacao->Set_SerieSelecionada(serie);
     Bloquear_Navegacao();
     if (carregador == C::SolicTransfTOV408) {
         // The destination is the request's; the clerk completes the employee number (when it
         // is open) or the seller and presses F4.
-        f_.cabecalho_.BoxFilial->setEnabled(false);
-        Foca_Controle(f_.paginas_.ovtMatricula->isReadOnly() ? f_.paginas_.ovtVendedor
-                                                             : f_.paginas_.ovtMatricula);
+        cabecalho_.BoxFilial->setEnabled(false);
+        Foca_Controle(paginas_.ovtMatricula->isReadOnly() ? paginas_.ovtVendedor : paginas_.ovtMatricula);
         return QString();
     }
-    f_.ovbProcessarClick();
-    if (f_.ProcessamentoConcluido()) return QString();
+    forma_.ovbProcessarClick();
+    if (forma_.ProcessamentoConcluido()) return QString();
     // The run has said why; the agreement screen just closes.
     return convenio ? CadeiaItem::kNoMsgClose : QStringLiteral("Processo completamente abortado");
 }
 
 QString TCarregadoresTela::Carregar_Documento(C carregador) {
     const QString nome = Doc::Nome(carregador);
-    f_.estado_.NomePacienteEntregue.clear();
-    f_.estado_.Romaneio.clear();
+    estado_.NomePacienteEntregue.clear();
+    estado_.Romaneio.clear();
     if (carregador == C::SolicTransfTOV408)
-        f_.objetos_.LogSolicitacao =
+        objetos_.LogSolicitacao =
             std::make_unique<TLog_Auxiliar>(kLogSolicitacao, false, kPastaLogSolicitacao, true);
     const auto salvarLog = qScopeGuard([this] { Salvar_LogSolicitacao(); });
     // A transfer issued again never posts the destination's entry itself.
-    if (carregador == C::ReemissaoMRQ445) f_.config_.TransfAutomatica = false;
+    if (carregador == C::ReemissaoMRQ445) config_.TransfAutomatica = false;
     int linhaAtual = 0;  // the file's line being applied, for the report of a failure
     try {
         Ajustar_TipoNotaDocumento(carregador, nome);
         if (carregador == C::PerdasBalancoTOV535) return Carrega_Nota_Perdas_BalancoConfrontoTOV535();
-        const QStringList texto = Doc::Ler_Arquivo(f_.modo_.Argumento());
+        const QStringList texto = Doc::Ler_Arquivo(modo_.Argumento());
         QList<Doc::TLinha> linhas;
         try {
             linhas = Doc::Ler_Linhas(texto, Doc::Coluna_Valor(carregador));
@@ -220,7 +219,7 @@ QString TCarregadoresTela::Carregar_Documento(C carregador) {
             return *parada;
         return Concluir_Documento(carregador, serie, origens);
     } catch (const std::exception& e) {
-        Mostra_Erro(f_.objectName(), Doc::Na_Linha(linhaAtual, QString::fromUtf8(e.what())), nome, e);
+        Mostra_Erro(tela_.objectName(), Doc::Na_Linha(linhaAtual, QString::fromUtf8(e.what())), nome, e);
         return kSemMensagem;
     }
 }
@@ -246,16 +245,16 @@ void TCarregadoresTela::Aplicar_LinhaDocumento(C carregador, const Doc::TLinha& 
         return;
     }
     if (reemissao && linha.Codigo == 11) {
-        if (f_.estado_.Itens().Vazia())
+        if (estado_.Itens().Vazia())
             throw Doc::EArquivoIlegivel(QStringLiteral(
                 "Erro ao adicionar informação de Psicotrópicos/Antibióticos, ponteiro de item nulo"));
         const Doc::TReceitaEntregue receita = Doc::Ler_Receita(linha.Valor);
-        f_.estado_.NomePacienteEntregue = receita.NomeCliente;
-        f_.estado_.Itens().Definir_Receita(f_.estado_.QtdeItens() - 1, receita.Receita);
+        estado_.NomePacienteEntregue = receita.NomeCliente;
+        estado_.Itens().Definir_Receita(estado_.QtdeItens() - 1, receita.Receita);
         return;
     }
     if (reemissao && linha.Codigo == 20) {
-        f_.Aplicar_InfoReemissao(linha.Valor);
+        forma_.Aplicar_InfoReemissao(linha.Valor);
         return;
     }
     if (reemissao && linha.Codigo == 12) {
@@ -263,8 +262,8 @@ void TCarregadoresTela::Aplicar_LinhaDocumento(C carregador, const Doc::TLinha& 
         return;
     }
     if (carregador == C::SolicTransfTOV408 && linha.Codigo == kLinhaRomaneio) {
-        f_.estado_.Romaneio = linha.Valor.left(255);
-        if (f_.objetos_.LogSolicitacao) f_.objetos_.LogSolicitacao->Set_Nome(kLogSolicitacao + linha.Valor);
+        estado_.Romaneio = linha.Valor.left(255);
+        if (objetos_.LogSolicitacao) objetos_.LogSolicitacao->Set_Nome(kLogSolicitacao + linha.Valor);
         return;
     }
     if (carregador == C::SolicTransfTOV408 && (linha.Codigo == 1 || linha.Codigo == 2))
@@ -281,32 +280,32 @@ void TCarregadoresTela::Aplicar_LinhaDocumento(C carregador, const Doc::TLinha& 
     const int codigoSolicitante = carregador == C::ReemissaoMRQ445     ? 4
                                   : carregador == C::SolicTransfTOV408 ? 2
                                                                        : -1;
-    if (linha.Codigo == codigoSolicitante) f_.cabecalho_.ovtSolicitante->setText(linha.Valor.left(30));
+    if (linha.Codigo == codigoSolicitante) cabecalho_.ovtSolicitante->setText(linha.Valor.left(30));
 }
 
 // One lot of the last item of a transfer to be issued again: lot 1-20, expiry 21-30, manufacture
 // 31-40.
 void TCarregadoresTela::Aplicar_LoteReemissao(const QString& valor) {
-    if (f_.estado_.Itens().Vazia())
+    if (estado_.Itens().Vazia())
         throw Doc::EArquivoIlegivel(
             QStringLiteral("Erro ao adicionar informação de Lote, ponteiro de item nulo"));
-    const int ultimo = f_.estado_.QtdeItens() - 1;
-    QString lotes = f_.estado_.Item(ultimo).InfoProduto.Lotes;
+    const int ultimo = estado_.QtdeItens() - 1;
+    QString lotes = estado_.Item(ultimo).InfoProduto.Lotes;
     const QDate validade = DateUtil::dataDeTexto(valor.mid(20, 10));
     if (!validade.isValid())
         throw Doc::EArquivoIlegivel(QStringLiteral("Data de validade inválida: ") + valor.mid(20, 10));
     TClass_Lote::Add_LoteToString(lotes, valor.left(20).trimmed(), DateUtil::dataDeTexto(valor.mid(30, 10)),
                                   validade, 0, QString(), false);
-    f_.estado_.Itens().Definir_Lotes(ultimo, lotes);
+    estado_.Itens().Definir_Lotes(ultimo, lotes);
 }
 
 // The transfer's destination named by the file; "" selected, else why not.
 QString TCarregadoresTela::Selecionar_FilialDestino(const QString& valor) {
     // The logged branch is not in the list: "not found" would send the reader looking for it.
-    if (valor.toInt() == f_.parametros_.filial) return RegrasDestino::Mensagem_DestinoLogada();
-    for (int i = 1; i < f_.cabecalho_.BoxFilial->count(); ++i)
-        if (f_.cabecalho_.BoxFilial->itemText(i).left(3).toInt() == valor.toInt()) {
-            f_.cabecalho_.BoxFilial->setCurrentIndex(i);
+    if (valor.toInt() == parametros_.filial) return RegrasDestino::Mensagem_DestinoLogada();
+    for (int i = 1; i < cabecalho_.BoxFilial->count(); ++i)
+        if (cabecalho_.BoxFilial->itemText(i).left(3).toInt() == valor.toInt()) {
+            cabecalho_.BoxFilial->setCurrentIndex(i);
             return QString();
         }
     return QStringLiteral("A filial destino da transferência não foi localizada (%1)").arg(valor);
@@ -335,33 +334,32 @@ QString TCarregadoresTela::Aplicar_ParteReemissao(int codigo, const QString& val
     }
     // The item CFOP of the file among the natures of the recipient's state (the first when none
     // matches).
-    if (f_.linhaItem_.BoxCFOPItem->count() == 0) {
-        st = f_.LoadNaturezaOperacao(f_.linhaItem_.BoxCFOPItem, f_.estado_.UFDestinatario);
+    if (linhaItem_.BoxCFOPItem->count() == 0) {
+        st = forma_.LoadNaturezaOperacao(linhaItem_.BoxCFOPItem, estado_.UFDestinatario);
         if (!st.isEmpty()) return st;
     }
     int indice = 0;
-    for (int i = 0; i < f_.linhaItem_.BoxCFOPItem->count(); ++i)
-        if (f_.linhaItem_.BoxCFOPItem->itemText(i).left(4) == valor.trimmed().left(4)) {
+    for (int i = 0; i < linhaItem_.BoxCFOPItem->count(); ++i)
+        if (linhaItem_.BoxCFOPItem->itemText(i).left(4) == valor.trimmed().left(4)) {
             indice = i;
             break;
         }
-    if (f_.linhaItem_.BoxCFOPItem->count() > 0) f_.linhaItem_.BoxCFOPItem->setCurrentIndex(indice);
+    if (linhaItem_.BoxCFOPItem->count() > 0) linhaItem_.BoxCFOPItem->setCurrentIndex(indice);
     return QString();
 }
 
 // The lots of every line of a handed-in document, under the rules of a typed line; the first
 // refusal names the file's line of the lot, or of the item when it is about the whole line.
 QString TCarregadoresTela::Conferir_LotesEntregues(const QList<TOrigemItem>& origens, bool exigirLotes) {
-    f_.Atualizar_ConfigCadeia();
-    for (int i = 0; i < f_.estado_.QtdeItens() && i < origens.size(); ++i) {
+    forma_.Atualizar_ConfigCadeia();
+    for (int i = 0; i < estado_.QtdeItens() && i < origens.size(); ++i) {
         int entrada = -1;
         const QString recusa =
-            f_.objetos_.Lotes->Conferir_LotesEntregues(f_.estado_.Itens(), i, exigirLotes, entrada);
+            objetos_.Lotes->Conferir_LotesEntregues(estado_.Itens(), i, exigirLotes, entrada);
         if (recusa.isEmpty()) continue;
         const TOrigemItem& origem = origens.at(i);
-        return Doc::Na_Linha(
-            origem.Lotes.value(entrada, origem.Linha),
-            CadeiaItem::Texto_Item(f_.estado_.Item(i).Produto) + QStringLiteral(": ") + recusa);
+        return Doc::Na_Linha(origem.Lotes.value(entrada, origem.Linha),
+                             CadeiaItem::Texto_Item(estado_.Item(i).Produto) + QStringLiteral(": ") + recusa);
     }
     return QString();
 }
@@ -375,16 +373,16 @@ QString TCarregadoresTela::Entrar_ItemDocumento(DocumentoEntregue::Carregador ca
     const bool reemissao = carregador == C::ReemissaoMRQ445;
     // A request's items need the destination's configuration and customer (their state gives the
     // items' CFOP): taken before the first item.
-    if (!reemissao && f_.estado_.Cliente.Codigo.isEmpty() && f_.cabecalho_.BoxFilial->currentIndex() > 0)
-        f_.BoxFilialChange();
-    if (f_.linhaItem_.BoxCFOPItem->count() == 0) {
-        const QString st = f_.LoadNaturezaOperacao(f_.linhaItem_.BoxCFOPItem, f_.estado_.UFDestinatario);
+    if (!reemissao && estado_.Cliente.Codigo.isEmpty() && cabecalho_.BoxFilial->currentIndex() > 0)
+        forma_.BoxFilialChange();
+    if (linhaItem_.BoxCFOPItem->count() == 0) {
+        const QString st = forma_.LoadNaturezaOperacao(linhaItem_.BoxCFOPItem, estado_.UFDestinatario);
         if (!st.isEmpty()) return st;
     }
     const Doc::TItemTransferencia lido = Doc::Ler_ItemTransferencia(valor, reemissao);
     const std::int32_t quantidade = lido.Quantidade;
     Log_Solicitacao(QStringLiteral("010=") + valor);
-    f_.Atualizar_ConfigCadeia();
+    forma_.Atualizar_ConfigCadeia();
     Currency unitario;
     QString st = a_.ConvenioEntregue->Consultar_ProdutoEntregue(
         lido.Produto, &unitario, QStringLiteral("Erro mostrando info produto: "));
@@ -392,28 +390,27 @@ QString TCarregadoresTela::Entrar_ItemDocumento(DocumentoEntregue::Carregador ca
     Log_Solicitacao(QStringLiteral("010_1/5=OK"));
     if (reemissao) unitario = lido.Unitario;
     // The request's lots stand when the branch can serve them; otherwise the item's lot choice decides.
-    if (!reemissao && f_.modo_.isModo_SolicTransfTOV408() && !valor.mid(14).trimmed().isEmpty() &&
+    if (!reemissao && modo_.isModo_SolicTransfTOV408() && !valor.mid(14).trimmed().isEmpty() &&
         TLotesItem::Carregar_Lotes_Solicitacao(ParametrosHost::FilialLogada(), lido.Produto.toInt(),
                                                quantidade, valor.mid(14)))
-        f_.objetos_.Cadeia->Atual().InfoProduto.Lotes = valor.mid(14);
+        objetos_.Cadeia->Atual().InfoProduto.Lotes = valor.mid(14);
     Log_Solicitacao(QStringLiteral("010_2/6=OK"));
     bool ok = false;
-    st = f_.objetos_.Cadeia->IWant_ProcQtde(quantidade, f_.objetos_.Cadeia->Atual().InfoProduto.Qtde_Estoque,
-                                            ok);
+    st = objetos_.Cadeia->IWant_ProcQtde(quantidade, objetos_.Cadeia->Atual().InfoProduto.Qtde_Estoque, ok);
     if (!ok)
         return QStringLiteral("Erro processando qtde: ") +
                (st.isEmpty() ? QStringLiteral("a falta de estoque não foi liberada") : st);
     Log_Solicitacao(QStringLiteral("010_3/6=OK"));
-    st = f_.objetos_.Cadeia->IWant_ProcUnitario(quantidade, unitario, ok);
+    st = objetos_.Cadeia->IWant_ProcUnitario(quantidade, unitario, ok);
     if (!ok)
         return st == CadeiaItem::kNoMsgClose ? st : QStringLiteral("Erro processando vlr Unitário: ") + st;
     Log_Solicitacao(QStringLiteral("010_4/6=OK"));
     // The line is checked against the product read, by its barcode.
-    st = f_.objetos_.Cadeia->IWant_AddToView(f_.objetos_.Cadeia->Atual().Produto.CodBarra, quantidade,
-                                             Currency(), unitario, f_.Valores_Digitados(), ok);
+    st = objetos_.Cadeia->IWant_AddToView(objetos_.Cadeia->Atual().Produto.CodBarra, quantidade, Currency(),
+                                          unitario, forma_.Valores_Digitados(), ok);
     if (!ok) return QStringLiteral("Erro ao adicionar na fita detalhe. ") + st;
-    a_.Itens->Mostrar_Linha(f_.estado_.QtdeItens() - 1, true);
-    f_.Calcular_Totais();
+    a_.Itens->Mostrar_Linha(estado_.QtdeItens() - 1, true);
+    forma_.Calcular_Totais();
     Log_Solicitacao(QStringLiteral("010_5/6=OK"));
     a_.Itens->Limpar_CamposItem();
     Log_Solicitacao(QStringLiteral("010_6/6=OK"));
@@ -423,15 +420,14 @@ QString TCarregadoresTela::Entrar_ItemDocumento(DocumentoEntregue::Carregador ca
 // A handed-in document is posted as it came: the user can neither start another nor change it.
 void TCarregadoresTela::Bloquear_Navegacao() {
     for (QWidget* w :
-         {static_cast<QWidget*>(f_.linhaItem_.ViewProdutos), static_cast<QWidget*>(f_.cabecalho_.BoxOpcao),
-          static_cast<QWidget*>(f_.botoes_.ovbCliente), static_cast<QWidget*>(f_.botoes_.ovbTitulos),
-          static_cast<QWidget*>(f_.botoes_.ovbProdutos), static_cast<QWidget*>(f_.botoes_.ovbNovo1),
-          static_cast<QWidget*>(f_.botoes_.ovbFalteiro), static_cast<QWidget*>(f_.cabecalho_.BoxSerie)})
+         {static_cast<QWidget*>(linhaItem_.ViewProdutos), static_cast<QWidget*>(cabecalho_.BoxOpcao),
+          static_cast<QWidget*>(botoes_.ovbCliente), static_cast<QWidget*>(botoes_.ovbTitulos),
+          static_cast<QWidget*>(botoes_.ovbProdutos), static_cast<QWidget*>(botoes_.ovbNovo1),
+          static_cast<QWidget*>(botoes_.ovbFalteiro), static_cast<QWidget*>(cabecalho_.BoxSerie)})
         w->setEnabled(false);
-    for (QWidget* w :
-         {static_cast<QWidget*>(f_.linhaItem_.ovtBarra), static_cast<QWidget*>(f_.linhaItem_.ovtQtde),
-          static_cast<QWidget*>(f_.linhaItem_.ovtUnitario)})
+    for (QWidget* w : {static_cast<QWidget*>(linhaItem_.ovtBarra), static_cast<QWidget*>(linhaItem_.ovtQtde),
+                       static_cast<QWidget*>(linhaItem_.ovtUnitario)})
         Habilita_Controle(w, true, -1, QStringLiteral("NOCHANGE"));
-    if (f_.modo_.isModo_PrintNFConvenio())
-        Habilita_Controle(f_.paginas_.ovtCodConvenio, true, -1, QStringLiteral("NOCHANGE"));
+    if (modo_.isModo_PrintNFConvenio())
+        Habilita_Controle(paginas_.ovtCodConvenio, true, -1, QStringLiteral("NOCHANGE"));
 }

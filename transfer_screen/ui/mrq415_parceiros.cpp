@@ -42,28 +42,28 @@ bool Retorno_Total(const TRetornoParceiros& venda) {
 }  // namespace
 
 bool TParceirosVendaTela::isRetornoPorVenda() const {
-    const TContextoTributacaoItem& c = f_.objetos_.TributacaoItem->Contexto;
-    return c.RetornoPorVenda && c.NotaVendaOrigem > 0 && !f_.estado_.RetornoSemVenda;
+    const TContextoTributacaoItem& c = objetos_.TributacaoItem->Contexto;
+    return c.RetornoPorVenda && c.NotaVendaOrigem > 0 && !estado_.RetornoSemVenda;
 }
 
 // The returned sale, the return note the run is posting (once its header is written) and the
 // returned items.
 TRetornoParceiros TParceirosVendaTela::Dados_VendaParceiros() {
     TRetornoParceiros r;
-    const TContextoTributacaoItem& c = f_.objetos_.TributacaoItem->Contexto;
+    const TContextoTributacaoItem& c = objetos_.TributacaoItem->Contexto;
     r.FilialVenda = c.FilialVendaOrigem;
     r.OperacaoVenda = c.TipoVendaOrigem;
     r.NotaVenda = c.NotaVendaOrigem;
     r.SerieVenda = c.SerieVendaOrigem;
-    const TReg_CapaVenda& retorno = f_.CapaVendaLancada();
+    const TReg_CapaVenda& retorno = forma_.CapaVendaLancada();
     r.FilialRetorno = retorno.FG;
     r.OperacaoRetorno = static_cast<int>(retorno.Operacao);
     r.NotaRetorno = retorno.Nota;
     r.SerieRetorno = retorno.Serie;
-    r.Data = f_.estado_.DataHoraLancamento.date();
-    r.Hora = f_.estado_.HoraLancamento;
-    for (int i = 0; i < f_.estado_.QtdeItens(); ++i) {
-        const TProdutos_Dig& item = f_.estado_.Item(i);
+    r.Data = estado_.DataHoraLancamento.date();
+    r.Hora = estado_.HoraLancamento;
+    for (int i = 0; i < estado_.QtdeItens(); ++i) {
+        const TProdutos_Dig& item = estado_.Item(i);
         r.Itens.append({item.Produto.Codigo, item.Produto.Descricao, item.InfoProduto.Quantidade,
                         item.InfoProduto.ValorUnitario, item.InfoProduto.Desconto,
                         item.InfoProduto.SeqItemOrigem});
@@ -74,31 +74,30 @@ TRetornoParceiros TParceirosVendaTela::Dados_VendaParceiros() {
 // Before the transaction: a sale paid on payroll credit and returned in full is cancelled at
 // Consignet. A partial return keeps the instalments (the user was told at the selection).
 QString TParceirosVendaTela::Consignet_CancelarVenda() {
-    if (f_.modo_.isModo_PrintNFRetornoClienteMRQ600()) return QString();
+    if (modo_.isModo_PrintNFRetornoClienteMRQ600()) return QString();
     QString status = QStringLiteral("--ERRO DEFAULT");
-    Chamar_Parceiro(f_.objectName(), QStringLiteral("Consignet_CancelarVenda"), status, [&] {
+    Chamar_Parceiro(tela_.objectName(), QStringLiteral("Consignet_CancelarVenda"), status, [&] {
         const TRetornoParceiros venda = Dados_VendaParceiros();
         if (!Retorno_Total(venda)) return QString();
-        return ParceirosRetorno::Consignet_CancelarVenda(f_.objetos_.Consignet, venda,
-                                                         f_.estado_.Cliente.Convenio);
+        return ParceirosRetorno::Consignet_CancelarVenda(objetos_.Consignet, venda, estado_.Cliente.Convenio);
     });
     return status;
 }
 
 bool TParceirosVendaTela::Checar_CancelamentosParceiros() {
-    if (f_.estado_.Operacao() != OperacoesNota::RetornoCliente || !isRetornoPorVenda()) return true;
+    if (estado_.Operacao() != OperacoesNota::RetornoCliente || !isRetornoPorVenda()) return true;
     const QString status = Consignet_CancelarVenda();
     if (status.isEmpty()) return true;
-    if (status != QLatin1String("--RETORNAR")) f_.Parar_Processamento(status, QString(), 2, false);
+    if (status != QLatin1String("--RETORNAR")) forma_.Parar_Processamento(status, QString(), 2, false);
     return false;
 }
 
 // A sale authorised by XavierCard: its authorisation number is in the sale's data block.
 bool TParceirosVendaTela::isVendaXavierCard(QString& autorizacao, int tamanho) {
     autorizacao.clear();
-    if (f_.modo_.isModo_PrintNFRetornoClienteMRQ600()) return false;
+    if (modo_.isModo_PrintNFRetornoClienteMRQ600()) return false;
     try {
-        const TContextoTributacaoItem& c = f_.objetos_.TributacaoItem->Contexto;
+        const TContextoTributacaoItem& c = objetos_.TributacaoItem->Contexto;
         TClass_ExportaPBM pbm(1);
         TFiltro_PBM filtro;
         TClass_ExportaPBM::Init_Filtro(filtro);
@@ -118,7 +117,7 @@ bool TParceirosVendaTela::isVendaXavierCard(QString& autorizacao, int tamanho) {
         autorizacao = bloco.Info.mid(60, 6).left(tamanho);
         return true;
     } catch (const std::exception& e) {
-        Mostra_Erro(f_.objectName(), QString::fromUtf8(e.what()), QStringLiteral("isVendaXavierCard"), e);
+        Mostra_Erro(tela_.objectName(), QString::fromUtf8(e.what()), QStringLiteral("isVendaXavierCard"), e);
         return false;
     }
 }
@@ -128,7 +127,7 @@ bool TParceirosVendaTela::isVendaXavierCard(QString& autorizacao, int tamanho) {
 QString TParceirosVendaTela::Avisar_ParceirosVenda() {
     const TRetornoParceiros venda = Dados_VendaParceiros();
     QString texto;
-    if (ParceirosRetorno::Consignet_InfoVenda(f_.objetos_.Consignet, venda, texto))
+    if (ParceirosRetorno::Consignet_InfoVenda(objetos_.Consignet, venda, texto))
         Mensagem(0,
                  !Retorno_Total(venda)
                      ? QStringLiteral(
@@ -142,7 +141,7 @@ QString TParceirosVendaTela::Avisar_ParceirosVenda() {
                  0, 0);
     QString autorizacao;
     if (!isVendaXavierCard(autorizacao, 255)) return QString();
-    if (f_.estado_.RetornoParcial)
+    if (estado_.RetornoParcial)
         return QStringLiteral(
             "Esta venda foi originada a partir de uma transação XavierCard, o qual não aceita "
             "retorno parcial, pois a autorização é com base no valor total da venda.");

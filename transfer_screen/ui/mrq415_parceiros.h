@@ -2,13 +2,42 @@
 // The partners of a customer return chosen from its sale, over the form (mrq415_parceiros.cpp,
 // mrq415_parceiros_cartao.cpp): what the partners read of the returned sale, the payroll-credit,
 // card and PBM cancellations of the returned items, and the notices after the posting.
-#include "transfer_screen/ui/mrq415.h"
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+#include <vector>
 
-struct TAreasTela;
+class IControleVexoZarivov;
+class IPontePBM;
+class QWidget;
+class TClass_Info_Orizon;
+class TEstadoLancamento;
+class TLcCancProd;
+class TModoInvocacao;
+struct TEstadoParceirosCartao;
+struct TObjetosLongosTela;
+struct TReg_CapaVenda;
+struct TRetornoParceiros;
+
+// What the partner steps ask of the form itself.
+class TFormaParceirosVenda {
+public:
+    virtual const TReg_CapaVenda& CapaVendaLancada() const = 0;
+    virtual void Parar_Processamento(const QString& status, const QString& titulo, int icone,
+                                     bool fechar) = 0;
+    virtual bool ProcessamentoConcluido() const = 0;
+
+protected:
+    ~TFormaParceirosVenda() = default;
+};
 
 class TParceirosVendaTela {
 public:
-    TParceirosVendaTela(TFMRQ415& form, TAreasTela& areas) : f_(form), a_(areas) {}
+    // `tela`: the form as a widget, for its name in the error reports.
+    TParceirosVendaTela(TFormaParceirosVenda& forma, QWidget& tela, TEstadoLancamento& estado,
+                        const TModoInvocacao& modo, TObjetosLongosTela& objetos)
+        : forma_(forma), tela_(tela), estado_(estado), modo_(modo), objetos_(objetos) {}
 
     bool isRetornoPorVenda() const;
     TRetornoParceiros Dados_VendaParceiros();
@@ -37,6 +66,10 @@ public:
     void PBMOrizon_Cancelamento();
 
 private:
-    TFMRQ415& f_;
-    TAreasTela& a_;
+    TFormaParceirosVenda& forma_;
+    QWidget& tela_;
+    TEstadoLancamento& estado_;
+    const TModoInvocacao& modo_;
+    // Filled when the form is created, after its areas: read at each call.
+    TObjetosLongosTela& objetos_;
 };

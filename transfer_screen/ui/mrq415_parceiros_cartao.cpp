@@ -53,15 +53,13 @@ struct TCaixaProcessando {
 }  // namespace
 
 TEstadoParceirosCartao& TParceirosVendaTela::Parceiros_Cartao() {
-    if (!f_.objetos_.ParceirosCartao)
-        f_.objetos_.ParceirosCartao = std::make_shared<TEstadoParceirosCartao>();
-    return *f_.objetos_.ParceirosCartao;
+    if (!objetos_.ParceirosCartao) objetos_.ParceirosCartao = std::make_shared<TEstadoParceirosCartao>();
+    return *objetos_.ParceirosCartao;
 }
 
 bool TParceirosVendaTela::isRetornoPorVendaCartao() const {
-    return f_.estado_.Operacao() == OperacoesNota::RetornoCliente &&
-           f_.objetos_.TributacaoItem->Contexto.RetornoPorVenda &&
-           !f_.modo_.isModo_PrintNFRetornoClienteMRQ600();
+    return estado_.Operacao() == OperacoesNota::RetornoCliente &&
+           objetos_.TributacaoItem->Contexto.RetornoPorVenda && !modo_.isModo_PrintNFRetornoClienteMRQ600();
 }
 
 // ---- card administrator ----
@@ -70,7 +68,7 @@ bool TParceirosVendaTela::Checar_CancelamentoCartao() {
     if (!isRetornoPorVendaCartao()) return true;
     const QString status = VexoZarivov_CancelarProdTrans();
     if (status.isEmpty()) return true;
-    f_.Parar_Processamento(
+    forma_.Parar_Processamento(
         QStringLiteral("Não foi possível realizar o cancelamento parcial no Vexo Zarivov: ") + status,
         QString(), 2, false);
     return false;
@@ -82,7 +80,7 @@ QString TParceirosVendaTela::VexoZarivov_CancelarProdTrans() {
         TEstadoParceirosCartao& p = Parceiros_Cartao();
         p.VexoZarivov.reset();
         TReg_CapaVenda capa;
-        QString st = f_.estado_.Ler_VendaRetornada(capa);
+        QString st = estado_.Ler_VendaRetornada(capa);
         if (!st.isEmpty()) return st;
         p.VendaCartao = TClass_Venda::Get_ChaveNota_ByCapa(capa);
         // The sale's card data and marks are read without the library: a sale that was not paid
@@ -97,7 +95,7 @@ QString TParceirosVendaTela::VexoZarivov_CancelarProdTrans() {
         TCaixaProcessando caixa(QStringLiteral("Vexo Zarivov - Cancelamento parcial"));
         status = Cancelar_ProdutosCartao(*p.VexoZarivov, capa, codigoAdm, transacao);
     } catch (const std::exception& e) {
-        Mostra_Erro(f_.objectName(), QString::fromUtf8(e.what()),
+        Mostra_Erro(tela_.objectName(), QString::fromUtf8(e.what()),
                     QStringLiteral("VexoZarivov_CancelarProdTrans"), e);
     }
     return status;
@@ -143,8 +141,8 @@ std::vector<std::unique_ptr<TLcCancProd>> TParceirosVendaTela::Produtos_Cancelam
     for (int i = 0; i < static_cast<int>(blocos.size()); ++i) pbm.Get_ItemLista(i, blocos[i], st);
     TClass_Venda venda(1);
     const TReg_ChaveNotaVenda chave = TClass_Venda::Get_ChaveNota_ByCapa(capa);
-    for (int i = 0; i < f_.estado_.QtdeItens(); ++i) {
-        const TProdutos_Dig& item = f_.estado_.Item(i);
+    for (int i = 0; i < estado_.QtdeItens(); ++i) {
+        const TProdutos_Dig& item = estado_.Item(i);
         const int sequencia = item.InfoProduto.SeqItemOrigem;
         const bool temBloco = std::any_of(blocos.begin(), blocos.end(), [&](const TReg_VDAINF2& b) {
             return QString::number(b.Produto) == item.Produto.Codigo && b.Sequencia == sequencia;
@@ -168,21 +166,21 @@ std::vector<std::unique_ptr<TLcCancProd>> TParceirosVendaTela::Produtos_Cancelam
 void TParceirosVendaTela::Cancelamentos_AposCommit() {
     TEstadoParceirosCartao& p = Parceiros_Cartao();
     const std::unique_ptr<IControleVexoZarivov> vexo = std::move(p.VexoZarivov);
-    if (!f_.processamentoConcluido_ || f_.modo_.isModo_PrintNFRetornoClienteMRQ600() ||
+    if (!forma_.ProcessamentoConcluido() || modo_.isModo_PrintNFRetornoClienteMRQ600() ||
         !isRetornoPorVendaCartao())
         return;
     try {
         if (vexo && vexo->Pendente()) vexo->RemoverPendencia(p.VendaCartao, kCancelamentoParcial);
     } catch (const std::exception& e) {
-        Mostra_Erro(f_.objectName(), QString::fromUtf8(e.what()), QStringLiteral("RemoverPendencia"), e);
+        Mostra_Erro(tela_.objectName(), QString::fromUtf8(e.what()), QStringLiteral("RemoverPendencia"), e);
     }
     try {
-        ParceirosRetorno::Consignet_ConfirmarCancelamento(f_.objetos_.Consignet);
+        ParceirosRetorno::Consignet_ConfirmarCancelamento(objetos_.Consignet);
     } catch (const std::exception& e) {
-        Mostra_Erro(f_.objectName(), QString::fromUtf8(e.what()),
+        Mostra_Erro(tela_.objectName(), QString::fromUtf8(e.what()),
                     QStringLiteral("Consignet_ConfirmarCancelamento"), e);
     }
-    if (!f_.modo_.isModo_PrintNFRetornoCliente()) PBMOrizon_Cancelamento();
+    if (!modo_.isModo_PrintNFRetornoCliente()) PBMOrizon_Cancelamento();
 }
 
 // ---- Orizon ----
@@ -235,7 +233,7 @@ void TParceirosVendaTela::GetInfoTrn_OrizonWS(int filial, qint64 nota, QString& 
 }
 
 void TParceirosVendaTela::Log_Orizon(const QString& texto) {
-    AddLogFile(texto, f_.objectName(), QString());
+    AddLogFile(texto, tela_.objectName(), QString());
 }
 
 void TParceirosVendaTela::Cancelar_TransacaoOrizonWS(const TClass_Info_Orizon* info, QString& status) {
@@ -277,9 +275,9 @@ QString TParceirosVendaTela::Enviar_CancelamentoOrizon(IPontePBM& ponte, const T
     QString st = ponte.QuorPBM_Init_Variaveis(pares, resposta);
     if (!st.isEmpty()) return st;
     Log_Orizon(QStringLiteral("Cancelar_TransacaoOrizonWS - Itens.Count=") +
-               QString::number(f_.estado_.QtdeItens()));
-    for (int i = 0; i < f_.estado_.QtdeItens(); ++i) {
-        const TProdutos_Dig& item = f_.estado_.Item(i);
+               QString::number(estado_.QtdeItens()));
+    for (int i = 0; i < estado_.QtdeItens(); ++i) {
+        const TProdutos_Dig& item = estado_.Item(i);
         Add_ParametroPBM(pares, QStringLiteral("CQuorPBM_Zerar_Lista"),
                          i == 0 ? QStringLiteral("1") : QStringLiteral("0"), true);
         Add_ParametroPBM(pares, QStringLiteral("CQuorPBM_Cod_Barras"), item.Produto.CodBarra, false);
@@ -304,7 +302,7 @@ void TParceirosVendaTela::PBMOrizon_Cancelamento() {
     try {
         Log_Orizon(QStringLiteral("PBMOrizon_Cancelamento - Inicio"));
         bool resultado = true;
-        const TContextoTributacaoItem& c = f_.objetos_.TributacaoItem->Contexto;
+        const TContextoTributacaoItem& c = objetos_.TributacaoItem->Contexto;
         std::unique_ptr<TClass_Info_Orizon>& info = Parceiros_Cartao().InfoOrizon;
         QString status;
         GetInfoTrn_OrizonWS(c.FilialVendaOrigem, c.NotaVendaOrigem, status, info, c.SerieVendaOrigem,
@@ -330,7 +328,7 @@ void TParceirosVendaTela::PBMOrizon_Cancelamento() {
         Log_Orizon(QStringLiteral("PBMOrizon_Cancelamento - Fim=") + verdade(resultado));
     } catch (const std::exception& e) {
         Log_Orizon(QStringLiteral("PBMOrizon_Cancelamento - Exception: ") + QString::fromUtf8(e.what()));
-        Mostra_Erro(f_.objectName(), QString::fromUtf8(e.what()), QStringLiteral("PBMOrizon_Cancelamento"),
+        Mostra_Erro(tela_.objectName(), QString::fromUtf8(e.what()), QStringLiteral("PBMOrizon_Cancelamento"),
                     e);
     }
 }

@@ -20,30 +20,29 @@
 // does the promotion return.
 void TCarregadoresTela::Preparar_RetornoArquivo(const QList<DocumentoEntregue::TLinha>& linhas) {
     Limpar_RetornoVenda();
-    f_.estado_.RetornoEntregue = RetornoEntregue::TRetornoEntregue();
-    f_.estado_.VendedorPadraoRetorno = 0;
+    estado_.RetornoEntregue = RetornoEntregue::TRetornoEntregue();
+    estado_.VendedorPadraoRetorno = 0;
     QStringList marcas;
     for (const DocumentoEntregue::TLinha& l : linhas)
         if (l.Codigo == 16) marcas << l.Valor;
-    if (RetornoEntregue::Marca_Rastreio(marcas) || f_.modo_.isModo_PrintNFRetornoClienteMRQ600())
-        f_.config_.TributaFrete = false;
+    if (RetornoEntregue::Marca_Rastreio(marcas) || modo_.isModo_PrintNFRetornoClienteMRQ600())
+        config_.TributaFrete = false;
 }
 
 QString TCarregadoresTela::Aplicar_LinhaRetorno(const DocumentoEntregue::TLinha& linha, QString& serie) {
     switch (linha.Codigo) {
         case 1:
-            f_.estado_.RetornoEntregue.ChaveVenda = linha.Valor;
+            estado_.RetornoEntregue.ChaveVenda = linha.Valor;
             return Carregar_VendaRetornada(linha.Valor);
         case 2:
             return Aplicar_ParteReemissao(2, linha.Valor);
         case 3:
-            f_.estado_.VendedorPadraoRetorno = linha.Valor.toInt();
+            estado_.VendedorPadraoRetorno = linha.Valor.toInt();
             return QString();
         case 4:
             return Aplicar_ParteReemissao(5, linha.Valor);
         case 5:
-            return Entrar_ItemRetorno(
-                RetornoEntregue::Ler_Item(linha.Valor, f_.estado_.VendedorPadraoRetorno));
+            return Entrar_ItemRetorno(RetornoEntregue::Ler_Item(linha.Valor, estado_.VendedorPadraoRetorno));
         case 6:
             serie = linha.Valor;
             return QString();
@@ -51,7 +50,7 @@ QString TCarregadoresTela::Aplicar_LinhaRetorno(const DocumentoEntregue::TLinha&
             a_.ConvenioEntregue->Adicionar_LoteEntregue(linha.Valor);
             return QString();
         default:
-            RetornoEntregue::Guardar_Linha(f_.estado_.RetornoEntregue, linha.Codigo, linha.Valor);
+            RetornoEntregue::Guardar_Linha(estado_.RetornoEntregue, linha.Codigo, linha.Valor);
             return QString();
     }
 }
@@ -59,31 +58,31 @@ QString TCarregadoresTela::Aplicar_LinhaRetorno(const DocumentoEntregue::TLinha&
 // One returned item as the sale sold it. The unit step's controlled-drug warnings are for items
 // typed at the counter: the sale already went through them, so they stay silent here.
 QString TCarregadoresTela::Entrar_ItemRetorno(const RetornoEntregue::TItemRetorno& item) {
-    f_.Atualizar_ConfigCadeia();
+    forma_.Atualizar_ConfigCadeia();
     // The item's taxation is looked up from its sale item, from the product step on.
-    f_.objetos_.Cadeia->Atual().InfoProduto.SeqItemOrigem = item.SequenciaVenda;
+    objetos_.Cadeia->Atual().InfoProduto.SeqItemOrigem = item.SequenciaVenda;
     QString st = a_.ConvenioEntregue->Consultar_ProdutoEntregue(item.Produto);
     if (!st.isEmpty()) return st;
-    TReg_InfoProduto& info = f_.objetos_.Cadeia->Atual().InfoProduto;
+    TReg_InfoProduto& info = objetos_.Cadeia->Atual().InfoProduto;
     if (!item.Lote.isEmpty())
         TClass_Lote::Add_LoteToString(info.Lotes, item.Lote, QDate(), item.Validade, 0, QString(), false);
     bool ok = false;
-    st = f_.objetos_.Cadeia->IWant_ProcQtde(item.Quantidade, 999999, ok);
+    st = objetos_.Cadeia->IWant_ProcQtde(item.Quantidade, 999999, ok);
     if (!ok) return QStringLiteral("Erro processando qtde: ") + st;
-    TMarcasItem& marcas = f_.objetos_.Cadeia->MarcasAtual();
+    TMarcasItem& marcas = objetos_.Cadeia->MarcasAtual();
     const bool receita = marcas.ControladoReceita, substancia = marcas.SubstanciaControlada;
     marcas.ControladoReceita = marcas.SubstanciaControlada = false;
-    st = f_.objetos_.Cadeia->IWant_ProcUnitario(item.Quantidade, item.Unitario, ok);
+    st = objetos_.Cadeia->IWant_ProcUnitario(item.Quantidade, item.Unitario, ok);
     marcas.ControladoReceita = receita;
     marcas.SubstanciaControlada = substancia;
     if (!ok) return st == CadeiaItem::kNoMsgClose ? st : QStringLiteral("Erro processando qtde: ") + st;
-    f_.objetos_.TributacaoItem->Contexto.CFOPsVendaOrigem << item.CFOPVenda;
+    objetos_.TributacaoItem->Contexto.CFOPsVendaOrigem << item.CFOPVenda;
     // What the customer paid is what goes back.
     const int linha = a_.ConvenioEntregue->Adicionar_ItemComDesconto(item, st);
     if (linha < 0) return QStringLiteral("Erro adicionando item à fita detalhe: ") + st;
-    f_.estado_.Itens().Definir_Vendedor(linha, item.Vendedor);
-    f_.estado_.Itens().Definir_ValorOriginal(linha, item.Original);
+    estado_.Itens().Definir_Vendedor(linha, item.Vendedor);
+    estado_.Itens().Definir_ValorOriginal(linha, item.Original);
     a_.Itens->Mostrar_Linha(linha, true);
-    f_.Calcular_Totais();
+    forma_.Calcular_Totais();
     return QString();
 }

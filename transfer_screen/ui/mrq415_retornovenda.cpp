@@ -41,16 +41,16 @@ constexpr int kCanalLotesRetorno = 3;
 }  // namespace
 
 void TCarregadoresTela::Limpar_RetornoVenda() {
-    TContextoTributacaoItem& c = f_.objetos_.TributacaoItem->Contexto;
+    TContextoTributacaoItem& c = objetos_.TributacaoItem->Contexto;
     c.RetornoPorVenda = false;
     c.FilialVendaOrigem = 0;
     c.TipoVendaOrigem = 0;
     c.NotaVendaOrigem = 0;
     c.SerieVendaOrigem.clear();
     c.CFOPsVendaOrigem.clear();
-    f_.estado_.SequenciasVenda.clear();
-    f_.estado_.VinculosDigitados.ChaveAcessoOrigem.clear();
-    f_.estado_.Esquecer_VendaRetornada();
+    estado_.SequenciasVenda.clear();
+    estado_.VinculosDigitados.ChaveAcessoOrigem.clear();
+    estado_.Esquecer_VendaRetornada();
 }
 
 // The chosen sale's header into the return state; "" or the message of the failure.
@@ -67,19 +67,19 @@ QString TCarregadoresTela::Carregar_VendaRetornada(const QString& chaveTexto) {
     if (st == CadeiaItem::kEOF) st = QStringLiteral("Nota Fiscal de venda não localizada");
     if (!st.isEmpty()) return QStringLiteral("Erro consultando nota fiscal de venda: ") + st;
     const TReg_CapaVenda capa = venda.Get_RegistroCapa();
-    f_.estado_.Guardar_VendaRetornada(capa);
-    TContextoTributacaoItem& c = f_.objetos_.TributacaoItem->Contexto;
+    estado_.Guardar_VendaRetornada(capa);
+    TContextoTributacaoItem& c = objetos_.TributacaoItem->Contexto;
     c.FilialVendaOrigem = static_cast<std::int16_t>(capa.FG);
     c.TipoVendaOrigem = static_cast<int>(capa.Operacao);
     c.NotaVendaOrigem = capa.Nota;
     c.SerieVendaOrigem = capa.Serie;
     // An electronic sale is returned with the access key of its document, for the link.
     st = OrigemVendaEletronica::Ler_ChaveAcesso(capa, ParametrosHost::FilialLogada(),
-                                                f_.estado_.VinculosDigitados.ChaveAcessoOrigem);
+                                                estado_.VinculosDigitados.ChaveAcessoOrigem);
     if (!st.isEmpty()) return st;
     // In the customer-return print modes the caller owns the transaction the return is posted in.
     return SelecaoVendaRetorno::ConverterTabelas_Retorno(capa, kCanalVendaRetornada,
-                                                         f_.modo_.isModo_PrintNFRetornoCliente());
+                                                         modo_.isModo_PrintNFRetornoCliente());
 }
 
 // The chooser's selection of a sale, loaded as the document to post: "" loaded, "<.NO_MSG.CLOSE>"
@@ -88,14 +88,14 @@ QString TCarregadoresTela::ProcessRetornoClienteByVenda(const QString& arquivoSe
     const SelecaoVendaRetorno::TSelecaoVenda s = SelecaoVendaRetorno::Ler_SelecaoVenda(arquivoSelecao);
     QString st = Carregar_VendaRetornada(s.ChaveVenda);
     if (!st.isEmpty()) return st;
-    f_.estado_.SequenciasVenda = s.Sequencias;
-    f_.objetos_.TributacaoItem->Contexto.CFOPsVendaOrigem = s.CFOPs;
+    estado_.SequenciasVenda = s.Sequencias;
+    objetos_.TributacaoItem->Contexto.CFOPsVendaOrigem = s.CFOPs;
     if (s.PreVenda <= 0) return CadeiaItem::kNoMsgClose;
-    f_.objetos_.TributacaoItem->Contexto.RetornoPorVenda = true;
+    objetos_.TributacaoItem->Contexto.RetornoPorVenda = true;
     try {
         st = Carrega_Pre_Venda(s.PreVenda);
     } catch (const std::exception& e) {
-        Mostra_Erro(f_.objectName(), QString::fromUtf8(e.what()),
+        Mostra_Erro(tela_.objectName(), QString::fromUtf8(e.what()),
                     QStringLiteral("ProcessRetornoClienteByVenda"), e);
         st = CadeiaItem::kNoMsgClose;
     }
@@ -110,7 +110,7 @@ QString TCarregadoresTela::ProcessRetornoClienteByVenda(const QString& arquivoSe
     }
     if (!st.isEmpty()) return st;
     const QString nomeTipo = TClass_Venda::Get_NomeTipo(
-        static_cast<TOperacaoVenda>(f_.objetos_.TributacaoItem->Contexto.TipoVendaOrigem));
+        static_cast<TOperacaoVenda>(objetos_.TributacaoItem->Contexto.TipoVendaOrigem));
     Mensagem(0,
              QStringLiteral("Os itens selecionados para o Retorno Cliente (devolução) foram carregados, bem "
                             "como as informações de cliente e vendedor\r\rPressione:\r   F4 para finalizar "
@@ -119,22 +119,22 @@ QString TCarregadoresTela::ProcessRetornoClienteByVenda(const QString& arquivoSe
     st = a_.ParceirosVenda->Avisar_ParceirosVenda();
     if (!st.isEmpty()) return st;
     Bloquear_RetornoCarregado();
-    f_.Show_MsgCliente(QStringLiteral("Devolução de Venda Doc. ") +
-                       QString::number(f_.objetos_.TributacaoItem->Contexto.NotaVendaOrigem) +
-                       QStringLiteral(" - ") + nomeTipo);
-    f_.Ajustar_PosicaoMsgCliente();
+    forma_.Show_MsgCliente(QStringLiteral("Devolução de Venda Doc. ") +
+                           QString::number(objetos_.TributacaoItem->Contexto.NotaVendaOrigem) +
+                           QStringLiteral(" - ") + nomeTipo);
+    forma_.Ajustar_PosicaoMsgCliente();
     return QString();
 }
 
 // The loaded return is posted or dropped as it stands: only F3 and F4 stay.
 void TCarregadoresTela::Bloquear_RetornoCarregado() {
-    const bool serieHabilitada = f_.cabecalho_.BoxSerie->isEnabled();
+    const bool serieHabilitada = cabecalho_.BoxSerie->isEnabled();
     QStringList desabilitados;
-    Bloqueia_Form(&f_, false, desabilitados);
-    f_.botoes_.ovbNovo1->setEnabled(true);
-    f_.botoes_.ovbProcessar1->setEnabled(true);
-    f_.cabecalho_.BoxSerie->setEnabled(serieHabilitada);
-    if (QWidget* primeiro = Get_ControleExtremo(f_.cabecalho_.BoxSerie->parentWidget(), true))
+    Bloqueia_Form(&tela_, false, desabilitados);
+    botoes_.ovbNovo1->setEnabled(true);
+    botoes_.ovbProcessar1->setEnabled(true);
+    cabecalho_.BoxSerie->setEnabled(serieHabilitada);
+    if (QWidget* primeiro = Get_ControleExtremo(cabecalho_.BoxSerie->parentWidget(), true))
         Foca_Controle(primeiro);
 }
 
@@ -158,8 +158,8 @@ QString TCarregadoresTela::Carrega_Pre_Venda(qint64 numero) {
     if (st == CadeiaItem::kEOF)
         return QStringLiteral("Erro consultando itens do lançamento \"temporário\": nenhum item encontrado");
     if (!st.isEmpty()) return QStringLiteral("Erro consultando itens do lançamento \"temporário\": ") + st;
-    st = SelecaoVendaRetorno::Conferir_Itens(f_.estado_.SequenciasVenda,
-                                             f_.objetos_.TributacaoItem->Contexto.CFOPsVendaOrigem,
+    st = SelecaoVendaRetorno::Conferir_Itens(estado_.SequenciasVenda,
+                                             objetos_.TributacaoItem->Contexto.CFOPsVendaOrigem,
                                              venda.Get_QtdeItensPre());
     if (!st.isEmpty()) return st;
     TClass_Lote lotes(kCanalLotesRetorno);
@@ -171,8 +171,8 @@ QString TCarregadoresTela::Carrega_Pre_Venda(qint64 numero) {
     TReg_Filtro_LOTMOV filtro;
     TClass_Lote::Filtro_LOTMOV_ByNotaVenda(chavePre, filtro);
     // A pre-sale written under the series chosen on the screen has its lots under that series too.
-    if (f_.cabecalho_.BoxSerie->isVisible())
-        filtro.Series = QStringLiteral("\"%1\",\"%2\"").arg(filtro.Series, f_.Get_SerieSelecionada());
+    if (cabecalho_.BoxSerie->isVisible())
+        filtro.Series = QStringLiteral("\"%1\",\"%2\"").arg(filtro.Series, forma_.Get_SerieSelecionada());
     lotes.Carrega_Lista_LOTMOV(filtro, false, st);
     if (!st.isEmpty() && st != CadeiaItem::kEOF)
         return QStringLiteral("Erro consultando lotes dos itens do lançamento \"temporário\": ") + st;
@@ -183,7 +183,7 @@ QString TCarregadoresTela::Carrega_Pre_Venda(qint64 numero) {
         if (item.VendedorItem < 1) item.VendedorItem = capa.Vendedor;
         QString listaLotes;
         if (temLotes) lotes.Get_Item_Lista_LOTMOV_BySeqItem(item.Sequencia, listaLotes, st);
-        st = Entrar_ItemPreVenda(item, SelecaoVendaRetorno::Sequencia_DoItem(f_.estado_.SequenciasVenda, n),
+        st = Entrar_ItemPreVenda(item, SelecaoVendaRetorno::Sequencia_DoItem(estado_.SequenciasVenda, n),
                                  listaLotes);
         if (!st.isEmpty()) return st;
     }
@@ -194,22 +194,22 @@ QString TCarregadoresTela::Carrega_Pre_Venda(qint64 numero) {
 // seller, the lots given back, and the unit cost of goods sold of its sale item.
 QString TCarregadoresTela::Entrar_ItemPreVenda(const TReg_ItemVenda& item, int sequenciaVenda,
                                                const QString& listaLotes) {
-    f_.Atualizar_ConfigCadeia();
+    forma_.Atualizar_ConfigCadeia();
     QString st = a_.ConvenioEntregue->Consultar_ProdutoEntregue(QString::number(item.Produto), nullptr);
     if (!st.isEmpty()) return st;
     Currency unitario = item.PrecoUnitario;
     // The sale's lots go with the item into the lot step, which takes them as they are.
-    TReg_InfoProduto& info = f_.objetos_.Cadeia->Atual().InfoProduto;
+    TReg_InfoProduto& info = objetos_.Cadeia->Atual().InfoProduto;
     info.SeqItemOrigem = sequenciaVenda;
     info.Lotes = listaLotes;
-    const bool imobilizado = f_.objetos_.Cadeia->Atual().InfoProduto.GrupoPrincipal == 15;
+    const bool imobilizado = objetos_.Cadeia->Atual().InfoProduto.GrupoPrincipal == 15;
     bool ok = false;
-    st = f_.objetos_.Cadeia->IWant_ProcQtde(item.Quantidade, imobilizado ? 0 : 999999, ok);
+    st = objetos_.Cadeia->IWant_ProcQtde(item.Quantidade, imobilizado ? 0 : 999999, ok);
     if (!ok) return QStringLiteral("Erro processando qtde: ") + st;
-    st = f_.objetos_.Cadeia->IWant_ProcUnitario(item.Quantidade, unitario, ok);
+    st = objetos_.Cadeia->IWant_ProcUnitario(item.Quantidade, unitario, ok);
     if (!ok) return st == CadeiaItem::kNoMsgClose ? st : QStringLiteral("Erro processando qtde: ") + st;
     // The return copies the sale item's taxation: a sale item without its CFOP cannot be returned.
-    const TContextoTributacaoItem& origem = f_.objetos_.TributacaoItem->Contexto;
+    const TContextoTributacaoItem& origem = objetos_.TributacaoItem->Contexto;
     TNI_ChaveItem chaveVenda;
     chaveVenda.lct_fg = origem.FilialVendaOrigem;
     chaveVenda.lct_tipo = static_cast<std::int16_t>(
@@ -227,14 +227,14 @@ QString TCarregadoresTela::Entrar_ItemPreVenda(const TReg_ItemVenda& item, int s
     const Currency bruto = unitario * item.Quantidade;
     const Currency percentual =
         bruto > Currency() ? item.ValorDesconto * Currency::fromInteger(100) / bruto : Currency();
-    st = f_.objetos_.Cadeia->IWant_AddToView(f_.objetos_.Cadeia->Atual().Produto.CodBarra, item.Quantidade,
-                                             percentual, unitario, f_.Valores_Digitados(), ok);
+    st = objetos_.Cadeia->IWant_AddToView(objetos_.Cadeia->Atual().Produto.CodBarra, item.Quantidade,
+                                          percentual, unitario, forma_.Valores_Digitados(), ok);
     if (!ok) return QStringLiteral("Erro adicionando item à fita detalhe: ") + st;
-    const int linha = f_.estado_.QtdeItens() - 1;
-    f_.estado_.Itens().Definir_Vendedor(linha, item.VendedorItem);
-    TProdutos_Dig& inserido = f_.estado_.Item(linha);
+    const int linha = estado_.QtdeItens() - 1;
+    estado_.Itens().Definir_Vendedor(linha, item.VendedorItem);
+    TProdutos_Dig& inserido = estado_.Item(linha);
     inserido.InfoProduto.Desconto = item.ValorDesconto;
-    const TContextoTributacaoItem& c = f_.objetos_.TributacaoItem->Contexto;
+    const TContextoTributacaoItem& c = objetos_.TributacaoItem->Contexto;
     TReg_ChaveNotaTipo chave;
     chave.FG = c.FilialVendaOrigem;
     chave.Tipo = TClass_Venda::Get_NumTipo(static_cast<TOperacaoVenda>(c.TipoVendaOrigem));
@@ -244,22 +244,22 @@ QString TCarregadoresTela::Entrar_ItemPreVenda(const TReg_ItemVenda& item, int s
         TClass_Venda(kCanalVendaRetornada).GetCMVItemVenda(chave, sequenciaVenda, item.Produto);
     if (cmv > Currency()) inserido.Produto.PCusto = cmv;
     // The sale's discount comes off the note's total as well.
-    f_.totais_.ovtDesconto->SetValue(f_.totais_.ovtDesconto->ValorArmazenado() + item.ValorDesconto);
+    totais_.ovtDesconto->SetValue(totais_.ovtDesconto->ValorArmazenado() + item.ValorDesconto);
     a_.Itens->Mostrar_Linha(linha, true);
-    f_.Calcular_Totais();
+    forma_.Calcular_Totais();
     a_.Itens->Limpar_CamposItem();
     return QString();
 }
 
 // The note's seller: the items' single seller, 990 when they differ, else the pre-sale's.
 QString TCarregadoresTela::Mostrar_VendedorRetorno(std::int32_t vendedorPreVenda) {
-    const QString codigo = QString::number(f_.objetos_.Cadeia->Get_VendedorNota(vendedorPreVenda));
+    const QString codigo = QString::number(objetos_.Cadeia->Get_VendedorNota(vendedorPreVenda));
     QString st;
     if (!a_.Partes->Hit_Vendedor(codigo, st))
         return DocumentoEntregue::Erro_Consulta(
             QStringLiteral("Erro consultando vendedor \"") + codigo + QStringLiteral("\": "), st,
             QStringLiteral("Vendedor não localizado ou inativo."));
     a_.Partes->Show_InfoVendedor();
-    Habilita_Controle(f_.paginas_.ovtVendedor, true, -1, QStringLiteral("NOCHANGE"));
+    Habilita_Controle(paginas_.ovtVendedor, true, -1, QStringLiteral("NOCHANGE"));
     return QString();
 }
