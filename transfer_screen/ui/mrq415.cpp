@@ -175,8 +175,10 @@ void TFMRQ415::Criar_Areas() {
     a.Manipuladores = std::make_unique<TManipuladoresTela>(*this, a);
     a.Checagens = std::make_unique<TChecagensTela>(*this, a);
     a.Carregadores = std::make_unique<TCarregadoresTela>(*this, a);
-    a.ConvenioEntregue = std::make_unique<TConvenioEntregueTela>(*this, a);
-    a.Partes = std::make_unique<TPartesTela>(*this, a);
+    a.ConvenioEntregue =
+        std::make_unique<TConvenioEntregueTela>(*this, *this, estado_, modo_, objetos_, paginas_, totais_, a);
+    a.Partes = std::make_unique<TPartesTela>(*this, *this, estado_, config_, modo_, parametros_, objetos_,
+                                             cabecalho_, paginas_, linhaItem_, totais_, botoes_, a);
     a.ParceirosVenda = std::make_unique<TParceirosVendaTela>(*this, a);
 }
 

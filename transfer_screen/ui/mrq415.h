@@ -8,7 +8,7 @@
 // (mrq415_impressao.cpp, the receipt in TReciboNota), entry function (mrq415_entrada.cpp). The
 // larger areas keep their handlers in small classes over the form, one header each beside it
 // (mrq415_partes.h, mrq415_itens.h, mrq415_operacao.h, mrq415_carregadores.h, ...); the widgets are
-// grouped by area in the records below.
+// grouped by area in the records of mrq415_controles.h.
 
 #include <QDialog>
 #include <QPixmap>
@@ -32,6 +32,9 @@
 #include "transfer_screen/RetornoEntregue.h"
 #include "transfer_screen/ServicosLancamento.h"
 #include "transfer_screen/VinculosNota.h"
+#include "transfer_screen/ui/mrq415_controles.h"
+#include "transfer_screen/ui/mrq415_convenio.h"
+#include "transfer_screen/ui/mrq415_partes.h"
 
 class QCheckBox;
 class QComboBox;
@@ -88,195 +91,7 @@ class TClass_Info_Orizon;
 class TLcCancProd;
 struct TAreasTela;
 
-// Settings read on show that later steps use.
-struct TConfigTela {
-    int FilialFisica = 0;
-    QString UF;
-    bool SerieManuscrita = false;
-    bool ChecarBaseCNPJ = true;
-    bool MostrarFiliais = false;
-    bool DuasVias = false;
-    bool ReciboPapel = false;
-    bool TransfAutomaticaOpcao = false;
-    bool TransfAutomatica = false;
-    bool ReciboOpcao = false;
-    int CustoTransferencia = 0;
-    int CustoPerdas = 0;
-    bool SenhaEstoqueNegativo = false;
-    bool ConfirmarImpressao = false;
-    QString ClienteBalcao;
-    QString Impressora;
-    int TipoImpressora = 0;
-    int ConfiguracaoRecibo = 0;
-    int LinhasPagina = 60;
-    int ColunasPagina = 0;
-    bool DireitoExcluirItens = false;
-    bool IcmsEfetivo = false;
-    bool IcmsRetidoAntecipado = false;
-    bool DestacarFCP = true;
-    bool IsencaoParcial = false;
-    bool TributaFrete = false;
-    // Branch parameters.
-    bool PedirSenhaVenda = false;
-    bool ExigirConferencia = false;
-    bool DispensarLotesAntigos = false;
-    bool ComissaoPromocao = false;
-    bool SomenteVendasDaNota = false;
-    bool SenhaTransferencia = false;
-    bool ControleLiberacao = false;
-};
-
-// The long-lived objects of the form, in creation order (released in reverse).
-struct TObjetosLongosTela {
-    std::unique_ptr<TClass_Filial> Filial;
-    std::unique_ptr<TClass_Impostos> Impostos;
-    std::unique_ptr<TClass_Cidade> Cidade;
-    std::unique_ptr<TClass_Produto> Produto;
-    std::unique_ptr<TClass_TipoProduto> TipoProduto;
-    std::unique_ptr<TClass_Transferencia> Transferencia;
-    std::unique_ptr<TClass_Fornecedor> Fornecedor;
-    std::unique_ptr<TClass_Compra> Compra;
-    std::unique_ptr<TClass_CFOP> CFOP;
-    std::unique_ptr<TClass_Venda> Venda;
-    std::unique_ptr<TClass_PIS_COFINS> PisCofins;
-    std::unique_ptr<TClass_CNPJ_CPF> CnpjCpf;
-    std::unique_ptr<TClass_Patrimonio> Patrimonio;
-    std::unique_ptr<TTributacaoProdutoCTRL> TributacaoProduto;
-    std::unique_ptr<TClass_Vendedor> Vendedor;
-    std::unique_ptr<TClass_CFG_Transf> CfgTransf;
-    std::unique_ptr<TClass_Modalidade> Modalidade;
-    std::unique_ptr<TCadeiaItem> Cadeia;
-    std::unique_ptr<TClass_NFCe> NFCeHomologacao;  // kept until the screen closes
-    std::unique_ptr<TClass_View_Produtos> ViewProdutos;
-    std::unique_ptr<TLotesItem> Lotes;
-    std::unique_ptr<TTributacaoItem> TributacaoItem;
-    // The objects of the folders below, in creation order (released in reverse).
-    std::vector<std::unique_ptr<TObjetoParceiro>> Superiores;
-    // The payroll-credit object, from its first use to the form's end.
-    std::unique_ptr<TObjetoParceiro> Consignet;
-    // The branch's document silo, prepared when the form is created.
-    std::unique_ptr<TSiloDigitalCTRL> Silo;
-    // The receipt while it prints.
-    std::unique_ptr<TReciboNota> Recibo;
-    // The posting run.
-    std::unique_ptr<TLancamentoNota> Lancamento;
-    // The request's own log of the steps of its load ("RomT" + the packing list), while it loads.
-    std::unique_ptr<TLog_Auxiliar> LogSolicitacao;
-    std::shared_ptr<TEstadoParceirosCartao> ParceirosCartao;
-};
-
-// The top band and the header: operation, note type, series, destination, requester, delivery and freight,
-// the check boxes over the item line.
-struct TControlesCabecalho {
-    QFrame* ovpTopo = nullptr;
-    QLabel* oviTopo = nullptr;
-    QLabel* oviFundo = nullptr;
-    QLabel* LblCaption = nullptr;
-    QLabel* lblHomologacao = nullptr;
-    QLabel* lblVexoShare = nullptr;
-    // The last note the screen posted, in the top band (the new entry clears everything else).
-    QLabel* lblUltimaNota = nullptr;
-    QLabel* lblOpcao = nullptr;
-    QComboBox* BoxOpcao = nullptr;
-    QLabel* lblTipoNota = nullptr;
-    QComboBox* BoxTipoNota = nullptr;
-    QLabel* lblSerie = nullptr;
-    QComboBox* BoxSerie = nullptr;
-    QLabel* lblfg = nullptr;
-    QComboBox* BoxFilial = nullptr;
-    QLabel* lblSolicitante = nullptr;
-    QLineEdit* ovtSolicitante = nullptr;
-    QLabel* lblEntrega = nullptr;
-    QComboBox* BoxEntrega = nullptr;
-    QLabel* lblModalidadeFrete = nullptr;
-    QComboBox* BoxModalidadeFrete = nullptr;
-    QLineEdit* ovtVlrFrete = nullptr;
-    QCheckBox* chSomar = nullptr;
-    QLabel* lblSomar = nullptr;
-    QCheckBox* chAgruparItens = nullptr;
-    QLabel* lblAgruparItens = nullptr;
-    QCheckBox* chNaoMovEstoque = nullptr;
-    QLabel* lblNaoMovEstoque = nullptr;
-};
-
-// The pages of the note's party (BookOperacao): customer and seller, supplier, bonus supplier, agreement.
-struct TControlesPartes {
-    QStackedWidget* BookOperacao = nullptr;
-    QLabel* lbl = nullptr;
-    QLineEdit* ovtMatricula = nullptr;
-    QLineEdit* ovtNomeCliente = nullptr;
-    QLabel* lblVendedor = nullptr;
-    QLineEdit* ovtVendedor = nullptr;
-    QLineEdit* ovtDVendedor = nullptr;
-    QLabel* lblMsgCliente = nullptr;
-    QLabel* lblFornecedor = nullptr;
-    QLineEdit* ovtFornecedor = nullptr;
-    QLineEdit* ovtNomeFornecedor = nullptr;
-    QLineEdit* ovtFornecedorBonificacao = nullptr;
-    QLineEdit* ovtDFornecedorBonificacao = nullptr;
-    QLineEdit* ovtNotaFiscal = nullptr;
-    QLineEdit* ovtCodConvenio = nullptr;
-    // The agreement of the customer's link, shown read-only beside the customer.
-    QLineEdit* ovtConvenio = nullptr;
-    QLineEdit* ovtDconvenio = nullptr;
-    QLineEdit* ovtDCodConvenio = nullptr;
-};
-
-// The item line and the item list.
-struct TControlesItem {
-    QLabel* lblBarra = nullptr;
-    QLineEdit* ovtBarra = nullptr;
-    QLabel* lblDescricao = nullptr;
-    QLineEdit* ovtDescricao = nullptr;
-    QLabel* lblCFOPItem = nullptr;
-    QComboBox* BoxCFOPItem = nullptr;
-    QLabel* lblQtde = nullptr;
-    TCurrencyEdit* ovtQtde = nullptr;
-    QLabel* lblUnitario = nullptr;
-    TCurrencyEdit* ovtUnitario = nullptr;
-    QLabel* imgInfoPCusto = nullptr;
-    QFrame* Bevel1 = nullptr;
-    TFitaDetalheView* ViewProdutos = nullptr;
-};
-
-// The totals under the list and the copies to print.
-struct TControlesTotais {
-    QLabel* lblBruto = nullptr;
-    TCurrencyEdit* ovtBruto = nullptr;
-    QLabel* lblDesconto = nullptr;
-    TCurrencyEdit* ovtDesconto = nullptr;
-    QLabel* lblLiquido = nullptr;
-    TCurrencyEdit* ovtLiquido = nullptr;
-    QLabel* lbldolar = nullptr;
-    TCurrencyEdit* ovtDolar = nullptr;
-    QLabel* lblPeso = nullptr;
-    TCurrencyEdit* ovtPeso = nullptr;
-    QLabel* lblGuarani = nullptr;
-    TCurrencyEdit* ovtGuarani = nullptr;
-    QLabel* lblEuro = nullptr;
-    TCurrencyEdit* ovtEuro = nullptr;
-    QLabel* lblViasImpressao = nullptr;
-    QLineEdit* ovtViasImpressao = nullptr;
-    QLabel* lblViasImpressao_Total = nullptr;
-};
-
-// The button bar and the print components behind it.
-struct TControlesBotoes {
-    QFrame* Panel1 = nullptr;
-    TMMButton* ovbNovo1 = nullptr;
-    TMMButton* ovbProcessar1 = nullptr;
-    TMMButton* ovbFalteiro = nullptr;
-    TMMButton* ovbCopia = nullptr;
-    TMMButton* ovbCalc1 = nullptr;
-    TMMButton* ovbCliente = nullptr;
-    TMMButton* ovbProdutos = nullptr;
-    TMMButton* ovbTitulos = nullptr;
-    TMMButton* ovbFechar = nullptr;
-    TDKPrinter* DKImpressora = nullptr;
-    TDKCustomReport* DKRelatorio = nullptr;
-};
-
-class TFMRQ415 : public QDialog {
+class TFMRQ415 : public QDialog, public TFormaPartes, public TFormaConvenio {
     Q_OBJECT
     friend class TValidacaoTela;
     friend class TImpressaoTela;
@@ -286,8 +101,6 @@ class TFMRQ415 : public QDialog {
     friend class TManipuladoresTela;
     friend class TChecagensTela;
     friend class TCarregadoresTela;
-    friend class TConvenioEntregueTela;
-    friend class TPartesTela;
     // The areas of the form kept in classes of their own (mrq415_<area>.h) work on its widgets and
     // state as the form's own handlers do.
     friend class TParceirosVendaTela;
@@ -317,12 +130,12 @@ public:
 
     // Operation choice.
     void BoxOpcaoChange();
-    void SetFinalidadePrograma(int operacao);
+    void SetFinalidadePrograma(int operacao) override;
     void Show_ViasImpressao(bool mostrar, bool focarBarra);
-    void Show_BoxCFOPItem(bool esconder);
+    void Show_BoxCFOPItem(bool esconder) override;
 
     void Set_Tipo_NotaLancar(int tipo);
-    int Get_IndexTipoNota() const;
+    int Get_IndexTipoNota() const override;
     bool isTipoNota_NFe();
 
     // Per-item CFOP and taxes; the rules live in TTributacaoItem (TributacaoItem.h).
@@ -333,10 +146,10 @@ public:
     QString LoadNaturezaOperacao(QComboBox* box, const QString& ufDestino);
     // The CFOP nature step of a new recipient (customer, agreement, supplier), from the state it
     // had before; `devolucoesSempre`: operations 9, 11 and 12 reload whatever the state.
-    QString Aplicar_NaturezaDestinatario(const QString& ufAnterior, bool devolucoesSempre);
+    QString Aplicar_NaturezaDestinatario(const QString& ufAnterior, bool devolucoesSempre) override;
     // The CFOP of every entered line again, for the current recipient; the first failure stops.
     void Reprocessar_CFOP_Itens(QString& status);
-    int Get_CFOPItem_Selecionado();
+    int Get_CFOPItem_Selecionado() override;
     // Product look-up step: proposes the product's CFOP (moves BoxCFOPItem when `selecionar`).
     QString Process_CFOP_Item(TProdutos_Dig& item, bool selecionar);
     // The tax step of adding a line: "" admits it, "Processo completamente abortado" ends silently,
@@ -349,7 +162,7 @@ public:
     // Keys, buttons, new entry.
     void ovbNovoClick(bool comSender);
     void Ler_FarmaceuticoAtual();
-    void ovbProcessarClick();
+    void ovbProcessarClick() override;
     void ovbFalteiroClick();
     void ovbCalculadoraClick();
     void ovbCopiaClick();
@@ -361,10 +174,10 @@ public:
     const TClienteNota& ClienteAtual() const { return estado_.Cliente; }
     QString UFDestinatario() const { return estado_.UFDestinatario; }
     QString InscricaoDestinatario() const { return estado_.InscricaoDestinatario; }
-    void BoxFilialChange();
+    void BoxFilialChange() override;
     QString LoadConfiguracaoTranf(int destino);
     QString Validar_BaseCNPJ_FilialDestino();
-    int Get_TipoEntrega() const;
+    int Get_TipoEntrega() const override;
     int Get_IndexModalidadeFrete() const;
     // The freight value typed (comma or point as the decimal mark); 0 when empty or not a number.
     Currency Get_ValorFrete() const;
@@ -380,7 +193,7 @@ public:
     const TReg_CapaVenda& CapaVendaLancada() const;
     // Item chain: Enter in the item edits, the list and its totals.
     TCadeiaItem& Cadeia() { return *objetos_.Cadeia; }
-    void Calcular_Totais();
+    void Calcular_Totais() override;
     // The posting run's lot check; "" passes.
     QString Validar_Lotes_Informados();
     // ---- the posting run (mrq415_processar.cpp; the posting itself is TLancamentoNota's) ----
@@ -398,7 +211,7 @@ public:
     void Marcar_Passo_Processar(int passo);
     // The customer message: shown, and enabled, only with a text; placed under the seller (or the
     // delivery combo when that lies over the customer page), two lines high.
-    void Show_MsgCliente(const QString& texto);
+    void Show_MsgCliente(const QString& texto) override;
     void Ajustar_PosicaoMsgCliente();
     // The three check boxes over the item line and their labels.
     void chSomarClick();
@@ -421,7 +234,7 @@ public:
     // The item limit of the printed M1 note as last read from its print structure; 0 or less: no limit.
     int Get_LimiteItensImpressao() const;
     void Limpar_Campos();
-    bool Pode_ChamarOutroPrograma();
+    bool Pode_ChamarOutroPrograma() override;
     bool isDigitacaoBloqueada() const { return estado_.DigitacaoBloqueada; }
     void SetDigitacaoBloqueada(bool b) { estado_.DigitacaoBloqueada = b; }
     // Answers true when the key was a shortcut of the form.
@@ -470,7 +283,7 @@ private:
     void Iniciar_Entrada();
     void Carregar_Configuracao();
     void Pedir_Fechamento();
-    bool Rodar_Atalho(const std::function<void()>& acao);
+    bool Rodar_Atalho(const std::function<void()>& acao) override;
     bool Tecla_Descartada(QObject* obj, const QString& texto) const;
     static void Cor_Foco(QLineEdit* campo, bool entrando);
     // Esc in an entry control steps back through the entry (from the operation box it closes);
@@ -501,9 +314,9 @@ private:
     void Ligar_ServicosCadeia(TServicosCadeia& s);
     void Ligar_EscolhasLotes(TLotesItem& lotes);
     // What the item chain reads of the screen for a line.
-    struct TValoresDigitados Valores_Digitados() const;
+    struct TValoresDigitados Valores_Digitados() const override;
     QString Get_SerieSelecionada() const;
-    void Atualizar_ConfigCadeia();
+    void Atualizar_ConfigCadeia() override;
     bool Passo_SeriePendente();
     // The posting run's parts (mrq415_processar.cpp).
     void Criar_LancamentoNota();
@@ -552,8 +365,6 @@ private:
     // Whether the series read for this entry (unset: none yet) is of NF-e homologation.
     std::optional<QString> serieHomologacaoLida_;
     bool serieHomologacaoNFe_ = false;
-    // The background picture of the item list ("icones/transparente.jpg"); null when absent.
-    QPixmap fundoLista_;
     QStringList mensagens_;
     bool reciboFalhou_ = false;
     bool processamentoConcluido_ = false;
