@@ -183,8 +183,10 @@ void TFMRQ415::Criar_Areas() {
     a.Carregadores =
         std::make_unique<TCarregadoresTela>(*this, *this, a, estado_, config_, modo_, parametros_, objetos_,
                                             cabecalho_, paginas_, linhaItem_, totais_, botoes_);
-    a.ConvenioEntregue = std::make_unique<TConvenioEntregueTela>(*this, a);
-    a.Partes = std::make_unique<TPartesTela>(*this, a);
+    a.ConvenioEntregue =
+        std::make_unique<TConvenioEntregueTela>(*this, *this, estado_, modo_, objetos_, paginas_, totais_, a);
+    a.Partes = std::make_unique<TPartesTela>(*this, *this, estado_, config_, modo_, parametros_, objetos_,
+                                             cabecalho_, paginas_, linhaItem_, totais_, botoes_, a);
     a.ParceirosVenda = std::make_unique<TParceirosVendaTela>(*this, *this, estado_, modo_, objetos_);
 }
 

@@ -8,7 +8,7 @@
 // (mrq415_impressao.cpp, the receipt in TReciboNota), entry function (mrq415_entrada.cpp). The
 // larger areas keep their handlers in small classes over the form, one header each beside it
 // (mrq415_partes.h, mrq415_itens.h, mrq415_operacao.h, mrq415_carregadores.h, ...); the widgets are
-// grouped by area in the records below.
+// grouped by area in the records of mrq415_controles.h.
 
 #include <QDialog>
 #include <QPixmap>
@@ -38,249 +38,25 @@
 #include "transfer_screen/ui/mrq415_itens.h"
 #include "transfer_screen/ui/mrq415_carregadores.h"
 #include "transfer_screen/ui/mrq415_parceiros.h"
+#include "transfer_screen/ui/mrq415_controles.h"
+#include "transfer_screen/ui/mrq415_convenio.h"
+#include "transfer_screen/ui/mrq415_partes.h"
 
-class QCheckBox;
-class QComboBox;
-class QFrame;
-class QLabel;
-class QLineEdit;
 class QPainter;
-class QStackedWidget;
-class TFitaDetalheView;
-class TLog_Auxiliar;
-class TCurrencyEdit;
-class TMMButton;
-class TDKPrinter;
-class TDKCustomReport;
-class TReciboNota;
-class TSiloDigitalCTRL;
 struct TDadosRecibo;
 struct TDocumentoImpresso;
 struct TReg_ChaveCompra;
 struct TReg_ItemVenda;
 
-class TCadeiaItem;
 struct TServicosCadeia;
-class TLancamentoNota;
 struct TDadosLancamento;
 struct TEntradaNota;
-class TLotesItem;
-class TClass_Filial;
-class TClass_Impostos;
-class TClass_Produto;
-class TClass_TipoProduto;
-class TClass_Transferencia;
-class TClass_Fornecedor;
-class TClass_Compra;
-class TClass_CFOP;
-class TClass_Venda;
-class TClass_NFCe;
-class TClass_PIS_COFINS;
-class TClass_CNPJ_CPF;
-class TClass_Patrimonio;
-class TClass_Cidade;
-class TClass_Vendedor;
-class TClass_CFG_Transf;
-class TClass_Modalidade;
-class TObjetoParceiro;
-class TTributacaoProdutoCTRL;
-class TTributacaoItem;
-class TClass_View_Produtos;
 struct TParView_Reg_Produtos;
 struct TReg_ESTLCT1t;
 struct TReg_ESTLCT1c;
-struct TEstadoParceirosCartao;
 class TClass_Info_Orizon;
 class TLcCancProd;
 struct TAreasTela;
-
-// Settings read on show that later steps use.
-struct TConfigTela {
-    int FilialFisica = 0;
-    QString UF;
-    bool SerieManuscrita = false;
-    bool ChecarBaseCNPJ = true;
-    bool MostrarFiliais = false;
-    bool DuasVias = false;
-    bool ReciboPapel = false;
-    bool TransfAutomaticaOpcao = false;
-    bool TransfAutomatica = false;
-    bool ReciboOpcao = false;
-    int CustoTransferencia = 0;
-    int CustoPerdas = 0;
-    bool SenhaEstoqueNegativo = false;
-    bool ConfirmarImpressao = false;
-    QString ClienteBalcao;
-    QString Impressora;
-    int TipoImpressora = 0;
-    int ConfiguracaoRecibo = 0;
-    int LinhasPagina = 60;
-    int ColunasPagina = 0;
-    bool DireitoExcluirItens = false;
-    bool IcmsEfetivo = false;
-    bool IcmsRetidoAntecipado = false;
-    bool DestacarFCP = true;
-    bool IsencaoParcial = false;
-    bool TributaFrete = false;
-    // Branch parameters.
-    bool PedirSenhaVenda = false;
-    bool ExigirConferencia = false;
-    bool DispensarLotesAntigos = false;
-    bool ComissaoPromocao = false;
-    bool SomenteVendasDaNota = false;
-    bool SenhaTransferencia = false;
-    bool ControleLiberacao = false;
-};
-
-// The long-lived objects of the form, in creation order (released in reverse).
-struct TObjetosLongosTela {
-    std::unique_ptr<TClass_Filial> Filial;
-    std::unique_ptr<TClass_Impostos> Impostos;
-    std::unique_ptr<TClass_Cidade> Cidade;
-    std::unique_ptr<TClass_Produto> Produto;
-    std::unique_ptr<TClass_TipoProduto> TipoProduto;
-    std::unique_ptr<TClass_Transferencia> Transferencia;
-    std::unique_ptr<TClass_Fornecedor> Fornecedor;
-    std::unique_ptr<TClass_Compra> Compra;
-    std::unique_ptr<TClass_CFOP> CFOP;
-    std::unique_ptr<TClass_Venda> Venda;
-    std::unique_ptr<TClass_PIS_COFINS> PisCofins;
-    std::unique_ptr<TClass_CNPJ_CPF> CnpjCpf;
-    std::unique_ptr<TClass_Patrimonio> Patrimonio;
-    std::unique_ptr<TTributacaoProdutoCTRL> TributacaoProduto;
-    std::unique_ptr<TClass_Vendedor> Vendedor;
-    std::unique_ptr<TClass_CFG_Transf> CfgTransf;
-    std::unique_ptr<TClass_Modalidade> Modalidade;
-    std::unique_ptr<TCadeiaItem> Cadeia;
-    std::unique_ptr<TClass_NFCe> NFCeHomologacao;  // kept until the screen closes
-    std::unique_ptr<TClass_View_Produtos> ViewProdutos;
-    std::unique_ptr<TLotesItem> Lotes;
-    std::unique_ptr<TTributacaoItem> TributacaoItem;
-    // The objects of the folders below, in creation order (released in reverse).
-    std::vector<std::unique_ptr<TObjetoParceiro>> Superiores;
-    // The payroll-credit object, from its first use to the form's end.
-    std::unique_ptr<TObjetoParceiro> Consignet;
-    // The branch's document silo, prepared when the form is created.
-    std::unique_ptr<TSiloDigitalCTRL> Silo;
-    // The receipt while it prints.
-    std::unique_ptr<TReciboNota> Recibo;
-    // The posting run.
-    std::unique_ptr<TLancamentoNota> Lancamento;
-    // The request's own log of the steps of its load ("RomT" + the packing list), while it loads.
-    std::unique_ptr<TLog_Auxiliar> LogSolicitacao;
-    std::shared_ptr<TEstadoParceirosCartao> ParceirosCartao;
-};
-
-// The top band and the header: operation, note type, series, destination, requester, delivery and freight,
-// the check boxes over the item line.
-struct TControlesCabecalho {
-    QFrame* ovpTopo = nullptr;
-    QLabel* oviTopo = nullptr;
-    QLabel* oviFundo = nullptr;
-    QLabel* LblCaption = nullptr;
-    QLabel* lblHomologacao = nullptr;
-    QLabel* lblVexoShare = nullptr;
-    // The last note the screen posted, in the top band (the new entry clears everything else).
-    QLabel* lblUltimaNota = nullptr;
-    QLabel* lblOpcao = nullptr;
-    QComboBox* BoxOpcao = nullptr;
-    QLabel* lblTipoNota = nullptr;
-    QComboBox* BoxTipoNota = nullptr;
-    QLabel* lblSerie = nullptr;
-    QComboBox* BoxSerie = nullptr;
-    QLabel* lblfg = nullptr;
-    QComboBox* BoxFilial = nullptr;
-    QLabel* lblSolicitante = nullptr;
-    QLineEdit* ovtSolicitante = nullptr;
-    QLabel* lblEntrega = nullptr;
-    QComboBox* BoxEntrega = nullptr;
-    QLabel* lblModalidadeFrete = nullptr;
-    QComboBox* BoxModalidadeFrete = nullptr;
-    QLineEdit* ovtVlrFrete = nullptr;
-    QCheckBox* chSomar = nullptr;
-    QLabel* lblSomar = nullptr;
-    QCheckBox* chAgruparItens = nullptr;
-    QLabel* lblAgruparItens = nullptr;
-    QCheckBox* chNaoMovEstoque = nullptr;
-    QLabel* lblNaoMovEstoque = nullptr;
-};
-
-// The pages of the note's party (BookOperacao): customer and seller, supplier, bonus supplier, agreement.
-struct TControlesPartes {
-    QStackedWidget* BookOperacao = nullptr;
-    QLabel* lbl = nullptr;
-    QLineEdit* ovtMatricula = nullptr;
-    QLineEdit* ovtNomeCliente = nullptr;
-    QLabel* lblVendedor = nullptr;
-    QLineEdit* ovtVendedor = nullptr;
-    QLineEdit* ovtDVendedor = nullptr;
-    QLabel* lblMsgCliente = nullptr;
-    QLabel* lblFornecedor = nullptr;
-    QLineEdit* ovtFornecedor = nullptr;
-    QLineEdit* ovtNomeFornecedor = nullptr;
-    QLineEdit* ovtFornecedorBonificacao = nullptr;
-    QLineEdit* ovtDFornecedorBonificacao = nullptr;
-    QLineEdit* ovtNotaFiscal = nullptr;
-    QLineEdit* ovtCodConvenio = nullptr;
-    // The agreement of the customer's link, shown read-only beside the customer.
-    QLineEdit* ovtConvenio = nullptr;
-    QLineEdit* ovtDconvenio = nullptr;
-    QLineEdit* ovtDCodConvenio = nullptr;
-};
-
-// The item line and the item list.
-struct TControlesItem {
-    QLabel* lblBarra = nullptr;
-    QLineEdit* ovtBarra = nullptr;
-    QLabel* lblDescricao = nullptr;
-    QLineEdit* ovtDescricao = nullptr;
-    QLabel* lblCFOPItem = nullptr;
-    QComboBox* BoxCFOPItem = nullptr;
-    QLabel* lblQtde = nullptr;
-    TCurrencyEdit* ovtQtde = nullptr;
-    QLabel* lblUnitario = nullptr;
-    TCurrencyEdit* ovtUnitario = nullptr;
-    QLabel* imgInfoPCusto = nullptr;
-    QFrame* Bevel1 = nullptr;
-    TFitaDetalheView* ViewProdutos = nullptr;
-};
-
-// The totals under the list and the copies to print.
-struct TControlesTotais {
-    QLabel* lblBruto = nullptr;
-    TCurrencyEdit* ovtBruto = nullptr;
-    QLabel* lblDesconto = nullptr;
-    TCurrencyEdit* ovtDesconto = nullptr;
-    QLabel* lblLiquido = nullptr;
-    TCurrencyEdit* ovtLiquido = nullptr;
-    QLabel* lbldolar = nullptr;
-    TCurrencyEdit* ovtDolar = nullptr;
-    QLabel* lblPeso = nullptr;
-    TCurrencyEdit* ovtPeso = nullptr;
-    QLabel* lblGuarani = nullptr;
-    TCurrencyEdit* ovtGuarani = nullptr;
-    QLabel* lblEuro = nullptr;
-    TCurrencyEdit* ovtEuro = nullptr;
-    QLabel* lblViasImpressao = nullptr;
-    QLineEdit* ovtViasImpressao = nullptr;
-    QLabel* lblViasImpressao_Total = nullptr;
-};
-
-// The button bar and the print components behind it.
-struct TControlesBotoes {
-    QFrame* Panel1 = nullptr;
-    TMMButton* ovbNovo1 = nullptr;
-    TMMButton* ovbProcessar1 = nullptr;
-    TMMButton* ovbFalteiro = nullptr;
-    TMMButton* ovbCopia = nullptr;
-    TMMButton* ovbCalc1 = nullptr;
-    TMMButton* ovbCliente = nullptr;
-    TMMButton* ovbProdutos = nullptr;
-    TMMButton* ovbTitulos = nullptr;
-    TMMButton* ovbFechar = nullptr;
-    TDKPrinter* DKImpressora = nullptr;
-    TDKCustomReport* DKRelatorio = nullptr;
-};
 
 class TFMRQ415 : public QDialog,
                  public TFormaOperacao,
@@ -288,12 +64,12 @@ class TFMRQ415 : public QDialog,
                  public TFormaItens,
                  public TFormaEntrega,
                  public TFormaCarregadores,
-                 public TFormaParceirosVenda {
+                 public TFormaParceirosVenda,
+                 public TFormaPartes,
+                 public TFormaConvenio {
     Q_OBJECT
     friend class TValidacaoTela;
     friend class TChecagensTela;
-    friend class TConvenioEntregueTela;
-    friend class TPartesTela;
     // The areas of the form kept in classes of their own (mrq415_<area>.h) work on its widgets and
     // state as the form's own handlers do.
 
@@ -338,7 +114,7 @@ public:
     QString LoadNaturezaOperacao(QComboBox* box, const QString& ufDestino) override;
     // The CFOP nature step of a new recipient (customer, agreement, supplier), from the state it
     // had before; `devolucoesSempre`: operations 9, 11 and 12 reload whatever the state.
-    QString Aplicar_NaturezaDestinatario(const QString& ufAnterior, bool devolucoesSempre);
+    QString Aplicar_NaturezaDestinatario(const QString& ufAnterior, bool devolucoesSempre) override;
     // The CFOP of every entered line again, for the current recipient; the first failure stops.
     void Reprocessar_CFOP_Itens(QString& status);
     int Get_CFOPItem_Selecionado() override;
@@ -551,8 +327,6 @@ private:
     // Item limit of the printed note; -1 until the print structure is read (each new entry).
     int limiteItensImpressao_ = -1;
     QString chaveLimiteImpressao_;  // inputs of the last successful read of the limit
-    // The background picture of the item list ("icones/transparente.jpg"); null when absent.
-    QPixmap fundoLista_;
     QStringList mensagens_;
     bool processamentoConcluido_ = false;
     QString passoProcessar_;

@@ -5,18 +5,24 @@
 #include "transfer_screen/ui/mrq415_convenio.h"
 
 #include <QLineEdit>
+#include <QWidget>
 
 #include "controls/ui/CurrencyEdit.h"
+#include "documents/NotaLancada.h"
 #include "documents/OperacoesNota.h"
 #include "documents/uClass_Venda.h"
 #include "framework/Class_BinTree.h"
 #include "framework/Currency.h"
+#include "masterdata/RegistrosNota.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
 #include "products/uClass_Lote.h"
 #include "transfer_screen/CadeiaItem.h"
-#include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/EstadoLancamento.h"
+#include "transfer_screen/ModosInvocacao.h"
+#include "transfer_screen/RetornoEntregue.h"
 #include "transfer_screen/ui/mrq415_areas.h"
+#include "transfer_screen/ui/mrq415_controles.h"
 #include "transfer_screen/ui/mrq415_itens.h"
 #include "transfer_screen/ui/mrq415_partes.h"
 
@@ -38,11 +44,11 @@ constexpr TCampoNotaOrigem kCamposNotaOrigem[] = {{"FG origem Nota", 4, true}, {
 // Cleared at the start of the load: the settlement, the item limit, the coupon text and the
 // billing keys of an earlier file; a fresh origin-note table.
 void TConvenioEntregueTela::Preparar_Convenio() {
-    f_.estado_.AcertoConvenio = ConvenioEntregue::TAcertoConvenio();
-    f_.estado_.MaximoItensConvenio = -1;
-    f_.estado_.InfoECFsConvenio.clear();
-    f_.estado_.VinculosDigitados.ChavesFaturamento.clear();
-    f_.estado_.VinculosDigitados.ChavesFaturamentoVinculo.clear();
+    estado_.AcertoConvenio = ConvenioEntregue::TAcertoConvenio();
+    estado_.MaximoItensConvenio = -1;
+    estado_.InfoECFsConvenio.clear();
+    estado_.VinculosDigitados.ChavesFaturamento.clear();
+    estado_.VinculosDigitados.ChavesFaturamentoVinculo.clear();
     Criar_ArvoreNotasOrigem();
 }
 
@@ -51,13 +57,13 @@ void TConvenioEntregueTela::Criar_ArvoreNotasOrigem() {
     for (const TCampoNotaOrigem& c : kCamposNotaOrigem)
         arvore->Add_Campo(QString::fromUtf8(c.Nome), c.Tamanho,
                           c.Chave ? TClass_BinTree::CHAVE_TEXTO : TClass_BinTree::DADO_TEXTO);
-    f_.estado_.NotasOrigem = std::move(arvore);
-    f_.estado_.VinculosDigitados.NotasOrigem = f_.estado_.NotasOrigem.get();
+    estado_.NotasOrigem = std::move(arvore);
+    estado_.VinculosDigitados.NotasOrigem = estado_.NotasOrigem.get();
 }
 
 // Equal keys stay separate records: a sale billed twice is listed twice.
 void TConvenioEntregueTela::Adicionar_NotaOrigem(const TReg_CapaVenda& capa) {
-    TClass_BinTree& t = *f_.estado_.NotasOrigem;
+    TClass_BinTree& t = *estado_.NotasOrigem;
     t.Params({QString::number(capa.FG), QString::number(capa.Nota),
               QString::number(TClass_Venda::Get_NumTipo(capa.Operacao)), capa.Serie,
               QString::number(capa.COO), capa.DataEmissao.date().toString(QStringLiteral("dd/MM/yyyy")),
@@ -70,9 +76,9 @@ void TConvenioEntregueTela::Adicionar_NotaOrigem(const TReg_CapaVenda& capa) {
 QString TConvenioEntregueTela::Aplicar_LinhaConvenio(const DocumentoEntregue::TLinha& linha, QString& serie) {
     switch (linha.Codigo) {
         case 1: {
-            f_.paginas_.ovtCodConvenio->setText(linha.Valor);
+            paginas_.ovtCodConvenio->setText(linha.Valor);
             QString st;
-            if (!a_.Partes->Hit_Convenio(f_.paginas_.ovtCodConvenio->text(), st))
+            if (!a_.Partes->Hit_Convenio(paginas_.ovtCodConvenio->text(), st))
                 return DocumentoEntregue::Erro_Consulta(QStringLiteral("Erro consultando convênio: "), st,
                                                         QStringLiteral("Convênio ") + linha.Valor +
                                                             QStringLiteral(" não localizado ou inativo."));
@@ -82,11 +88,11 @@ QString TConvenioEntregueTela::Aplicar_LinhaConvenio(const DocumentoEntregue::TL
         case 2:
             return Entrar_ItemConvenio(ConvenioEntregue::Ler_Item(linha.Valor));
         case 3:
-            f_.estado_.InfoECFsConvenio = linha.Valor;
+            estado_.InfoECFsConvenio = linha.Valor;
             return QString();
         case 4:
             if (const int maximo = ConvenioEntregue::Ler_MaximoItens(linha.Valor); maximo >= 0)
-                f_.estado_.MaximoItensConvenio = maximo;
+                estado_.MaximoItensConvenio = maximo;
             return QString();
         case 5:
             serie = linha.Valor;
@@ -98,13 +104,13 @@ QString TConvenioEntregueTela::Aplicar_LinhaConvenio(const DocumentoEntregue::TL
             return QString();
         }
         case 8:
-            f_.estado_.AcertoConvenio = ConvenioEntregue::Ler_Acerto(linha.Valor);
+            estado_.AcertoConvenio = ConvenioEntregue::Ler_Acerto(linha.Valor);
             return QString();
         case 9:
-            f_.estado_.VinculosDigitados.ChavesFaturamento << linha.Valor;
+            estado_.VinculosDigitados.ChavesFaturamento << linha.Valor;
             return QString();
         case 10:
-            f_.estado_.VinculosDigitados.ChavesFaturamentoVinculo << linha.Valor;
+            estado_.VinculosDigitados.ChavesFaturamentoVinculo << linha.Valor;
             return QString();
         case 11:
             Adicionar_LoteEntregue(linha.Valor);
@@ -124,18 +130,18 @@ QString TConvenioEntregueTela::Show_InfoConvenio_() {
     QString marca;
     try {
         Marcar_Passo_InfoConvenio(marca, 0);
-        const QString chave = QStringLiteral("MOSTREIMSGCNV") + f_.estado_.Convenio.Codigo;
-        if (!f_.estado_.Convenio.Mensagem.trimmed().isEmpty() && !f_.modo_.isModo_PrintNFConvenio() &&
-            !f_.estado_.Partes.CTRL_MensagemProcessei(chave, true)) {
+        const QString chave = QStringLiteral("MOSTREIMSGCNV") + estado_.Convenio.Codigo;
+        if (!estado_.Convenio.Mensagem.trimmed().isEmpty() && !modo_.isModo_PrintNFConvenio() &&
+            !estado_.Partes.CTRL_MensagemProcessei(chave, true)) {
             Marcar_Passo_InfoConvenio(marca, 3);
-            a_.Partes->Mostrar_MensagemParte(4, f_.estado_.Convenio.Mensagem);
+            a_.Partes->Mostrar_MensagemParte(4, estado_.Convenio.Mensagem);
         }
         Marcar_Passo_InfoConvenio(marca, 4);
-        f_.paginas_.ovtCodConvenio->setText(f_.estado_.Convenio.Codigo);
-        f_.paginas_.ovtDCodConvenio->setText(f_.estado_.Convenio.Razao);
+        paginas_.ovtCodConvenio->setText(estado_.Convenio.Codigo);
+        paginas_.ovtDCodConvenio->setText(estado_.Convenio.Razao);
         return QString();
     } catch (const std::exception& e) {
-        Mostra_Erro(f_.objectName(), QString::fromUtf8(e.what()),
+        Mostra_Erro(janela_.objectName(), QString::fromUtf8(e.what()),
                     QStringLiteral("Show_InfoConvenio_") + marca, e);
         return QStringLiteral("<.NO_MSG.>");
     }
@@ -147,32 +153,31 @@ int TConvenioEntregueTela::Adicionar_ItemComDesconto(const DocumentoEntregue::TI
                                                      QString& status) {
     const Currency percentual = item.PercentualDesconto();
     bool ok = false;
-    status =
-        f_.objetos_.Cadeia->IWant_AddToView(f_.objetos_.Cadeia->Atual().Produto.CodBarra, item.Quantidade,
-                                            percentual, item.Unitario, f_.Valores_Digitados(), ok);
+    status = objetos_.Cadeia->IWant_AddToView(objetos_.Cadeia->Atual().Produto.CodBarra, item.Quantidade,
+                                              percentual, item.Unitario, forma_.Valores_Digitados(), ok);
     if (!ok) return -1;
-    const int linha = f_.estado_.QtdeItens() - 1;
-    TReg_InfoProduto& inserido = f_.estado_.Item(linha).InfoProduto;
+    const int linha = estado_.QtdeItens() - 1;
+    TReg_InfoProduto& inserido = estado_.Item(linha).InfoProduto;
     inserido.Desconto = item.Desconto();
     inserido.PercDesconto = percentual;
-    f_.totais_.ovtDesconto->SetValue(f_.totais_.ovtDesconto->ValorArmazenado() + item.Desconto());
+    totais_.ovtDesconto->SetValue(totais_.ovtDesconto->ValorArmazenado() + item.Desconto());
     return linha;
 }
 
 // One item through the chain as if typed, with the file's own discount.
 QString TConvenioEntregueTela::Entrar_ItemConvenio(const ConvenioEntregue::TItemConvenio& item) {
-    f_.Atualizar_ConfigCadeia();
+    forma_.Atualizar_ConfigCadeia();
     QString st = Consultar_ProdutoEntregue(item.Produto);
     if (!st.isEmpty()) return st;
     bool ok = false;
-    st = f_.objetos_.Cadeia->IWant_ProcQtde(item.Quantidade, 999999, ok);
+    st = objetos_.Cadeia->IWant_ProcQtde(item.Quantidade, 999999, ok);
     if (!ok) return QStringLiteral("Erro processando qtde: ") + st;
-    st = f_.objetos_.Cadeia->IWant_ProcUnitario(item.Quantidade, item.Unitario, ok);
+    st = objetos_.Cadeia->IWant_ProcUnitario(item.Quantidade, item.Unitario, ok);
     if (!ok) return st == CadeiaItem::kNoMsgClose ? st : QStringLiteral("Erro processando unitário: ") + st;
     const int linha = Adicionar_ItemComDesconto(item, st);
     if (linha < 0) return QStringLiteral("Erro adicionando fita detalhe: ") + st;
     a_.Itens->Mostrar_Linha(linha, true);
-    f_.Calcular_Totais();
+    forma_.Calcular_Totais();
     a_.Itens->Limpar_CamposItem();
     return QString();
 }
@@ -180,13 +185,13 @@ QString TConvenioEntregueTela::Entrar_ItemConvenio(const ConvenioEntregue::TItem
 QString TConvenioEntregueTela::Consultar_ProdutoEntregue(const QString& codigo, Currency* unitario,
                                                          const QString& erroInfo) {
     bool encontrado = false;
-    QString st = f_.objetos_.Cadeia->Hit_Produto(codigo, encontrado, false);
+    QString st = objetos_.Cadeia->Hit_Produto(codigo, encontrado, false);
     if (!st.isEmpty() || !encontrado)
         return DocumentoEntregue::Erro_Consulta(
             QStringLiteral("Erro consultando produto: "), st,
             QStringLiteral("Produto ") + codigo + QStringLiteral(" não localizado no Sistema."));
     Currency valor;
-    st = f_.objetos_.Cadeia->Show_InfoProduto(valor);
+    st = objetos_.Cadeia->Show_InfoProduto(valor);
     if (!st.isEmpty()) return erroInfo + st;
     if (unitario) *unitario = valor;
     return QString();
@@ -194,21 +199,21 @@ QString TConvenioEntregueTela::Consultar_ProdutoEntregue(const QString& codigo, 
 
 // Lot 1-20, expiry 21-30, quantity 31-35, registry 36-55 (digits), manufacture 56-65.
 void TConvenioEntregueTela::Adicionar_LoteEntregue(const QString& valor) {
-    if (f_.estado_.Itens().Vazia())
+    if (estado_.Itens().Vazia())
         throw DocumentoEntregue::EArquivoIlegivel(
             QStringLiteral("Erro ao adicionar informação de Lote, ponteiro de item nulo"));
     const RetornoEntregue::TLoteRetorno l = RetornoEntregue::Ler_Lote(valor);
-    const int ultimo = f_.estado_.QtdeItens() - 1;
-    QString lotes = f_.estado_.Item(ultimo).InfoProduto.Lotes;
+    const int ultimo = estado_.QtdeItens() - 1;
+    QString lotes = estado_.Item(ultimo).InfoProduto.Lotes;
     TClass_Lote::Add_LoteToString(lotes, l.Lote, l.Fabricacao, l.Validade, l.Quantidade, l.Registro, false);
-    f_.estado_.Itens().Definir_Lotes(ultimo, lotes);
+    estado_.Itens().Definir_Lotes(ultimo, lotes);
 }
 
 void TConvenioEntregueTela::Preencher_NotaConvenio(TNotaLancada& n) const {
     if (n.Operacao != OperacoesNota::NotaConvenio) return;
-    n.ValoresConvenio = f_.estado_.AcertoConvenio.Valores;
-    n.EmissaoInicialConvenio = f_.estado_.AcertoConvenio.EmissaoInicial;
-    n.EmissaoFinalConvenio = f_.estado_.AcertoConvenio.EmissaoFinal;
+    n.ValoresConvenio = estado_.AcertoConvenio.Valores;
+    n.EmissaoInicialConvenio = estado_.AcertoConvenio.EmissaoInicial;
+    n.EmissaoFinalConvenio = estado_.AcertoConvenio.EmissaoFinal;
     // The table of this entry: a new entry lets go of it.
-    n.NotasConvenio = f_.estado_.VinculosDigitados.NotasOrigem;
+    n.NotasConvenio = estado_.VinculosDigitados.NotasOrigem;
 }

@@ -1,13 +1,47 @@
 #pragma once
 // The agreement payment file handed in, over the form (mrq415_convenio.cpp): its closed sales, its
 // lines and the agreement note's data.
-#include "transfer_screen/ui/mrq415.h"
+#include <QString>
 
+#include "transfer_screen/ConvenioEntregue.h"
+#include "transfer_screen/DocumentoEntregue.h"
+
+class QWidget;
+class TEstadoLancamento;
+class TModoInvocacao;
 struct TAreasTela;
+struct TControlesPartes;
+struct TControlesTotais;
+struct TNotaLancada;
+struct TObjetosLongosTela;
+struct TReg_CapaVenda;
+struct TValoresDigitados;
+
+// What the agreement file asks of the form.
+class TFormaConvenio {
+public:
+    virtual TValoresDigitados Valores_Digitados() const = 0;
+    virtual void Atualizar_ConfigCadeia() = 0;
+    virtual void Calcular_Totais() = 0;
+
+protected:
+    ~TFormaConvenio() = default;
+};
 
 class TConvenioEntregueTela {
 public:
-    TConvenioEntregueTela(TFMRQ415& form, TAreasTela& areas) : f_(form), a_(areas) {}
+    // `janela`: the form's window, whose name heads the failures reported.
+    TConvenioEntregueTela(const QWidget& janela, TFormaConvenio& forma, TEstadoLancamento& estado,
+                          const TModoInvocacao& modo, TObjetosLongosTela& objetos, TControlesPartes& paginas,
+                          TControlesTotais& totais, TAreasTela& areas)
+        : janela_(janela),
+          forma_(forma),
+          estado_(estado),
+          modo_(modo),
+          objetos_(objetos),
+          paginas_(paginas),
+          totais_(totais),
+          a_(areas) {}
 
     // A handed-in line of the agreement or customer-return file into the list with the file's own
     // discount; its index, or -1 with the chain's status in `status`.
@@ -29,6 +63,12 @@ public:
     void Adicionar_NotaOrigem(const TReg_CapaVenda& capa);
 
 private:
-    TFMRQ415& f_;
+    const QWidget& janela_;
+    TFormaConvenio& forma_;
+    TEstadoLancamento& estado_;
+    const TModoInvocacao& modo_;
+    TObjetosLongosTela& objetos_;
+    TControlesPartes& paginas_;
+    TControlesTotais& totais_;
     TAreasTela& a_;
 };

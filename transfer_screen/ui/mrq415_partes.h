@@ -1,13 +1,69 @@
 #pragma once
 // The note's parties over the form (mrq415_partes.cpp): supplier, customer, seller and agreement,
 // their look-ups, admissions and releases, and the header checks of an item.
-#include "transfer_screen/ui/mrq415.h"
+#include <QPixmap>
+#include <QString>
+#include <functional>
 
+class QLineEdit;
+class QPainter;
+class QRect;
+class QWidget;
+class TEstadoLancamento;
+class TMMButton;
+class TModoInvocacao;
 struct TAreasTela;
+struct TConfigTela;
+struct TControlesBotoes;
+struct TControlesCabecalho;
+struct TControlesItem;
+struct TControlesPartes;
+struct TControlesTotais;
+struct TObjetosLongosTela;
+struct TReg_ParametrosModulo;
+
+// What the parties ask of the form.
+class TFormaPartes {
+public:
+    virtual bool Pode_ChamarOutroPrograma() = 0;
+    virtual int Get_IndexTipoNota() const = 0;
+    virtual int Get_CFOPItem_Selecionado() = 0;
+    virtual int Get_TipoEntrega() const = 0;
+    virtual QString Aplicar_NaturezaDestinatario(const QString& ufAnterior, bool devolucoesSempre) = 0;
+    virtual void Show_MsgCliente(const QString& texto) = 0;
+    virtual void Show_BoxCFOPItem(bool esconder) = 0;
+    virtual void SetFinalidadePrograma(int operacao) = 0;
+    virtual void BoxFilialChange() = 0;
+    virtual void ovbProcessarClick() = 0;
+    virtual void Calcular_Totais() = 0;
+    virtual bool Rodar_Atalho(const std::function<void()>& acao) = 0;
+
+protected:
+    ~TFormaPartes() = default;
+};
 
 class TPartesTela {
 public:
-    TPartesTela(TFMRQ415& form, TAreasTela& areas) : f_(form), a_(areas) {}
+    // `janela`: the form's window, which the modules opened from here lock and which filters the
+    // item list's painting.
+    TPartesTela(QWidget& janela, TFormaPartes& forma, TEstadoLancamento& estado, const TConfigTela& config,
+                const TModoInvocacao& modo, const TReg_ParametrosModulo& parametros,
+                TObjetosLongosTela& objetos, TControlesCabecalho& cabecalho, TControlesPartes& paginas,
+                TControlesItem& linhaItem, TControlesTotais& totais, TControlesBotoes& botoes,
+                TAreasTela& areas)
+        : janela_(janela),
+          forma_(forma),
+          estado_(estado),
+          config_(config),
+          modo_(modo),
+          parametros_(parametros),
+          objetos_(objetos),
+          cabecalho_(cabecalho),
+          paginas_(paginas),
+          linhaItem_(linhaItem),
+          totais_(totais),
+          botoes_(botoes),
+          a_(areas) {}
 
     // Customer field: Enter step (the register's lookup and the admission) and F2.
     void ovtMatriculaEnter();
@@ -57,6 +113,19 @@ public:
     void Show_InfoVendedor();
 
 private:
-    TFMRQ415& f_;
+    QWidget& janela_;
+    TFormaPartes& forma_;
+    TEstadoLancamento& estado_;
+    const TConfigTela& config_;
+    const TModoInvocacao& modo_;
+    const TReg_ParametrosModulo& parametros_;
+    TObjetosLongosTela& objetos_;
+    TControlesCabecalho& cabecalho_;
+    TControlesPartes& paginas_;
+    TControlesItem& linhaItem_;
+    TControlesTotais& totais_;
+    TControlesBotoes& botoes_;
     TAreasTela& a_;
+    // The background picture of the item list ("icones/transparente.jpg"); null when absent.
+    QPixmap fundoLista_;
 };
