@@ -7,7 +7,9 @@
 
 #include "customers/uClass_FechConv.h"
 #include "documents/OperacoesNota.h"
+#include "documents/RegrasNota.h"
 #include "documents/uClass_Compra.h"
+#include "documents/uClass_ExportaPBM.h"
 #include "documents/uClass_Transferencia.h"
 #include "documents/uClass_Venda.h"
 #include "fiscal/LancamentoInfoComplNota.h"
@@ -23,6 +25,7 @@
 #include "framework/UtilDLL_Mensagem.h"
 #include "framework/uClass_Base.h"
 #include "masterdata/uClass_CFOP.h"
+#include "masterdata/uClass_Fornecedor.h"
 #include "masterdata/uClass_Modalidade.h"
 #include "masterdata/uClass_Vendedor.h"
 #include "payments/LancamentoCaixaNota.h"
@@ -44,6 +47,7 @@
 #include "transfer_screen/FalhaReportada.h"
 #include "transfer_screen/LancamentoPerdas.h"
 #include "transfer_screen/LancamentoVenda.h"
+#include "transfer_screen/LotesItem.h"
 #include "transfer_screen/ProcessamentoNota.h"
 #include "transfer_screen/RegrasAntesTransacao.h"
 #include "transfer_screen/RegrasEntrega.h"
@@ -213,8 +217,7 @@ QString TLancamentoNota::Etapa_Interrompida() const {
     return interrupcao_.isEmpty() ? QStringLiteral("uma etapa seguinte") : interrupcao_;
 }
 
-// What a run starts from: the entry, no failure and nothing committed, the issuers of the note's
-// document ready.
+// What a run starts from: the entry, no failure and nothing committed.
 void TLancamentoNota::Iniciar_Lancamento(TEstadoLancamento& estado, const TDadosLancamento& dados) {
     estado_ = &estado;
     dados_ = dados;
@@ -225,6 +228,10 @@ void TLancamentoNota::Iniciar_Lancamento(TEstadoLancamento& estado, const TDados
     passo_.clear();
     desdobrada_ = false;
     automatica_.reset();
+}
+
+// The issuers of the note's document, once the entry is checked and gathered.
+void TLancamentoNota::Preparar_Emissores() {
     if (!emissor_ || emissor_->Tipo() != dados_.Documento) emissor_ = Criar_EmissorFiscal(dados_.Documento);
     Preparar_EmissorNFe();
     Preparar_EmissorSAT();
@@ -345,36 +352,162 @@ QString TLancamentoNota::Validar_VendedoresRetorno(const TEstadoLancamento& esta
                                                      static_cast<int>(encontrados.size()));
 }
 
-// The checks that need no window, in the screen's order; a refusal is shown as the screen shows it.
-bool TLancamentoNota::Checar_AntesTransacao() {
-    struct Checagem {
-        std::function<QString()> checar;
-        QString titulo;
-        int icone;
-        bool fechar;
-    };
-    const Checagem checagens[] = {
-        {[this] { return Checar_CFOPDevolucao(*estado_, dados_.Tela); }, QString(), 0, false},
-        // Among the entry's fields.
-        {[this] { return Validar_VendedoresRetorno(*estado_); }, QStringLiteral("Atenção"),
-         modo_.isModo_PrintNFRetornoCliente() ? 0 : 2, true},
-        {[this] { return Checar_PagamentoQR(*estado_); }, QString(), 0, false},
-    };
-    for (const Checagem& c : checagens) {
-        const QString status = c.checar();
-        if (status.isEmpty()) continue;
-        falha_.Status = status;
-        falha_.Titulo = c.titulo;
-        falha_.Icone = c.icone;
-        falha_.Fechar = c.fechar;
+// A losses note goes to the branch itself: the typed supplier must be this branch.
+QString TLancamentoNota::Checar_DestinoPerdas(const TEstadoLancamento& estado) {
+    if (estado.Operacao() != Op::SaidasPerdas) return QString();
+    QString status;
+    TClass_Fornecedor fornecedor(4);
+    fornecedor.Limpa_Registro();
+    fornecedor.Consultar(estado.CodigoFornecedor.trimmed(), true, false, true, status);
+    TReg_CPACDF registro;
+    fornecedor.Get_Registro(registro);
+    return RegrasNota::Validar_DestinoPerdas(estado.Operacao(), registro.CNPJ,
+                                             ParametrosHost::Texto(ParametroHost::CNPJFilial));
+}
+
+QString TLancamentoNota::Validar_Lotes(TEstadoLancamento& estado) {
+    if (Lotes) return Lotes()->Validar_Lotes_Informados(estado.Itens());
+    TLotesItem lotes(estado.Itens(), modo_);
+    TConfigLotes& c = lotes.Config;
+    c.Filial = ParametrosHost::FilialLogada();
+    c.Operacao = estado.Operacao();
+    c.RetornoPorVenda = estado.ContextoTributacao.RetornoPorVenda;
+    c.ConsultaPreVenda = ParametrosHost::Ligado(ParametroHost::ConsultaPreVenda);
+    c.Parametros = &dados_.Parametros;
+    return lotes.Validar_Lotes_Informados(estado.Itens());
+}
+
+// True when the returned sale carries the Pharmalink marker (note block of kind 22 on its issue
+// date). A failure is reported and answers false.
+bool TLancamentoNota::isRetornoPharmalink(TEstadoLancamento& estado) {
+    constexpr int kInfoPharmalink = 22;
+    try {
+        if (modo_.isModo_PrintNFRetornoClienteMRQ600()) return false;
+        TReg_CapaVenda capa;
+        if (!estado.Ler_VendaRetornada(capa).isEmpty()) return false;
+        TClass_ExportaPBM pbm(1);
+        TFiltro_PBM filtro;
+        pbm.Set_Filtro_ByCapaVenda(capa, filtro);
+        filtro.Operacoes =
+            QString::number(TClass_ExportaPBM::Get_VDAINF1_NumOperacao_ByTipoDados(kInfoPharmalink));
+        filtro.DataInicial = filtro.DataFinal = capa.DataEmissao.toString(QStringLiteral("dd/MM/yyyy"));
+        QString st;
+        pbm.Carrega_Itens_VdaInf1(filtro, st);
+        return st.isEmpty();
+    } catch (const std::exception& e) {
+        Mostra_Erro(dados_.Tela, QString::fromUtf8(e.what()), QStringLiteral("isRetornoPharmalink"), e);
         return false;
     }
-    return true;
+}
+
+// The run does not cancel a Pharmalink transaction: the clerk chooses to go on without it.
+bool TLancamentoNota::Checar_Pharmalink(TEstadoLancamento& estado) {
+    if (estado.Operacao() != Op::RetornoCliente || !isRetornoPharmalink(estado)) return true;
+    return Perguntar(QStringLiteral(
+                         "A venda sendo devolvida foi originada a partir de uma transação Pharmalink. A "
+                         "operação Retorno de Cliente não cancela a transação na Pharmalink. Para cancelar "
+                         "a transação na Pharmalink, acesse o MRQ420 - Cancelamentos. Deseja continuar "
+                         "mesmo assim?"),
+                     QStringLiteral("Pharmalink"), false) == 'S';
+}
+
+char TLancamentoNota::Perguntar(const QString& texto, const QString& titulo, bool padraoSim) const {
+    if (Tela.Perguntar) return Tela.Perguntar(texto, titulo, padraoSim);
+    return padraoSim ? 'S' : 'N';
+}
+
+// Every check before the transaction, the run's and the screen's, in one order. A refusal of the
+// run's is shown as the screen shows it; one of the screen's was shown by the screen.
+bool TLancamentoNota::Checar_AntesTransacao() {
+    TEstadoLancamento& estado = *estado_;
+    const TChecagensTelaLancamento& tela = Tela.Checagens;
+    const auto recusar = [this](const QString& status, const QString& titulo, int icone, bool fechar) {
+        falha_.Status = status;
+        falha_.Titulo = titulo;
+        falha_.Icone = icone;
+        falha_.Fechar = fechar;
+        return false;
+    };
+    // A check of the screen; unset, nothing to check there.
+    const auto daTela = [&](const std::function<bool()>& checar) {
+        return !checar || checar() || recusar(kNoMsg, QString(), 0, false);
+    };
+    const auto daRun = [&](const QString& status, const QString& titulo, int icone, bool fechar) {
+        return status.isEmpty() || recusar(status, titulo, icone, fechar);
+    };
+    const QString atencao = QStringLiteral("Atenção");
+    if (!daRun(Checar_CFOPDevolucao(estado, dados_.Tela), QString(), 0, false) ||
+        !daTela(tela.DocumentoReferenciado))
+        return false;
+    Marcar_Passo(0);
+    // The entry's fields; a refusal among them is shown with the same caption.
+    const int iconeCampos = modo_.isModo_PrintNFRetornoCliente() ? 0 : 2;
+    if (!daTela(tela.Campos)) return false;
+    QString vendedores;
+    try {
+        vendedores = Validar_VendedoresRetorno(estado);
+    } catch (const std::exception& e) {
+        Reergue(FormaErro::Prefixo, QStringLiteral("Erro em Validar_Campos "), e);
+    }
+    if (!daRun(vendedores, atencao, iconeCampos, true) || !daTela(tela.NFe) || !daTela(tela.HomologacaoNFCe))
+        return false;
+    if (!Checar_Pharmalink(estado)) return recusar(kNoMsg, QString(), 0, false);
+    const QString destino = Checar_DestinoPerdas(estado);
+    if (!destino.isEmpty()) {
+        recusar(destino, QString(), 0, false);
+        falha_.Aplicacao = true;
+        return false;
+    }
+    if (!daTela(tela.NFManuscrita)) return false;
+    const int operacao = estado.Operacao();
+    if (estado.Itens().Has_ItemMarcado() &&
+        (operacao == Op::Transferencia || operacao == Op::SaidasNaoEspecificadas)) {
+        Marcar_Passo(1);
+        Marcar_Passo(2);
+        if (!daTela(tela.InfoPsico)) return false;
+    }
+    Marcar_Passo(3);
+    if (!daRun(Validar_Lotes(estado), QStringLiteral("Validar_Lotes_Informados"), 2, true)) return false;
+    Marcar_Passo(4);
+    if (tela.Totais) tela.Totais();
+    return daTela(tela.InfoComplementares) && daRun(Checar_PagamentoQR(estado), QString(), 0, false) &&
+           Checar_Confirmacoes();
+}
+
+// The document's issuer, the clerk's confirmation, the delivery, the partners and the release.
+bool TLancamentoNota::Checar_Confirmacoes() {
+    const TChecagensTelaLancamento& tela = Tela.Checagens;
+    const auto daTela = [this](const std::function<bool()>& checar) {
+        if (!checar || checar()) return true;
+        falha_.Status = kNoMsg;
+        return false;
+    };
+    const int operacao = estado_->Operacao();
+    // A document that cannot be issued is refused before the partners hear of the return: their
+    // cancellations are not undone by anything that follows.
+    if (!daTela(tela.EmissorFiscal)) return false;
+    if (R::Pergunta_Confirmacao(operacao, modo_.isModo_PrintNFConvenio(),
+                                modo_.isModo_PrintNFRetornoCliente()) &&
+        Perguntar(QStringLiteral("Confirma o processamento?"), QStringLiteral("Processamento"), true) !=
+            'S') {
+        falha_.Status = kNoMsg;
+        if (tela.Desistencia) tela.Desistencia();
+        return false;
+    }
+    if (operacao <= Op::TransferenciaImobilizado && operacao != Op::SaidasPerdas) {
+        Marcar_Passo(5);
+        if (!daTela(tela.Entrega)) return false;
+    }
+    // Payroll credit first, then the card service's partial cancellation, as the partners expect.
+    return daTela(tela.CancelamentosParceiros) && daTela(tela.CancelamentoCartao) && daTela(tela.Senha) &&
+           daTela(tela.ICMS);
 }
 
 TResultadoLancamento TLancamentoNota::Lancar(TEstadoLancamento& estado, const TDadosLancamento& dados) {
     Iniciar_Lancamento(estado, dados);
     if (!Checar_AntesTransacao()) return TResultadoLancamento::Falhou;
+    if (Tela.Checagens.Preparar) Tela.Checagens.Preparar(dados_);
+    Preparar_Emissores();
     const int familia = R::Get_FamiliaDocumento(estado.Operacao());
     TProcessamentoNota run;
     Ligar_Processamento(run);

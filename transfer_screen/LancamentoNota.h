@@ -44,6 +44,7 @@ class TClass_Venda;
 class TEstadoLancamento;
 class TLancamentoCaixaNota;
 class TLancamentoPerdas;
+class TLotesItem;
 class TTributacaoItem;
 struct TPassoProcessar;
 class TProcessamentoNota;
@@ -121,8 +122,36 @@ struct TDadosLancamento {
     std::optional<TReg_DesdobraAux> ModeloEmissaoNFCe;
 };
 
+// The checks before the transaction that only the screen makes (its dialogs and widgets), each
+// at its place in the run's order. Each answers true to go on; false stops the run, the screen
+// having told the user why. Unset: nothing of the screen to check there (a run without a window).
+struct TChecagensTelaLancamento {
+    std::function<bool()> DocumentoReferenciado;   // the documents the note refers to
+    std::function<bool()> Campos;                  // the entry's fields as typed (the series chosen)
+    std::function<bool()> NFe;                     // an NF-e: its issuer, the pending notes, SEFAZ
+    std::function<bool()> HomologacaoNFCe;         // the test run's issue, payment and availability
+    std::function<bool()> NFManuscrita;            // the hand-written note's number and date
+    std::function<bool()> InfoPsico;               // the controlled lines' prescription data
+    std::function<void()> Totais;                  // the note's totals again
+    std::function<bool()> InfoComplementares;      // the complementary texts the user types
+    std::function<bool()> EmissorFiscal;           // the note's document and its issuer
+    std::function<void()> Desistencia;             // the processing not confirmed
+    std::function<bool()> Entrega;                 // the delivery's data
+    std::function<bool()> CancelamentosParceiros;  // the payroll credit of a returned sale
+    std::function<bool()> CancelamentoCartao;      // the card service's partial cancellation
+    std::function<bool()> Senha;                   // a transfer's release by user and password
+    std::function<bool()> ICMS;                    // the note's ICMS
+    // The checks passed, before the transaction: the screen writes what the note's taxes read of
+    // it and gathers the entry.
+    std::function<void(TDadosLancamento& dados)> Preparar;
+};
+
 // What the run asks of the screen around it.
 struct TTelaLancamento {
+    // Asks the clerk a yes/no question: 'S' or 'N'. Unset: the default answer, as an unattended
+    // run takes it.
+    std::function<char(const QString& texto, const QString& titulo, bool padraoSim)> Perguntar;
+    TChecagensTelaLancamento Checagens;
     // The processing window up (true) or down.
     std::function<void(bool mostrar)> Processando;
     // The processing window up with the text of the step under way (true) or down: the notices of
@@ -171,9 +200,8 @@ public:
     // The S@T coupon of the last posting (null when the note was no S@T).
     TEmissorSAT* EmissorSAT() { return emissorSAT_; }
 
-    // The checks of the entry that need no window. The screen runs each at its place among its
-    // questions; Lancar runs them again before its transaction, so that no posting goes without
-    // them.
+    // The checks of the entry that need no window; Lancar runs them, with the screen's (Tela.
+    // Checagens), in one order before its transaction, so that no posting goes without them.
     // The lines' CFOPs against the return CFOPs: a mix, or a losses note of return CFOPs, is
     // refused; sets the entry's DevolucaoCFOP. "" or the refusal ("<.NO_MSG.>" once a failure to
     // read them was shown, as from `tela`).
@@ -182,6 +210,15 @@ public:
     QString Checar_PagamentoQR(TEstadoLancamento& estado);
     // Every seller a customer return's lines name must exist; seller 990 is never accepted.
     QString Validar_VendedoresRetorno(const TEstadoLancamento& estado);
+    // A losses note goes to the branch itself: the entry's supplier must be this branch.
+    QString Checar_DestinoPerdas(const TEstadoLancamento& estado);
+    // The lots of the lines that need them (chosen where missing) against the branch's stock.
+    QString Validar_Lotes(TEstadoLancamento& estado);
+    // A customer return of a sale made through Pharmalink goes on only when the clerk says so.
+    bool Checar_Pharmalink(TEstadoLancamento& estado);
+    // The lot rules of the entry's lines (the screen's, with its lot dialogs and its settings brought
+    // up to date); unset: the run's own, with the host's settings.
+    std::function<TLotesItem*()> Lotes;
 
     // Posts the note of the entry. An entry the checks refuse is Falhou before any transaction.
     // Raises what a step raised when nothing of the note was committed (after the rollback); a
@@ -221,7 +258,11 @@ public:
 private:
     // The steps of Lancar.
     void Iniciar_Lancamento(TEstadoLancamento& estado, const TDadosLancamento& dados);
+    void Preparar_Emissores();
     bool Checar_AntesTransacao();
+    bool Checar_Confirmacoes();
+    bool isRetornoPharmalink(TEstadoLancamento& estado);
+    char Perguntar(const QString& texto, const QString& titulo, bool padraoSim) const;
     void Ligar_Processamento(TProcessamentoNota& run);
     void Descrever_LancamentoEmParte();
     std::vector<TPassoProcessar> Passos(int familia);

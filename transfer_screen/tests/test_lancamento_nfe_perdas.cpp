@@ -91,7 +91,9 @@ protected:
         e.FilialFisica = "1";
         e.UF = "SP";
         e.Serie = "1";
-        e.Fornecedor = "100";
+        e.Fornecedor = estado.CodigoFornecedor = "100";
+        // A losses note goes to the branch itself: here branch 1 is supplier 100.
+        ParametrosHost::Definir(P::CNPJFilial, "60.701.190/0001-04");
         e.DataHora = estado.DataHoraLancamento;
         e.Hora = DateUtil::textoHora(e.DataHora.time());
         e.Usuario = "DEMO";
