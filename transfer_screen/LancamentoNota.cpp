@@ -53,6 +53,7 @@
 #include "transfer_screen/RegrasEntrega.h"
 #include "transfer_screen/RegrasProcessar.h"
 #include "transfer_screen/ResultadoModulo.h"
+#include "transfer_screen/SelecaoVendaRetorno.h"
 #include "transfer_screen/SupressaoPsico.h"
 #include "transfer_screen/TeleEntregaNota.h"
 #include "transfer_screen/TributacaoItem.h"
@@ -218,9 +219,9 @@ QString TLancamentoNota::Etapa_Interrompida() const {
 }
 
 // What a run starts from: the entry, no failure and nothing committed.
-void TLancamentoNota::Iniciar_Lancamento(TEstadoLancamento& estado, const TDadosLancamento& dados) {
+void TLancamentoNota::Iniciar_Lancamento(TEstadoLancamento& estado) {
     estado_ = &estado;
-    dados_ = dados;
+    dados_ = estado.Dados;
     falha_ = TFalhaLancamento();
     parteConfirmada_.clear();
     respostaNFeGravada_ = false;
@@ -230,9 +231,26 @@ void TLancamentoNota::Iniciar_Lancamento(TEstadoLancamento& estado, const TDados
     automatica_.reset();
 }
 
+std::optional<TReg_DesdobraAux> TLancamentoNota::DesdobramentoValores() const {
+    const int operacao = estado_->Operacao();
+    if (operacao != Op::HomologacaoNFe && operacao != Op::HomologacaoNFCe) return std::nullopt;
+    return estado_->HomologacaoNFCe[1];
+}
+
+std::optional<TReg_DesdobraAux> TLancamentoNota::DisponibilidadeNFCe() const {
+    if (estado_->Operacao() != Op::HomologacaoNFCe) return std::nullopt;
+    return estado_->HomologacaoNFCe[2];
+}
+
+std::optional<TReg_DesdobraAux> TLancamentoNota::ModeloEmissaoNFCe() const {
+    if (estado_->Operacao() != Op::HomologacaoNFCe) return std::nullopt;
+    return estado_->HomologacaoNFCe[0];
+}
+
 // The issuers of the note's document, once the entry is checked and gathered.
 void TLancamentoNota::Preparar_Emissores() {
-    if (!emissor_ || emissor_->Tipo() != dados_.Documento) emissor_ = Criar_EmissorFiscal(dados_.Documento);
+    if (!emissor_ || emissor_->Tipo() != estado_->DocumentoFiscal)
+        emissor_ = Criar_EmissorFiscal(estado_->DocumentoFiscal);
     Preparar_EmissorNFe();
     Preparar_EmissorSAT();
     Preparar_EmissorNFCe();
@@ -503,10 +521,13 @@ bool TLancamentoNota::Checar_Confirmacoes() {
            daTela(tela.ICMS);
 }
 
-TResultadoLancamento TLancamentoNota::Lancar(TEstadoLancamento& estado, const TDadosLancamento& dados) {
-    Iniciar_Lancamento(estado, dados);
+TResultadoLancamento TLancamentoNota::Lancar(TEstadoLancamento& estado) {
+    Iniciar_Lancamento(estado);
     if (!Checar_AntesTransacao()) return TResultadoLancamento::Falhou;
-    if (Tela.Checagens.Preparar) Tela.Checagens.Preparar(dados_);
+    if (Tela.Checagens.Preparar) {
+        Tela.Checagens.Preparar();
+        dados_ = estado.Dados;
+    }
     Preparar_Emissores();
     const int familia = R::Get_FamiliaDocumento(estado.Operacao());
     TProcessamentoNota run;
@@ -724,7 +745,7 @@ std::vector<TPassoProcessar> TLancamentoNota::Passos(int familia) {
     Passos_Transmissao(passos, 2);
     if (modo_.isModo_ReemissaoMRQ445()) {
         TPassoProcessar info{QString(), QString(), QStringLiteral("Informações Complementares Nota"),
-                             [this] { return Lancar_TRNINF1_ByStringList(dados_.InfoReemissao); }};
+                             [this] { return Lancar_TRNINF1_ByStringList(estado_->InfoReemissao); }};
         info.Etapa = QStringLiteral("a gravação das informações complementares da nota");
         passos.push_back(std::move(info));
     }
@@ -863,7 +884,7 @@ void TLancamentoNota::Preencher_NotaLancada() {
         n.PlanoLancaCaixa = st.isEmpty() && caixa;
     }
     n.DataHoraLancamento = estado_->DataHoraLancamento;
-    n.HoraLancamento = dados_.HoraLancamento;
+    n.HoraLancamento = estado_->HoraLancamento;
 }
 
 // ---- the records around the note ----
@@ -873,7 +894,7 @@ QString TLancamentoNota::Lancar_NSU_NotaSaida() {
     return Protegido(QStringLiteral("Lancar_NSU_NotaSaida"), kErroDefault, [&] {
         TReg_NSUSEQ nota = notaNSU(*documentoImpresso_);
         nota.DataEmissao = estado_->DataHoraLancamento.date();
-        nota.HoraEmissao = dados_.HoraLancamento;
+        nota.HoraEmissao = estado_->HoraLancamento;
         // A new object per note: it reads the series setting when created.
         nsu_ = std::make_unique<TClass_NSU>(4);
         nota.NSU = nsu_->Get_Sequencia_NSU_Lancar(nota.Filial, false);
@@ -939,10 +960,10 @@ QString TLancamentoNota::Lancar_VinculosLctos() {
             e.Serie = documentoImpresso_->Familia == R::Venda && !venda_.isSerieNaChave()
                           ? QStringLiteral("--")
                           : nota.Serie;
-            e.Digitados = dados_.Vinculos;
+            e.Digitados = estado_->VinculosDigitados;
             e.ModoPrintRetorno = modo_.isModo_PrintNFRetornoCliente();
             e.ModoMRQ600 = modo_.isModo_PrintNFRetornoClienteMRQ600();
-            e.RetornoPorVenda = dados_.ContextoRetornoPorVenda;
+            e.RetornoPorVenda = estado_->ContextoTributacao.RetornoPorVenda;
             TReg_CapaVenda vendaRetornada;
             if (e.Operacao == Op::RetornoCliente && estado_->Ler_VendaRetornada(vendaRetornada).isEmpty())
                 e.VendaRetornada = &vendaRetornada;
@@ -954,7 +975,7 @@ QString TLancamentoNota::Lancar_VinculosLctos() {
                 TClass_VinculoLcto(2).Add_VinculoLcto(v.Vinculo, v.ProximaSequencia, status);
                 if (!status.isEmpty()) return status;
             }
-            const TVinculosDigitados& d = dados_.Vinculos;
+            const TVinculosDigitados& d = estado_->VinculosDigitados;
             if (e.Operacao != Op::NotaConvenio ||
                 (d.ChavesFaturamento.isEmpty() && d.ChavesFaturamentoVinculo.isEmpty()))
                 return QString();
@@ -966,10 +987,12 @@ QString TLancamentoNota::Lancar_VinculosLctos() {
 // The promotion reply of a return chosen from its sale; its failure does not stop the run.
 void TLancamentoNota::Lancar_RetornoPromocao() {
     if (estado_->Operacao() != Op::RetornoCliente || modo_.isModo_PrintNFRetornoCliente() ||
-        modo_.isModo_PrintNFRetornoClienteMRQ600() || !dados_.VendaRetornada)
+        modo_.isModo_PrintNFRetornoClienteMRQ600() || !estado_->VendaRetornada())
         return;
     try {
-        Retorno_PromocaoCliente(*dados_.VendaRetornada, dados_.SequenciasVenda, estado_->QtdeItens());
+        Retorno_PromocaoCliente(*estado_->VendaRetornada(),
+                                SelecaoVendaRetorno::Texto_Sequencias(estado_->SequenciasVenda),
+                                estado_->QtdeItens());
     } catch (const std::exception& e) {
         if (isConflitoBloqueio(e) || isTransacaoPerdida(e)) throw;
         // The return stands without the reply; the log keeps why.
@@ -994,9 +1017,9 @@ QString TLancamentoNota::Lancar_InfoComplementares_ObsFiscais() {
     return ::Lancar_InfoComplementares_ObsFiscais(notaLancada_);
 }
 
-QString TLancamentoNota::Lancar_Entrega(TEstadoLancamento& estado, const TDadosLancamento& dados) {
+QString TLancamentoNota::Lancar_Entrega(TEstadoLancamento& estado) {
     estado_ = &estado;
-    dados_ = dados;
+    dados_ = estado.Dados;
     return Lancar_Entrega();
 }
 
@@ -1011,8 +1034,8 @@ QString TLancamentoNota::Lancar_Entrega() {
                 nota.NomeCliente = dados_.NomeClienteTela;
                 nota.Transferencia = dados_.TeleEntregaTransferencia;
                 return TeleEntregaNota::Lancar_Entrega_TeleEntrega(dados_.TipoEntrega, estado_->Operacao(),
-                                                                   dados_.TeleEntrega, notaTransf_->Capa,
-                                                                   nota, dados_.Cliente);
+                                                                   estado_->TeleEntrega, notaTransf_->Capa,
+                                                                   nota, estado_->Cliente);
             });
         case Entrega::Transportadora: {
             Entrega::TNotaEntrega nota;
@@ -1030,7 +1053,7 @@ QString TLancamentoNota::Lancar_Entrega() {
             }
             nota.DataHora = estado_->DataHoraLancamento;
             return Entrega::Lancar_Entrega_Transportadora(transferencia_, nota, dados_.TipoEntrega,
-                                                          dados_.Transportadora);
+                                                          estado_->Transportadora);
         }
         default:
             return QString();
@@ -1057,7 +1080,7 @@ QString TLancamentoNota::Lancar_InfoECFs_NotaConvenio() {
     if (!modo_.isModo_PrintNFConvenio()) return QString();
     return Protegido(QStringLiteral("Lancar_InfoECFs_NotaConvenio"), kErroDefault, [&] {
         return Criar_LancamentoVenda()->Lancar_InfoECFs_NotaConvenio(dados_.Entrada, *capaVenda_,
-                                                                     dados_.InfoECFsConvenio);
+                                                                     estado_->InfoECFsConvenio);
     });
 }
 

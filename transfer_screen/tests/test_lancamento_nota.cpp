@@ -135,7 +135,7 @@ protected:
     // A new entry of `familia` on a new controller, nothing posted yet.
     void novaEntrada(Familia familia) {
         estado.Free_CreatePtr();
-        dados = TDadosLancamento();
+        mrqtest::novaEntradaLancamento(estado);
         lancamento.reset();
         vistoAposTransacao.clear();
         Resultado_Modulo() = TResultadoModulo();
@@ -179,7 +179,7 @@ protected:
         lancamento->Tela.AposTransacao = [this](TResultadoLancamento r) { vistoAposTransacao.push_back(r); };
         return *lancamento;
     }
-    TResultadoLancamento lancar() { return controlador().Lancar(estado, dados); }
+    TResultadoLancamento lancar() { return controlador().Lancar(estado); }
 
     static QString q(const QString& sql) { return mrqtest::queryValue(sql); }
     static QString logHost() {
@@ -208,7 +208,7 @@ protected:
     notateste::FalhasEmSequencia falharCadaComando(Familia familia, const std::function<int(int)>& armar) {
         SCOPED_TRACE(static_cast<int>(familia));
         estado.Free_CreatePtr();
-        dados = TDadosLancamento();
+        mrqtest::novaEntradaLancamento(estado);
         lancamento.reset();
         preparar(familia);
         const auto postar = [&]() -> QString {
@@ -251,7 +251,7 @@ protected:
     // The item taxes over the entry's tax context, as the screen has them.
     TTributacaoItem tela{estado.ContextoTributacao};
     mrqtest::CaixaCFOPTeste caixa;
-    TDadosLancamento dados;
+    TDadosLancamento& dados = estado.Dados;
     TClass_Transferencia transferencia{4};
     TClass_Produto produto{2};
     TClass_Venda venda{3};
@@ -491,7 +491,7 @@ TEST_F(LancamentoNotaTeste, RetornoDaVendaInteiraCancelaAsReceitas) {
     for (const char* situacao : {"0,0", "1,1"}) {
         SCOPED_TRACE(situacao);
         estado.Free_CreatePtr();
-        dados = TDadosLancamento();
+        mrqtest::novaEntradaLancamento(estado);
         lancamento.reset();
         retornoDaVenda(503);
         linha("1001", 1, "3.10", lote("DP2401A", 1), 0, 1);
@@ -661,7 +661,7 @@ TEST_F(LancamentoNotaTeste, TipoDaNotaLembradoParaAProxima) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         estado.Free_CreatePtr();
-        dados = TDadosLancamento();
+        mrqtest::novaEntradaLancamento(estado);
         lancamento.reset();
         preparar(Familia::Transferencia);
         mrqtest::escreverPrograma("mrq415.ini", "[TIPO_NOTA]\r\nINDEX=3\r\n");
@@ -710,7 +710,7 @@ TEST_F(LancamentoNotaTeste, ConflitoComOutroTerminalRefazOLancamentoInteiro) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         estado.Free_CreatePtr();
-        dados = TDadosLancamento();
+        mrqtest::novaEntradaLancamento(estado);
         lancamento.reset();
         QFile::remove(Host_ArquivoLog());
         preparar(c.familia);
@@ -1060,7 +1060,7 @@ TEST_F(LancamentoNotaTeste, ChecagensDaTelaNaOrdemDoLancamento) {
         c.CancelamentoCartao = checagem("CancelamentoCartao");
         c.Senha = checagem("Senha");
         c.ICMS = checagem("ICMS");
-        c.Preparar = [&](TDadosLancamento&) {
+        c.Preparar = [&] {
             vistos << "Preparar";
             EXPECT_FALSE(Em_Transacao());
         };

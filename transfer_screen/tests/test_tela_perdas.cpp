@@ -31,7 +31,8 @@ TEST_F(TelaPerdas, NotaDePerdasDaTelaNoLadoDaEntrada) {
     // What the form hands over, without its own checks and dialogs (F4's); the clerk confirms.
     f->Lancamento().Tela.Checagens = TChecagensTelaLancamento();
     PoliticaCaixas::Enfileirar(PoliticaCaixas::Resposta::Valor("S"));
-    ASSERT_EQ(f->Lancamento().Lancar(f->Estado(), f->Dados_Lancamento()), TResultadoLancamento::Lancado)
+    f->Estado().Dados = f->Dados_Lancamento();
+    ASSERT_EQ(f->Lancamento().Lancar(f->Estado()), TResultadoLancamento::Lancado)
         << f->Lancamento().Falha().Status.toStdString();
     const TReg_ESTLCT1c& capa = f->CapaCompraLancada();
     EXPECT_EQ(

@@ -248,12 +248,12 @@ void TValidacaoTela::Ligar_Checagens(TChecagensTelaLancamento& c) {
         f_.CalcularICMS(status);
         return parar(status, QStringLiteral("Atenção"), 2, false);
     };
-    c.Preparar = [this](TDadosLancamento& dados) {
+    c.Preparar = [this] {
         if (HelpContext(&f_) != kFormBloqueado) Bloqueia_Form(&f_, false, f_.desabilitadosProcessar_);
         // What the note's taxes read of the screen, before the run computes them again.
         f_.Escrever_ContextoTributacao();
         f_.Atualizar_SerieHomologacaoNFe();
-        dados = f_.Dados_Lancamento();
+        f_.estado_.Dados = f_.Dados_Lancamento();
     };
 }
 
@@ -332,19 +332,14 @@ void TFMRQ415::Lancar_Documento() {
     TLancamentoNota& lancamento = *objetos_.Lancamento;
     TResultadoLancamento resultado = TResultadoLancamento::Falhou;
     try {
-        TDadosLancamento dados;
-        dados.Tela = objectName();
-        dados.Parametros = parametros_;
-        dados.Cliente = estado_.Cliente;
-        resultado = lancamento.Lancar(estado_, dados);
+        estado_.Dados.Tela = objectName();
+        resultado = lancamento.Lancar(estado_);
     } catch (...) {
         // Nothing of the note was committed: the run's exception handler reports it at its step.
         if (!lancamento.Passo().isEmpty()) passoProcessar_ = lancamento.Passo();
         throw;
     }
     if (!lancamento.Passo().isEmpty()) passoProcessar_ = lancamento.Passo();
-    // The delivery step may have saved a new address on the customer.
-    estado_.Cliente = lancamento.Cliente();
     switch (resultado) {
         case TResultadoLancamento::Lancado:
             Depois_Commit(true);
@@ -437,37 +432,16 @@ TDadosLancamento TFMRQ415::Dados_Lancamento() {
     d.Entrada = Entrada_Venda();
     d.Tela = objectName();
     d.Parametros = parametros_;
-    d.HoraLancamento = estado_.HoraLancamento;
-    d.Documento = estado_.DocumentoFiscal;
     d.UsuarioLogado = ParametrosHost::UsuarioLogado();
     Dados_Automatica(d);
     d.TipoEntrega = Get_TipoEntrega();
     d.TextoEntrega = cabecalho_.BoxEntrega->currentText();
-    d.Transportadora = estado_.Transportadora;
-    d.TeleEntrega = estado_.TeleEntrega;
     d.NomeClienteTela = paginas_.ovtNomeCliente->text();
     d.TeleEntregaTransferencia = cabecalho_.BoxOpcao->currentText() == TeleEntregaNota::kTextoTransferencia;
-    d.Cliente = estado_.Cliente;
     d.Nota = Nota_Tela();
-    d.Vinculos = estado_.VinculosDigitados;
     d.RetornoPorVenda = areas_->ParceirosVenda->isRetornoPorVenda();
-    d.ContextoRetornoPorVenda = objetos_.TributacaoItem->Contexto.RetornoPorVenda;
-    d.DevolucaoCFOP = estado_.DevolucaoCFOP;
-    // The payment split answered by this run's homologation dialog (operations 9 and 11 only).
-    if (d.Entrada.Operacao == Op::HomologacaoNFe || d.Entrada.Operacao == Op::HomologacaoNFCe)
-        d.DesdobramentoValores = estado_.HomologacaoNFCe[1];
-    if (d.Entrada.Operacao == Op::HomologacaoNFCe) {
-        d.ModeloEmissaoNFCe = estado_.HomologacaoNFCe[0];
-        d.DisponibilidadeNFCe = estado_.HomologacaoNFCe[2];
-    }
     if (d.Entrada.Operacao == Op::RetornoCliente)
         d.Parceiros = areas_->ParceirosVenda->Dados_VendaParceiros();
-    d.SequenciasVenda = SelecaoVendaRetorno::Texto_Sequencias(estado_.SequenciasVenda);
-    if (const TReg_CapaVenda* venda = estado_.VendaRetornada()) d.VendaRetornada = *venda;
-    d.SituacaoNFCeOrigem = {estado_.RetornoEntregue.SituacaoNFCe, estado_.RetornoEntregue.NumeroNFCe,
-                            estado_.RetornoEntregue.TextoNFCe1, estado_.RetornoEntregue.TextoNFCe2};
-    d.InfoReemissao = estado_.InfoReemissao;
-    d.InfoECFsConvenio = estado_.InfoECFsConvenio;
     return d;
 }
 
