@@ -1,11 +1,14 @@
 #pragma once
 // The posting run of the screen as one controller, apart from the widgets. It takes the entry's
-// state (operation, lines, posting moment), the invocation mode and what the user typed, runs the
-// steps of the note's family inside one transaction (TProcessamentoNota): the automatic split,
-// header, links, lines with stock and lots, information rows, delivery, cash diary, the fiscal
-// stage, the destination's pre-entry, the closing records; and answers what became of the note.
-// The form gathers the entry, asks the controller and shows the outcome; tests post without a
-// window. What the run reports as posted is exactly what it committed.
+// state (operation, lines, posting moment, and what the form gathered in TEstadoLancamento::Dados)
+// and the invocation mode; runs every check before the transaction in one order, its own and, at
+// their places, the screen's (TChecagensTelaLancamento), asking the clerk through
+// TTelaLancamento::Perguntar; then runs the steps of the note's family inside one transaction
+// (TProcessamentoNota): the automatic split, header, links, lines with stock and lots, information
+// rows, delivery, cash diary, the fiscal stage, the destination's pre-entry, the closing records;
+// and answers what became of the note. The form fills the callbacks, asks the controller and shows
+// the outcome; tests post without a window. What the run reports as posted is exactly what it
+// committed.
 
 #include <QDateTime>
 #include <QString>

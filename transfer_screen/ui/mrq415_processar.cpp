@@ -1,7 +1,7 @@
-// The posting run of the screen (F4, ovbProcessar1): the checks and questions before the
-// transaction, then the entry handed to the posting controller (TLancamentoNota), which posts the
-// note of its family in one transaction, and the screen after the run. The widgets here only
-// gather the entry and show the outcome.
+// The posting run of the screen (F4, ovbProcessar1): the entry handed to the posting controller
+// (TLancamentoNota), which runs the checks before the transaction (the screen's own through the
+// callbacks wired here) and posts the note of its family in one transaction, and the screen after
+// the run. The widgets here only gather the entry, answer the run's questions and show the outcome.
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
