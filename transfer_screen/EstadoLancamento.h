@@ -21,6 +21,7 @@
 #include "tax/ProdutosDig.h"
 #include "transfer_screen/CadastroClientes.h"
 #include "transfer_screen/ConvenioEntregue.h"
+#include "transfer_screen/DadosLancamento.h"
 #include "transfer_screen/EmissorFiscal.h"
 #include "transfer_screen/ModosInvocacao.h"
 #include "transfer_screen/PartesLancamento.h"
@@ -160,6 +161,8 @@ public:
     std::int32_t VendedorPadraoRetorno = 0;
     QList<int> SequenciasVenda;            // sale sequence of each chosen item, item order
     TVinculosDigitados VinculosDigitados;  // line 003 of an agreement note: the coupons it closes
+    // What the form gathers for the posting beyond this state, once its checks passed.
+    TDadosLancamento Dados;
     // The note type an operation starts with, among those it offers: the one "mrq415.ini" remembers,
     // else the branch's default. Every choice of an operation takes it, the first on show included,
     // so that choosing the same operation again gives the same document. A remembered value that is

@@ -7,7 +7,9 @@
 
 #include "customers/uClass_FechConv.h"
 #include "documents/OperacoesNota.h"
+#include "documents/RegrasNota.h"
 #include "documents/uClass_Compra.h"
+#include "documents/uClass_ExportaPBM.h"
 #include "documents/uClass_Transferencia.h"
 #include "documents/uClass_Venda.h"
 #include "fiscal/LancamentoInfoComplNota.h"
@@ -23,6 +25,7 @@
 #include "framework/UtilDLL_Mensagem.h"
 #include "framework/uClass_Base.h"
 #include "masterdata/uClass_CFOP.h"
+#include "masterdata/uClass_Fornecedor.h"
 #include "masterdata/uClass_Modalidade.h"
 #include "masterdata/uClass_Vendedor.h"
 #include "payments/LancamentoCaixaNota.h"
@@ -44,11 +47,13 @@
 #include "transfer_screen/FalhaReportada.h"
 #include "transfer_screen/LancamentoPerdas.h"
 #include "transfer_screen/LancamentoVenda.h"
+#include "transfer_screen/LotesItem.h"
 #include "transfer_screen/ProcessamentoNota.h"
 #include "transfer_screen/RegrasAntesTransacao.h"
 #include "transfer_screen/RegrasEntrega.h"
 #include "transfer_screen/RegrasProcessar.h"
 #include "transfer_screen/ResultadoModulo.h"
+#include "transfer_screen/SelecaoVendaRetorno.h"
 #include "transfer_screen/SupressaoPsico.h"
 #include "transfer_screen/TeleEntregaNota.h"
 #include "transfer_screen/TributacaoItem.h"
@@ -213,11 +218,10 @@ QString TLancamentoNota::Etapa_Interrompida() const {
     return interrupcao_.isEmpty() ? QStringLiteral("uma etapa seguinte") : interrupcao_;
 }
 
-// What a run starts from: the entry, no failure and nothing committed, the issuers of the note's
-// document ready.
-void TLancamentoNota::Iniciar_Lancamento(TEstadoLancamento& estado, const TDadosLancamento& dados) {
+// What a run starts from: the entry, no failure and nothing committed.
+void TLancamentoNota::Iniciar_Lancamento(TEstadoLancamento& estado) {
     estado_ = &estado;
-    dados_ = dados;
+    dados_ = estado.Dados;
     falha_ = TFalhaLancamento();
     parteConfirmada_.clear();
     respostaNFeGravada_ = false;
@@ -225,7 +229,28 @@ void TLancamentoNota::Iniciar_Lancamento(TEstadoLancamento& estado, const TDados
     passo_.clear();
     desdobrada_ = false;
     automatica_.reset();
-    if (!emissor_ || emissor_->Tipo() != dados_.Documento) emissor_ = Criar_EmissorFiscal(dados_.Documento);
+}
+
+std::optional<TReg_DesdobraAux> TLancamentoNota::DesdobramentoValores() const {
+    const int operacao = estado_->Operacao();
+    if (operacao != Op::HomologacaoNFe && operacao != Op::HomologacaoNFCe) return std::nullopt;
+    return estado_->HomologacaoNFCe[1];
+}
+
+std::optional<TReg_DesdobraAux> TLancamentoNota::DisponibilidadeNFCe() const {
+    if (estado_->Operacao() != Op::HomologacaoNFCe) return std::nullopt;
+    return estado_->HomologacaoNFCe[2];
+}
+
+std::optional<TReg_DesdobraAux> TLancamentoNota::ModeloEmissaoNFCe() const {
+    if (estado_->Operacao() != Op::HomologacaoNFCe) return std::nullopt;
+    return estado_->HomologacaoNFCe[0];
+}
+
+// The issuers of the note's document, once the entry is checked and gathered.
+void TLancamentoNota::Preparar_Emissores() {
+    if (!emissor_ || emissor_->Tipo() != estado_->DocumentoFiscal)
+        emissor_ = Criar_EmissorFiscal(estado_->DocumentoFiscal);
     Preparar_EmissorNFe();
     Preparar_EmissorSAT();
     Preparar_EmissorNFCe();
@@ -345,36 +370,165 @@ QString TLancamentoNota::Validar_VendedoresRetorno(const TEstadoLancamento& esta
                                                      static_cast<int>(encontrados.size()));
 }
 
-// The checks that need no window, in the screen's order; a refusal is shown as the screen shows it.
-bool TLancamentoNota::Checar_AntesTransacao() {
-    struct Checagem {
-        std::function<QString()> checar;
-        QString titulo;
-        int icone;
-        bool fechar;
-    };
-    const Checagem checagens[] = {
-        {[this] { return Checar_CFOPDevolucao(*estado_, dados_.Tela); }, QString(), 0, false},
-        // Among the entry's fields.
-        {[this] { return Validar_VendedoresRetorno(*estado_); }, QStringLiteral("Atenção"),
-         modo_.isModo_PrintNFRetornoCliente() ? 0 : 2, true},
-        {[this] { return Checar_PagamentoQR(*estado_); }, QString(), 0, false},
-    };
-    for (const Checagem& c : checagens) {
-        const QString status = c.checar();
-        if (status.isEmpty()) continue;
-        falha_.Status = status;
-        falha_.Titulo = c.titulo;
-        falha_.Icone = c.icone;
-        falha_.Fechar = c.fechar;
-        return false;
-    }
-    return true;
+// A losses note goes to the branch itself: the typed supplier must be this branch.
+QString TLancamentoNota::Checar_DestinoPerdas(const TEstadoLancamento& estado) {
+    if (estado.Operacao() != Op::SaidasPerdas) return QString();
+    QString status;
+    TClass_Fornecedor fornecedor(4);
+    fornecedor.Limpa_Registro();
+    fornecedor.Consultar(estado.CodigoFornecedor.trimmed(), true, false, true, status);
+    TReg_CPACDF registro;
+    fornecedor.Get_Registro(registro);
+    return RegrasNota::Validar_DestinoPerdas(estado.Operacao(), registro.CNPJ,
+                                             ParametrosHost::Texto(ParametroHost::CNPJFilial));
 }
 
-TResultadoLancamento TLancamentoNota::Lancar(TEstadoLancamento& estado, const TDadosLancamento& dados) {
-    Iniciar_Lancamento(estado, dados);
+QString TLancamentoNota::Validar_Lotes(TEstadoLancamento& estado) {
+    if (Lotes) return Lotes()->Validar_Lotes_Informados(estado.Itens());
+    TLotesItem lotes(estado.Itens(), modo_);
+    TConfigLotes& c = lotes.Config;
+    c.Filial = ParametrosHost::FilialLogada();
+    c.Operacao = estado.Operacao();
+    c.RetornoPorVenda = estado.ContextoTributacao.RetornoPorVenda;
+    c.ConsultaPreVenda = ParametrosHost::Ligado(ParametroHost::ConsultaPreVenda);
+    c.Parametros = &dados_.Parametros;
+    return lotes.Validar_Lotes_Informados(estado.Itens());
+}
+
+// True when the returned sale carries the Pharmalink marker (note block of kind 22 on its issue
+// date). A failure is reported and answers false.
+bool TLancamentoNota::isRetornoPharmalink(TEstadoLancamento& estado) {
+    constexpr int kInfoPharmalink = 22;
+    try {
+        if (modo_.isModo_PrintNFRetornoClienteMRQ600()) return false;
+        TReg_CapaVenda capa;
+        if (!estado.Ler_VendaRetornada(capa).isEmpty()) return false;
+        TClass_ExportaPBM pbm(1);
+        TFiltro_PBM filtro;
+        pbm.Set_Filtro_ByCapaVenda(capa, filtro);
+        filtro.Operacoes =
+            QString::number(TClass_ExportaPBM::Get_VDAINF1_NumOperacao_ByTipoDados(kInfoPharmalink));
+        filtro.DataInicial = filtro.DataFinal = capa.DataEmissao.toString(QStringLiteral("dd/MM/yyyy"));
+        QString st;
+        pbm.Carrega_Itens_VdaInf1(filtro, st);
+        return st.isEmpty();
+    } catch (const std::exception& e) {
+        Mostra_Erro(dados_.Tela, QString::fromUtf8(e.what()), QStringLiteral("isRetornoPharmalink"), e);
+        return false;
+    }
+}
+
+// The run does not cancel a Pharmalink transaction: the clerk chooses to go on without it.
+bool TLancamentoNota::Checar_Pharmalink(TEstadoLancamento& estado) {
+    if (estado.Operacao() != Op::RetornoCliente || !isRetornoPharmalink(estado)) return true;
+    return Perguntar(QStringLiteral(
+                         "A venda sendo devolvida foi originada a partir de uma transação Pharmalink. A "
+                         "operação Retorno de Cliente não cancela a transação na Pharmalink. Para cancelar "
+                         "a transação na Pharmalink, acesse o MRQ420 - Cancelamentos. Deseja continuar "
+                         "mesmo assim?"),
+                     QStringLiteral("Pharmalink"), false) == 'S';
+}
+
+char TLancamentoNota::Perguntar(const QString& texto, const QString& titulo, bool padraoSim) const {
+    if (Tela.Perguntar) return Tela.Perguntar(texto, titulo, padraoSim);
+    return padraoSim ? 'S' : 'N';
+}
+
+// Every check before the transaction, the run's and the screen's, in one order. A refusal of the
+// run's is shown as the screen shows it; one of the screen's was shown by the screen.
+bool TLancamentoNota::Checar_AntesTransacao() {
+    TEstadoLancamento& estado = *estado_;
+    const TChecagensTelaLancamento& tela = Tela.Checagens;
+    const auto recusar = [this](const QString& status, const QString& titulo, int icone, bool fechar) {
+        falha_.Status = status;
+        falha_.Titulo = titulo;
+        falha_.Icone = icone;
+        falha_.Fechar = fechar;
+        return false;
+    };
+    // A check of the screen; unset, nothing to check there.
+    const auto daTela = [&](const std::function<bool()>& checar) {
+        return !checar || checar() || recusar(kNoMsg, QString(), 0, false);
+    };
+    const auto daRun = [&](const QString& status, const QString& titulo, int icone, bool fechar) {
+        return status.isEmpty() || recusar(status, titulo, icone, fechar);
+    };
+    const QString atencao = QStringLiteral("Atenção");
+    if (!daRun(Checar_CFOPDevolucao(estado, dados_.Tela), QString(), 0, false) ||
+        !daTela(tela.DocumentoReferenciado))
+        return false;
+    Marcar_Passo(0);
+    // The entry's fields; a refusal among them is shown with the same caption.
+    const int iconeCampos = modo_.isModo_PrintNFRetornoCliente() ? 0 : 2;
+    if (!daTela(tela.Campos)) return false;
+    QString vendedores;
+    try {
+        vendedores = Validar_VendedoresRetorno(estado);
+    } catch (const std::exception& e) {
+        Reergue(FormaErro::Prefixo, QStringLiteral("Erro em Validar_Campos "), e);
+    }
+    if (!daRun(vendedores, atencao, iconeCampos, true) || !daTela(tela.NFe) || !daTela(tela.HomologacaoNFCe))
+        return false;
+    if (!Checar_Pharmalink(estado)) return recusar(kNoMsg, QString(), 0, false);
+    const QString destino = Checar_DestinoPerdas(estado);
+    if (!destino.isEmpty()) {
+        recusar(destino, QString(), 0, false);
+        falha_.Aplicacao = true;
+        return false;
+    }
+    if (!daTela(tela.NFManuscrita)) return false;
+    const int operacao = estado.Operacao();
+    if (estado.Itens().Has_ItemMarcado() &&
+        (operacao == Op::Transferencia || operacao == Op::SaidasNaoEspecificadas)) {
+        Marcar_Passo(1);
+        Marcar_Passo(2);
+        if (!daTela(tela.InfoPsico)) return false;
+    }
+    Marcar_Passo(3);
+    if (!daRun(Validar_Lotes(estado), QStringLiteral("Validar_Lotes_Informados"), 2, true)) return false;
+    Marcar_Passo(4);
+    if (tela.Totais) tela.Totais();
+    return daTela(tela.InfoComplementares) && daRun(Checar_PagamentoQR(estado), QString(), 0, false) &&
+           Checar_Confirmacoes();
+}
+
+// The document's issuer, the clerk's confirmation, the delivery, the partners and the release.
+bool TLancamentoNota::Checar_Confirmacoes() {
+    const TChecagensTelaLancamento& tela = Tela.Checagens;
+    const auto daTela = [this](const std::function<bool()>& checar) {
+        if (!checar || checar()) return true;
+        falha_.Status = kNoMsg;
+        return false;
+    };
+    const int operacao = estado_->Operacao();
+    // A document that cannot be issued is refused before the partners hear of the return: their
+    // cancellations are not undone by anything that follows.
+    if (!daTela(tela.EmissorFiscal)) return false;
+    if (R::Pergunta_Confirmacao(operacao, modo_.isModo_PrintNFConvenio(),
+                                modo_.isModo_PrintNFRetornoCliente()) &&
+        Perguntar(QStringLiteral("Confirma o processamento?"), QStringLiteral("Processamento"), true) !=
+            'S') {
+        falha_.Status = kNoMsg;
+        if (tela.Desistencia) tela.Desistencia();
+        return false;
+    }
+    if (operacao <= Op::TransferenciaImobilizado && operacao != Op::SaidasPerdas) {
+        Marcar_Passo(5);
+        if (!daTela(tela.Entrega)) return false;
+    }
+    // Payroll credit first, then the card service's partial cancellation, as the partners expect.
+    return daTela(tela.CancelamentosParceiros) && daTela(tela.CancelamentoCartao) && daTela(tela.Senha) &&
+           daTela(tela.ICMS);
+}
+
+TResultadoLancamento TLancamentoNota::Lancar(TEstadoLancamento& estado) {
+    Iniciar_Lancamento(estado);
     if (!Checar_AntesTransacao()) return TResultadoLancamento::Falhou;
+    if (Tela.Checagens.Preparar) {
+        Tela.Checagens.Preparar();
+        dados_ = estado.Dados;
+    }
+    Preparar_Emissores();
     const int familia = R::Get_FamiliaDocumento(estado.Operacao());
     TProcessamentoNota run;
     Ligar_Processamento(run);
@@ -591,7 +745,7 @@ std::vector<TPassoProcessar> TLancamentoNota::Passos(int familia) {
     Passos_Transmissao(passos, 2);
     if (modo_.isModo_ReemissaoMRQ445()) {
         TPassoProcessar info{QString(), QString(), QStringLiteral("Informações Complementares Nota"),
-                             [this] { return Lancar_TRNINF1_ByStringList(dados_.InfoReemissao); }};
+                             [this] { return Lancar_TRNINF1_ByStringList(estado_->InfoReemissao); }};
         info.Etapa = QStringLiteral("a gravação das informações complementares da nota");
         passos.push_back(std::move(info));
     }
@@ -730,7 +884,7 @@ void TLancamentoNota::Preencher_NotaLancada() {
         n.PlanoLancaCaixa = st.isEmpty() && caixa;
     }
     n.DataHoraLancamento = estado_->DataHoraLancamento;
-    n.HoraLancamento = dados_.HoraLancamento;
+    n.HoraLancamento = estado_->HoraLancamento;
 }
 
 // ---- the records around the note ----
@@ -740,7 +894,7 @@ QString TLancamentoNota::Lancar_NSU_NotaSaida() {
     return Protegido(QStringLiteral("Lancar_NSU_NotaSaida"), kErroDefault, [&] {
         TReg_NSUSEQ nota = notaNSU(*documentoImpresso_);
         nota.DataEmissao = estado_->DataHoraLancamento.date();
-        nota.HoraEmissao = dados_.HoraLancamento;
+        nota.HoraEmissao = estado_->HoraLancamento;
         // A new object per note: it reads the series setting when created.
         nsu_ = std::make_unique<TClass_NSU>(4);
         nota.NSU = nsu_->Get_Sequencia_NSU_Lancar(nota.Filial, false);
@@ -806,10 +960,10 @@ QString TLancamentoNota::Lancar_VinculosLctos() {
             e.Serie = documentoImpresso_->Familia == R::Venda && !venda_.isSerieNaChave()
                           ? QStringLiteral("--")
                           : nota.Serie;
-            e.Digitados = dados_.Vinculos;
+            e.Digitados = estado_->VinculosDigitados;
             e.ModoPrintRetorno = modo_.isModo_PrintNFRetornoCliente();
             e.ModoMRQ600 = modo_.isModo_PrintNFRetornoClienteMRQ600();
-            e.RetornoPorVenda = dados_.ContextoRetornoPorVenda;
+            e.RetornoPorVenda = estado_->ContextoTributacao.RetornoPorVenda;
             TReg_CapaVenda vendaRetornada;
             if (e.Operacao == Op::RetornoCliente && estado_->Ler_VendaRetornada(vendaRetornada).isEmpty())
                 e.VendaRetornada = &vendaRetornada;
@@ -821,7 +975,7 @@ QString TLancamentoNota::Lancar_VinculosLctos() {
                 TClass_VinculoLcto(2).Add_VinculoLcto(v.Vinculo, v.ProximaSequencia, status);
                 if (!status.isEmpty()) return status;
             }
-            const TVinculosDigitados& d = dados_.Vinculos;
+            const TVinculosDigitados& d = estado_->VinculosDigitados;
             if (e.Operacao != Op::NotaConvenio ||
                 (d.ChavesFaturamento.isEmpty() && d.ChavesFaturamentoVinculo.isEmpty()))
                 return QString();
@@ -833,10 +987,12 @@ QString TLancamentoNota::Lancar_VinculosLctos() {
 // The promotion reply of a return chosen from its sale; its failure does not stop the run.
 void TLancamentoNota::Lancar_RetornoPromocao() {
     if (estado_->Operacao() != Op::RetornoCliente || modo_.isModo_PrintNFRetornoCliente() ||
-        modo_.isModo_PrintNFRetornoClienteMRQ600() || !dados_.VendaRetornada)
+        modo_.isModo_PrintNFRetornoClienteMRQ600() || !estado_->VendaRetornada())
         return;
     try {
-        Retorno_PromocaoCliente(*dados_.VendaRetornada, dados_.SequenciasVenda, estado_->QtdeItens());
+        Retorno_PromocaoCliente(*estado_->VendaRetornada(),
+                                SelecaoVendaRetorno::Texto_Sequencias(estado_->SequenciasVenda),
+                                estado_->QtdeItens());
     } catch (const std::exception& e) {
         if (isConflitoBloqueio(e) || isTransacaoPerdida(e)) throw;
         // The return stands without the reply; the log keeps why.
@@ -861,9 +1017,9 @@ QString TLancamentoNota::Lancar_InfoComplementares_ObsFiscais() {
     return ::Lancar_InfoComplementares_ObsFiscais(notaLancada_);
 }
 
-QString TLancamentoNota::Lancar_Entrega(TEstadoLancamento& estado, const TDadosLancamento& dados) {
+QString TLancamentoNota::Lancar_Entrega(TEstadoLancamento& estado) {
     estado_ = &estado;
-    dados_ = dados;
+    dados_ = estado.Dados;
     return Lancar_Entrega();
 }
 
@@ -878,8 +1034,8 @@ QString TLancamentoNota::Lancar_Entrega() {
                 nota.NomeCliente = dados_.NomeClienteTela;
                 nota.Transferencia = dados_.TeleEntregaTransferencia;
                 return TeleEntregaNota::Lancar_Entrega_TeleEntrega(dados_.TipoEntrega, estado_->Operacao(),
-                                                                   dados_.TeleEntrega, notaTransf_->Capa,
-                                                                   nota, dados_.Cliente);
+                                                                   estado_->TeleEntrega, notaTransf_->Capa,
+                                                                   nota, estado_->Cliente);
             });
         case Entrega::Transportadora: {
             Entrega::TNotaEntrega nota;
@@ -897,7 +1053,7 @@ QString TLancamentoNota::Lancar_Entrega() {
             }
             nota.DataHora = estado_->DataHoraLancamento;
             return Entrega::Lancar_Entrega_Transportadora(transferencia_, nota, dados_.TipoEntrega,
-                                                          dados_.Transportadora);
+                                                          estado_->Transportadora);
         }
         default:
             return QString();
@@ -924,7 +1080,7 @@ QString TLancamentoNota::Lancar_InfoECFs_NotaConvenio() {
     if (!modo_.isModo_PrintNFConvenio()) return QString();
     return Protegido(QStringLiteral("Lancar_InfoECFs_NotaConvenio"), kErroDefault, [&] {
         return Criar_LancamentoVenda()->Lancar_InfoECFs_NotaConvenio(dados_.Entrada, *capaVenda_,
-                                                                     dados_.InfoECFsConvenio);
+                                                                     estado_->InfoECFsConvenio);
     });
 }
 

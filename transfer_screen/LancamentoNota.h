@@ -1,11 +1,14 @@
 #pragma once
 // The posting run of the screen as one controller, apart from the widgets. It takes the entry's
-// state (operation, lines, posting moment), the invocation mode and what the user typed, runs the
-// steps of the note's family inside one transaction (TProcessamentoNota): the automatic split,
-// header, links, lines with stock and lots, information rows, delivery, cash diary, the fiscal
-// stage, the destination's pre-entry, the closing records; and answers what became of the note.
-// The form gathers the entry, asks the controller and shows the outcome; tests post without a
-// window. What the run reports as posted is exactly what it committed.
+// state (operation, lines, posting moment, and what the form gathered in TEstadoLancamento::Dados)
+// and the invocation mode; runs every check before the transaction in one order, its own and, at
+// their places, the screen's (TChecagensTelaLancamento), asking the clerk through
+// TTelaLancamento::Perguntar; then runs the steps of the note's family inside one transaction
+// (TProcessamentoNota): the automatic split, header, links, lines with stock and lots, information
+// rows, delivery, cash diary, the fiscal stage, the destination's pre-entry, the closing records;
+// and answers what became of the note. The form fills the callbacks, asks the controller and shows
+// the outcome; tests post without a window. What the run reports as posted is exactly what it
+// committed.
 
 #include <QDateTime>
 #include <QString>
@@ -21,6 +24,7 @@
 #include "framework/UtilDLL_Texto.h"
 #include "platform/host/HostRecords.h"
 #include "platform/partners/DesdobraRom.h"
+#include "transfer_screen/DadosLancamento.h"
 #include "transfer_screen/EmissorFiscal.h"
 #include "transfer_screen/LancamentoVenda.h"
 #include "transfer_screen/ModosInvocacao.h"
@@ -44,6 +48,7 @@ class TClass_Venda;
 class TEstadoLancamento;
 class TLancamentoCaixaNota;
 class TLancamentoPerdas;
+class TLotesItem;
 class TTributacaoItem;
 struct TPassoProcessar;
 class TProcessamentoNota;
@@ -70,59 +75,36 @@ struct TFalhaLancamento {
     std::exception_ptr Excecao;  // LancadoEmParte after an exception: the exception
 };
 
-// What the form gathers for a posting beyond the entry's state: the entry as the headers read it,
-// and every choice of the screen the steps read.
-struct TDadosLancamento {
-    TEntradaVenda Entrada;  // the sale side reads all of it, the others the common part
-    QString Tela;           // the form's name: log lines and audit rows
-    TReg_ParametrosModulo Parametros{};
-    QString HoraLancamento;
-    // The fiscal document the note becomes (the issuer is chosen before the transaction).
-    TTipoDocumentoFiscal Documento = TTipoDocumentoFiscal::Papel;
-    // Losses: the logged user.
-    QString UsuarioLogado;
-    // Automatic transfer: on, a destination chosen, what the split and the pre-entry read.
-    bool Automatica = false;
-    bool DestinoEscolhido = false;
-    TEntradaAutomatica EntradaAutomatica;
-    TReg_DesdobraRom Troca{};
-    // Delivery: the choice of the delivery box (and its text, the caption of a failure), the
-    // carrier's data and the home-delivery data with the note's customer.
-    int TipoEntrega = 0;
-    QString TextoEntrega;
-    TReg_DadosTransportadora Transportadora;
-    TReg_DadosTeleEntrega TeleEntrega;
-    QString NomeClienteTela;
-    bool TeleEntregaTransferencia = false;
-    TClienteNota Cliente;  // the delivery may save a new address on it
-    // What the folders above read of the note beyond its postings (operation text, party name,
-    // referenced document, agreement billing); the run adds the posted header and lines.
-    TNotaLancada Nota;
-    // The links gathered before posting, and the returned sale (when the return names one).
-    TVinculosDigitados Vinculos;
-    bool RetornoPorVenda = false;                  // the return was chosen from its sale
-    bool ContextoRetornoPorVenda = false;          // the tax context's flag (also for a sale without key)
-    TRetornoParceiros Parceiros;                   // the returned sale and its items for the partners
-    QString SequenciasVenda;                       // the chosen sale items, for the promotion reply
-    std::optional<TReg_CapaVenda> VendaRetornada;  // the returned sale as the screen last read it
-    OrigemVendaEletronica::TSituacaoNFCeOrigem SituacaoNFCeOrigem;  // handed in with the return
-    // A re-emission's complementary-information lines and an agreement note's coupons.
-    QStringList InfoReemissao;
-    QString InfoECFsConvenio;
-    // The note's CFOPs are return CFOPs: an NF-e of purpose 4.
-    bool DevolucaoCFOP = false;
-    // The payment split a homologation run answered (its payment rows); none outside one.
-    std::optional<TReg_DesdobraAux> DesdobramentoValores;
-    // How the homologation NFC-e reaches the customer (`Campos[0]`) and the customer's e-mail
-    // (`Texto`), as the availability page answered; none outside an NFC-e homologation.
-    std::optional<TReg_DesdobraAux> DisponibilidadeNFCe;
-    // The emission-model page of the NFC-e homologation: its `Texto` is the DANFE option ("1" asks
-    // the printer to report itself unavailable).
-    std::optional<TReg_DesdobraAux> ModeloEmissaoNFCe;
+// The checks before the transaction that only the screen makes (its dialogs and widgets), each
+// at its place in the run's order. Each answers true to go on; false stops the run, the screen
+// having told the user why. Unset: nothing of the screen to check there (a run without a window).
+struct TChecagensTelaLancamento {
+    std::function<bool()> DocumentoReferenciado;   // the documents the note refers to
+    std::function<bool()> Campos;                  // the entry's fields as typed (the series chosen)
+    std::function<bool()> NFe;                     // an NF-e: its issuer, the pending notes, SEFAZ
+    std::function<bool()> HomologacaoNFCe;         // the test run's issue, payment and availability
+    std::function<bool()> NFManuscrita;            // the hand-written note's number and date
+    std::function<bool()> InfoPsico;               // the controlled lines' prescription data
+    std::function<void()> Totais;                  // the note's totals again
+    std::function<bool()> InfoComplementares;      // the complementary texts the user types
+    std::function<bool()> EmissorFiscal;           // the note's document and its issuer
+    std::function<void()> Desistencia;             // the processing not confirmed
+    std::function<bool()> Entrega;                 // the delivery's data
+    std::function<bool()> CancelamentosParceiros;  // the payroll credit of a returned sale
+    std::function<bool()> CancelamentoCartao;      // the card service's partial cancellation
+    std::function<bool()> Senha;                   // a transfer's release by user and password
+    std::function<bool()> ICMS;                    // the note's ICMS
+    // The checks passed, before the transaction: the screen writes what the note's taxes read of
+    // it and gathers the rest of the entry (TEstadoLancamento::Dados).
+    std::function<void()> Preparar;
 };
 
 // What the run asks of the screen around it.
 struct TTelaLancamento {
+    // Asks the clerk a yes/no question: 'S' or 'N'. Unset: the default answer, as an unattended
+    // run takes it.
+    std::function<char(const QString& texto, const QString& titulo, bool padraoSim)> Perguntar;
+    TChecagensTelaLancamento Checagens;
     // The processing window up (true) or down.
     std::function<void(bool mostrar)> Processando;
     // The processing window up with the text of the step under way (true) or down: the notices of
@@ -171,9 +153,8 @@ public:
     // The S@T coupon of the last posting (null when the note was no S@T).
     TEmissorSAT* EmissorSAT() { return emissorSAT_; }
 
-    // The checks of the entry that need no window. The screen runs each at its place among its
-    // questions; Lancar runs them again before its transaction, so that no posting goes without
-    // them.
+    // The checks of the entry that need no window; Lancar runs them, with the screen's (Tela.
+    // Checagens), in one order before its transaction, so that no posting goes without them.
     // The lines' CFOPs against the return CFOPs: a mix, or a losses note of return CFOPs, is
     // refused; sets the entry's DevolucaoCFOP. "" or the refusal ("<.NO_MSG.>" once a failure to
     // read them was shown, as from `tela`).
@@ -182,24 +163,31 @@ public:
     QString Checar_PagamentoQR(TEstadoLancamento& estado);
     // Every seller a customer return's lines name must exist; seller 990 is never accepted.
     QString Validar_VendedoresRetorno(const TEstadoLancamento& estado);
+    // A losses note goes to the branch itself: the entry's supplier must be this branch.
+    QString Checar_DestinoPerdas(const TEstadoLancamento& estado);
+    // The lots of the lines that need them (chosen where missing) against the branch's stock.
+    QString Validar_Lotes(TEstadoLancamento& estado);
+    // A customer return of a sale made through Pharmalink goes on only when the clerk says so.
+    bool Checar_Pharmalink(TEstadoLancamento& estado);
+    // The lot rules of the entry's lines (the screen's, with its lot dialogs and its settings brought
+    // up to date); unset: the run's own, with the host's settings.
+    std::function<TLotesItem*()> Lotes;
 
     // Posts the note of the entry. An entry the checks refuse is Falhou before any transaction.
     // Raises what a step raised when nothing of the note was committed (after the rollback); a
     // failure after a commit of the run is LancadoEmParte.
-    TResultadoLancamento Lancar(TEstadoLancamento& estado, const TDadosLancamento& dados);
+    TResultadoLancamento Lancar(TEstadoLancamento& estado);
 
     // The delivery records of the note whose header the controller holds (the sale header for the
     // homologation notes, else the transfer header), inside the caller's transaction (the run's
     // step 9 alone); "" or the failure.
-    QString Lancar_Entrega(TEstadoLancamento& estado, const TDadosLancamento& dados);
+    QString Lancar_Entrega(TEstadoLancamento& estado);
 
     const TFalhaLancamento& Falha() const { return falha_; }
     // Runs of the last posting: more than 1 after conflicts with other terminals.
     int Execucoes() const { return execucoes_; }
     // The step marker of the run ("*8*" while the lines are posted).
     const QString& Passo() const { return passo_; }
-    // The delivery's customer as the run left it.
-    const TClienteNota& Cliente() const { return dados_.Cliente; }
 
     // The posted note: its identification (the result record's text), its family's header, its
     // lines as the folders above read them, and as printing reads it.
@@ -220,8 +208,17 @@ public:
 
 private:
     // The steps of Lancar.
-    void Iniciar_Lancamento(TEstadoLancamento& estado, const TDadosLancamento& dados);
+    void Iniciar_Lancamento(TEstadoLancamento& estado);
+    // The homologation answers the run reads: the payment split (operations 9 and 11), the
+    // availability and the emission model (11); none outside them.
+    std::optional<TReg_DesdobraAux> DesdobramentoValores() const;
+    std::optional<TReg_DesdobraAux> DisponibilidadeNFCe() const;
+    std::optional<TReg_DesdobraAux> ModeloEmissaoNFCe() const;
+    void Preparar_Emissores();
     bool Checar_AntesTransacao();
+    bool Checar_Confirmacoes();
+    bool isRetornoPharmalink(TEstadoLancamento& estado);
+    char Perguntar(const QString& texto, const QString& titulo, bool padraoSim) const;
     void Ligar_Processamento(TProcessamentoNota& run);
     void Descrever_LancamentoEmParte();
     std::vector<TPassoProcessar> Passos(int familia);
@@ -305,7 +302,7 @@ private:
 
     // The run in progress.
     TEstadoLancamento* estado_ = nullptr;
-    TDadosLancamento dados_;
+    TDadosLancamento dados_;  // the state's, as the run took it after the checks
     TFalhaLancamento falha_;
     QString passo_;
     int execucoes_ = 0;

@@ -4,6 +4,7 @@
 #include "masterdata/uClass_Filial.h"
 #include "platform/host/dk_cmyf.h"
 #include "transfer_screen/EmissorNFCe.h"
+#include "transfer_screen/EstadoLancamento.h"
 #include "transfer_screen/LancamentoNota.h"
 #include "transfer_screen/PagamentoHomologacao.h"
 #include "transfer_screen/ProcessamentoNota.h"
@@ -19,20 +20,20 @@ void TLancamentoNota::Preparar_EmissorNFCe() {
     c.Tela = dados_.Tela;
     c.Filial = dados_.Parametros.filial;
     c.Usuario = dados_.UsuarioLogado;
-    if (dados_.DesdobramentoValores)
-        c.Pagamentos = PagamentoHomologacao::Valores_Desdobramento(*dados_.DesdobramentoValores);
-    c.NomeCliente = dados_.Cliente.Nome;
-    c.CPFCNPJCliente = dados_.Cliente.CPFCNPJ;
-    c.EmailCliente = dados_.Cliente.Email;
-    if (dados_.DisponibilidadeNFCe) {
-        c.Disponibilidade = dados_.DisponibilidadeNFCe->Campos[0];
-        c.EmailCliente = dados_.DisponibilidadeNFCe->Texto.trimmed();
+    if (DesdobramentoValores())
+        c.Pagamentos = PagamentoHomologacao::Valores_Desdobramento(*DesdobramentoValores());
+    c.NomeCliente = estado_->Cliente.Nome;
+    c.CPFCNPJCliente = estado_->Cliente.CPFCNPJ;
+    c.EmailCliente = estado_->Cliente.Email;
+    if (DisponibilidadeNFCe()) {
+        c.Disponibilidade = DisponibilidadeNFCe()->Campos[0];
+        c.EmailCliente = DisponibilidadeNFCe()->Texto.trimmed();
     }
     c.AvisoAutomatica = ParametrosHost::Ligado(ParametroHost::TransferenciaAutomatica);
     c.ValorLiquido = dados_.Entrada.Bruto - dados_.Entrada.Desconto;
-    if (dados_.ModeloEmissaoNFCe) {
-        c.OpcaoDANFE = dados_.ModeloEmissaoNFCe->Texto;
-        c.ModeloEmissao = dados_.ModeloEmissaoNFCe->Texto;
+    if (ModeloEmissaoNFCe()) {
+        c.OpcaoDANFE = ModeloEmissaoNFCe()->Texto;
+        c.ModeloEmissao = ModeloEmissaoNFCe()->Texto;
     }
     emissorNFCe_->Set_Contexto(std::move(c));
     if (CriarDriverNFCe) emissorNFCe_->CriarDriver = CriarDriverNFCe;

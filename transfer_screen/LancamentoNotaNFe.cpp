@@ -27,14 +27,14 @@ void TLancamentoNota::Preparar_EmissorNFe() {
     c.Usuario = dados_.UsuarioLogado;
     c.Operacao = estado_->Operacao();
     c.UFFilial = dados_.Entrada.UF;
-    c.UFDestino = dados_.Cliente.UF.isEmpty() ? dados_.Entrada.UF : dados_.Cliente.UF;
-    c.InscricaoDestino = dados_.Cliente.Inscricao;
+    c.UFDestino = estado_->Cliente.UF.isEmpty() ? dados_.Entrada.UF : estado_->Cliente.UF;
+    c.InscricaoDestino = estado_->Cliente.Inscricao;
     c.Convenio = dados_.Entrada.Empresa;
     c.Cliente = dados_.Entrada.Cliente;
-    c.DevolucaoCFOP = dados_.DevolucaoCFOP;
+    c.DevolucaoCFOP = estado_->DevolucaoCFOP;
     c.RetornoClienteImpresso = modo_.isModo_PrintNFRetornoCliente();
     c.AvisoAutomatica = ParametrosHost::Ligado(ParametroHost::TransferenciaAutomatica);
-    c.Desdobramento = dados_.DesdobramentoValores;
+    c.Desdobramento = DesdobramentoValores();
     emissorNFe_->Set_Contexto(std::move(c));
     emissorNFe_->Marco = [this](const QString& marco) {
         if (Tela.MarcoNFe) Tela.MarcoNFe(marco);

@@ -41,7 +41,9 @@ QString TLancamentoNota::Atualizar_NFCeOrigem() {
             emissorNFe_ != nullptr, modo_.isModo_PrintNFRetornoCliente(),
             modo_.isModo_PrintNFRetornoClienteMRQ600(), static_cast<int>(venda.Operacao)))
         return QString();
-    const OrigemVendaEletronica::TSituacaoNFCeOrigem& nova = dados_.SituacaoNFCeOrigem;
+    const RetornoEntregue::TRetornoEntregue& r = estado_->RetornoEntregue;
+    const OrigemVendaEletronica::TSituacaoNFCeOrigem nova{r.SituacaoNFCe, r.NumeroNFCe, r.TextoNFCe1,
+                                                          r.TextoNFCe2};
     st = Protegido(QStringLiteral("AtualizarSituacaoNFCeOrigem"), QStringLiteral("--ERRO DEFAULT"), [&] {
         return OrigemVendaEletronica::AtualizarSituacaoNFCeOrigem(venda, nova, dados_.Parametros.filial,
                                                                   dados_.Tela);

@@ -1,6 +1,7 @@
 // The S@T stage of the posting run: the coupon row is committed with the note, the device is asked
 // outside any transaction, and the run goes on in a new one that reads the issued coupon back.
 #include "transfer_screen/EmissorSAT.h"
+#include "transfer_screen/EstadoLancamento.h"
 #include "transfer_screen/LancamentoNota.h"
 #include "transfer_screen/ProcessamentoNota.h"
 
@@ -9,8 +10,8 @@ void TLancamentoNota::Preparar_EmissorSAT() {
     if (!emissorSAT_) return;
     TContextoSAT c;
     c.Usuario = dados_.UsuarioLogado;
-    c.NomeCliente = dados_.Cliente.Nome;
-    c.CPFCNPJ = dados_.Cliente.CPFCNPJ;
+    c.NomeCliente = estado_->Cliente.Nome;
+    c.CPFCNPJ = estado_->Cliente.CPFCNPJ;
     emissorSAT_->Set_Contexto(std::move(c));
     emissorSAT_->Dormir = DormirSAT;
     emissorSAT_->Aviso = [this](bool mostrar, const QString& texto) {

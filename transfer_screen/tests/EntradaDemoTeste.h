@@ -17,6 +17,20 @@
 
 namespace mrqtest {
 
+// A new entry for the posting: what the run reads of the state besides the lines starts empty, as
+// the form's new entry leaves it.
+inline void novaEntradaLancamento(TEstadoLancamento& estado) {
+    estado.Dados = TDadosLancamento();
+    estado.HoraLancamento.clear();
+    estado.DocumentoFiscal = TTipoDocumentoFiscal::Papel;
+    estado.Cliente = TClienteNota();
+    estado.Transportadora = TReg_DadosTransportadora();
+    estado.VinculosDigitados = TVinculosDigitados();
+    estado.DevolucaoCFOP = false;
+    estado.HomologacaoNFCe = {};
+    estado.RetornoEntregue = RetornoEntregue::TRetornoEntregue();
+}
+
 inline void entradaDemo(TEstadoLancamento& estado, TTributacaoItem& tela, CaixaCFOPTeste& caixa,
                         TDadosLancamento& dados, int operacao, const QString& texto,
                         const QDateTime& quando) {
@@ -45,7 +59,7 @@ inline void entradaDemo(TEstadoLancamento& estado, TTributacaoItem& tela, CaixaC
     dados.Tela = "FMRQ415";
     dados.Parametros.usuario.set("DEMO");
     dados.Parametros.filial = 1;
-    dados.HoraLancamento = e.Hora;
+    estado.HoraLancamento = e.Hora;
     dados.UsuarioLogado = "DEMO";
     dados.Nota.TextoOperacao = texto;
 }

@@ -128,12 +128,12 @@ protected:
         dados.Tela = "FMRQ415";
         dados.Parametros.usuario.set("DEMO");
         dados.Parametros.filial = 1;
-        dados.HoraLancamento = e.Hora;
+        estado.HoraLancamento = e.Hora;
         dados.UsuarioLogado = "DEMO";
         dados.Nota.TextoOperacao = c.TextoOperacao;
-        dados.Documento = TTipoDocumentoFiscal::NFCe;
-        dados.Cliente.Nome = "JOSE PEREIRA";
-        dados.Cliente.CPFCNPJ = "11144477735";
+        estado.DocumentoFiscal = TTipoDocumentoFiscal::NFCe;
+        estado.Cliente.Nome = "JOSE PEREIRA";
+        estado.Cliente.CPFCNPJ = "11144477735";
         mrqtest::adicionarLinha(estado.Itens(), tela, caixa, "1004", 1, "35.00", QString(), 0, -1);
         mrqtest::adicionarLinha(estado.Itens(), tela, caixa, "1001", 2, "6.99", QString(), 0, -1);
         mrqtest::adicionarLinha(estado.Itens(), tela, caixa, "1005", 1, "12.50", QString(), 0, -1);
@@ -143,7 +143,7 @@ protected:
         Init_Reg_DesdobraAux(split);
         split.Texto = "30.00";
         split.Campos[1] = (e.ValorNota - Currency::fromInteger(30)).toString(2);
-        dados.DesdobramentoValores = split;
+        estado.HomologacaoNFCe[1] = split;
     }
     // The sale object reads the series switch when made: a test that turns it off passes its own.
     TLancamentoNota& controlador(TClass_Venda* outraVenda = nullptr, const TModoInvocacao& modo = {}) {
@@ -167,7 +167,7 @@ protected:
     void lancarNFCe(int caixas) {
         for (int i = 0; i < caixas; ++i) Enfileirar(Resposta::Valor(QString()));
         ASSERT_EQ(controlador().Checar_EmissorFiscal(TTipoDocumentoFiscal::NFCe, 11), "");
-        ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado)
+        ASSERT_EQ(controlador().Lancar(estado), TResultadoLancamento::Lancado)
             << controlador().Falha().Status.toStdString();
     }
     // Posts the entry with the emission-model answer `modelo`, the boxes answered by default.
@@ -175,7 +175,7 @@ protected:
         TReg_DesdobraAux pagina;
         Init_Reg_DesdobraAux(pagina);
         pagina.Texto = modelo;
-        dados.ModeloEmissaoNFCe = pagina;
+        estado.HomologacaoNFCe[0] = pagina;
         lancarNFCe(3);
     }
 
@@ -203,7 +203,7 @@ protected:
     // The item taxes over the entry's tax context, as the screen has them.
     TTributacaoItem tela{estado.ContextoTributacao};
     mrqtest::CaixaCFOPTeste caixa;
-    TDadosLancamento dados;
+    TDadosLancamento& dados = estado.Dados;
     TClass_Transferencia transferencia{4};
     TClass_Produto produto{2};
     TClass_Venda venda{3};
@@ -241,7 +241,7 @@ TEST_F(LancamentoNFCe, AuthorisedAndItsDanfePrintedOnTheTerminal) {
     Enfileirar(Resposta::Valor(QString()));
     Enfileirar(Resposta::Valor(QString()));
     ASSERT_EQ(controlador().Checar_EmissorFiscal(TTipoDocumentoFiscal::NFCe, 11), "");
-    ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado)
+    ASSERT_EQ(controlador().Lancar(estado), TResultadoLancamento::Lancado)
         << controlador().Falha().Status.toStdString();
     EXPECT_EQ(Resultado_Modulo().Lancado, 1);
     const QStringList caixas = textosDasCaixas();
@@ -334,10 +334,10 @@ TEST_F(LancamentoNFCe, ChosenByEmailIsMailedAndNotPrinted) {
     Init_Reg_DesdobraAux(disponibilidade);
     disponibilidade.Campos[0] = "2";
     disponibilidade.Texto = "cliente@exemplo.com.br";
-    dados.DisponibilidadeNFCe = disponibilidade;
+    estado.HomologacaoNFCe[2] = disponibilidade;
     Enfileirar(Resposta::Valor(QString()));
     ASSERT_EQ(controlador().Checar_EmissorFiscal(TTipoDocumentoFiscal::NFCe, 11), "");
-    ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado)
+    ASSERT_EQ(controlador().Lancar(estado), TResultadoLancamento::Lancado)
         << controlador().Falha().Status.toStdString();
     EXPECT_EQ(textosDasCaixas().size(), 1) << textosDasCaixas().join("\n").toStdString();
     EXPECT_EQ(esperas,
@@ -362,7 +362,7 @@ TEST_F(LancamentoNFCe, MailThatCannotGoNamesTheNFCe) {
     Init_Reg_DesdobraAux(disponibilidade);
     disponibilidade.Campos[0] = "2";
     disponibilidade.Texto = "cliente@exemplo.com.br";
-    dados.DisponibilidadeNFCe = disponibilidade;
+    estado.HomologacaoNFCe[2] = disponibilidade;
     ASSERT_NO_FATAL_FAILURE(lancarNFCe(2));
     const QStringList caixas = textosDasCaixas();
     ASSERT_EQ(caixas.size(), 2) << caixas.join("\n").toStdString();
@@ -415,7 +415,7 @@ TEST_F(LancamentoNFCe, RefusedPrintSkipsTheEmail) {
     Init_Reg_DesdobraAux(disponibilidade);
     disponibilidade.Campos[0] = "1";
     disponibilidade.Texto = "cliente@exemplo.com.br";
-    dados.DisponibilidadeNFCe = disponibilidade;
+    estado.HomologacaoNFCe[2] = disponibilidade;
     ASSERT_NO_FATAL_FAILURE(lancarNFCe(2));
     const QStringList caixas = textosDasCaixas();
     ASSERT_EQ(caixas.size(), 2) << caixas.join("\n").toStdString();
@@ -436,7 +436,7 @@ TEST_F(LancamentoNFCe, SeriesSwitchOffIssuesTheStoredSale) {
     Enfileirar(Resposta::Valor(QString()));
     Enfileirar(Resposta::Valor(QString()));
     ASSERT_EQ(controlador(&semSerie).Checar_EmissorFiscal(TTipoDocumentoFiscal::NFCe, 11), "");
-    ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado)
+    ASSERT_EQ(controlador().Lancar(estado), TResultadoLancamento::Lancado)
         << controlador().Falha().Status.toStdString();
     const QStringList caixas = textosDasCaixas();
     ASSERT_FALSE(caixas.isEmpty());
@@ -510,7 +510,7 @@ TEST_F(LancamentoNFCe, RequestModeWritesServedProductsOnceCommitted) {
         controlador().Tela.EsperaSefaz = [](bool mostrar, const QString& texto) {
             if (mostrar && texto.startsWith("Transmitindo")) throw Exception("falha ao abrir a espera");
         };
-        EXPECT_NE(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado);
+        EXPECT_NE(controlador().Lancar(estado), TResultadoLancamento::Lancado);
         const TReg_NFCELCT& r = controlador().EmissorNFCe()->Registro();
         EXPECT_EQ(q("select count(*) from nfcelct where lct_fg=1 and lct_tipo=16 and lct_nota=" +
                     QString::number(r.lct_nota)),
@@ -539,7 +539,7 @@ TEST_F(LancamentoNFCe, AnswerStaysWhenALaterStepFails) {
         }
     });
     ASSERT_EQ(controlador().Checar_EmissorFiscal(TTipoDocumentoFiscal::NFCe, 11), "");
-    const TResultadoLancamento resultado = controlador().Lancar(estado, dados);
+    const TResultadoLancamento resultado = controlador().Lancar(estado);
     Host_SetGanchoComando(anterior);
     Host_FalharComando(0);
     ASSERT_TRUE(falhou);
@@ -582,7 +582,7 @@ TEST_F(LancamentoNFCe, FailedDocumentStopsBeforeSefaz) {
         controlador().EmissorNFCe()->GerarNota = [&c](TClass_NFCe&, const TReg_ChaveVenda&,
                                                       const TOpcoesGerarNota&, TReg_RetornoXML&,
                                                       QString& st) { st = c.status; };
-        EXPECT_NE(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado);
+        EXPECT_NE(controlador().Lancar(estado), TResultadoLancamento::Lancado);
         const QString falha = controlador().Falha().Status;
         EXPECT_TRUE(falha.startsWith("Houve erro na geração do arquivo XML contendo os dados da NFC-e"))
             << falha.toStdString();

@@ -48,6 +48,7 @@
 #include "transfer_screen/ResultadoModulo.h"
 #include "transfer_screen/TributacaoItem.h"
 #include "transfer_screen/VerificacoesNFe.h"
+#include "transfer_screen/tests/EntradaDemoTeste.h"
 #include "transfer_screen/tests/ItemTributacaoTeste.h"
 #include "transfer_screen/tests/TelaTeste.h"
 
@@ -103,7 +104,7 @@ protected:
     // two lots.
     void preparar() {
         estado.Free_CreatePtr();
-        dados = TDadosLancamento();
+        mrqtest::novaEntradaLancamento(estado);
         lancamento.reset();
         estado.SetOperacao(0);
         estado.DataHoraLancamento = QDateTime::currentDateTime();
@@ -134,12 +135,12 @@ protected:
         dados.Tela = "FMRQ415";
         dados.Parametros.usuario.set("DEMO");
         dados.Parametros.filial = 1;
-        dados.HoraLancamento = e.Hora;
+        estado.HoraLancamento = e.Hora;
         dados.UsuarioLogado = "DEMO";
-        dados.Documento = TTipoDocumentoFiscal::NFe;
+        estado.DocumentoFiscal = TTipoDocumentoFiscal::NFe;
         dados.Nota.TextoOperacao = c.TextoOperacao;
-        dados.Cliente.UF = "SP";
-        dados.Cliente.Inscricao = "110042490115";
+        estado.Cliente.UF = "SP";
+        estado.Cliente.Inscricao = "110042490115";
         mrqtest::adicionarLinha(estado.Itens(), tela, caixa, "1004", 1, "35.00");
         QString lotes;
         TClass_Lote::Add_LoteToString(lotes, "DP2401A", QDate(2024, 6, 1), QDate(2027, 6, 30), 1,
@@ -224,7 +225,7 @@ protected:
     // The item taxes over the entry's tax context, as the screen has them.
     TTributacaoItem tela{estado.ContextoTributacao};
     mrqtest::CaixaCFOPTeste caixa;
-    TDadosLancamento dados;
+    TDadosLancamento& dados = estado.Dados;
     TClass_Transferencia transferencia{4};
     TClass_Produto produto{2};
     TClass_Venda venda{3};
@@ -246,7 +247,7 @@ TEST_F(LancamentoNFeTeste, TransferenciaAutorizadaDeOndeAOnde) {
     automatica();
     Enfileirar(Resposta::Valor(QString()));
     const int antes = q("select count(*) from estlct1t where lct_fg=1").toInt();
-    ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado)
+    ASSERT_EQ(controlador().Lancar(estado), TResultadoLancamento::Lancado)
         << controlador().Falha().Status.toStdString();
     EXPECT_EQ(q("select count(*) from estlct1t where lct_fg=1").toInt(), antes + 1);
     const TReg_NFELCT r = registro();
@@ -304,7 +305,7 @@ TEST_F(LancamentoNFeTeste, RastroDoCaixaAntesDaTransmissao) {
         rastros << QStringLiteral("%1|%2|%3").arg(operacao).arg(nivel).arg(enviadas() - antes);
     };
     Enfileirar(Resposta::Valor(QString()));
-    const TResultadoLancamento resultado = controlador().Lancar(estado, dados);
+    const TResultadoLancamento resultado = controlador().Lancar(estado);
     servicos.LancarCaixaDiario = lancar;
     servicos.RastroCaixaDiario = rastrear;
     ASSERT_EQ(resultado, TResultadoLancamento::Lancado) << controlador().Falha().Status.toStdString();
@@ -324,7 +325,7 @@ TEST_F(LancamentoNFeTeste, AutorizacaoGuardadaQuandoOTipoDaPreEntradaFalha) {
         "create trigger recusa_tipo_requisicao before update on cpatrfreq for each row begin if "
         "new.cpa_tipo <> old.cpa_tipo then signal sqlstate '45000' set message_text = 'tipo recusado'; "
         "end if; end");
-    const TResultadoLancamento resultado = controlador().Lancar(estado, dados);
+    const TResultadoLancamento resultado = controlador().Lancar(estado);
     mrqtest::execSql("drop trigger recusa_tipo_requisicao");
     ASSERT_EQ(resultado, TResultadoLancamento::LancadoEmParte) << controlador().Falha().Status.toStdString();
     ASSERT_TRUE(controlador().Falha().Excecao);
@@ -358,7 +359,7 @@ TEST_F(LancamentoNFeTeste, XMLGuardadoQuandoOArquivoNaoPodeSerRelido) {
         while (it.hasNext()) removidos += QFile::remove(it.next()) ? 1 : 0;
     };
     Enfileirar(Resposta::Valor(QString()));
-    ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado)
+    ASSERT_EQ(controlador().Lancar(estado), TResultadoLancamento::Lancado)
         << controlador().Falha().Status.toStdString();
     ASSERT_GT(removidos, 0);
     const TReg_NFELCT r = registro();
@@ -377,14 +378,14 @@ TEST_F(LancamentoNFeTeste, DevolucaoSemDocumentoReferenciado) {
     for (const Caso& c : {Caso{"transfer CFOPs", false}, Caso{"return CFOPs", true}}) {
         SCOPED_TRACE(c.nome);
         preparar();
-        dados.DevolucaoCFOP = true;
+        estado.DevolucaoCFOP = true;
         const QString notas = nota();
         mrqtest::execSql(
             QString("insert into parcfop (cfop_id, cfop_devolucao) values (5152, '%1'), (5409, '%1') on "
                     "duplicate key update cfop_devolucao = values(cfop_devolucao)")
                 .arg(c.cfopDevolucao ? 1 : 0));
         Enfileirar(Resposta::Valor(QString()));
-        const TResultadoLancamento resultado = controlador().Lancar(estado, dados);
+        const TResultadoLancamento resultado = controlador().Lancar(estado);
         mrqtest::execSql("update parcfop set cfop_devolucao = '0' where cfop_id in (5152, 5409)");
         LimparRoteiro();
         EXPECT_FALSE(Em_Transacao());
@@ -441,7 +442,7 @@ TEST_F(LancamentoNFeTeste, CadaRespostaDaSefaz) {
         Resultado_Modulo() = TResultadoModulo();
         sefaz_->cenario(c.cenario);
         fotografarProxima(QString("nfe_desfecho_%1").arg(c.codigo));
-        ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado)
+        ASSERT_EQ(controlador().Lancar(estado), TResultadoLancamento::Lancado)
             << controlador().Falha().Status.toStdString();
         const std::size_t pedidos = sefaz_->requisicoes().size();
         const TReg_NFELCT r = registro();
@@ -506,7 +507,7 @@ TEST_F(LancamentoNFeTeste, CertificadoDeOutraEmpresaRecusadoAntesDoCommit) {
     const QString registros = q("select count(*) from nfelct");
     const std::size_t pedidos = sefaz_->requisicoes().size();
     Enfileirar(Resposta::Valor(QString()));
-    EXPECT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Falhou);
+    EXPECT_EQ(controlador().Lancar(estado), TResultadoLancamento::Falhou);
     EXPECT_EQ(
         controlador().Falha().Status,
         "Houve erro na geração do arquivo XML contendo os dados da NF-e. Retorno recebido:\r\r"
@@ -531,7 +532,7 @@ TEST_F(LancamentoNFeTeste, CertificadoDeOutraEmpresaRecusadoAntesDoCommit) {
 TEST_F(LancamentoNFeTeste, DuplicidadeDeOutroDocumentoNaoAutorizaANota) {
     preparar();
     Enfileirar(Resposta::Valor(QString()));
-    ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado)
+    ASSERT_EQ(controlador().Lancar(estado), TResultadoLancamento::Lancado)
         << controlador().Falha().Status.toStdString();
     const TReg_NFELCT primeira = registro();
     ASSERT_EQ(primeira.lct_situacao, 1);
@@ -587,7 +588,7 @@ TEST_F(LancamentoNFeTeste, FalhaDepoisDoCommitDeixaANFePendente) {
     controlador().Tela.EsperaSefaz = [](bool mostrar, const QString& comando) {
         if (mostrar && comando.startsWith("Transmitindo")) throw Exception("conexão perdida");
     };
-    ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::LancadoEmParte);
+    ASSERT_EQ(controlador().Lancar(estado), TResultadoLancamento::LancadoEmParte);
     EXPECT_EQ(controlador().Falha().MensagemParte,
               "Ocorreu um erro ao enviar a nota " + nota() +
                   " para a SEFAZ, porém, esta já foi lançada no sistema.  Favor verificar a situação da nota via "
@@ -636,7 +637,7 @@ TEST_F(LancamentoNFeTeste, AutorizacaoNaoGravadaFicaPendenteParaARetransmissao) 
     };
     Host_SetGanchoComando([&](const Host_Comando&) { comandos += contando ? 1 : 0; });
     Enfileirar(Resposta::Valor(QString()));
-    ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado);
+    ASSERT_EQ(controlador().Lancar(estado), TResultadoLancamento::Lancado);
     Host_SetGanchoComando({});
     ASSERT_GT(comandos, 2);
     std::printf("[ failures ] storing SEFAZ's answer: %d statements, each failed in turn\n", comandos);
@@ -658,7 +659,7 @@ TEST_F(LancamentoNFeTeste, AutorizacaoNaoGravadaFicaPendenteParaARetransmissao) 
             if (marco == "Resposta") Host_FalharComando(k);
         };
         Enfileirar(Resposta::Valor(QString()));
-        const TResultadoLancamento resultado = controlador().Lancar(estado, dados);
+        const TResultadoLancamento resultado = controlador().Lancar(estado);
         LimparRoteiro();
         EXPECT_EQ(Host_FalharComando(0), 0) << "the statement was sent and failed";
         EXPECT_EQ(resultado, TResultadoLancamento::Lancado) << "the note stands, its NF-e pending";
@@ -744,7 +745,7 @@ TEST_F(LancamentoNFeTeste, FalhaDepoisDaAutorizacaoDizQueFoiAutorizada) {
             Host_FalharComando(1);
             falhou = true;
         });
-        const TResultadoLancamento resultado = controlador().Lancar(estado, dados);
+        const TResultadoLancamento resultado = controlador().Lancar(estado);
         Host_SetGanchoComando({});
         Host_FalharComando(0);
         ASSERT_TRUE(falhou);
@@ -783,7 +784,7 @@ TEST_F(LancamentoNFeTeste, SefazInalcancavelNaoDizTransmitida) {
     preparar();
     LimparTranscricao();
     Enfileirar(Resposta::Valor(QString()));
-    ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado);
+    ASSERT_EQ(controlador().Lancar(estado), TResultadoLancamento::Lancado);
     const TDesfechoNFe& d = controlador().EmissorNFe()->Desfecho();
     EXPECT_TRUE(d.Mensagem.startsWith("Falha na comunicação com a SEFAZ")) << d.Mensagem.toStdString();
     EXPECT_EQ(textos(),
@@ -817,7 +818,7 @@ TEST_F(LancamentoNFeTeste, PedidoGravaOsServidosMesmoSemTransmissao) {
         controlador().Tela.EsperaSefaz = [](bool mostrar, const QString& comando) {
             if (mostrar && comando.startsWith("Transmitindo")) throw Exception("conexão perdida");
         };
-        ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::LancadoEmParte);
+        ASSERT_EQ(controlador().Lancar(estado), TResultadoLancamento::LancadoEmParte);
         EXPECT_EQ(Resultado_Modulo().Lancado, 1);
         QFile f(arquivo);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << arquivo.toStdString();
@@ -1078,7 +1079,7 @@ TEST_F(LancamentoNFeTeste, MortoAntesDeCadaComandoAteOCommitNaoDeixaLacuna) {
                 std::raise(SIGKILL);
             });
             try {
-                controlador().Lancar(estado, dados);
+                controlador().Lancar(estado);
             } catch (const std::exception&) {
             }
             std::_Exit(3);  // never killed: the posting ended first
@@ -1112,7 +1113,7 @@ TEST_F(LancamentoNFeTeste, MortoAntesDeCadaComandoAteOCommitNaoDeixaLacuna) {
     parametros();
     lancamento.reset();
     for (int i = 0; i < 4; ++i) Enfileirar(Resposta::Valor(QString()));
-    EXPECT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado)
+    EXPECT_EQ(controlador().Lancar(estado), TResultadoLancamento::Lancado)
         << controlador().Falha().Status.toStdString();
     LimparRoteiro();
     EXPECT_EQ(nota(), esperado);
@@ -1174,7 +1175,7 @@ protected:
             else if (marco == ponto)
                 morrer();
         };
-        controlador().Lancar(estado, dados);
+        controlador().Lancar(estado);
         std::this_thread::sleep_for(std::chrono::seconds(3));
         ::_exit(3);  // the point was never reached
     }

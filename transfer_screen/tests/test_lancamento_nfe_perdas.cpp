@@ -91,7 +91,9 @@ protected:
         e.FilialFisica = "1";
         e.UF = "SP";
         e.Serie = "1";
-        e.Fornecedor = "100";
+        e.Fornecedor = estado.CodigoFornecedor = "100";
+        // A losses note goes to the branch itself: here branch 1 is supplier 100.
+        ParametrosHost::Definir(P::CNPJFilial, "60.701.190/0001-04");
         e.DataHora = estado.DataHoraLancamento;
         e.Hora = DateUtil::textoHora(e.DataHora.time());
         e.Usuario = "DEMO";
@@ -100,11 +102,11 @@ protected:
         dados.Tela = "FMRQ415";
         dados.Parametros.usuario.set("DEMO");
         dados.Parametros.filial = 1;
-        dados.HoraLancamento = e.Hora;
+        estado.HoraLancamento = e.Hora;
         dados.UsuarioLogado = "DEMO";
-        dados.Documento = TTipoDocumentoFiscal::NFe;
+        estado.DocumentoFiscal = TTipoDocumentoFiscal::NFe;
         dados.Nota.TextoOperacao = c.TextoOperacao;
-        dados.Cliente.UF = "SP";
+        estado.Cliente.UF = "SP";
         mrqtest::adicionarLinha(estado.Itens(), tela, caixa, "1004", 1, "35.00", QString(), 1);
         e.CFOPCaixa = caixa.itens.value(0).left(4).toInt();
         e.ValorNota = e.Bruto = estado.Itens().Bruto();
@@ -125,7 +127,7 @@ protected:
     // The item taxes over the entry's tax context, as the screen has them.
     TTributacaoItem tela{estado.ContextoTributacao};
     mrqtest::CaixaCFOPTeste caixa;
-    TDadosLancamento dados;
+    TDadosLancamento& dados = estado.Dados;
     TClass_Transferencia transferencia{4};
     TClass_Produto produto{2};
     TClass_Venda venda{3};
@@ -139,7 +141,7 @@ TEST_F(LancamentoNFePerdas, LossNoteAuthorisedWithItsRecord) {
     preparar();
     ASSERT_EQ(controlador().Checar_EmissorFiscal(TTipoDocumentoFiscal::NFe, 2), QString());
     PoliticaCaixas::Enfileirar(PoliticaCaixas::Resposta::Valor(QString()));  // the outcome box
-    ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado)
+    ASSERT_EQ(controlador().Lancar(estado), TResultadoLancamento::Lancado)
         << controlador().Falha().Status.toStdString();
     const QString nota = q("select max(lct_nota) from estlct1c where lct_fg=1");
     const int tipo = TClass_Compra::Get_NumTipo(TOperacaoCompra::PerdasNFe);
@@ -190,7 +192,7 @@ TEST_F(LancamentoNFePerdas, LossNoteLeftPendingIsNamedByItsOwnNumber) {
         if (mostrar && comando.startsWith("Transmitindo")) throw Exception("conexão perdida");
     };
     const QString antes = q("select coalesce(max(lct_nota), 0) from estlct1c where lct_fg=1");
-    ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::LancadoEmParte);
+    ASSERT_EQ(controlador().Lancar(estado), TResultadoLancamento::LancadoEmParte);
     const QString nota = q("select max(lct_nota) from estlct1c where lct_fg=1");
     ASSERT_NE(nota, antes) << "the loss note was committed";
     EXPECT_EQ(
@@ -224,7 +226,7 @@ TEST_F(LancamentoNFePerdas, CountLinkFailingRollsBackBeforeTheNFeIsSent) {
     controlador().Tela.MarcoNFe = [&marcos](const QString& m) { marcos << m; };
     const QString notas = q("select count(*) from estlct1c");
     const QString registros = q("select count(*) from nfelct");
-    EXPECT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Falhou);
+    EXPECT_EQ(controlador().Lancar(estado), TResultadoLancamento::Falhou);
     EXPECT_TRUE(
         controlador().Falha().Status.startsWith("Houve erro ao gravar vinculo da nota com o balanço: "))
         << controlador().Falha().Status.toStdString();

@@ -84,9 +84,9 @@ protected:
             c.TipoVendaOrigem = static_cast<int>(origem.Operacao);
             c.NotaVendaOrigem = origem.Nota;
             c.SerieVendaOrigem = origem.Serie;
-            dados.DevolucaoCFOP = true;
+            estado.DevolucaoCFOP = true;
             // A return not chosen from its sale names the document it returns as typed: the sale.
-            TReg_VinculoLcto& o = dados.Vinculos.Origem;
+            TReg_VinculoLcto& o = estado.VinculosDigitados.Origem;
             o.VincFG = origem.FG;
             o.VincNota = origem.Nota;
             o.VincTipo = TClass_Venda::Get_NumTipo(origem.Operacao);
@@ -102,11 +102,11 @@ protected:
         e.Empresa = convenio ? "10" : "9000";
         e.Cliente = convenio ? "0" : "2";
         e.ParteRegistro.Nome = convenio ? "METALURGICA MODELO S/A" : "DROGARIA EXEMPLO LTDA - CAMPINAS";
-        dados.Documento = TTipoDocumentoFiscal::NFe;
-        dados.Cliente.Nome = e.ParteRegistro.Nome;
-        dados.Cliente.UF = "SP";
-        dados.Cliente.CPFCNPJ = convenio ? "33000167000101" : "11222333000262";
-        dados.Cliente.Inscricao = "110042505014";
+        estado.DocumentoFiscal = TTipoDocumentoFiscal::NFe;
+        estado.Cliente.Nome = e.ParteRegistro.Nome;
+        estado.Cliente.UF = "SP";
+        estado.Cliente.CPFCNPJ = convenio ? "33000167000101" : "11222333000262";
+        estado.Cliente.Inscricao = "110042505014";
         mrqtest::adicionarLinha(estado.Itens(), tela, caixa, "1004", 1, "35.00", QString(), 0,
                                 retorno ? 2 : -1);
         e.CFOPCaixa = caixa.itens.value(0).left(4).toInt();
@@ -147,7 +147,7 @@ protected:
     TReg_NFELCT lancarAutorizada(int operacao, int tipoNota = 2) {
         EXPECT_EQ(controlador().Checar_EmissorFiscal(TTipoDocumentoFiscal::NFe, operacao, tipoNota), "");
         Enfileirar(Resposta::Valor(QString()));
-        EXPECT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado)
+        EXPECT_EQ(controlador().Lancar(estado), TResultadoLancamento::Lancado)
             << controlador().Falha().Status.toStdString();
         const TEmissorNFe* emissor = controlador().EmissorNFe();
         TReg_NFELCT r;
@@ -188,7 +188,7 @@ protected:
     // The item taxes over the entry's tax context, as the screen has them.
     TTributacaoItem tela{estado.ContextoTributacao};
     mrqtest::CaixaCFOPTeste caixa;
-    TDadosLancamento dados;
+    TDadosLancamento& dados = estado.Dados;
     TClass_Transferencia transferencia{4};
     TClass_Produto produto{2};
     TClass_Venda venda{3};
@@ -212,7 +212,7 @@ TEST_F(LancamentoNFeVenda, NotaDeHomologacaoPorTransportadora) {
     mrqtest::clearTables({"transplct", "transplct1"});
     entrada(9, "Homologação NF-e");
     dados.TipoEntrega = RegrasEntrega::Transportadora;
-    TReg_DadosTransportadora& t = dados.Transportadora;
+    TReg_DadosTransportadora& t = estado.Transportadora;
     Init_DadosTransportadora(t);
     t.CodTransportadora = 101;
     t.Quantidade = 2;
@@ -246,7 +246,7 @@ TEST_F(LancamentoNFeVenda, RetornoDeClienteAutorizado) {
 TEST_F(LancamentoNFeVenda, NotaConvenioAutorizada) {
     entrada(5, "Nota Convênio");
     // A billing key of the closing the note pays: its row must name the note as it was stored.
-    dados.Vinculos.ChavesFaturamento << QStringLiteral("0001CONV-2026-12-0001");
+    estado.VinculosDigitados.ChavesFaturamento << QStringLiteral("0001CONV-2026-12-0001");
     const TReg_NFELCT r = lancarAutorizada(5);
     const QString nota = QString::number(r.lct_nota);
     EXPECT_EQ(q("select concat_ws('|', key_fg, key_id, key_nf_serie) from carkeynf where key_nf_nota = " + nota),
@@ -275,7 +275,7 @@ TEST_F(LancamentoNFeVenda, NotaConvenioParceladaAutorizada) {
                 "'%3'), (1, 803, 10, '%2', 5, '%3'), (1, 804, 10, '%1', 99, '0001CONV-2026-11-0001')")
             .arg(primeiro.toString(Qt::ISODate), segundo.toString(Qt::ISODate), chave));
     entrada(5, "Nota Convênio");
-    dados.Vinculos.ChavesFaturamento << chave;
+    estado.VinculosDigitados.ChavesFaturamento << chave;
     const TReg_NFELCT r = lancarAutorizada(5);
     const QString nota = QString::number(r.lct_nota);
     EXPECT_EQ(
@@ -323,7 +323,7 @@ TEST_F(LancamentoNFeVenda, NotasM1DeSerieEletronicaAutorizadas) {
         SCOPED_TRACE(c.texto);
         lancamento.reset();
         estado.Free_CreatePtr();
-        dados = TDadosLancamento();
+        mrqtest::novaEntradaLancamento(estado);
         entrada(c.operacao, c.texto);
         dados.Entrada.TipoNota = tela.Contexto.TipoNota = 0;
         tela.Contexto.SerieHomologacaoNFe = true;
@@ -341,7 +341,7 @@ TEST_F(LancamentoNFeVenda, NotasM1DeSerieEletronicaAutorizadas) {
 // without its state registration.
 TEST_F(LancamentoNFeVenda, RetornoDeOutroEstadoComCFOPInternoANaoContribuinte) {
     entrada(6, "Retorno Cliente");
-    dados.Cliente.UF = "MG";
+    estado.Cliente.UF = "MG";
     const TReg_NFELCT r = lancarAutorizada(6);
     EXPECT_EQ(r.lct_tipo_consumidor, 1);
     for (const char* trecho : {"<indIEDest>9</indIEDest>", "<indFinal>1</indFinal><indPres>0</indPres>"})
@@ -407,10 +407,14 @@ TEST_F(LancamentoNFeVenda, RetornoEntregueDeVendaNFCe) {
         estado.Free_CreatePtr();
         estado.Esquecer_VendaRetornada();
         estado.NumeroNFeReservado = 0;  // a new entry
-        dados = TDadosLancamento();
+        mrqtest::novaEntradaLancamento(estado);
         lancamento.reset();
         entrada(6, "Retorno Cliente");
-        dados.SituacaoNFCeOrigem = autorizada;
+        RetornoEntregue::TRetornoEntregue& entregue = estado.RetornoEntregue;
+        entregue.SituacaoNFCe = autorizada.Situacao;
+        entregue.NumeroNFCe = autorizada.CodigoStatus;
+        entregue.TextoNFCe1 = autorizada.TextoStatus;
+        entregue.TextoNFCe2 = autorizada.Protocolo;
         TLancamentoNota& l = controlador(TModoInvocacao("PRINT_NF_RETORNO_CLIENTE", QString()));
         if (c.vendaIlegivel) {
             // Read for the link to the sale, gone when the return is queued against it: once the
@@ -422,7 +426,7 @@ TEST_F(LancamentoNFeVenda, RetornoEntregueDeVendaNFCe) {
         if (*c.falha) {
             EXPECT_EQ(l.Checar_EmissorFiscal(TTipoDocumentoFiscal::NFe, 6, 2), "");
             for (int i = 0; i < 4; ++i) Enfileirar(Resposta::Valor(QString()));
-            EXPECT_EQ(l.Lancar(estado, dados), TResultadoLancamento::Falhou);
+            EXPECT_EQ(l.Lancar(estado), TResultadoLancamento::Falhou);
             if (!recusada.isEmpty())
                 mrqtest::execSql("drop trigger recusa_insert; drop trigger recusa_update");
             EXPECT_TRUE(l.Falha().Status.startsWith(QString::fromUtf8(c.falha)))
@@ -465,8 +469,8 @@ TEST_F(LancamentoNFeVenda, RetornoDeVendaNFeAutorizado) {
     c.CFOPsVendaOrigem = QStringList{"1411"};  // the sunscreen, sold under ST
     c.QtdeItens = 0;
     entrada(6, "Retorno Cliente");
-    dados.RetornoPorVenda = dados.ContextoRetornoPorVenda = true;
-    dados.Vinculos.ChaveAcessoOrigem = chaveNFe;
+    dados.RetornoPorVenda = estado.ContextoTributacao.RetornoPorVenda = true;
+    estado.VinculosDigitados.ChaveAcessoOrigem = chaveNFe;
     const TReg_NFELCT r = lancarAutorizada(6);
     EXPECT_EQ(r.lct_tipo, TTiposNotaVenda::Get_NumTipo(TOperacaoVenda::RetornoClienteNFe));
     EXPECT_EQ(r.lct_finalidade_nfe, 4);
@@ -498,7 +502,7 @@ TEST_F(LancamentoNFeVenda, RetornoDeVendaEmPapelReferenciaANota) {
     c.CFOPsVendaOrigem = QStringList{"1411"};
     c.QtdeItens = 0;
     entrada(6, "Retorno Cliente");
-    dados.RetornoPorVenda = dados.ContextoRetornoPorVenda = true;
+    dados.RetornoPorVenda = estado.ContextoTributacao.RetornoPorVenda = true;
     const TReg_NFELCT r = lancarAutorizada(6);
     EXPECT_EQ(
         q(QString("select concat_ws('|', v.lct_vinc_nota, v.lct_vinc_tipo) from vinclct v join estlct1v "

@@ -110,7 +110,7 @@ protected:
             case Familia::Perdas:
                 entrada(2, "Saídas por Perdas");
                 dados.Entrada.Serie = "01";
-                dados.Entrada.Fornecedor = "1";
+                dados.Entrada.Fornecedor = estado.CodigoFornecedor = "1";
                 dados.Entrada.ParteRegistro.Nome = "DROGARIA EXEMPLO MATRIZ";
                 linha("1001", 3, "3.10", lote("DP2401A", 3), 2);
                 linha("1004", 2, "35.00", QString(), 1);
@@ -135,7 +135,7 @@ protected:
     // A new entry of `familia` on a new controller, nothing posted yet.
     void novaEntrada(Familia familia) {
         estado.Free_CreatePtr();
-        dados = TDadosLancamento();
+        mrqtest::novaEntradaLancamento(estado);
         lancamento.reset();
         vistoAposTransacao.clear();
         Resultado_Modulo() = TResultadoModulo();
@@ -179,7 +179,7 @@ protected:
         lancamento->Tela.AposTransacao = [this](TResultadoLancamento r) { vistoAposTransacao.push_back(r); };
         return *lancamento;
     }
-    TResultadoLancamento lancar() { return controlador().Lancar(estado, dados); }
+    TResultadoLancamento lancar() { return controlador().Lancar(estado); }
 
     static QString q(const QString& sql) { return mrqtest::queryValue(sql); }
     static QString logHost() {
@@ -208,7 +208,7 @@ protected:
     notateste::FalhasEmSequencia falharCadaComando(Familia familia, const std::function<int(int)>& armar) {
         SCOPED_TRACE(static_cast<int>(familia));
         estado.Free_CreatePtr();
-        dados = TDadosLancamento();
+        mrqtest::novaEntradaLancamento(estado);
         lancamento.reset();
         preparar(familia);
         const auto postar = [&]() -> QString {
@@ -251,7 +251,7 @@ protected:
     // The item taxes over the entry's tax context, as the screen has them.
     TTributacaoItem tela{estado.ContextoTributacao};
     mrqtest::CaixaCFOPTeste caixa;
-    TDadosLancamento dados;
+    TDadosLancamento& dados = estado.Dados;
     TClass_Transferencia transferencia{4};
     TClass_Produto produto{2};
     TClass_Venda venda{3};
@@ -491,7 +491,7 @@ TEST_F(LancamentoNotaTeste, RetornoDaVendaInteiraCancelaAsReceitas) {
     for (const char* situacao : {"0,0", "1,1"}) {
         SCOPED_TRACE(situacao);
         estado.Free_CreatePtr();
-        dados = TDadosLancamento();
+        mrqtest::novaEntradaLancamento(estado);
         lancamento.reset();
         retornoDaVenda(503);
         linha("1001", 1, "3.10", lote("DP2401A", 1), 0, 1);
@@ -661,7 +661,7 @@ TEST_F(LancamentoNotaTeste, TipoDaNotaLembradoParaAProxima) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         estado.Free_CreatePtr();
-        dados = TDadosLancamento();
+        mrqtest::novaEntradaLancamento(estado);
         lancamento.reset();
         preparar(Familia::Transferencia);
         mrqtest::escreverPrograma("mrq415.ini", "[TIPO_NOTA]\r\nINDEX=3\r\n");
@@ -710,7 +710,7 @@ TEST_F(LancamentoNotaTeste, ConflitoComOutroTerminalRefazOLancamentoInteiro) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         estado.Free_CreatePtr();
-        dados = TDadosLancamento();
+        mrqtest::novaEntradaLancamento(estado);
         lancamento.reset();
         QFile::remove(Host_ArquivoLog());
         preparar(c.familia);
@@ -927,8 +927,9 @@ TEST_F(LancamentoNotaTeste, EmissorFiscalPorTipoDeDocumento) {
 }
 
 // A posting without a window runs the screen's checks before its transaction: a note mixing return
-// CFOPs with others, a losses note of return CFOPs, the return of a sale paid by QR and a return
-// line of the forbidden seller are refused before anything is written.
+// CFOPs with others, a losses note of return CFOPs, the return of a sale paid by QR, a return line
+// of the forbidden seller, a losses note to another supplier, a lot the branch does not hold and a
+// processing the clerk does not confirm are refused before anything is written.
 TEST_F(LancamentoNotaTeste, ChecagensDaTelaAntesDaTransacao) {
     // The lines' CFOPs (only the first line's unless `todas`) made return CFOPs; answers the undo.
     const auto cfopsDevolucao = [this](bool todas) -> std::function<void()> {
@@ -978,6 +979,26 @@ TEST_F(LancamentoNotaTeste, ChecagensDaTelaAntesDaTransacao) {
              return std::function<void()>([] {});
          },
          "O item \"1004 "},
+        {"losses to another supplier", Familia::Perdas,
+         [this] {
+             estado.CodigoFornecedor = "100";
+             return std::function<void()>([] {});
+         },
+         "A nota fiscal de Saída por Perdas deve ter esta própria filial como destino"},
+        {"a lot the branch does not hold", Familia::Transferencia,
+         [this] {
+             linha("1001", 1, "3.10", lote("XX9999", 1));
+             return std::function<void()>([] {});
+         },
+         ""},
+        {"processing not confirmed", Familia::Perdas,
+         [this] {
+             controlador().Tela.Perguntar = [](const QString& texto, const QString&, bool) {
+                 return texto == "Confirma o processamento?" ? 'N' : 'S';
+             };
+             return std::function<void()>([] {});
+         },
+         "<.NO_MSG.>"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -989,10 +1010,86 @@ TEST_F(LancamentoNotaTeste, ChecagensDaTelaAntesDaTransacao) {
         EXPECT_EQ(resultado, TResultadoLancamento::Falhou);
         EXPECT_TRUE(controlador().Falha().Status.startsWith(c.recusa))
             << controlador().Falha().Status.toStdString();
+        EXPECT_FALSE(controlador().Falha().Status.isEmpty());
         EXPECT_EQ(notas(), antes) << "nothing posted";
         EXPECT_EQ(Resultado_Modulo().Lancado, 0);
         EXPECT_TRUE(vistoAposTransacao.empty()) << "no transaction was begun";
         EXPECT_FALSE(Em_Transacao());
+    }
+}
+
+// The run asks the screen its checks in one order, all of them before the transaction and none
+// twice; each one refusing stops the run there: nothing later is asked, nothing is written.
+TEST_F(LancamentoNotaTeste, ChecagensDaTelaNaOrdemDoLancamento) {
+    const QStringList ordem{"DocumentoReferenciado",
+                            "Campos",
+                            "NFe",
+                            "HomologacaoNFCe",
+                            "NFManuscrita",
+                            "Totais",
+                            "InfoComplementares",
+                            "EmissorFiscal",
+                            "Entrega",
+                            "CancelamentosParceiros",
+                            "CancelamentoCartao",
+                            "Senha",
+                            "ICMS",
+                            "Preparar"};
+    QStringList vistos;
+    QString recusa;  // the check that refuses ("" none)
+    const auto ligar = [&] {
+        TChecagensTelaLancamento& c = controlador().Tela.Checagens;
+        const auto checagem = [&](const QString& nome) {
+            return [&vistos, &recusa, nome] {
+                vistos << nome;
+                return nome != recusa;
+            };
+        };
+        c.DocumentoReferenciado = checagem("DocumentoReferenciado");
+        c.Campos = checagem("Campos");
+        c.NFe = checagem("NFe");
+        c.HomologacaoNFCe = checagem("HomologacaoNFCe");
+        c.NFManuscrita = checagem("NFManuscrita");
+        c.InfoPsico = checagem("InfoPsico");
+        c.Totais = [&] { vistos << "Totais"; };
+        c.InfoComplementares = checagem("InfoComplementares");
+        c.EmissorFiscal = checagem("EmissorFiscal");
+        c.Desistencia = [&] { vistos << "Desistencia"; };
+        c.Entrega = checagem("Entrega");
+        c.CancelamentosParceiros = checagem("CancelamentosParceiros");
+        c.CancelamentoCartao = checagem("CancelamentoCartao");
+        c.Senha = checagem("Senha");
+        c.ICMS = checagem("ICMS");
+        c.Preparar = [&] {
+            vistos << "Preparar";
+            EXPECT_FALSE(Em_Transacao());
+        };
+        controlador().Tela.Perguntar = [&](const QString& texto, const QString&, bool) {
+            vistos << texto;
+            return 'S';
+        };
+    };
+    // The whole order (a transfer asks no confirmation and has no controlled line).
+    novaEntrada(Familia::Transferencia);
+    ligar();
+    ASSERT_EQ(lancar(), TResultadoLancamento::Lancado) << controlador().Falha().Status.toStdString();
+    EXPECT_EQ(vistos, ordem);
+    mrqtest::restaurarSaldos("nota");
+    // Each check refusing in turn.
+    for (const QString& nome : ordem.mid(0, ordem.size() - 1)) {
+        if (nome == "Totais") continue;
+        SCOPED_TRACE(nome.toStdString());
+        novaEntrada(Familia::Transferencia);
+        ligar();
+        vistos.clear();
+        recusa = nome;
+        const QString antes = notas();
+        EXPECT_EQ(lancar(), TResultadoLancamento::Falhou);
+        EXPECT_EQ(vistos.last(), nome) << "nothing asked after the refusal";
+        EXPECT_FALSE(vistos.contains("Preparar"));
+        EXPECT_EQ(controlador().Falha().Status, "<.NO_MSG.>") << "the screen told why";
+        EXPECT_EQ(notas(), antes) << "nothing posted";
+        EXPECT_TRUE(vistoAposTransacao.empty()) << "no transaction was begun";
     }
 }
 

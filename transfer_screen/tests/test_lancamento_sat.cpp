@@ -31,6 +31,7 @@
 #include "transfer_screen/ResultadoModulo.h"
 #include "transfer_screen/ServicosLancamento.h"
 #include "transfer_screen/TributacaoItem.h"
+#include "transfer_screen/tests/EntradaDemoTeste.h"
 #include "transfer_screen/tests/ItemTributacaoTeste.h"
 #include "transfer_screen/tests/TelaTeste.h"
 
@@ -172,12 +173,12 @@ protected:
         dados.Tela = "FMRQ415";
         dados.Parametros.usuario.set("DEMO");
         dados.Parametros.filial = 1;
-        dados.HoraLancamento = "10:20:30";
+        estado.HoraLancamento = "10:20:30";
         dados.UsuarioLogado = "DEMO";
         dados.Nota.TextoOperacao = c.TextoOperacao;
-        dados.Documento = TTipoDocumentoFiscal::SAT;
-        dados.Cliente.Nome = "CLIENTE DEMO";
-        dados.Cliente.CPFCNPJ = "52998224725";
+        estado.DocumentoFiscal = TTipoDocumentoFiscal::SAT;
+        estado.Cliente.Nome = "CLIENTE DEMO";
+        estado.Cliente.CPFCNPJ = "52998224725";
         mrqtest::adicionarLinha(estado.Itens(), tela, caixa, "1004", 1, "35.00", QString(), 0, -1);
         e.CFOPCaixa = caixa.itens.value(0).left(4).toInt();
         e.ValorNota = e.Bruto = estado.Itens().Bruto();
@@ -197,7 +198,7 @@ protected:
     // The item taxes over the entry's tax context, as the screen has them.
     TTributacaoItem tela{estado.ContextoTributacao};
     mrqtest::CaixaCFOPTeste caixa;
-    TDadosLancamento dados;
+    TDadosLancamento& dados = estado.Dados;
     TClass_Transferencia transferencia{4};
     TClass_Produto produto{2};
     TClass_Venda venda{3};
@@ -242,7 +243,7 @@ TEST_F(LancamentoSAT, NotaDeHomologacaoRespondidaPeloServico) {
     controlador().Tela.ProcessandoTexto = [&avisos](bool mostrar, const QString& texto) {
         avisos << (mostrar ? texto : "fechado");
     };
-    ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado)
+    ASSERT_EQ(controlador().Lancar(estado), TResultadoLancamento::Lancado)
         << controlador().Falha().Status.toStdString() << servico.Saida().toStdString();
     EXPECT_EQ(avisos, (QStringList{"Verificando se o equipamento S@T está ativo",
                                    "Enviando a venda de homologação para o equipamento S@T", "fechado"}));
@@ -307,7 +308,7 @@ TEST_F(LancamentoSAT, ExtratoImpressoNaImpressoraDoTerminal) {
     satteste::ServicoSAT servico;
     ASSERT_TRUE(servico.Pronto());
     ASSERT_EQ(controlador().Checar_EmissorFiscal(TTipoDocumentoFiscal::SAT, 12), "");
-    ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::Lancado)
+    ASSERT_EQ(controlador().Lancar(estado), TResultadoLancamento::Lancado)
         << controlador().Falha().Status.toStdString() << servico.Saida().toStdString();
     TEmissorSAT* sat = controlador().EmissorSAT();
     ASSERT_NE(sat, nullptr);
@@ -425,7 +426,7 @@ TEST_F(LancamentoSAT, EquipamentoRecusaDepoisDoCommit) {
     controlador().Tela.ProcessandoTexto = [&avisos](bool mostrar, const QString& texto) {
         avisos << (mostrar ? texto : "fechado");
     };
-    ASSERT_EQ(controlador().Lancar(estado, dados), TResultadoLancamento::LancadoEmParte);
+    ASSERT_EQ(controlador().Lancar(estado), TResultadoLancamento::LancadoEmParte);
     EXPECT_EQ(avisos, (QStringList{"Verificando se o equipamento S@T está ativo", "fechado"}))
         << "no sale announced to a device that is not active";
     const TFalhaLancamento& f = controlador().Falha();
@@ -482,7 +483,7 @@ TEST_F(LancamentoSAT, FalhaDepoisDoCupomDizOQueFicou) {
         Resultado_Modulo() = TResultadoModulo();
         lancamento.reset();
         estado.Free_CreatePtr();
-        dados = TDadosLancamento();
+        mrqtest::novaEntradaLancamento(estado);
         entrada();
         ASSERT_EQ(controlador().Checar_EmissorFiscal(TTipoDocumentoFiscal::SAT, 12), "");
         bool depoisDoCommit = false;
@@ -498,7 +499,7 @@ TEST_F(LancamentoSAT, FalhaDepoisDoCupomDizOQueFicou) {
             Host_FalharComando(1);
             falhou = true;
         });
-        const TResultadoLancamento resultado = controlador().Lancar(estado, dados);
+        const TResultadoLancamento resultado = controlador().Lancar(estado);
         Host_SetGanchoComando({});
         Host_FalharComando(0);
         ASSERT_TRUE(falhou);

@@ -104,7 +104,7 @@ protected:
                                 const QString& chaveCarregada,
                                 const LinhaDevolvida& linha = LinhaDevolvida()) {
         estado.Free_CreatePtr();
-        dados = TDadosLancamento();
+        mrqtest::novaEntradaLancamento(estado);
         TContextoTributacaoItem& c = tela.Contexto;
         c.RetornoPorVenda = porVenda;
         c.FilialVendaOrigem = 1;
@@ -117,8 +117,8 @@ protected:
         e.Empresa = "1";
         e.Cliente = "7";
         e.ParteRegistro.Nome = "CLIENTE DEMO";
-        dados.RetornoPorVenda = dados.ContextoRetornoPorVenda = porVenda;
-        dados.Vinculos.ChaveAcessoOrigem = chaveCarregada;
+        dados.RetornoPorVenda = estado.ContextoTributacao.RetornoPorVenda = porVenda;
+        estado.VinculosDigitados.ChaveAcessoOrigem = chaveCarregada;
         // The line comes back under the sale's CFOP as the selection names it.
         c.CFOPsVendaOrigem = QStringList{linha.cfopVenda};
         c.QtdeItens = 0;
@@ -130,7 +130,7 @@ protected:
         // The sale as the return chooser loaded it.
         estado.Guardar_VendaRetornada(vendida);
         for (int i = 0; i < 4; ++i) Enfileirar(Resposta::Valor(QString()));
-        return lancamento->Lancar(estado, dados);
+        return lancamento->Lancar(estado);
     }
 
     const QDateTime kQuando{QDate(2026, 12, 12), QTime(10, 20, 30)};
@@ -138,7 +138,7 @@ protected:
     // The item taxes over the entry's tax context, as the screen has them.
     TTributacaoItem tela{estado.ContextoTributacao};
     mrqtest::CaixaCFOPTeste caixa;
-    TDadosLancamento dados;
+    TDadosLancamento& dados = estado.Dados;
     TClass_Transferencia transferencia{4};
     TClass_Produto produto{2};
     TClass_Venda objVenda{3};

@@ -2,6 +2,7 @@
 // the scanner, one of them with its lot) and posted by the posting controller from what the form
 // hands over: its series, supplier, CFOP, posting date and lines.
 #include "documents/uClass_Compra.h"
+#include "framework/PoliticaCaixas.h"
 #include "transfer_screen/LancamentoNota.h"
 #include "transfer_screen/tests/TelaItens.h"
 
@@ -27,7 +28,11 @@ TEST_F(TelaPerdas, NotaDePerdasDaTelaNoLadoDaEntrada) {
     bipar(*f, "7891000200200");  // amoxicillin: its one lot covers the loss, taken without the page
     ASSERT_EQ(f->Estado().QtdeItens(), 2) << textos().join("; ").toStdString();
     f->Estado().DataHoraLancamento = QDateTime(QDate(2026, 12, 12), QTime(11, 0, 5));
-    ASSERT_EQ(f->Lancamento().Lancar(f->Estado(), f->Dados_Lancamento()), TResultadoLancamento::Lancado)
+    // What the form hands over, without its own checks and dialogs (F4's); the clerk confirms.
+    f->Lancamento().Tela.Checagens = TChecagensTelaLancamento();
+    PoliticaCaixas::Enfileirar(PoliticaCaixas::Resposta::Valor("S"));
+    f->Estado().Dados = f->Dados_Lancamento();
+    ASSERT_EQ(f->Lancamento().Lancar(f->Estado()), TResultadoLancamento::Lancado)
         << f->Lancamento().Falha().Status.toStdString();
     const TReg_ESTLCT1c& capa = f->CapaCompraLancada();
     EXPECT_EQ(

@@ -831,7 +831,7 @@ TEST_F(TelaProcessar, CFOPsDeDevolucaoChegamAoLancamento) {
             "cfop_id=5409");
         ASSERT_TRUE(falhou) << textos().join(" | ").toStdString();
         EXPECT_FALSE(f->ProcessamentoConcluido());
-        EXPECT_EQ(f->Dados_Lancamento().DevolucaoCFOP, c.esperado);
+        EXPECT_EQ(f->Estado().DevolucaoCFOP, c.esperado);
         LimparRoteiro();
     }
 }

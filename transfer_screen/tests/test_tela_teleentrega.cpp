@@ -60,7 +60,8 @@ TEST_F(TeleEntregaNota, DadosDaPaginaViramALinhaDaTransferencia) {
     capaLancada(*f, 311);
     {
         TransacaoHost transacao;
-        ASSERT_EQ(f->Lancamento().Lancar_Entrega(f->Estado(), f->Dados_Lancamento()), "");
+        f->Estado().Dados = f->Dados_Lancamento();
+        ASSERT_EQ(f->Lancamento().Lancar_Entrega(f->Estado()), "");
         transacao.Commit();
     }
     EXPECT_EQ(
@@ -88,7 +89,8 @@ TEST_F(TeleEntregaNota, FalhaAoSalvarOClienteEMostrada) {
     mensagens(1);
     {
         TransacaoHost transacao;
-        EXPECT_EQ(f->Lancamento().Lancar_Entrega(f->Estado(), f->Dados_Lancamento()), "--ERRO DEFAULT");
+        f->Estado().Dados = f->Dados_Lancamento();
+        EXPECT_EQ(f->Lancamento().Lancar_Entrega(f->Estado()), "--ERRO DEFAULT");
     }
     EXPECT_TRUE(textos().join("|").contains("cliente bloqueado")) << textos().join("|").toStdString();
     EXPECT_EQ(mrqtest::queryValue("select count(*) from cartel where tel_nota=312"), "0");

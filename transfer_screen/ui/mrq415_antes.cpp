@@ -1,6 +1,5 @@
 // Checks of the posting run before its transaction that ask the user or read other documents: the
-// hand-written M1 note's number and date, the sellers of a customer return, the payment of the
-// returned sale.
+// hand-written M1 note's number and date, the NFC-e test run's dialogs.
 
 #include "transfer_screen/ui/mrq415_antes.h"
 
@@ -10,7 +9,6 @@
 #include "controls/ui/UtilForm.h"
 #include "documents/OperacoesNota.h"
 #include "documents/RegrasNota.h"
-#include "documents/uClass_ExportaPBM.h"
 #include "documents/uClass_Venda.h"
 #include "fiscal/uClass_ModelosNF.h"
 #include "fiscal/ui/uInfoNFManuscrita.h"
@@ -23,10 +21,6 @@
 #include "transfer_screen/TributacaoItem.h"
 #include "transfer_screen/ui/FitaDetalheView.h"
 #include "transfer_screen/ui/mrq415.h"
-
-namespace {
-constexpr int kInfoPharmalink = 22;  // note-block kind of the Pharmalink marker
-}
 
 // A note of a hand-written M1 series takes the number and date of the paper note: the form asks
 // them until the number is free or the user gives up.
@@ -73,47 +67,6 @@ bool TChecagensTela::Checar_NFManuscrita() {
             return true;
         Mensagem(0, RegrasAntesTransacao::Mensagem_ManuscritaLancada(numero, f_.estado_.SerieNota), 1, 2);
     }
-}
-
-// A returned sale paid through the QR technology is refused here: its return has its own screen.
-bool TChecagensTela::Checar_PagamentoQR() {
-    const QString st = f_.objetos_.Lancamento->Checar_PagamentoQR(f_.estado_);
-    if (st.isEmpty()) return true;
-    f_.Parar_Processamento(st, QString(), 0, false);
-    return false;
-}
-
-// True when the returned sale carries the Pharmalink marker (note block of kind 22 on its issue
-// date). A failure is reported and answers false.
-bool TChecagensTela::isRetornoPharmalink() {
-    try {
-        if (f_.modo_.isModo_PrintNFRetornoClienteMRQ600()) return false;
-        TReg_CapaVenda capa;
-        if (!f_.estado_.Ler_VendaRetornada(capa).isEmpty()) return false;
-        TClass_ExportaPBM pbm(1);
-        TFiltro_PBM filtro;
-        pbm.Set_Filtro_ByCapaVenda(capa, filtro);
-        filtro.Operacoes =
-            QString::number(TClass_ExportaPBM::Get_VDAINF1_NumOperacao_ByTipoDados(kInfoPharmalink));
-        filtro.DataInicial = filtro.DataFinal = capa.DataEmissao.toString(QStringLiteral("dd/MM/yyyy"));
-        QString st;
-        pbm.Carrega_Itens_VdaInf1(filtro, st);
-        return st.isEmpty();
-    } catch (const std::exception& e) {
-        Mostra_Erro(f_.objectName(), QString::fromUtf8(e.what()), QStringLiteral("isRetornoPharmalink"), e);
-        return false;
-    }
-}
-
-// The screen does not cancel a Pharmalink transaction: the user chooses to go on without it.
-bool TChecagensTela::Checar_Pharmalink() {
-    if (f_.estado_.Operacao() != OperacoesNota::RetornoCliente || !isRetornoPharmalink()) return true;
-    return Pergunta(QStringLiteral(
-                        "A venda sendo devolvida foi originada a partir de uma transação Pharmalink. A "
-                        "operação Retorno de Cliente não cancela a transação na Pharmalink. Para cancelar "
-                        "a transação na Pharmalink, acesse o MRQ420 - Cancelamentos. Deseja continuar "
-                        "mesmo assim?"),
-                    QStringLiteral("Pharmalink"), false) == 'S';
 }
 
 // The dialog's rectangle beside the item list, no wider than the list: the list spans the form, and

@@ -1,7 +1,7 @@
 #pragma once
-// The checks of a posting before its transaction, over the form (mrq415_antes.cpp,
-// mrq415_referenciados.cpp): the hand-written note, the return's sellers, its sale's payment and
-// partners, the NFC-e test run, and the documents the note refers to.
+// The checks of a posting before its transaction that need the form (mrq415_antes.cpp,
+// mrq415_referenciados.cpp): the hand-written note, the NFC-e test run, and the documents the note
+// refers to. TLancamentoNota asks them in its order.
 #include "transfer_screen/ui/mrq415.h"
 
 struct TAreasTela;
@@ -14,7 +14,6 @@ public:
     // gathering and its place in the run.
     QList<int> Get_CFOPsItens() const;
     bool Reunir_Referenciados();
-    bool isRetornoPharmalink();
     void Preencher_DocumentoReferenciado(TNotaLancada& nota);
     void DocumentoReferenciadoOutrasSaidas(QString& status);
     // A dialog of the complementary information over the item list, inside the window.
@@ -23,8 +22,6 @@ public:
     TReg_DesdobraAux Entrada_Referenciado();
     bool Checar_DocumentoReferenciado();
     bool Checar_NFManuscrita();
-    bool Checar_PagamentoQR();
-    bool Checar_Pharmalink();
     bool Checar_HomologacaoNFCe();
 
 private:

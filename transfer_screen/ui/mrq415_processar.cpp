@@ -1,7 +1,7 @@
-// The posting run of the screen (F4, ovbProcessar1): the checks and questions before the
-// transaction, then the entry handed to the posting controller (TLancamentoNota), which posts the
-// note of its family in one transaction, and the screen after the run. The widgets here only
-// gather the entry and show the outcome.
+// The posting run of the screen (F4, ovbProcessar1): the entry handed to the posting controller
+// (TLancamentoNota), which runs the checks before the transaction (the screen's own through the
+// callbacks wired here) and posts the note of its family in one transaction, and the screen after
+// the run. The widgets here only gather the entry, answer the run's questions and show the outcome.
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
@@ -98,6 +98,14 @@ void TFMRQ415::Criar_LancamentoNota() {
         else
             Fecha_WaitSefaz(true);
     };
+    t.Perguntar = [](const QString& texto, const QString& titulo, bool padraoSim) {
+        return Pergunta(texto, titulo, padraoSim);
+    };
+    areas_->Validacao->Ligar_Checagens(t.Checagens);
+    objetos_.Lancamento->Lotes = [this] {
+        Atualizar_ConfigCadeia();
+        return objetos_.Lotes.get();
+    };
     t.AposTransacao = [this](TResultadoLancamento resultado) {
         processamentoConcluido_ = resultado == TResultadoLancamento::Lancado;
         areas_->ParceirosVenda->Cancelamentos_AposCommit();
@@ -152,7 +160,7 @@ void TFMRQ415::ovbProcessarClick() {
     AddLogFile(QStringLiteral("Processar - Inicio"), objectName(), QString());
     passoProcessar_.clear();
     try {
-        if (areas_->Validacao->Checar_AntesTransacao()) Lancar_Documento();
+        Lancar_Documento();
     } catch (const std::exception& e) {
         Relatar_ExcecaoProcessar(e);
     }
@@ -195,38 +203,70 @@ void TFMRQ415::Liberar_Tela_Processar() {
 
 // ---- before the transaction ----
 
-bool TValidacaoTela::Checar_AntesTransacao() {
-    const int operacao = f_.estado_.Operacao();
-    if (!Checar_CFOPDevolucao() || !a_.Checagens->Checar_DocumentoReferenciado()) return false;
-    f_.Marcar_Passo_Processar(0);
-    const QString validacao = f_.Validar_Campos();
-    if (!validacao.isEmpty()) {
-        f_.Parar_Processamento(validacao, QStringLiteral("Atenção"),
-                               f_.modo_.isModo_PrintNFRetornoCliente() ? 0 : 2, true);
+// The checks of the run before its transaction that need the screen, as the run asks them.
+void TValidacaoTela::Ligar_Checagens(TChecagensTelaLancamento& c) {
+    const auto parar = [this](const QString& status, const QString& titulo, int icone, bool fechar) {
+        if (status.isEmpty()) return true;
+        f_.Parar_Processamento(status, titulo, icone, fechar);
         return false;
+    };
+    const auto campos = [this, parar](const QString& status) {
+        return parar(status, QStringLiteral("Atenção"), f_.modo_.isModo_PrintNFRetornoCliente() ? 0 : 2,
+                     true);
+    };
+    c.DocumentoReferenciado = [this] { return a_.Checagens->Checar_DocumentoReferenciado(); };
+    c.Campos = [this, campos] { return campos(f_.Validar_Campos()); };
+    c.NFe = [this, campos] { return campos(Validar_NFe()); };
+    c.HomologacaoNFCe = [this] { return a_.Checagens->Checar_HomologacaoNFCe(); };
+    c.NFManuscrita = [this] { return a_.Checagens->Checar_NFManuscrita(); };
+    c.InfoPsico = [this, parar] {
+        return parar(f_.Process_InfoPsico(), QStringLiteral("Process_InfoPsico"), 1, true);
+    };
+    c.Totais = [this] { f_.Calcular_Totais(); };
+    c.InfoComplementares = [this] { return Coletar_InfoComplDigitadas(); };
+    c.EmissorFiscal = [this] { return f_.Checar_EmissorFiscal(); };
+    c.Desistencia = [this] {
+        // A return taken from its sale is not kept half-decided: the user starts over from the
+        // operation.
+        if (!a_.ParceirosVenda->isRetornoPorVenda()) return;
+        f_.estado_.Free_CreatePtr();
+        f_.ovbNovoClick(true);
+        Foca_Controle(f_.cabecalho_.BoxOpcao);
+    };
+    c.Entrega = [this] { return Checar_Entrega(); };
+    c.CancelamentosParceiros = [this] { return a_.ParceirosVenda->Checar_CancelamentosParceiros(); };
+    c.CancelamentoCartao = [this] { return a_.ParceirosVenda->Checar_CancelamentoCartao(); };
+    c.Senha = [this, parar] {
+        return f_.estado_.Operacao() != Op::Transferencia || !f_.config_.SenhaTransferencia ||
+               !f_.config_.ControleLiberacao ||
+               a_.Partes->Criar_Senha(0, QStringLiteral("Liberação para Transferência."), QString()) ||
+               parar(QStringLiteral("Para finalizar a transferência é necessário informar usuário e senha"),
+                     QString(), 0, false);
+    };
+    c.ICMS = [this, parar] {
+        QString status;
+        f_.CalcularICMS(status);
+        return parar(status, QStringLiteral("Atenção"), 2, false);
+    };
+    c.Preparar = [this] {
+        if (HelpContext(&f_) != kFormBloqueado) Bloqueia_Form(&f_, false, f_.desabilitadosProcessar_);
+        // What the note's taxes read of the screen, before the run computes them again.
+        f_.Escrever_ContextoTributacao();
+        f_.Atualizar_SerieHomologacaoNFe();
+        f_.estado_.Dados = f_.Dados_Lancamento();
+    };
+}
+
+// An NF-e is not posted blind: once the entry's fields pass, its issuer must be able to issue it, the
+// pending NF-e of the branch are told and SEFAZ must be working.
+QString TValidacaoTela::Validar_NFe() {
+    try {
+        if (f_.modo_.isModo_Automatico() || !f_.isTipoNota_NFe()) return QString();
+        if (!f_.Checar_EmissorFiscal()) return kNoMsg;
+        return f_.Checar_NFe();
+    } catch (const std::exception& e) {
+        Reergue(FormaErro::Prefixo, QStringLiteral("Erro em Validar_Campos "), e);
     }
-    if (!a_.Checagens->Checar_HomologacaoNFCe() || !a_.Checagens->Checar_Pharmalink() ||
-        !Checar_DestinoPerdas() || !a_.Checagens->Checar_NFManuscrita())
-        return false;
-    if (f_.estado_.Itens().Has_ItemMarcado() &&
-        (operacao == Op::Transferencia || operacao == Op::SaidasNaoEspecificadas)) {
-        f_.Marcar_Passo_Processar(1);
-        f_.Marcar_Passo_Processar(2);
-        const QString st = f_.Process_InfoPsico();
-        if (!st.isEmpty()) {
-            f_.Parar_Processamento(st, QStringLiteral("Process_InfoPsico"), 1, true);
-            return false;
-        }
-    }
-    f_.Marcar_Passo_Processar(3);
-    const QString lotes = f_.Validar_Lotes_Informados();
-    if (!lotes.isEmpty()) {
-        f_.Parar_Processamento(lotes, QStringLiteral("Validar_Lotes_Informados"), 2, true);
-        return false;
-    }
-    f_.Marcar_Passo_Processar(4);
-    f_.Calcular_Totais();
-    return Coletar_InfoComplDigitadas() && a_.Checagens->Checar_PagamentoQR() && Checar_Confirmacoes();
 }
 
 // The complementary texts the user types for the note (the exit operations), asked once per entry
@@ -254,69 +294,8 @@ bool TValidacaoTela::Coletar_InfoComplDigitadas() {
                                       f_.Get_IndexTipoNota() == RegrasNota::NFe, f_.estado_.InfoComplTexto);
 }
 
-bool TValidacaoTela::Checar_CFOPDevolucao() {
-    const QString status = f_.objetos_.Lancamento->Checar_CFOPDevolucao(f_.estado_, f_.objectName());
-    if (status.isEmpty()) return true;
-    f_.Parar_Processamento(status, QString(), 0, false);
-    return false;
-}
-
-// A losses note goes to the branch itself: the typed supplier must be this branch.
-bool TValidacaoTela::Checar_DestinoPerdas() {
-    if (f_.estado_.Operacao() != Op::SaidasPerdas) return true;
-    QString status;
-    f_.objetos_.Fornecedor->Limpa_Registro();
-    f_.objetos_.Fornecedor->Consultar(f_.paginas_.ovtFornecedor->text().trimmed(), true, false, true, status);
-    TReg_CPACDF registro;
-    f_.objetos_.Fornecedor->Get_Registro(registro);
-    status = RegrasNota::Validar_DestinoPerdas(f_.estado_.Operacao(), registro.CNPJ,
-                                               ParametrosHost::Texto(P::CNPJFilial));
-    if (status.isEmpty()) return true;
-    Mensagem_Aplicacao(status, 0, 0);
-    return false;
-}
-
-bool TValidacaoTela::Checar_Confirmacoes() {
-    const int operacao = f_.estado_.Operacao();
-    // A document that cannot be issued is refused before the partners hear of the return: their
-    // cancellations are not undone by anything that follows.
-    if (!f_.Checar_EmissorFiscal()) return false;
-    if (R::Pergunta_Confirmacao(operacao, f_.modo_.isModo_PrintNFConvenio(),
-                                f_.modo_.isModo_PrintNFRetornoCliente()) &&
-        Pergunta(QStringLiteral("Confirma o processamento?"), QStringLiteral("Processamento"), true) != 'S') {
-        // A return taken from its sale is not kept half-decided: the user starts over from the
-        // operation.
-        if (a_.ParceirosVenda->isRetornoPorVenda()) {
-            f_.estado_.Free_CreatePtr();
-            f_.ovbNovoClick(true);
-            Foca_Controle(f_.cabecalho_.BoxOpcao);
-        }
-        return false;
-    }
-    // Payroll credit first, then the card service's partial cancellation, as the partners expect.
-    if (!Checar_Entrega() || !a_.ParceirosVenda->Checar_CancelamentosParceiros() ||
-        !a_.ParceirosVenda->Checar_CancelamentoCartao())
-        return false;
-    if (operacao == Op::Transferencia && f_.config_.SenhaTransferencia && f_.config_.ControleLiberacao &&
-        !a_.Partes->Criar_Senha(0, QStringLiteral("Liberação para Transferência."), QString())) {
-        f_.Parar_Processamento(
-            QStringLiteral("Para finalizar a transferência é necessário informar usuário e senha"), QString(),
-            0, false);
-        return false;
-    }
-    QString status;
-    f_.CalcularICMS(status);
-    if (!status.isEmpty()) {
-        f_.Parar_Processamento(status, QStringLiteral("Atenção"), 2, false);
-        return false;
-    }
-    return true;
-}
-
+// The delivery's data, for the operations that deliver (the run asks).
 bool TValidacaoTela::Checar_Entrega() {
-    const int operacao = f_.estado_.Operacao();
-    if (operacao > Op::TransferenciaImobilizado || operacao == Op::SaidasPerdas) return true;
-    f_.Marcar_Passo_Processar(5);
     QString status;
     switch (f_.Get_TipoEntrega()) {
         case Entrega::TeleEntrega:
@@ -348,23 +327,19 @@ bool TFMRQ415::Checar_EmissorFiscal() {
     return false;
 }
 
+// The run checks the entry (asking the screen its own checks), gathers it and posts it.
 void TFMRQ415::Lancar_Documento() {
-    if (HelpContext(this) != kFormBloqueado) Bloqueia_Form(this, false, desabilitadosProcessar_);
     TLancamentoNota& lancamento = *objetos_.Lancamento;
     TResultadoLancamento resultado = TResultadoLancamento::Falhou;
     try {
-        // What the note's taxes read of the screen, before the run computes them again.
-        Escrever_ContextoTributacao();
-        Atualizar_SerieHomologacaoNFe();
-        resultado = lancamento.Lancar(estado_, Dados_Lancamento());
+        estado_.Dados.Tela = objectName();
+        resultado = lancamento.Lancar(estado_);
     } catch (...) {
         // Nothing of the note was committed: the run's exception handler reports it at its step.
         if (!lancamento.Passo().isEmpty()) passoProcessar_ = lancamento.Passo();
         throw;
     }
     if (!lancamento.Passo().isEmpty()) passoProcessar_ = lancamento.Passo();
-    // The delivery step may have saved a new address on the customer.
-    estado_.Cliente = lancamento.Cliente();
     switch (resultado) {
         case TResultadoLancamento::Lancado:
             Depois_Commit(true);
@@ -457,37 +432,16 @@ TDadosLancamento TFMRQ415::Dados_Lancamento() {
     d.Entrada = Entrada_Venda();
     d.Tela = objectName();
     d.Parametros = parametros_;
-    d.HoraLancamento = estado_.HoraLancamento;
-    d.Documento = estado_.DocumentoFiscal;
     d.UsuarioLogado = ParametrosHost::UsuarioLogado();
     Dados_Automatica(d);
     d.TipoEntrega = Get_TipoEntrega();
     d.TextoEntrega = cabecalho_.BoxEntrega->currentText();
-    d.Transportadora = estado_.Transportadora;
-    d.TeleEntrega = estado_.TeleEntrega;
     d.NomeClienteTela = paginas_.ovtNomeCliente->text();
     d.TeleEntregaTransferencia = cabecalho_.BoxOpcao->currentText() == TeleEntregaNota::kTextoTransferencia;
-    d.Cliente = estado_.Cliente;
     d.Nota = Nota_Tela();
-    d.Vinculos = estado_.VinculosDigitados;
     d.RetornoPorVenda = areas_->ParceirosVenda->isRetornoPorVenda();
-    d.ContextoRetornoPorVenda = objetos_.TributacaoItem->Contexto.RetornoPorVenda;
-    d.DevolucaoCFOP = estado_.DevolucaoCFOP;
-    // The payment split answered by this run's homologation dialog (operations 9 and 11 only).
-    if (d.Entrada.Operacao == Op::HomologacaoNFe || d.Entrada.Operacao == Op::HomologacaoNFCe)
-        d.DesdobramentoValores = estado_.HomologacaoNFCe[1];
-    if (d.Entrada.Operacao == Op::HomologacaoNFCe) {
-        d.ModeloEmissaoNFCe = estado_.HomologacaoNFCe[0];
-        d.DisponibilidadeNFCe = estado_.HomologacaoNFCe[2];
-    }
     if (d.Entrada.Operacao == Op::RetornoCliente)
         d.Parceiros = areas_->ParceirosVenda->Dados_VendaParceiros();
-    d.SequenciasVenda = SelecaoVendaRetorno::Texto_Sequencias(estado_.SequenciasVenda);
-    if (const TReg_CapaVenda* venda = estado_.VendaRetornada()) d.VendaRetornada = *venda;
-    d.SituacaoNFCeOrigem = {estado_.RetornoEntregue.SituacaoNFCe, estado_.RetornoEntregue.NumeroNFCe,
-                            estado_.RetornoEntregue.TextoNFCe1, estado_.RetornoEntregue.TextoNFCe2};
-    d.InfoReemissao = estado_.InfoReemissao;
-    d.InfoECFsConvenio = estado_.InfoECFsConvenio;
     return d;
 }
 
@@ -616,11 +570,7 @@ QString TFMRQ415::Validar_Campos() {
         const QString escolhida =
             cabecalho_.BoxSerie->count() > 0 ? cabecalho_.BoxSerie->currentText() : QString();
         estado_.SerieNota = R::Serie_Nota(operacao, ParametrosHost::SerieNaChave(), escolhida);
-        st = objetos_.Lancamento->Validar_VendedoresRetorno(estado_);
-        if (!st.isEmpty() || modo_.isModo_Automatico() || !isTipoNota_NFe()) return st;
-        // An NF-e that cannot be issued here is refused before SEFAZ is asked anything.
-        if (!Checar_EmissorFiscal()) return kNoMsg;
-        return Checar_NFe();
+        return QString();
     } catch (const std::exception& e) {
         Reergue(FormaErro::Prefixo, QStringLiteral("Erro em Validar_Campos "), e);
     }
