@@ -167,7 +167,9 @@ namespace {
 void TFMRQ415::Criar_Areas() {
     areas_ = std::make_unique<TAreasTela>();
     TAreasTela& a = *areas_;
-    a.Validacao = std::make_unique<TValidacaoTela>(*this, a);
+    a.Validacao =
+        std::make_unique<TValidacaoTela>(*this, *this, estado_, config_, modo_, parametros_, objetos_,
+                                         cabecalho_, paginas_, linhaItem_, desabilitadosProcessar_, a);
     a.Impressao = std::make_unique<TImpressaoTela>(*this, *this, estado_, cabecalho_, paginas_, botoes_,
                                                    config_, parametros_, objetos_);
     a.Entrega = std::make_unique<TEntregaTela>(*this, estado_, cabecalho_);

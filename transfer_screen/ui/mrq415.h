@@ -41,6 +41,7 @@
 #include "transfer_screen/ui/mrq415_controles.h"
 #include "transfer_screen/ui/mrq415_convenio.h"
 #include "transfer_screen/ui/mrq415_partes.h"
+#include "transfer_screen/ui/mrq415_validacao.h"
 
 class QPainter;
 struct TDadosRecibo;
@@ -66,9 +67,9 @@ class TFMRQ415 : public QDialog,
                  public TFormaCarregadores,
                  public TFormaParceirosVenda,
                  public TFormaPartes,
-                 public TFormaConvenio {
+                 public TFormaConvenio,
+                 public TFormaValidacao {
     Q_OBJECT
-    friend class TValidacaoTela;
     friend class TChecagensTela;
     // The areas of the form kept in classes of their own (mrq415_<area>.h) work on its widgets and
     // state as the form's own handlers do.
@@ -104,7 +105,7 @@ public:
 
     void Set_Tipo_NotaLancar(int tipo) override;
     int Get_IndexTipoNota() const override;
-    bool isTipoNota_NFe();
+    bool isTipoNota_NFe() override;
 
     // Per-item CFOP and taxes; the rules live in TTributacaoItem (TributacaoItem.h).
     TTributacaoItem& TributacaoItem() { return *objetos_.TributacaoItem; }
@@ -124,11 +125,11 @@ public:
     // anything else is the refusal to show. Raises on unexpected failures.
     QString Admitir_TributacaoItem(TProdutos_Dig& item);
     // Every line's taxes again, with PIS/COFINS, and the note totals (before the posting).
-    void CalcularICMS(QString& status);
+    void CalcularICMS(QString& status) override;
     void CriaCadastroTributacao(const QString& codigoProduto, bool mostrarMensagem);
 
     // Keys, buttons, new entry.
-    void ovbNovoClick(bool comSender);
+    void ovbNovoClick(bool comSender) override;
     void Ler_FarmaceuticoAtual();
     void ovbProcessarClick() override;
     void ovbFalteiroClick();
@@ -144,16 +145,16 @@ public:
     QString InscricaoDestinatario() const { return estado_.InscricaoDestinatario; }
     void BoxFilialChange() override;
     QString LoadConfiguracaoTranf(int destino);
-    QString Validar_BaseCNPJ_FilialDestino();
+    QString Validar_BaseCNPJ_FilialDestino() override;
     int Get_TipoEntrega() const override;
     int Get_IndexModalidadeFrete() const override;
     // The freight value typed (comma or point as the decimal mark); 0 when empty or not a number.
     Currency Get_ValorFrete() const;
-    QString Carrega_Dados_Transportadora();
+    QString Carrega_Dados_Transportadora() override;
     const TReg_DadosTransportadora& DadosTransportadora() const { return estado_.Transportadora; }
     // Home delivery (mrq415_teleentrega.cpp, rules in TeleEntregaNota): the data collected before
     // the posting's transaction, and the delivery row written inside it after the note's header.
-    QString Carrega_Dados_TeleEntrega();
+    QString Carrega_Dados_TeleEntrega() override;
     TReg_DadosTeleEntrega& DadosTeleEntrega() { return estado_.TeleEntrega; }
     // The headers the posting run has just written, by family (the run's, TLancamentoNota).
     TReg_ESTLCT1t& CapaTransferenciaLancada();
@@ -170,11 +171,11 @@ public:
     bool ProcessamentoConcluido() const override { return processamentoConcluido_; }
     // The posting controller, and the entry as the form hands it over.
     TLancamentoNota& Lancamento() { return *objetos_.Lancamento; }
-    TDadosLancamento Dados_Lancamento();
+    TDadosLancamento Dados_Lancamento() override;
     // The one validation of the entry before the run's questions: "" valid, "<.NO_MSG.>" shown,
     // else the message.
-    QString Validar_Campos();
-    QString Checar_NFe();
+    QString Validar_Campos() override;
+    QString Checar_NFe() override;
     bool isTransferenciaAutomatica() const;
     void Marcar_Passo_Processar(int passo);
     // The customer message: shown, and enabled, only with a text; placed under the seller (or the
@@ -198,7 +199,7 @@ public:
     const TNotaLancada& NotaLancada() const;
     // Before the posting of controlled drugs (operations 0 and 1): the prescription data of every
     // line is cleared, the register then takes the customer and the posting date. Raises on failure.
-    QString Process_InfoPsico();
+    QString Process_InfoPsico() override;
     // The item limit of the printed M1 note as last read from its print structure; 0 or less: no limit.
     int Get_LimiteItensImpressao() const;
     void Limpar_Campos();
@@ -273,10 +274,10 @@ private:
     // The loader of an unattended mode and what its status asks; false stops the set-up.
     // The form's values that the tax rules read, refreshed before each of their calls.
     void Atualizar_ContextoTributacao();
-    void Escrever_ContextoTributacao();
+    void Escrever_ContextoTributacao() override;
     void Mostrar_CFOPItem();
     void Escrever_VisibilidadeCFOPItem();
-    void Atualizar_SerieHomologacaoNFe();
+    void Atualizar_SerieHomologacaoNFe() override;
     void Criar_RegrasTributacao();
     void Criar_CadeiaItem();
     void Ligar_ServicosCadeia(TServicosCadeia& s);
@@ -288,7 +289,7 @@ private:
     bool Passo_SeriePendente();
     // The posting run's parts (mrq415_processar.cpp).
     void Criar_LancamentoNota();
-    bool Checar_EmissorFiscal();
+    bool Checar_EmissorFiscal() override;
     void Lancar_Documento();
     void Mostrar_Falha(const struct TFalhaLancamento& falha);
     TEntradaNota Entrada_Nota() const;

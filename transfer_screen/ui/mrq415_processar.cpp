@@ -207,53 +207,52 @@ void TFMRQ415::Liberar_Tela_Processar() {
 void TValidacaoTela::Ligar_Checagens(TChecagensTelaLancamento& c) {
     const auto parar = [this](const QString& status, const QString& titulo, int icone, bool fechar) {
         if (status.isEmpty()) return true;
-        f_.Parar_Processamento(status, titulo, icone, fechar);
+        forma_.Parar_Processamento(status, titulo, icone, fechar);
         return false;
     };
     const auto campos = [this, parar](const QString& status) {
-        return parar(status, QStringLiteral("Atenção"), f_.modo_.isModo_PrintNFRetornoCliente() ? 0 : 2,
-                     true);
+        return parar(status, QStringLiteral("Atenção"), modo_.isModo_PrintNFRetornoCliente() ? 0 : 2, true);
     };
     c.DocumentoReferenciado = [this] { return a_.Checagens->Checar_DocumentoReferenciado(); };
-    c.Campos = [this, campos] { return campos(f_.Validar_Campos()); };
+    c.Campos = [this, campos] { return campos(forma_.Validar_Campos()); };
     c.NFe = [this, campos] { return campos(Validar_NFe()); };
     c.HomologacaoNFCe = [this] { return a_.Checagens->Checar_HomologacaoNFCe(); };
     c.NFManuscrita = [this] { return a_.Checagens->Checar_NFManuscrita(); };
     c.InfoPsico = [this, parar] {
-        return parar(f_.Process_InfoPsico(), QStringLiteral("Process_InfoPsico"), 1, true);
+        return parar(forma_.Process_InfoPsico(), QStringLiteral("Process_InfoPsico"), 1, true);
     };
-    c.Totais = [this] { f_.Calcular_Totais(); };
+    c.Totais = [this] { forma_.Calcular_Totais(); };
     c.InfoComplementares = [this] { return Coletar_InfoComplDigitadas(); };
-    c.EmissorFiscal = [this] { return f_.Checar_EmissorFiscal(); };
+    c.EmissorFiscal = [this] { return forma_.Checar_EmissorFiscal(); };
     c.Desistencia = [this] {
         // A return taken from its sale is not kept half-decided: the user starts over from the
         // operation.
         if (!a_.ParceirosVenda->isRetornoPorVenda()) return;
-        f_.estado_.Free_CreatePtr();
-        f_.ovbNovoClick(true);
-        Foca_Controle(f_.cabecalho_.BoxOpcao);
+        estado_.Free_CreatePtr();
+        forma_.ovbNovoClick(true);
+        Foca_Controle(cabecalho_.BoxOpcao);
     };
     c.Entrega = [this] { return Checar_Entrega(); };
     c.CancelamentosParceiros = [this] { return a_.ParceirosVenda->Checar_CancelamentosParceiros(); };
     c.CancelamentoCartao = [this] { return a_.ParceirosVenda->Checar_CancelamentoCartao(); };
     c.Senha = [this, parar] {
-        return f_.estado_.Operacao() != Op::Transferencia || !f_.config_.SenhaTransferencia ||
-               !f_.config_.ControleLiberacao ||
+        return estado_.Operacao() != Op::Transferencia || !config_.SenhaTransferencia ||
+               !config_.ControleLiberacao ||
                a_.Partes->Criar_Senha(0, QStringLiteral("Liberação para Transferência."), QString()) ||
                parar(QStringLiteral("Para finalizar a transferência é necessário informar usuário e senha"),
                      QString(), 0, false);
     };
     c.ICMS = [this, parar] {
         QString status;
-        f_.CalcularICMS(status);
+        forma_.CalcularICMS(status);
         return parar(status, QStringLiteral("Atenção"), 2, false);
     };
     c.Preparar = [this] {
-        if (HelpContext(&f_) != kFormBloqueado) Bloqueia_Form(&f_, false, f_.desabilitadosProcessar_);
+        if (HelpContext(&janela_) != kFormBloqueado) Bloqueia_Form(&janela_, false, desabilitados_);
         // What the note's taxes read of the screen, before the run computes them again.
-        f_.Escrever_ContextoTributacao();
-        f_.Atualizar_SerieHomologacaoNFe();
-        f_.estado_.Dados = f_.Dados_Lancamento();
+        forma_.Escrever_ContextoTributacao();
+        forma_.Atualizar_SerieHomologacaoNFe();
+        estado_.Dados = forma_.Dados_Lancamento();
     };
 }
 
@@ -261,9 +260,9 @@ void TValidacaoTela::Ligar_Checagens(TChecagensTelaLancamento& c) {
 // pending NF-e of the branch are told and SEFAZ must be working.
 QString TValidacaoTela::Validar_NFe() {
     try {
-        if (f_.modo_.isModo_Automatico() || !f_.isTipoNota_NFe()) return QString();
-        if (!f_.Checar_EmissorFiscal()) return kNoMsg;
-        return f_.Checar_NFe();
+        if (modo_.isModo_Automatico() || !forma_.isTipoNota_NFe()) return QString();
+        if (!forma_.Checar_EmissorFiscal()) return kNoMsg;
+        return forma_.Checar_NFe();
     } catch (const std::exception& e) {
         Reergue(FormaErro::Prefixo, QStringLiteral("Erro em Validar_Campos "), e);
     }
@@ -272,10 +271,10 @@ QString TValidacaoTela::Validar_NFe() {
 // The complementary texts the user types for the note (the exit operations), asked once per entry
 // before the confirmation; false stops the run (not confirmed, or the CFOPs could not be read).
 bool TValidacaoTela::Coletar_InfoComplDigitadas() {
-    if (!f_.estado_.InfoComplTexto.isEmpty() || !Op::isSaida(f_.estado_.Operacao())) return true;
+    if (!estado_.InfoComplTexto.isEmpty() || !Op::isSaida(estado_.Operacao())) return true;
     std::uint8_t tipo = 0;
     QString status;
-    a_.Operacao->Get_TipoCFOP_ByFinalidade(f_.estado_.UFDestinatario, tipo, status);
+    a_.Operacao->Get_TipoCFOP_ByFinalidade(estado_.UFDestinatario, tipo, status);
     QStringList cfops;
     if (status.isEmpty()) {
         TClass_CFOP cfop(4);
@@ -287,29 +286,29 @@ bool TValidacaoTela::Coletar_InfoComplDigitadas() {
         }
     }
     if (!status.isEmpty()) {
-        f_.Parar_Processamento(status, QString(), 0, false);
+        forma_.Parar_Processamento(status, QString(), 0, false);
         return false;
     }
-    return Digitar_InfoComplementares(f_.parametros_, tipo, cfops.join(u','),
-                                      f_.Get_IndexTipoNota() == RegrasNota::NFe, f_.estado_.InfoComplTexto);
+    return Digitar_InfoComplementares(parametros_, tipo, cfops.join(u','),
+                                      forma_.Get_IndexTipoNota() == RegrasNota::NFe, estado_.InfoComplTexto);
 }
 
 // The delivery's data, for the operations that deliver (the run asks).
 bool TValidacaoTela::Checar_Entrega() {
     QString status;
-    switch (f_.Get_TipoEntrega()) {
+    switch (forma_.Get_TipoEntrega()) {
         case Entrega::TeleEntrega:
-            status = f_.Carrega_Dados_TeleEntrega();
+            status = forma_.Carrega_Dados_TeleEntrega();
             break;
         case Entrega::Transportadora:
-            status = f_.Carrega_Dados_Transportadora();
+            status = forma_.Carrega_Dados_Transportadora();
             break;
         default:
             return true;
     }
     if (status.isEmpty()) return true;
-    f_.Parar_Processamento(
-        status, QStringLiteral("Carrega_Dados_Entrega: ") + f_.cabecalho_.BoxEntrega->currentText(), 2, true);
+    forma_.Parar_Processamento(
+        status, QStringLiteral("Carrega_Dados_Entrega: ") + cabecalho_.BoxEntrega->currentText(), 2, true);
     return false;
 }
 
@@ -593,39 +592,39 @@ QString TFMRQ415::Checar_NFe() {
 }
 
 QString TValidacaoTela::Validar_Destino() {
-    const int operacao = f_.estado_.Operacao();
+    const int operacao = estado_.Operacao();
     if ((operacao != Op::Transferencia && operacao != Op::TransferenciaImobilizado) ||
-        !f_.cabecalho_.BoxFilial->isVisible())
+        !cabecalho_.BoxFilial->isVisible())
         return QString();
-    if (f_.cabecalho_.BoxFilial->currentIndex() < 1) {
-        Foca_Controle(f_.cabecalho_.BoxFilial);
+    if (cabecalho_.BoxFilial->currentIndex() < 1) {
+        Foca_Controle(cabecalho_.BoxFilial);
         return QStringLiteral("Selecione a filial que será receptora desta transferência.");
     }
-    if (Decode_FGFromStr(f_.cabecalho_.BoxFilial->currentText()) == f_.parametros_.filial) {
-        Foca_Controle(f_.cabecalho_.BoxFilial);
+    if (Decode_FGFromStr(cabecalho_.BoxFilial->currentText()) == parametros_.filial) {
+        Foca_Controle(cabecalho_.BoxFilial);
         return QStringLiteral("Filial receptora desta transferência deve ser diferente da logada.");
     }
-    return f_.config_.ChecarBaseCNPJ ? f_.Validar_BaseCNPJ_FilialDestino() : QString();
+    return config_.ChecarBaseCNPJ ? forma_.Validar_BaseCNPJ_FilialDestino() : QString();
 }
 
 QString TValidacaoTela::Validar_CFOPImobilizado() {
-    const int operacao = f_.estado_.Operacao();
+    const int operacao = estado_.Operacao();
     if (operacao != Op::TransferenciaImobilizado &&
-        !(operacao == Op::SaidasNaoEspecificadas && f_.estado_.Itens().QtdeImobilizados() > 0))
+        !(operacao == Op::SaidasNaoEspecificadas && estado_.Itens().QtdeImobilizados() > 0))
         return QString();
     const QString curta = QStringLiteral(
         "Para itens cujo Grupo Principal do Tipo de Produto é \"Imobilizados\", deve-se utilizar um "
         "CFOP parametrizado como Ativo Imobilizado.");
     const QString longa =
         curta + QStringLiteral(" Para cadastrar, acesse o KEL413 - Configuração Tributária > CFOP.");
-    const int cfop = f_.Get_CFOPItem_Selecionado();
+    const int cfop = forma_.Get_CFOPItem_Selecionado();
     if (cfop == 0) {
-        Foca_Controle(f_.linhaItem_.BoxCFOPItem);
+        Foca_Controle(linhaItem_.BoxCFOPItem);
         return longa;
     }
     std::uint8_t tipo = 0;
     QString st;
-    a_.Operacao->Get_TipoCFOP_ByFinalidade(f_.estado_.UFDestinatario, tipo, st);
+    a_.Operacao->Get_TipoCFOP_ByFinalidade(estado_.UFDestinatario, tipo, st);
     if (!st.isEmpty()) return st;
     TClass_CFOP leitura(4);
     leitura.Consultar(cfop, static_cast<TTipoCFOP>(tipo), st);
@@ -633,42 +632,42 @@ QString TValidacaoTela::Validar_CFOPImobilizado() {
     TReg_SCFCFO registro;
     leitura.Get_Registro(registro);
     if (registro.Imobilizado) return QString();
-    Foca_Controle(f_.linhaItem_.BoxCFOPItem);
-    return f_.objetos_.TributacaoItem->CFOPImobilizado() ? curta : longa;
+    Foca_Controle(linhaItem_.BoxCFOPItem);
+    return objetos_.TributacaoItem->CFOPImobilizado() ? curta : longa;
 }
 
 QString TValidacaoTela::Validar_Parte() {
-    switch (f_.paginas_.BookOperacao->currentIndex()) {
+    switch (paginas_.BookOperacao->currentIndex()) {
         case 0: {
-            if (f_.estado_.Cliente.Matricula.trimmed().isEmpty()) {
-                Foca_Controle(f_.paginas_.ovtMatricula);
+            if (estado_.Cliente.Matricula.trimmed().isEmpty()) {
+                Foca_Controle(paginas_.ovtMatricula);
                 return QStringLiteral("Falta informar uma matricula válida");
             }
             TReg_CARVEN vendedor;
-            f_.objetos_.Vendedor->Get_Registro(vendedor);
+            objetos_.Vendedor->Get_Registro(vendedor);
             if (vendedor.Codigo.trimmed().isEmpty()) {
-                Foca_Controle(f_.paginas_.ovtVendedor);
+                Foca_Controle(paginas_.ovtVendedor);
                 return QStringLiteral("Falta informar um vendedor válido");
             }
-            if (vendedor.Codigo.toInt() < 0 || f_.paginas_.ovtVendedor->text().trimmed().isEmpty()) {
-                Foca_Controle(f_.paginas_.ovtVendedor);
+            if (vendedor.Codigo.toInt() < 0 || paginas_.ovtVendedor->text().trimmed().isEmpty()) {
+                Foca_Controle(paginas_.ovtVendedor);
                 return QStringLiteral("Falta informar um vendedor");
             }
-            if (vendedor.Codigo != f_.paginas_.ovtVendedor->text().trimmed() ||
-                vendedor.Codigo != f_.estado_.CodigoVendedor) {
-                Foca_Controle(f_.paginas_.ovtVendedor);
+            if (vendedor.Codigo != paginas_.ovtVendedor->text().trimmed() ||
+                vendedor.Codigo != estado_.CodigoVendedor) {
+                Foca_Controle(paginas_.ovtVendedor);
                 return QStringLiteral("Será necessário informar qual o Vendedor que esta Efetuando a ") +
-                       f_.cabecalho_.LblCaption->text();
+                       cabecalho_.LblCaption->text();
             }
             return QString();
         }
         case 1:
         case 3: {
-            const bool fornecedor = f_.paginas_.BookOperacao->currentIndex() == 1;
-            QLineEdit* campo = fornecedor ? f_.paginas_.ovtFornecedor : f_.paginas_.ovtCodConvenio;
-            QString& inicial = fornecedor ? f_.estado_.CodigoFornecedor : f_.estado_.Convenio.Codigo;
+            const bool fornecedor = paginas_.BookOperacao->currentIndex() == 1;
+            QLineEdit* campo = fornecedor ? paginas_.ovtFornecedor : paginas_.ovtCodConvenio;
+            QString& inicial = fornecedor ? estado_.CodigoFornecedor : estado_.Convenio.Codigo;
             if (inicial.trimmed() != campo->text().trimmed()) {
-                Foca_Controle(fornecedor ? f_.paginas_.ovtFornecedor : f_.paginas_.ovtCodConvenio);
+                Foca_Controle(fornecedor ? paginas_.ovtFornecedor : paginas_.ovtCodConvenio);
                 return QStringLiteral(
                            "Código atual: %1 difere de entrada inicial %2 - Evite a utilização da tecla "
                            "<TAB>, use <ENTER>")
@@ -684,13 +683,13 @@ QString TValidacaoTela::Validar_Parte() {
                 st = fornecedor ? QStringLiteral("Fornecedor não localizado ou inativo. ")
                                 : QStringLiteral("Convênio não localizado ou inativo. ");
             if (!st.isEmpty()) {
-                Foca_Controle(fornecedor ? f_.paginas_.ovtFornecedor : f_.paginas_.ovtCodConvenio);
+                Foca_Controle(fornecedor ? paginas_.ovtFornecedor : paginas_.ovtCodConvenio);
                 return st;
             }
-            if (f_.linhaItem_.BoxCFOPItem->isVisible() &&
-                (f_.linhaItem_.BoxCFOPItem->count() == 0 || f_.linhaItem_.BoxCFOPItem->currentIndex() < 0)) {
-                Foca_Controle(f_.paginas_.ovtFornecedor);
-                return f_.linhaItem_.BoxCFOPItem->count() == 0
+            if (linhaItem_.BoxCFOPItem->isVisible() &&
+                (linhaItem_.BoxCFOPItem->count() == 0 || linhaItem_.BoxCFOPItem->currentIndex() < 0)) {
+                Foca_Controle(paginas_.ovtFornecedor);
+                return linhaItem_.BoxCFOPItem->count() == 0
                            ? QStringLiteral("Não existe[m] CFOP[s] configurada[s] no sistema.")
                            : QStringLiteral("Selecione uma CFOP para prosseguir.");
             }
