@@ -41,6 +41,7 @@
 #include "transfer_screen/ui/mrq415_controles.h"
 #include "transfer_screen/ui/mrq415_convenio.h"
 #include "transfer_screen/ui/mrq415_partes.h"
+#include "transfer_screen/ui/mrq415_antes.h"
 
 class QPainter;
 struct TDadosRecibo;
@@ -66,10 +67,10 @@ class TFMRQ415 : public QDialog,
                  public TFormaCarregadores,
                  public TFormaParceirosVenda,
                  public TFormaPartes,
-                 public TFormaConvenio {
+                 public TFormaConvenio,
+                 public TFormaChecagens {
     Q_OBJECT
     friend class TValidacaoTela;
-    friend class TChecagensTela;
     // The areas of the form kept in classes of their own (mrq415_<area>.h) work on its widgets and
     // state as the form's own handlers do.
 
