@@ -181,7 +181,8 @@ void TFMRQ415::Criar_Areas() {
                                            chaveLimiteImpressao_, a);
     a.Manipuladores = std::make_unique<TManipuladoresTela>(*this, estado_, cabecalho_, paginas_, totais_,
                                                            esperaAnterior_, esperaRegistrada_);
-    a.Checagens = std::make_unique<TChecagensTela>(*this, a);
+    a.Checagens = std::make_unique<TChecagensTela>(*this, *this, estado_, config_, modo_, parametros_,
+                                                   objetos_, linhaItem_, totais_);
     a.Carregadores =
         std::make_unique<TCarregadoresTela>(*this, *this, a, estado_, config_, modo_, parametros_, objetos_,
                                             cabecalho_, paginas_, linhaItem_, totais_, botoes_);

@@ -32,14 +32,15 @@
 #include "transfer_screen/RetornoEntregue.h"
 #include "transfer_screen/ServicosLancamento.h"
 #include "transfer_screen/VinculosNota.h"
-#include "transfer_screen/ui/mrq415_impressao.h"
-#include "transfer_screen/ui/mrq415_operacao.h"
-#include "transfer_screen/ui/mrq415_entrega.h"
-#include "transfer_screen/ui/mrq415_itens.h"
+#include "transfer_screen/ui/mrq415_antes.h"
 #include "transfer_screen/ui/mrq415_carregadores.h"
-#include "transfer_screen/ui/mrq415_parceiros.h"
 #include "transfer_screen/ui/mrq415_controles.h"
 #include "transfer_screen/ui/mrq415_convenio.h"
+#include "transfer_screen/ui/mrq415_entrega.h"
+#include "transfer_screen/ui/mrq415_impressao.h"
+#include "transfer_screen/ui/mrq415_itens.h"
+#include "transfer_screen/ui/mrq415_operacao.h"
+#include "transfer_screen/ui/mrq415_parceiros.h"
 #include "transfer_screen/ui/mrq415_partes.h"
 #include "transfer_screen/ui/mrq415_validacao.h"
 
@@ -68,11 +69,9 @@ class TFMRQ415 : public QDialog,
                  public TFormaParceirosVenda,
                  public TFormaPartes,
                  public TFormaConvenio,
-                 public TFormaValidacao {
+                 public TFormaValidacao,
+                 public TFormaChecagens {
     Q_OBJECT
-    friend class TChecagensTela;
-    // The areas of the form kept in classes of their own (mrq415_<area>.h) work on its widgets and
-    // state as the form's own handlers do.
 
 public:
     TFMRQ415(QWidget* owner, const TReg_ParametrosModulo& parametros);

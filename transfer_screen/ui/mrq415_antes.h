@@ -2,13 +2,48 @@
 // The checks of a posting before its transaction that need the form (mrq415_antes.cpp,
 // mrq415_referenciados.cpp): the hand-written note, the NFC-e test run, and the documents the note
 // refers to. TLancamentoNota asks them in its order.
-#include "transfer_screen/ui/mrq415.h"
+#include <QList>
+#include <QString>
 
-struct TAreasTela;
+class QWidget;
+class TEstadoLancamento;
+class TModoInvocacao;
+struct TConfigTela;
+struct TControlesItem;
+struct TControlesTotais;
+struct TNotaLancada;
+struct TObjetosLongosTela;
+struct TReg_DesdobraAux;
+struct TReg_ParametrosModulo;
+
+// What the checks ask of the form.
+class TFormaChecagens {
+public:
+    virtual int Get_IndexTipoNota() const = 0;
+    virtual void Parar_Processamento(const QString& status, const QString& titulo, int icone,
+                                     bool fechar) = 0;
+
+protected:
+    ~TFormaChecagens() = default;
+};
 
 class TChecagensTela {
 public:
-    TChecagensTela(TFMRQ415& form, TAreasTela& areas) : f_(form), a_(areas) {}
+    // `janela`: the form's window, which the hand-written note's dialog locks and over which the
+    // complementary-information dialog is placed.
+    TChecagensTela(QWidget& janela, TFormaChecagens& forma, TEstadoLancamento& estado,
+                   const TConfigTela& config, const TModoInvocacao& modo,
+                   const TReg_ParametrosModulo& parametros, TObjetosLongosTela& objetos,
+                   TControlesItem& linhaItem, TControlesTotais& totais)
+        : janela_(janela),
+          forma_(forma),
+          estado_(estado),
+          config_(config),
+          modo_(modo),
+          parametros_(parametros),
+          objetos_(objetos),
+          linhaItem_(linhaItem),
+          totais_(totais) {}
 
     // Referenced documents: the items' CFOPs in list order, the
     // gathering and its place in the run.
@@ -25,6 +60,13 @@ public:
     bool Checar_HomologacaoNFCe();
 
 private:
-    TFMRQ415& f_;
-    TAreasTela& a_;
+    QWidget& janela_;
+    TFormaChecagens& forma_;
+    TEstadoLancamento& estado_;
+    const TConfigTela& config_;
+    const TModoInvocacao& modo_;
+    const TReg_ParametrosModulo& parametros_;
+    TObjetosLongosTela& objetos_;
+    TControlesItem& linhaItem_;
+    TControlesTotais& totais_;
 };

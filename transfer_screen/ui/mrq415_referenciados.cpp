@@ -2,6 +2,7 @@
 // customer return without a sale, the promotion return): the question, then the referenced-note
 // page of the complementary-information dialog once, or up to 50 times for a return without a
 // sale whose items carry CFOP 1949. The links are written with the note (Lancar_VinculosLctos).
+#include "documents/NotaLancada.h"
 #include "documents/OperacoesNota.h"
 #include "documents/uClass_Venda.h"
 #include "fiscal/uClass_ModelosNF.h"
@@ -13,12 +14,16 @@
 #include "masterdata/RegistrosNota.h"
 #include "masterdata/uClass_CFOP.h"
 #include "platform/host/Exception.h"
+#include "platform/host/HostRecords.h"
 #include "platform/host/dk_cmyf.h"
+#include "transfer_screen/EstadoLancamento.h"
+#include "transfer_screen/ModosInvocacao.h"
+#include "transfer_screen/ServicosLancamento.h"
 #include "transfer_screen/TributacaoItem.h"
 #include "transfer_screen/VinculosNota.h"
 #include "transfer_screen/ui/FitaDetalheView.h"
-#include "transfer_screen/ui/mrq415.h"
 #include "transfer_screen/ui/mrq415_antes.h"
+#include "transfer_screen/ui/mrq415_controles.h"
 
 namespace {
 
@@ -34,27 +39,27 @@ bool referenciaConfirmada() {
 }  // namespace
 
 QList<int> TChecagensTela::Get_CFOPsItens() const {
-    return f_.estado_.CFOPsItens();
+    return estado_.CFOPsItens();
 }
 
 bool TChecagensTela::Checar_DocumentoReferenciado() {
-    if (f_.estado_.Operacao() != OperacoesNota::SaidasNaoEspecificadas && !f_.estado_.RetornoSemVenda &&
-        !f_.modo_.isModo_PrintNFRetornoClienteMRQ600())
+    if (estado_.Operacao() != OperacoesNota::SaidasNaoEspecificadas && !estado_.RetornoSemVenda &&
+        !modo_.isModo_PrintNFRetornoClienteMRQ600())
         return true;
     QString status;
     DocumentoReferenciadoOutrasSaidas(status);
     if (status.isEmpty()) return true;
-    f_.Parar_Processamento(status, QString(), 0, false);
+    forma_.Parar_Processamento(status, QString(), 0, false);
     return false;
 }
 
 void TChecagensTela::DocumentoReferenciadoOutrasSaidas(QString& status) {
     status = Status::kErroDefault;
     try {
-        TVinculosDigitados& d = f_.estado_.VinculosDigitados;
-        const bool mrq600 = f_.modo_.isModo_PrintNFRetornoClienteMRQ600();
+        TVinculosDigitados& d = estado_.VinculosDigitados;
+        const bool mrq600 = modo_.isModo_PrintNFRetornoClienteMRQ600();
         const bool avulso =
-            f_.estado_.Operacao() == OperacoesNota::RetornoCliente && f_.estado_.RetornoSemVenda && !mrq600;
+            estado_.Operacao() == OperacoesNota::RetornoCliente && estado_.RetornoSemVenda && !mrq600;
         TClass_CFOP cfop(4);
         const V::TItemReferencia item = V::Procurar_ItemReferencia(
             Get_CFOPsItens(), [&](int c) { return cfop.isCFOPDevolucao(c); }, avulso);
@@ -67,7 +72,7 @@ void TChecagensTela::DocumentoReferenciadoOutrasSaidas(QString& status) {
         // cancelled are not linked twice.
         d.Origem = TReg_VinculoLcto();
         d.Referenciados.clear();
-        switch (V::Inicio_Referencia(d.VariasReferencias, item.Contou, f_.estado_.RetornoSemVenda)) {
+        switch (V::Inicio_Referencia(d.VariasReferencias, item.Contou, estado_.RetornoSemVenda)) {
             case V::TInicioReferencia::Nenhuma:
                 status.clear();
                 return;
@@ -87,7 +92,7 @@ void TChecagensTela::DocumentoReferenciadoOutrasSaidas(QString& status) {
         d.Reunidos = true;
         status.clear();
     } catch (const std::exception& e) {
-        Mostra_Erro(f_.objectName(), QString::fromUtf8(e.what()),
+        Mostra_Erro(janela_.objectName(), QString::fromUtf8(e.what()),
                     QStringLiteral("DocumentoReferenciadoOutrasSaidas"), e);
     }
 }
@@ -97,10 +102,10 @@ void TChecagensTela::DocumentoReferenciadoOutrasSaidas(QString& status) {
 bool TChecagensTela::Reunir_Referenciados() {
     const auto& dialogo = Servicos_Lancamento().DesdobraAux;
     if (!dialogo) throw Exception(Mensagem_NaoDisponivel(QStringLiteral("O documento referenciado")));
-    TVinculosDigitados& d = f_.estado_.VinculosDigitados;
+    TVinculosDigitados& d = estado_.VinculosDigitados;
     const TReg_DesdobraAux entrada = Entrada_Referenciado();
     for (int contagem = 1;; ++contagem) {
-        const TReg_DesdobraAux saida = dialogo(entrada, f_.parametros_);
+        const TReg_DesdobraAux saida = dialogo(entrada, parametros_);
         if (saida.Confirmado != 1) return false;
         TReg_ModeloNF modelo;  // raises when no model matches the text
         TClass_ModelosNF(4).DecodeInfoModeloNF(saida.Campos[1], modelo);
@@ -119,15 +124,15 @@ bool TChecagensTela::Reunir_Referenciados() {
 // The referenced-note page over the item list; in the promotion return the coupon of the returned
 // sale comes filled in.
 TReg_DesdobraAux TChecagensTela::Entrada_Referenciado() {
-    const bool mrq600 = f_.modo_.isModo_PrintNFRetornoClienteMRQ600();
+    const bool mrq600 = modo_.isModo_PrintNFRetornoClienteMRQ600();
     TReg_DesdobraAux r;
     Init_Reg_DesdobraAux(r);
     r.Opcao = OpcaoDesdobraAux::NFVinculada;
-    r.Texto = mrq600                       ? QStringLiteral("2")
-              : f_.estado_.RetornoSemVenda ? QStringLiteral("1")
-                                           : QStringLiteral("0");
+    r.Texto = mrq600                    ? QStringLiteral("2")
+              : estado_.RetornoSemVenda ? QStringLiteral("1")
+                                        : QStringLiteral("0");
     TReg_CapaVenda venda;
-    if (mrq600 && f_.estado_.Ler_VendaRetornada(venda).isEmpty()) {
+    if (mrq600 && estado_.Ler_VendaRetornada(venda).isEmpty()) {
         r.Campos[0] = venda.Serie;
         r.Campos[3] = DateUtil::textoData(venda.DataEmissao.date());
         r.Campos[5] = venda.SerieECF;
@@ -142,12 +147,12 @@ TReg_DesdobraAux TChecagensTela::Entrada_Referenciado() {
 void TChecagensTela::Preencher_DocumentoReferenciado(TNotaLancada& n) {
     const bool saida = n.Operacao == OperacoesNota::SaidasNaoEspecificadas;
     const bool porVenda = n.Operacao == OperacoesNota::RetornoCliente &&
-                          f_.objetos_.TributacaoItem->Contexto.RetornoPorVenda &&
-                          !f_.modo_.isModo_PrintNFRetornoClienteMRQ600();
-    TReg_VinculoLcto o = f_.estado_.VinculosDigitados.Origem;
+                          objetos_.TributacaoItem->Contexto.RetornoPorVenda &&
+                          !modo_.isModo_PrintNFRetornoClienteMRQ600();
+    TReg_VinculoLcto o = estado_.VinculosDigitados.Origem;
     if (porVenda) {
         TReg_CapaVenda venda;
-        if (!f_.estado_.Ler_VendaRetornada(venda).isEmpty()) return;
+        if (!estado_.Ler_VendaRetornada(venda).isEmpty()) return;
         o.VincNota = venda.Nota;
         o.VincSerie = venda.Serie;
         o.VincDataEmissao = venda.DataEmissao;
