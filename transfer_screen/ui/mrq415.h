@@ -6,9 +6,11 @@
 // (mrq415_operacao.cpp), keys, buttons and new entry (mrq415_teclas.cpp), the item chain, list
 // and totals (mrq415_itens.cpp, rules in TCadeiaItem and TLotesItem), printing after a posting
 // (mrq415_impressao.cpp, the receipt in TReciboNota), entry function (mrq415_entrada.cpp). The
-// larger areas keep their handlers in small classes over the form, one header each beside it
-// (mrq415_partes.h, mrq415_itens.h, mrq415_operacao.h, mrq415_carregadores.h, ...); the widgets are
-// grouped by area in the records of mrq415_controles.h.
+// larger areas are parts of their own, one header each beside it (mrq415_partes.h, mrq415_itens.h,
+// mrq415_operacao.h, mrq415_carregadores.h, ...), created once with the form (mrq415_areas.h): each
+// holds only the state, widget records and objects it works on, and asks the form through the small
+// interface its header declares. The widgets are grouped by area in the records of
+// mrq415_controles.h.
 
 #include <QDialog>
 #include <QPixmap>
