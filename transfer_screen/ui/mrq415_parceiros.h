@@ -4,7 +4,6 @@
 // card cancellations of the returned items before the posting, and the notices after it. What they
 // keep for the run's cancellations after its commit is the run's (TEstadoParceirosVenda).
 #include <QString>
-#include <QStringList>
 #include <cstdint>
 #include <memory>
 #include <vector>
