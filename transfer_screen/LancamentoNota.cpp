@@ -682,6 +682,10 @@ void TLancamentoNota::Apos_Transacao(TResultadoLancamento resultado) {
     }
     if (emissorSAT_) emissor_->Encerrar();
     if (emissorNFCe_) Apos_NFCe(confirmou, seguro);
+    seguro(QStringLiteral("CancelamentosParceiros"), [&] {
+        TCancelamentosParceiros(parceiros_, *estado_, tributacao_.Contexto, modo_, dados_.Tela)
+            .Apos_Transacao(resultado == TResultadoLancamento::Lancado);
+    });
     if (Tela.AposTransacao) seguro(QStringLiteral("AposTransacao"), [&] { Tela.AposTransacao(resultado); });
     // The loyalty reversal is marked only with the return it belongs to.
     if (resultado == TResultadoLancamento::Lancado)

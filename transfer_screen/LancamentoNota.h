@@ -24,6 +24,7 @@
 #include "framework/UtilDLL_Texto.h"
 #include "platform/host/HostRecords.h"
 #include "platform/partners/DesdobraRom.h"
+#include "transfer_screen/CancelamentosParceiros.h"
 #include "transfer_screen/DadosLancamento.h"
 #include "transfer_screen/EmissorFiscal.h"
 #include "transfer_screen/LancamentoVenda.h"
@@ -114,8 +115,8 @@ struct TTelaLancamento {
     std::function<void()> Fechar;
     // The SEFAZ wait window with its command text up (true) or down, around the NF-e's long steps.
     std::function<void(bool mostrar, const QString& comando)> EsperaSefaz;
-    // After the run's last commit or rollback: the partners' steps that wait for it. Never turns
-    // a posted note into a failure: what it raises is reported as such.
+    // After the run's last commit or rollback (the partners' cancellations done): the run's outcome.
+    // Never turns a posted note into a failure: what it raises is reported as such.
     std::function<void(TResultadoLancamento resultado)> AposTransacao;
     // Each milestone of the NF-e road as it is passed: "DB.1", "DB.2" (the record stored with its
     // XML), "Commit", "Enviando", "Resposta" (SEFAZ answered, nothing stored yet), "DB.3".
@@ -146,6 +147,9 @@ public:
     // The issuer of the note's document; "" when it can be issued, else the refusal to show before
     // any transaction.
     QString Checar_EmissorFiscal(TTipoDocumentoFiscal tipo, int operacao = 0, int tipoNota = -1);
+    // What the partners of a return chosen from its sale keep for the cancellations the run sends
+    // after its commit; the screen's partner checks fill it before the transaction.
+    TEstadoParceirosVenda& Parceiros() { return parceiros_; }
     // The NF-e of the last posting (null when the note was no NF-e).
     const TEmissorNFe* EmissorNFe() const;
     TEmissorNFe* EmissorNFe() { return emissorNFe_; }
@@ -299,6 +303,7 @@ private:
     TEmissorNFe* emissorNFe_ = nullptr;  // emissor_ when the note is an NF-e
     TEmissorNFCe* emissorNFCe_ = nullptr;  // emissor_ when the note is an NFC-e
     TEmissorSAT* emissorSAT_ = nullptr;  // emissor_ when the note is an S@T
+    TEstadoParceirosVenda parceiros_;
 
     // The run in progress.
     TEstadoLancamento* estado_ = nullptr;

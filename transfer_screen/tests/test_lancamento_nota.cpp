@@ -22,6 +22,8 @@
 #include "documents/uClass_Venda.h"
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
+#include "masterdata/uClass_PARADM.h"
+#include "payments/ServicosParceiros.h"
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
 #include "platform/services/central/ServidorCentralSeq.h"
@@ -507,6 +509,97 @@ TEST_F(LancamentoNotaTeste, RetornoDaVendaInteiraCancelaAsReceitas) {
                   situacao);
     }
     EXPECT_EQ(q("select rec_situacao from psirec where rec_receita='RX-9'"), "0");
+}
+
+// The card service's controller as the screen's partial cancellation leaves it in the run: the
+// sale's mark pending. It writes down the marks removed and its own end.
+class VexoPendente final : public IControleVexoZarivov {
+public:
+    VexoPendente(QStringList& removidas, bool& liberado) : removidas_(removidas), liberado_(liberado) {}
+    ~VexoPendente() override { liberado_ = true; }
+    bool GetDadosVenda(const TReg_ChaveNotaVenda&, QString&, std::int32_t&, int) override { return false; }
+    bool CancelarTransacoesPendentes(const TReg_ChaveNotaVenda&) override { return true; }
+    const TPARADM* RetrievePARADM(std::unique_ptr<TKeyPARADM>) override { return nullptr; }
+    const TPARADM1* RetrievePARADM1(std::unique_ptr<TKeyPARADM1>) override { return nullptr; }
+    bool SelecionarAdministradora(std::unique_ptr<TPARADM>, std::unique_ptr<TPARADM1>) override {
+        return false;
+    }
+    bool CancelarProdTrans(std::int32_t, std::vector<std::unique_ptr<TLcCancProd>>) override { return false; }
+    QString GetMensagem() override { return QString(); }
+    QString GetMensagemComunicacao() override { return QString(); }
+    void AdicionarPendencia(const TReg_ChaveNotaVenda&, int, const QString&, std::int32_t,
+                            const QString&) override {}
+    void RemoverPendencia(const TReg_ChaveNotaVenda& venda, int operacao) override {
+        removidas_ << QString("%1/%2/%3:%4").arg(venda.FG).arg(venda.Nota).arg(venda.Serie).arg(operacao);
+    }
+    bool Pendente() const override { return true; }
+
+private:
+    QStringList& removidas_;
+    bool& liberado_;
+};
+
+// The partners of a return chosen from its sale are cancelled by the run itself once the return is
+// committed, without a screen: the card service's pending mark of the sale goes and the Orizon
+// programme is asked about the sale. A rolled-back return, or one not chosen from its sale, leaves
+// the mark; the card controller ends with the run either way.
+TEST_F(LancamentoNotaTeste, CancelamentosDosParceirosDepoisDoCommit) {
+    using R = TResultadoLancamento;
+    struct Caso {
+        const char* nome;
+        bool porVenda;
+        int falharComando;  // 0 none, else the statement of the run that fails
+        R resultado;
+        QStringList removidas;
+        bool orizon;
+    };
+    const Caso casos[] = {
+        {"committed", true, 0, R::Lancado, {"1/500/--:1"}, true},
+        {"rolled back", true, 8, R::Falhou, {}, false},
+        {"not chosen from its sale", false, 0, R::Lancado, {}, false},
+    };
+    // The return links to the sale's paper model; what came back of the sale is forgotten after
+    // each case.
+    mrqtest::execSql(
+        "insert into parmodnf (mod_id, mod_tipo_documento, mod_descricao, mod_modelo_livro, "
+        "mod_especie_livro, mod_modelo_sintegra, mod_modelo_sped) values (1, 1, 'Nota Fiscal', '01', 'NF', "
+        "'01', '01')");
+    const auto limpar = qScopeGuard([this] {
+        tela.Contexto.RetornoPorVenda = false;
+        mrqtest::execSql("delete from parmodnf where mod_id=1");
+    });
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        tela.Contexto.RetornoPorVenda = false;
+        novaEntrada(Familia::Retorno);
+        tela.Contexto.RetornoPorVenda = c.porVenda;
+        dados.Entrada.TemVendaRetornada = true;
+        dados.Entrada.VendaRetornada = mrqtest::vendaM1(500);
+        QFile::remove(Host_ArquivoLog());
+        QStringList removidas;
+        bool liberado = false;
+        TEstadoParceirosVenda& parceiros = controlador().Parceiros();
+        parceiros.VexoZarivov = std::make_unique<VexoPendente>(removidas, liberado);
+        parceiros.VendaCartao = TReg_ChaveNotaVenda{1, TOperacaoVenda::VendaFormularioM1, 500, "--"};
+        if (c.falharComando) Host_FalharComando(c.falharComando);
+        // A step that fails inside the transaction is raised to the caller after the rollback.
+        R r = R::Falhou;
+        try {
+            r = lancar();
+        } catch (const std::exception&) {
+        }
+        EXPECT_EQ(r, c.resultado) << controlador().Falha().Status.toStdString();
+        Host_FalharComando(0);
+        EXPECT_EQ(vistoAposTransacao, std::vector<R>{c.resultado}) << "the run reached its transaction's end";
+        EXPECT_EQ(removidas, c.removidas);
+        EXPECT_TRUE(liberado);
+        EXPECT_EQ(parceiros.VexoZarivov, nullptr);
+        // The sale has no Orizon data: the programme is asked and nothing is sent.
+        EXPECT_EQ(logHost().contains("PBMOrizon_Cancelamento - IsVendaOrizon=False"), c.orizon);
+        EXPECT_EQ(logHost().contains("PBMOrizon_Cancelamento - Fim=True"), c.orizon);
+        mrqtest::execSql("delete from vdainf2 where vda_nota=500 and vda_operacao=4");
+        mrqtest::restaurarSaldos("nota");
+    }
 }
 
 // Each statement of each family's posting fails in turn through the controller: nothing of the note

@@ -43,7 +43,6 @@ class TObjetoParceiro;
 class TTributacaoProdutoCTRL;
 class TTributacaoItem;
 class TClass_View_Produtos;
-struct TEstadoParceirosCartao;
 
 // Settings read on show that later steps use.
 struct TConfigTela {
@@ -109,8 +108,6 @@ struct TObjetosLongosTela {
     std::unique_ptr<TTributacaoItem> TributacaoItem;
     // The objects of the folders below, in creation order (released in reverse).
     std::vector<std::unique_ptr<TObjetoParceiro>> Superiores;
-    // The payroll-credit object, from its first use to the form's end.
-    std::unique_ptr<TObjetoParceiro> Consignet;
     // The branch's document silo, prepared when the form is created.
     std::unique_ptr<TSiloDigitalCTRL> Silo;
     // The receipt while it prints.
@@ -119,7 +116,6 @@ struct TObjetosLongosTela {
     std::unique_ptr<TLancamentoNota> Lancamento;
     // The request's own log of the steps of its load ("RomT" + the packing list), while it loads.
     std::unique_ptr<TLog_Auxiliar> LogSolicitacao;
-    std::shared_ptr<TEstadoParceirosCartao> ParceirosCartao;
 };
 
 // The top band and the header: operation, note type, series, destination, requester, delivery and freight,

@@ -13,6 +13,8 @@
 #include "framework/uClass_Base.h"
 #include "payments/ParceirosRetorno.h"
 #include "platform/host/dk_cmyf.h"
+#include "transfer_screen/CancelamentosParceiros.h"
+#include "transfer_screen/LancamentoNota.h"
 #include "transfer_screen/TributacaoItem.h"
 #include "transfer_screen/ui/mrq415.h"
 
@@ -79,7 +81,8 @@ QString TParceirosVendaTela::Consignet_CancelarVenda() {
     Chamar_Parceiro(tela_.objectName(), QStringLiteral("Consignet_CancelarVenda"), status, [&] {
         const TRetornoParceiros venda = Dados_VendaParceiros();
         if (!Retorno_Total(venda)) return QString();
-        return ParceirosRetorno::Consignet_CancelarVenda(objetos_.Consignet, venda, estado_.Cliente.Convenio);
+        return ParceirosRetorno::Consignet_CancelarVenda(Parceiros_Venda().Consignet, venda,
+                                                         estado_.Cliente.Convenio);
     });
     return status;
 }
@@ -127,7 +130,7 @@ bool TParceirosVendaTela::isVendaXavierCard(QString& autorizacao, int tamanho) {
 QString TParceirosVendaTela::Avisar_ParceirosVenda() {
     const TRetornoParceiros venda = Dados_VendaParceiros();
     QString texto;
-    if (ParceirosRetorno::Consignet_InfoVenda(objetos_.Consignet, venda, texto))
+    if (ParceirosRetorno::Consignet_InfoVenda(Parceiros_Venda().Consignet, venda, texto))
         Mensagem(0,
                  !Retorno_Total(venda)
                      ? QStringLiteral(

@@ -1,21 +1,19 @@
 #pragma once
 // The partners of a customer return chosen from its sale, over the form (mrq415_parceiros.cpp,
-// mrq415_parceiros_cartao.cpp): what the partners read of the returned sale, the payroll-credit,
-// card and PBM cancellations of the returned items, and the notices after the posting.
+// mrq415_parceiros_cartao.cpp): what the partners read of the returned sale, the payroll-credit and
+// card cancellations of the returned items before the posting, and the notices after it. What they
+// keep for the run's cancellations after its commit is the run's (TEstadoParceirosVenda).
 #include <QString>
-#include <QStringList>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 class IControleVexoZarivov;
-class IPontePBM;
 class QWidget;
-class TClass_Info_Orizon;
 class TEstadoLancamento;
 class TLcCancProd;
 class TModoInvocacao;
-struct TEstadoParceirosCartao;
+struct TEstadoParceirosVenda;
 struct TObjetosLongosTela;
 struct TReg_CapaVenda;
 struct TRetornoParceiros;
@@ -26,7 +24,6 @@ public:
     virtual const TReg_CapaVenda& CapaVendaLancada() const = 0;
     virtual void Parar_Processamento(const QString& status, const QString& titulo, int icone,
                                      bool fechar) = 0;
-    virtual bool ProcessamentoConcluido() const = 0;
 
 protected:
     ~TFormaParceirosVenda() = default;
@@ -47,7 +44,7 @@ public:
     QString Avisar_ParceirosVenda();
 
     // Partner cancellations of a return chosen from its sale.
-    TEstadoParceirosCartao& Parceiros_Cartao();
+    TEstadoParceirosVenda& Parceiros_Venda();
     bool isRetornoPorVendaCartao() const;
     bool Checar_CancelamentoCartao();
     // The card administrator's partial cancellation of the returned items; "" done or nothing to do.
@@ -55,15 +52,6 @@ public:
     QString Cancelar_ProdutosCartao(IControleVexoZarivov& vexo, const TReg_CapaVenda& capa,
                                     const QString& codigoAdm, std::int32_t transacao);
     std::vector<std::unique_ptr<TLcCancProd>> Produtos_CancelamentoCartao(const TReg_CapaVenda& capa);
-    void Cancelamentos_AposCommit();
-    // The Orizon data of a sale into `info` (created when null); status "" read or not an Orizon sale.
-    void GetInfoTrn_OrizonWS(int filial, qint64 nota, QString& status,
-                             std::unique_ptr<TClass_Info_Orizon>& info, const QString& serie, int tipo);
-    void Log_Orizon(const QString& texto);
-    void Cancelar_TransacaoOrizonWS(const TClass_Info_Orizon* info, QString& status);
-    QString Enviar_CancelamentoOrizon(IPontePBM& ponte, const TClass_Info_Orizon& info,
-                                      QStringList& resposta);
-    void PBMOrizon_Cancelamento();
 
 private:
     TFormaParceirosVenda& forma_;

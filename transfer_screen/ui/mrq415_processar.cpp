@@ -108,7 +108,6 @@ void TFMRQ415::Criar_LancamentoNota() {
     };
     t.AposTransacao = [this](TResultadoLancamento resultado) {
         processamentoConcluido_ = resultado == TResultadoLancamento::Lancado;
-        areas_->ParceirosVenda->Cancelamentos_AposCommit();
     };
 }
 
