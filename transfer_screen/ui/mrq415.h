@@ -58,7 +58,6 @@ struct TEntradaNota;
 struct TParView_Reg_Produtos;
 struct TReg_ESTLCT1t;
 struct TReg_ESTLCT1c;
-class TClass_Info_Orizon;
 class TLcCancProd;
 struct TAreasTela;
 
