@@ -23,6 +23,7 @@
 #include "framework/ParametrosHost.h"
 #include "framework/TransacaoHost.h"
 #include "framework/UtilDLL_Mensagem.h"
+#include "masterdata/uClass_Vendedor.h"
 #include "platform/host/dk_cmyf.h"
 #include "transfer_screen/LancamentoNota.h"
 #include "transfer_screen/LancamentoTransferencia.h"
