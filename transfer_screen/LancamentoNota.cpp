@@ -434,24 +434,28 @@ char TLancamentoNota::Perguntar(const QString& texto, const QString& titulo, boo
     return padraoSim ? 'S' : 'N';
 }
 
+// A refusal before the transaction, as the screen will show it (never when "<.NO_MSG.>"); false.
+bool TLancamentoNota::Recusar(const QString& status, const QString& titulo, int icone, bool fechar) {
+    falha_.Status = status;
+    falha_.Titulo = titulo;
+    falha_.Icone = icone;
+    falha_.Fechar = fechar;
+    return false;
+}
+
+// A check of the screen, which showed its own refusal; unset, nothing to check there.
+bool TLancamentoNota::Checar_Tela(const std::function<bool()>& checar) {
+    return !checar || checar() || Recusar(kNoMsg, QString(), 0, false);
+}
+
 // Every check before the transaction, the run's and the screen's, in one order. A refusal of the
 // run's is shown as the screen shows it; one of the screen's was shown by the screen.
 bool TLancamentoNota::Checar_AntesTransacao() {
     TEstadoLancamento& estado = *estado_;
     const TChecagensTelaLancamento& tela = Tela.Checagens;
-    const auto recusar = [this](const QString& status, const QString& titulo, int icone, bool fechar) {
-        falha_.Status = status;
-        falha_.Titulo = titulo;
-        falha_.Icone = icone;
-        falha_.Fechar = fechar;
-        return false;
-    };
-    // A check of the screen; unset, nothing to check there.
-    const auto daTela = [&](const std::function<bool()>& checar) {
-        return !checar || checar() || recusar(kNoMsg, QString(), 0, false);
-    };
-    const auto daRun = [&](const QString& status, const QString& titulo, int icone, bool fechar) {
-        return status.isEmpty() || recusar(status, titulo, icone, fechar);
+    const auto daTela = [this](const std::function<bool()>& checar) { return Checar_Tela(checar); };
+    const auto daRun = [this](const QString& status, const QString& titulo, int icone, bool fechar) {
+        return status.isEmpty() || Recusar(status, titulo, icone, fechar);
     };
     const QString atencao = QStringLiteral("Atenção");
     if (!daRun(Checar_CFOPDevolucao(estado, dados_.Tela), QString(), 0, false) ||
@@ -469,10 +473,10 @@ bool TLancamentoNota::Checar_AntesTransacao() {
     }
     if (!daRun(vendedores, atencao, iconeCampos, true) || !daTela(tela.NFe) || !daTela(tela.HomologacaoNFCe))
         return false;
-    if (!Checar_Pharmalink(estado)) return recusar(kNoMsg, QString(), 0, false);
+    if (!Checar_Pharmalink(estado)) return Recusar(kNoMsg, QString(), 0, false);
     const QString destino = Checar_DestinoPerdas(estado);
     if (!destino.isEmpty()) {
-        recusar(destino, QString(), 0, false);
+        Recusar(destino, QString(), 0, false);
         falha_.Aplicacao = true;
         return false;
     }
@@ -495,11 +499,7 @@ bool TLancamentoNota::Checar_AntesTransacao() {
 // The document's issuer, the clerk's confirmation, the delivery, the partners and the release.
 bool TLancamentoNota::Checar_Confirmacoes() {
     const TChecagensTelaLancamento& tela = Tela.Checagens;
-    const auto daTela = [this](const std::function<bool()>& checar) {
-        if (!checar || checar()) return true;
-        falha_.Status = kNoMsg;
-        return false;
-    };
+    const auto daTela = [this](const std::function<bool()>& checar) { return Checar_Tela(checar); };
     const int operacao = estado_->Operacao();
     // A document that cannot be issued is refused before the partners hear of the return: their
     // cancellations are not undone by anything that follows.

@@ -18,22 +18,17 @@
 #include <memory>
 #include <optional>
 
-#include "framework/TReg_DadosTeleEntrega.h"
 #include "framework/TReg_DesdobraAux.h"
 #include "framework/TransacaoHost.h"
-#include "framework/UtilDLL_Texto.h"
 #include "platform/host/HostRecords.h"
-#include "platform/partners/DesdobraRom.h"
 #include "transfer_screen/CancelamentosParceiros.h"
 #include "transfer_screen/DadosLancamento.h"
 #include "transfer_screen/EmissorFiscal.h"
 #include "transfer_screen/LancamentoVenda.h"
 #include "transfer_screen/ModosInvocacao.h"
-#include "transfer_screen/OrigemVendaEletronica.h"
 #include "transfer_screen/ReciboNota.h"
 #include "transfer_screen/ServicosLancamento.h"
 #include "transfer_screen/TransferenciaAutomatica.h"
-#include "transfer_screen/VinculosNota.h"
 
 class TClass_Compra;
 class TClass_NFe;
@@ -41,7 +36,6 @@ class TEmissorNFe;
 class TEmissorNFCe;
 class TClass_NFCe;
 class TEmissorSAT;
-class TClass_Fornecedor;
 class TClass_NSU;
 class TClass_Produto;
 class TClass_Transferencia;
@@ -221,6 +215,8 @@ private:
     void Preparar_Emissores();
     bool Checar_AntesTransacao();
     bool Checar_Confirmacoes();
+    bool Recusar(const QString& status, const QString& titulo, int icone, bool fechar);
+    bool Checar_Tela(const std::function<bool()>& checar);
     bool isRetornoPharmalink(TEstadoLancamento& estado);
     char Perguntar(const QString& texto, const QString& titulo, bool padraoSim) const;
     void Ligar_Processamento(TProcessamentoNota& run);

@@ -171,7 +171,8 @@ TReg_InfoComplNF* TFInfoCompl::definicao(const QTreeWidgetItem* linha) {
 void TFInfoCompl::limitarTexto(int posicao, int inseridos) {
     const int excesso = static_cast<int>(ovmInformacao->toPlainText().size()) - tamanhoMaximo_;
     if (excesso <= 0 || inseridos <= 0) return;
-    const int fim = posicao + inseridos;
+    // A text set whole counts its closing paragraph mark among the inserted characters.
+    const int fim = std::min(posicao + inseridos, ovmInformacao->document()->characterCount() - 1);
     QTextCursor corte(ovmInformacao->document());
     corte.setPosition(fim - std::min(excesso, inseridos));
     corte.setPosition(fim, QTextCursor::KeepAnchor);

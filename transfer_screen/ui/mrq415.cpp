@@ -379,7 +379,6 @@ void TFMRQ415::Iniciar_Entrada() {
     Resultado_Modulo().ArquivoServidos.clear();
     Resultado_Modulo().Lancado = 0;
     estado_.RetornoSemVenda = false;
-    primeiraTroca_ = true;
     primeiraSerie_ = true;
     estado_.SeriePendente = true;
     estado_.SerieMensagem = primeiraSerie_;

@@ -13,26 +13,18 @@
 // mrq415_controles.h.
 
 #include <QDialog>
-#include <QPixmap>
 #include <QStringList>
-#include <array>
 #include <exception>
 #include <functional>
 #include <memory>
-#include <optional>
-#include <vector>
 
 #include "framework/TReg_DadosTeleEntrega.h"
 #include "framework/UtilDLL_Texto.h"
 #include "platform/host/HostRecords.h"
-#include "transfer_screen/ConvenioEntregue.h"
-#include "transfer_screen/DocumentoEntregue.h"
 #include "transfer_screen/EmissorFiscal.h"
 #include "transfer_screen/EstadoLancamento.h"
 #include "transfer_screen/ModosInvocacao.h"
 #include "transfer_screen/PartesLancamento.h"
-#include "transfer_screen/RetornoEntregue.h"
-#include "transfer_screen/ServicosLancamento.h"
 #include "transfer_screen/VinculosNota.h"
 #include "transfer_screen/ui/mrq415_antes.h"
 #include "transfer_screen/ui/mrq415_carregadores.h"
@@ -46,19 +38,14 @@
 #include "transfer_screen/ui/mrq415_partes.h"
 #include "transfer_screen/ui/mrq415_validacao.h"
 
-class QPainter;
-struct TDadosRecibo;
 struct TDocumentoImpresso;
 struct TReg_ChaveCompra;
-struct TReg_ItemVenda;
 
 struct TServicosCadeia;
 struct TDadosLancamento;
 struct TEntradaNota;
-struct TParView_Reg_Produtos;
 struct TReg_ESTLCT1t;
 struct TReg_ESTLCT1c;
-class TLcCancProd;
 struct TAreasTela;
 
 class TFMRQ415 : public QDialog,
@@ -205,7 +192,6 @@ public:
     void Limpar_Campos();
     bool Pode_ChamarOutroPrograma() override;
     bool isDigitacaoBloqueada() const { return estado_.DigitacaoBloqueada; }
-    void SetDigitacaoBloqueada(bool b) { estado_.DigitacaoBloqueada = b; }
     // Answers true when the key was a shortcut of the form.
     bool FormKeyDown(int tecla, Qt::KeyboardModifiers modificadores);
     bool FormKeyUp(int tecla, Qt::KeyboardModifiers modificadores);
@@ -271,7 +257,6 @@ private:
     void Mostrar_NotaLancada();
     // F6 of the NFC-e homologation: the branch's last test NFC-e cancelled at SEFAZ.
     void Cancelar_UltimaNFCe();
-    // The loader of an unattended mode and what its status asks; false stops the set-up.
     // The form's values that the tax rules read, refreshed before each of their calls.
     void Atualizar_ContextoTributacao();
     void Escrever_ContextoTributacao() override;
@@ -315,7 +300,6 @@ private:
     bool pronta_ = false;
     bool mostrada_ = false;
     bool fechando_ = false;
-    bool primeiraTroca_ = true;
     bool primeiraSerie_ = true;
     int alturaSalva_ = 0;
     QList<QPair<QWidget*, int>> posicoesSalvas_;
@@ -328,7 +312,6 @@ private:
     // Item limit of the printed note; -1 until the print structure is read (each new entry).
     int limiteItensImpressao_ = -1;
     QString chaveLimiteImpressao_;  // inputs of the last successful read of the limit
-    QStringList mensagens_;
     bool processamentoConcluido_ = false;
     QString passoProcessar_;
     QStringList desabilitadosProcessar_;

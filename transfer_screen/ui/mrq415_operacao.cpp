@@ -65,7 +65,6 @@ void TFMRQ415::SetFinalidadePrograma(int operacao) {
 void TFMRQ415::BoxOpcaoChange() {
     estado_.RetornoSemVenda = false;
     Show_BoxCFOPItem(false);
-    primeiraTroca_ = false;
     const QString pergunta = estado_.Pergunta_TrocaOperacao();
     if (!pergunta.isEmpty() && Pergunta(pergunta, QStringLiteral("Processo Iniciado"), false) != 'S') {
         selecionarSemEvento(cabecalho_.BoxOpcao, estado_.PosicaoAnterior());
@@ -492,22 +491,9 @@ bool TOperacaoTela::Serie_HomologacaoNFe() const {
     return serieHomologacaoNFe_;
 }
 
-bool TOperacaoTela::isTipoNota_NFCe() const {
-    return Nota::isTipoNota_NFCe(forma_.Get_IndexTipoNota(), estado_.Operacao());
-}
-
-bool TOperacaoTela::isTipoNota_SAT() const {
-    return forma_.Get_IndexTipoNota() == Nota::SAT && estado_.Operacao() == Op::HomologacaoSAT;
-}
-
 // The destination state is the branch's own until a destination is chosen.
 void TOperacaoTela::Get_TipoCFOP_ByFinalidade(const QString& uf, std::uint8_t& tipo, QString& status) const {
     const QString destino = uf.isEmpty() ? config_.UF : uf;
     Nota::Get_TipoCFOP_ByFinalidade(estado_.Operacao(), destino.compare(config_.UF, Qt::CaseInsensitive) == 0,
                                     tipo, status);
-}
-
-int TOperacaoTela::Get_CFOPEntrada_ByCFOPSaida(int cfopSaida, const QString& ufDestino) const {
-    return Nota::Get_CFOPEntrada_ByCFOPSaida(
-        cfopSaida, ufDestino.compare(ParametrosHost::Texto(P::UFFilialLogada), Qt::CaseInsensitive) == 0);
 }

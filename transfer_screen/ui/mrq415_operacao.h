@@ -65,8 +65,6 @@ public:
     void Limpar_CamposTag3(bool bloquear);
     void Ajustar_LayoutFinalidade(int operacao);
     void Show_CustoTransferencia();
-    bool isTipoNota_NFCe() const;
-    bool isTipoNota_SAT() const;
     void Set_SerieSelecionada(const QString& serie);
     // Note type and series.
     void Carregar_Certificado();
@@ -79,7 +77,6 @@ public:
     void Esquecer_SerieHomologacao() { serieHomologacaoLida_.reset(); }
     QString Carregar_Series(bool mostrarMensagem);
     void Get_TipoCFOP_ByFinalidade(const QString& uf, std::uint8_t& tipo, QString& status) const;
-    int Get_CFOPEntrada_ByCFOPSaida(int cfopSaida, const QString& ufDestino) const;
     void Preparar_Homologacao(int operacao, bool& parar);
     void Aplicar_ParteOperacao(int operacao);
     void Focar_AposTroca(int operacao);

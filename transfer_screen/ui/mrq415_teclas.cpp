@@ -402,7 +402,6 @@ void TFMRQ415::ovbNovoClick(bool comSender) {
     // A supervisor's release of an older lot served the entry that ends here.
     estado_.LiberouLoteAntigo = false;
     areas_->Carregadores->Limpar_RetornoVenda();
-    mensagens_.clear();
     Limpar_Campos();
     Show_MsgCliente(QString());
     Ajustar_PosicaoMsgCliente();

@@ -139,6 +139,9 @@ TEST_F(InfoComplementarForm, TextoNoLimiteRecusaOExcessoSemCortarOFim) {
         digitadas,
         [&](TFInfoCompl* f) {
             tecla(f->viewMensagens, Qt::Key_Return);
+            // A text set whole over the limit keeps only what fits.
+            f->ovmInformacao->setPlainText(QString(800, 'x'));
+            EXPECT_EQ(f->ovmInformacao->toPlainText(), QString(790, 'x'));
             f->ovmInformacao->setPlainText(inicio + fim);
             QTextCursor meio = f->ovmInformacao->textCursor();
             meio.setPosition(static_cast<int>(inicio.size()));

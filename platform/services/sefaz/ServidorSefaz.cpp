@@ -490,7 +490,7 @@ ServidorSefaz::Protocolo ServidorSefaz::Processar(const std::string& ambiente, c
         const auto existente = chaves.find(chave);
         const auto mesmoNumero = numeros.find(numero);
         if (existente != chaves.end())
-            cStat = 204, motivo = Texto(204) + " [nProt:" + existente->second.protocolo + "]";
+            cStat = 204, motivo = Texto(204) + " [nProt:" + existente->second.prot.nProt + "]";
         else if (mesmoNumero != numeros.end())
             cStat = 539, motivo = Texto(539) + " [chNFe:" + mesmoNumero->second + "]";
         else
@@ -503,7 +503,7 @@ ServidorSefaz::Protocolo ServidorSefaz::Processar(const std::string& ambiente, c
         p.nProt = "1" + chave.substr(0, 2) + std::to_string(100000000000LL + ++sequencia_).substr(1) + "0";
     if (xmlNodePtr digest = Procurar(raiz, "DigestValue")) p.digVal = nfexml::Conteudo(digest);
     if (comProtocolo) {
-        chaves[chave] = Autorizacao{chave, p.nProt, p, {}};
+        chaves[chave] = Autorizacao{p, {}};
         numeros[numero] = chave;
     }
     r.cStat = cStat;
@@ -612,7 +612,7 @@ xmlNodePtr ServidorSefaz::Evento(const std::string& ambiente, const std::string&
         cStat = 205;
     else if (!it->second.cancelamento.empty())
         cStat = 573, motivo = Texto(573) + " [nProt:" + it->second.cancelamento + "]";
-    else if (Conteudo(inf, "nProt") != it->second.protocolo)
+    else if (Conteudo(inf, "nProt") != it->second.prot.nProt)
         cStat = 222;
     else {
         cStat = 135;

@@ -99,7 +99,6 @@ private:
         std::string xMotivo;
     };
     struct Autorizacao {
-        std::string chave, protocolo;
         Protocolo prot;
         std::string cancelamento;  // protocol of its cancellation
         bool Autorizada() const { return prot.cStat == 100 || prot.cStat == 150; }
