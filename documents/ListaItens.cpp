@@ -17,6 +17,7 @@ void TListaItens::Adicionar(std::unique_ptr<TProdutos_Dig> item, const TMarcasIt
     linhas_.push_back(TLinhaItem{std::move(item), marcas});
     Contar(linhas_.back(), 1);
     posicoesPorBarra_[linhas_.back().Item->Produto.CodBarra].insert(Qtde() - 1);
+    if (QtdeMudou) QtdeMudou();
 }
 
 TLinhaItem TListaItens::Retirar(int i) {
@@ -25,6 +26,7 @@ TLinhaItem TListaItens::Retirar(int i) {
     Contar(linha, -1);
     // Positions after i move up by one: a deletion is a user's act, not a per-Enter step.
     Reindexar_Posicoes();
+    if (QtdeMudou) QtdeMudou();
     return linha;
 }
 
@@ -81,6 +83,7 @@ void TListaItens::Limpar() {
     vendedores_.clear();
     imobilizados_ = marcados_ = 0;
     pontos_ = 0;
+    if (QtdeMudou) QtdeMudou();
 }
 
 void TListaItens::Contar(const TLinhaItem& linha, int sinal) {

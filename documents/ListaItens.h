@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QHash>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -64,6 +65,9 @@ class TListaItens {
 public:
     // More lines than this are refused by the add step (so 501 lines at most).
     static constexpr int kMaximoItens = 500;
+
+    // Told after a line came in or went out, so that whoever counts the lines follows.
+    std::function<void()> QtdeMudou;
 
     int Qtde() const { return static_cast<int>(linhas_.size()); }
     bool Vazia() const { return linhas_.empty(); }

@@ -178,7 +178,6 @@ QString TCadeiaItem::Hit_Produto(const QString& codigo, bool& encontrado, bool p
         Marcar_Item(tipo);
         Definir_UnitarioEditavel(tipo);
         if (Tributacao) {
-            estado_.Atualizar_ContextoTributacao();
             if (QString recusa = Tributacao->Process_CFOP_Item(estado_.CFOPItem, *atual_, true);
                 !recusa.isEmpty())
                 return recusa;
@@ -272,9 +271,9 @@ void TCadeiaItem::Marcar_Item(const TReg_ESTTDP& tipo) {
         modo_.isModo_Automatico() &&
         !((op == OperacoesNota::RetornoCliente || op == OperacoesNota::RetornoClienteAvulso) &&
           estado_.RetornoSemVenda);
-    if (Config.TipoNota == RegrasNota::NFe && !automatico) documento = 1;
-    if (Config.TipoNota == RegrasNota::NFCe) documento = 2;
-    if (Config.TipoNota == RegrasNota::SAT) documento = 3;
+    if (TipoNota() == RegrasNota::NFe && !automatico) documento = 1;
+    if (TipoNota() == RegrasNota::NFCe) documento = 2;
+    if (TipoNota() == RegrasNota::SAT) documento = 3;
     marcas_.StatusNCM = 0;
     if (documento > 0)
         tributacao_.Search_NCMRegMS_Status(atual_->Produto, Config.UF, documento, marcas_.ControladoReceita,
@@ -286,7 +285,7 @@ void TCadeiaItem::Definir_UnitarioEditavel(const TReg_ESTTDP& tipo) {
     const int op = Operacao();
     if (!Config.SemDireitoValorSaidas && OperacoesNota::isSaida(op) && op != OperacoesNota::Transferencia)
         unitarioEditavel_ = true;
-    else if (!Config.SemDireitoValorRetorno && !Config.RetornoPorVenda && op == OperacoesNota::RetornoCliente)
+    else if (!Config.SemDireitoValorRetorno && !RetornoPorVenda() && op == OperacoesNota::RetornoCliente)
         unitarioEditavel_ = true;
     else
         unitarioEditavel_ = tipo.AlterarPrecoVenda;
@@ -323,8 +322,10 @@ QString TCadeiaItem::IWant_ProcQtde(std::int32_t quantidade, std::int32_t estoqu
             return QStringLiteral("O bem do ativo imobilizado informado já foi lançado. Verifique!");
         int limite = Config.LimiteItensImpressao;
         if (Servicos.LimiteImpressao) {
-            if (QString mensagem = Servicos.LimiteImpressao(limite); !mensagem.isEmpty()) return mensagem;
+            // Kept even when the read failed: the screen then has no limit until the next read.
+            const QString mensagem = Servicos.LimiteImpressao(limite);
             Config.LimiteItensImpressao = limite;
+            if (!mensagem.isEmpty()) return mensagem;
         }
         if (limite > 0 && estado_.QtdeItens() >= limite && !Config.IgnorarLimiteImpressao) {
             RecusaLimite = true;
@@ -462,7 +463,7 @@ QString TCadeiaItem::Avisar_NCM() {
             1, 0, 0, 0);
         return CadeiaItem::kNoMsgClose;
     }
-    const bool consumidor = Config.TipoNota == RegrasNota::NFCe || Config.TipoNota == RegrasNota::SAT;
+    const bool consumidor = TipoNota() == RegrasNota::NFCe || TipoNota() == RegrasNota::SAT;
     const QString aviso =
         consumidor
             ? QStringLiteral(
@@ -533,7 +534,7 @@ QString TCadeiaItem::Adicionar_Linha(const QString& codigo, std::int32_t quantid
     m.Frete = Currency();
     m.Vendedor = 0;
     if (op == OperacoesNota::RetornoCliente) {
-        if (Config.RetornoPorVenda) m.PosicaoRetorno = lista.Qtde();
+        if (RetornoPorVenda()) m.PosicaoRetorno = lista.Qtde();
         if (Vendedor_PorItem() && !(Servicos.IdentificarVendedor && Servicos.IdentificarVendedor(m.Vendedor)))
             return QStringLiteral("É necessário informar o vendedor para o item");
         if (atual_->InfoProduto.SeqItemOrigem > 0 && Servicos.FreteRetorno) {
@@ -541,7 +542,6 @@ QString TCadeiaItem::Adicionar_Linha(const QString& codigo, std::int32_t quantid
         }
     }
     if (Tributacao) {
-        estado_.Atualizar_ContextoTributacao();
         if (QString recusa = Tributacao->Admitir_TributacaoItem(estado_.CFOPItem, *atual_); !recusa.isEmpty())
             return recusa;
     }
@@ -580,7 +580,7 @@ bool TCadeiaItem::Motivo_Perda(std::uint8_t& motivo) {
 }
 
 bool TCadeiaItem::Vendedor_PorItem() const {
-    return Config.VendedorPorItem && !modo_.isModo_PrintNFRetornoCliente() && !Config.RetornoPorVenda;
+    return Config.VendedorPorItem && !modo_.isModo_PrintNFRetornoCliente() && !RetornoPorVenda();
 }
 
 QString TCadeiaItem::Checar_ValorMaximo(const TValoresDigitados& tela, bool& seguir) {

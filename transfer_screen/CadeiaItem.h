@@ -27,11 +27,11 @@ inline const QString kNoMsgClose = QStringLiteral("<.NO_MSG.CLOSE>");
 inline const QString kEOF = QStringLiteral("<.EOF.>");
 }  // namespace CadeiaItem
 
-// Settings of the screen the chain reads (host and branch parameters, rights, note type).
+// Settings of the screen the chain reads (host and branch parameters, rights); the note type and
+// the return's link to its sale it reads from the entry's tax context.
 struct TConfigCadeia {
     int Filial = 0;
     QString UF;
-    int TipoNota = 1;                     // index of the note type (0 M1, 1 D1, 2 NF-e, 3 NFC-e, 4 SAT)
     bool SenhaEstoqueNegativo = false;    // host parameter 80
     int CustoTransferencia = 0;           // host parameter 104
     int CustoPerdas = 0;                  // host parameter 269
@@ -43,7 +43,6 @@ struct TConfigCadeia {
     bool VendedorPorItem = false;         // host parameter 204
     bool PedirSenhaVenda = false;
     bool AvisoSNGPC = false;  // host parameter 172
-    bool RetornoPorVenda = false;
     bool TributaFrete = false;
 };
 
@@ -155,6 +154,8 @@ private:
     // The loss reason of the line (reason 2 outside losses); false after the invalid-reason message.
     bool Motivo_Perda(std::uint8_t& motivo);
     int Operacao() const { return estado_.Operacao(); }
+    int TipoNota() const { return estado_.ContextoTributacao.TipoNota; }
+    bool RetornoPorVenda() const { return estado_.ContextoTributacao.RetornoPorVenda; }
 
     TEstadoLancamento& estado_;
     const TModoInvocacao& modo_;

@@ -10,19 +10,38 @@
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
 
-TEstadoLancamento::TEstadoLancamento() = default;
+TEstadoLancamento::TEstadoLancamento() {
+    itens_.QtdeMudou = [this] { ContextoTributacao.QtdeItens = itens_.Qtde(); };
+}
+
 TEstadoLancamento::~TEstadoLancamento() = default;
+
+void TEstadoLancamento::avisar() const {
+    for (const auto& observador : observadores_) observador();
+}
+
+void TEstadoLancamento::SetOperacao(int operacao) {
+    ContextoTributacao.Operacao = operacao;
+    avisar();
+}
+
+void TEstadoLancamento::Definir_RetornoPorVenda(bool porVenda) {
+    ContextoTributacao.RetornoPorVenda = porVenda;
+    avisar();
+}
+
+void TEstadoLancamento::Definir_Destinatario(const QString& uf, const QString& inscricao) {
+    Definir_UFDestinatario(uf);
+    ContextoTributacao.InscricaoDestinatario = inscricao;
+}
+
+void TEstadoLancamento::Definir_UFDestinatario(const QString& uf) {
+    ufDestinatario_ = uf;
+    ContextoTributacao.UFDestino = uf.trimmed().toUpper();
+}
 
 void TEstadoLancamento::Adicionar_Item(std::unique_ptr<TProdutos_Dig> item, const TMarcasItem& marcas) {
     itens_.Adicionar(std::move(item), marcas);
-}
-
-void TEstadoLancamento::Atualizar_ContextoTributacao() {
-    TContextoTributacaoItem& c = ContextoTributacao;
-    c.Operacao = operacao_;
-    c.DataHoraLancamento = DataHoraLancamento;
-    c.QtdeItens = itens_.Qtde();
-    c.RetornoSemVenda = RetornoSemVenda;
 }
 
 void TEstadoLancamento::Free_CreatePtr() {

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -37,8 +38,9 @@ public:
     TEstadoLancamento();
     ~TEstadoLancamento();
 
-    int Operacao() const { return operacao_; }
-    void SetOperacao(int operacao) { operacao_ = operacao; }
+    // The operation is the tax context's: one value for the screen, the taxes and the posting.
+    int Operacao() const { return ContextoTributacao.Operacao; }
+    void SetOperacao(int operacao);
     int PosicaoAnterior() const { return posicaoAnterior_; }
     void SetPosicaoAnterior(int posicao) { posicaoAnterior_ = posicao; }
 
@@ -65,9 +67,19 @@ public:
     // The question of the close guard; "" when the form closes without asking.
     QString Pergunta_Fechar(const TModoInvocacao& modo) const;
 
+    // What the taxes of the lines read. The form writes what it shows (note type, the operation's
+    // text, the branch's settings) as it changes; the operation, the posting date-time, the return
+    // without a sale, the number of lines and the recipient are this state's own and kept here as
+    // they change.
+    TContextoTributacaoItem ContextoTributacao;
+    // The item's CFOP list; the form's box shows it.
+    TListaCFOP CFOPItem;
+    // Observers are told after the operation or the return's link to its sale changed.
+    void Observar(std::function<void()> observador) { observadores_.push_back(std::move(observador)); }
+
     bool SuprimePerguntaNovo = false;
     bool LimiteItensAtingido = false;
-    bool RetornoSemVenda = false;
+    bool& RetornoSemVenda = ContextoTributacao.RetornoSemVenda;
     bool PrimeiroItem = true;
     bool DigitacaoBloqueada = false;
     bool AtalhoRodando = false;
@@ -76,7 +88,7 @@ public:
     bool SeriePendente = false;
     bool SerieMensagem = false;
     // Posting date-time of the entry, taken once from the server clock.
-    QDateTime DataHoraLancamento;
+    QDateTime& DataHoraLancamento = ContextoTributacao.DataHoraLancamento;
     // The branch's pharmacist on duty, read at each new entry (0 when none): the controlled-drug
     // register entries of the note name him.
     std::int32_t Farmaceutico = 0;
@@ -93,16 +105,6 @@ public:
     // A supervisor released an older lot for this note: every later lot choice of the note says so.
     // The note's posting and a new entry end it.
     bool LiberouLoteAntigo = false;
-
-    // What the taxes of the lines read: the form writes what it shows (recipient, note type, the
-    // operation's text, the branch's settings) when it changes; the rest follows from this state
-    // (Atualizar_ContextoTributacao).
-    TContextoTributacaoItem ContextoTributacao;
-    // The item's CFOP list; the form's box shows it.
-    TListaCFOP CFOPItem;
-    // The context's part that this state holds: the operation, the lines, the posting date-time
-    // and the return without a sale.
-    void Atualizar_ContextoTributacao();
 
     // The sale a customer return takes back: the header the context's keys name, kept once read (or
     // once the return chooser loaded it), so that the checks and the posting do not read it again.
@@ -121,9 +123,13 @@ public:
     void Lembrar_TipoNota() const;
 
     // ---- The entry as the header, the party steps and the handed-in documents left it ----
-    // The recipient of the note as the party steps set it.
-    QString UFDestinatario;
-    QString InscricaoDestinatario;
+    // The recipient of the note as the party steps set it; the taxes take its state in upper case.
+    const QString& UFDestinatario() const { return ufDestinatario_; }
+    const QString& InscricaoDestinatario() const { return ContextoTributacao.InscricaoDestinatario; }
+    void Definir_Destinatario(const QString& uf, const QString& inscricao);
+    void Definir_UFDestinatario(const QString& uf);
+    // A customer return linked to a chosen sale (the return chooser's answer).
+    void Definir_RetornoPorVenda(bool porVenda);
     QString CodigoFornecedor;
     QString CodigoVendedor;
     // Header parties: the message-once list, the loaded customer and the configured customer of
@@ -170,8 +176,11 @@ public:
     int TipoNota_Inicial(const QList<int>& oferecidos, const QString& tela);
 
 private:
-    int operacao_ = 0;
+    void avisar() const;
+
     int posicaoAnterior_ = 0;
+    QString ufDestinatario_;
+    std::vector<std::function<void()>> observadores_;
     TListaItens itens_;
     std::unique_ptr<TReg_CapaVenda> vendaRetornada_;
     bool tipoNotaInvalidoMostrado_ = false;

@@ -149,7 +149,6 @@ QString TLancamentoNota::Calcular_ImpostosNota(int cfop) {
     TEstadoLancamento& estado = *estado_;
     if (cfop > 0 && TTributacaoItem::Get_CFOPItem_Selecionado(estado.CFOPItem) <= 0)
         tributacao_.Selecionar_CFOPItem(estado.CFOPItem, QString::number(cfop));
-    estado.Atualizar_ContextoTributacao();
     tributacao_.Garantir_DataLancamento();
     QString status;
     tributacao_.CalcularICMS(estado.Linhas(), status);

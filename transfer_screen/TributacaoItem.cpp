@@ -431,7 +431,9 @@ QString TTributacaoItem::Calcular_Impostos(TProdutos_Dig& item, const TNI_ChaveI
 }
 
 bool TTributacaoItem::NotaNFe() const {
-    return RegrasNota::isTipoNota_NFe(Contexto.TipoNota, Contexto.SerieHomologacaoNFe);
+    const bool homologacao =
+        Contexto.TipoNota == RegrasNota::M1 && Contexto.SerieHomologacaoNFe && Contexto.SerieHomologacaoNFe();
+    return RegrasNota::isTipoNota_NFe(Contexto.TipoNota, homologacao);
 }
 
 bool TTributacaoItem::NotaNFCe() const {

@@ -76,16 +76,17 @@ private:
 };
 
 // The values of the entry that the computations read. The first block is written by the form
-// when what it shows changes and by the entry's state (TEstadoLancamento); the second block is
-// kept by whoever learns it (party look-ups, return chooser).
+// when what it shows changes and by the entry's state (TEstadoLancamento) when its own values
+// change; the second block is kept by whoever learns it (party look-ups, return chooser).
 struct TContextoTributacaoItem {
     int Operacao = 0;
     QString UFDestino;  // upper case; "" until a destination is known
     QString UFFilial;   // host parameter 22
     int TipoNota = 0;   // note type index: 0 M1, 1 D1, 2 NF-e, 3 NFC-e, 4 S@T
-    // An "M1" on a model-1 series marked for NF-e homologation: the note is issued, and taxed, as
-    // an NF-e.
-    bool SerieHomologacaoNFe = false;
+    // Whether the note's model-1 series is marked for NF-e homologation: an "M1" on it is issued,
+    // and taxed, as an NF-e. Asked only when an M1 note's taxes need it (the screen reads the series
+    // then); none: no such series.
+    std::function<bool()> SerieHomologacaoNFe;
     QString TextoOperacao;  // the selected entry of BoxOpcao, for the CST 10/30/70 message
     bool IcmsEfetivo = false;
     bool IcmsRetidoAntecipado = false;

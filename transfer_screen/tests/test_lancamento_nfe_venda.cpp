@@ -326,7 +326,7 @@ TEST_F(LancamentoNFeVenda, NotasM1DeSerieEletronicaAutorizadas) {
         mrqtest::novaEntradaLancamento(estado);
         entrada(c.operacao, c.texto);
         dados.Entrada.TipoNota = tela.Contexto.TipoNota = 0;
-        tela.Contexto.SerieHomologacaoNFe = true;
+        tela.Contexto.SerieHomologacaoNFe = [] { return true; };
         const TReg_NFELCT r = lancarAutorizada(c.operacao, 0);
         EXPECT_EQ(r.lct_tipo, TTiposNotaVenda::Get_NumTipo(c.tipo));
         for (const QString& t : c.trechos) EXPECT_TRUE(r.lct_xml.contains(t)) << t.toStdString();

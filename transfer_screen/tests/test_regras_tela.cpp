@@ -219,3 +219,42 @@ TEST(EstadoLancamento, PerguntasDeTrocaNovaEFechar) {
     e.Free_CreatePtr();
     EXPECT_EQ(e.QtdeItens(), 0);
 }
+
+// The entry's own values are where the taxes read them: an operation, a line in or out, a
+// recipient, a return without a sale or linked to its sale reach the tax context with no copy, and
+// the observers hear of the operation and the link.
+TEST(EstadoLancamento, ContextoSegueOEstadoEAvisaOsObservadores) {
+    TEstadoLancamento estado;
+    const TContextoTributacaoItem& c = estado.ContextoTributacao;
+    QList<int> avisos;
+    estado.Observar([&] { avisos << estado.Operacao(); });
+    estado.SetOperacao(6);
+    estado.Definir_RetornoPorVenda(true);
+    EXPECT_EQ(c.Operacao, 6);
+    EXPECT_TRUE(c.RetornoPorVenda);
+    EXPECT_EQ(avisos, (QList<int>{6, 6}));
+
+    estado.Definir_Destinatario(QStringLiteral(" mg "), QStringLiteral("0620012345"));
+    EXPECT_EQ(estado.UFDestinatario(), " mg ");
+    EXPECT_EQ(c.UFDestino, "MG");
+    EXPECT_EQ(c.InscricaoDestinatario, "0620012345");
+    estado.Definir_UFDestinatario(QStringLiteral("sp"));
+    EXPECT_EQ(c.UFDestino, "SP");
+    EXPECT_EQ(c.InscricaoDestinatario, "0620012345") << "a state alone keeps the registration";
+
+    estado.RetornoSemVenda = true;
+    estado.DataHoraLancamento = QDateTime(QDate(2026, 12, 14), QTime(10, 30));
+    EXPECT_TRUE(c.RetornoSemVenda);
+    EXPECT_EQ(c.DataHoraLancamento, QDateTime(QDate(2026, 12, 14), QTime(10, 30)));
+
+    for (const char* barra : {"7891", "7892", "7893"}) {
+        auto item = std::make_unique<TProdutos_Dig>();
+        item->Produto.CodBarra = QString::fromLatin1(barra);
+        estado.Adicionar_Item(std::move(item));
+    }
+    EXPECT_EQ(c.QtdeItens, 3);
+    estado.Itens().Retirar(1);
+    EXPECT_EQ(c.QtdeItens, 2);
+    estado.Free_CreatePtr();
+    EXPECT_EQ(c.QtdeItens, 0);
+}

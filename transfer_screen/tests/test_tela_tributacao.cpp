@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 
+#include "documents/OperacoesNota.h"
+#include "documents/RegrasNota.h"
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
 #include "platform/host/dk_cmyf.h"
@@ -84,6 +86,35 @@ TEST_F(TelaTributacao, SemDestinoALinhaPedeOCFOP) {
     form->CalcularICMS(status);
     EXPECT_EQ(status, QString());
     EXPECT_EQ(form->TributacaoItem().Totais().Nota.Base[0], Currency());
+}
+
+// What the taxes read of the header follows the boxes as they change, whoever changes them and
+// whether or not a handler runs: nothing is refreshed before the taxes run.
+TEST_F(TelaTributacao, ContextoSegueACapaAoMudar) {
+    TEstadoLancamento& estado = form->Estado();
+    const TContextoTributacaoItem& c = estado.ContextoTributacao;
+    auto* opcao = form->findChild<QComboBox*>("BoxOpcao");
+    auto* tipo = form->findChild<QComboBox*>("BoxTipoNota");
+    ASSERT_GT(tipo->count(), 1);
+    EXPECT_EQ(c.TextoOperacao, opcao->currentText());
+    for (int i = tipo->count() - 1; i >= 0; --i) {
+        const int esperado = RegrasNota::Get_IndexTipoNota(tipo->itemText(i));
+        SCOPED_TRACE(tipo->itemText(i).toStdString());
+        tipo->setCurrentIndex(i);  // no handler runs
+        EXPECT_EQ(c.TipoNota, esperado);
+        tipo->setCurrentIndex(i == 0 ? 1 : 0);
+        form->Set_Tipo_NotaLancar(esperado);  // the form's own choice
+        EXPECT_EQ(c.TipoNota, esperado);
+    }
+    tipo->setEnabled(false);
+    EXPECT_FALSE(estado.TipoNotaEscolhivel);
+    tipo->setEnabled(true);
+    EXPECT_TRUE(estado.TipoNotaEscolhivel);
+
+    form->SetFinalidadePrograma(1);
+    EXPECT_EQ(c.Operacao, 1);
+    EXPECT_EQ(c.TextoOperacao, opcao->currentText());
+    EXPECT_NE(c.TextoOperacao, OperacoesNota::Texto(0));
 }
 
 // A product without taxation: the user who may open the product program is told so and the

@@ -498,7 +498,7 @@ TEST_F(TributacaoItemFixture, NCMExigidoDasNotasEmitidasEletronicamente) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
         operacao(c.op, "SP", c.tipoNota);
-        tela.Contexto.SerieHomologacaoNFe = c.serieHomologacaoNFe;
+        tela.Contexto.SerieHomologacaoNFe = [marcada = c.serieHomologacaoNFe] { return marcada; };
         auto amoxicilina = item("1002", 1, "12.40");
         ASSERT_EQ(admitir(*amoxicilina), QString());
         amoxicilina->Produto.NCM.clear();

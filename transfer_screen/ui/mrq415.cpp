@@ -223,6 +223,7 @@ void TFMRQ415::FormCreate() {
     areas_->Partes->Carregar_Fundo();
     Ler_FlagsTributacao();
     Criar_ObjetosLongos();
+    Publicar_Configuracao();
     estado_.Free_CreatePtr();
     objetos_.Transferencia->Cria_Tabela_TRNINF2();
 }
@@ -352,6 +353,7 @@ void TFMRQ415::Preparar_Controles() {
     config_.UF = ParametrosHost::Texto(P::UFFilialLogada).toUpper();
     config_.SerieManuscrita = objetos_.Filial->Existe_SerieManuscrita(parametros_.filial);
     config_.ChecarBaseCNPJ = true;
+    Publicar_Configuracao();
     Carregar_ListaOperacoes();
     cabecalho_.BoxModalidadeFrete->clear();
     cabecalho_.BoxModalidadeFrete->addItems(RegrasEntrega::Tabela_ModalidadeFrete());
@@ -361,10 +363,7 @@ void TFMRQ415::Preparar_Controles() {
 
 // A new entry on the first operation, with nothing posted yet.
 void TFMRQ415::Iniciar_Entrada() {
-    {
-        const QSignalBlocker bloqueio(cabecalho_.BoxOpcao);
-        cabecalho_.BoxOpcao->setCurrentIndex(0);
-    }
+    cabecalho_.BoxOpcao->setCurrentIndex(0);
     cabecalho_.chSomar->setChecked(false);
     for (QWidget* w :
          {static_cast<QWidget*>(cabecalho_.chSomar), static_cast<QWidget*>(cabecalho_.lblSomar),
@@ -400,6 +399,39 @@ void TFMRQ415::Carregar_Configuracao() {
                        static_cast<QWidget*>(totais_.lbldolar), static_cast<QWidget*>(totais_.lblEuro),
                        static_cast<QWidget*>(totais_.lblPeso), static_cast<QWidget*>(totais_.lblGuarani)})
         w->setVisible(moedas);
+    Publicar_Configuracao();
+}
+
+// What the taxes, the item chain and the lots read of the user's rights, the host's and the branch's
+// parameters and the invocation: written each time the form reads them.
+void TFMRQ415::Publicar_Configuracao() {
+    TContextoTributacaoItem& t = estado_.ContextoTributacao;
+    t.UFFilial = config_.UF;
+    t.IcmsEfetivo = config_.IcmsEfetivo;
+    t.IcmsRetidoAntecipado = config_.IcmsRetidoAntecipado;
+    t.TributaFrete = config_.TributaFrete;
+    t.DestacarFCP = config_.DestacarFCP;
+    t.IsencaoParcial = config_.IsencaoParcial;
+    t.ModoRetornoMRQ600 = modo_.isModo_PrintNFRetornoClienteMRQ600();
+    t.ModoPrintRetornoCliente = modo_.isModo_PrintNFRetornoCliente();
+    TConfigCadeia& c = objetos_.Cadeia->Config;
+    c.Filial = ParametrosHost::FilialLogada();
+    c.UF = config_.UF;
+    c.SenhaEstoqueNegativo = config_.SenhaEstoqueNegativo;
+    c.CustoTransferencia = config_.CustoTransferencia;
+    c.CustoPerdas = config_.CustoPerdas;
+    c.SemDireitoValorSaidas = acesso_.flags[19];
+    c.SemDireitoValorRetorno = acesso_.flags[18];
+    c.DireitoExcluirItens = config_.DireitoExcluirItens;
+    c.IgnorarLimiteImpressao = ParametrosHost::Ligado(P::IgnorarLimiteEstrutura);
+    c.VendedorPorItem = ParametrosHost::Ligado(P::VendedorPorItem);
+    c.PedirSenhaVenda = config_.PedirSenhaVenda;
+    c.AvisoSNGPC = ParametrosHost::Ligado(P::ControleLote);
+    c.TributaFrete = config_.TributaFrete;
+    TConfigLotes& l = objetos_.Lotes->Config;
+    l.Filial = c.Filial;
+    l.DispensarLotesAntigos = config_.DispensarLotesAntigos;
+    l.ConsultaPreVenda = ParametrosHost::Ligado(P::ConsultaPreVenda);
 }
 
 void TFMRQ415::FormShow() {
@@ -444,7 +476,6 @@ void TFMRQ415::Carregar_ListaOperacoes() {
     oferta.NFe = VerificacoesNFe::Oferta_NFe(parametros_.filial);
     oferta.NFCe = Oferta_NFCe(parametros_.filial);
     oferta.SAT = Oferta_SAT(parametros_.filial);
-    const QSignalBlocker bloqueio(cabecalho_.BoxOpcao);
     cabecalho_.BoxOpcao->clear();
     for (int operacao : OperacoesNota::Lista_Operacoes(oferta))
         cabecalho_.BoxOpcao->addItem(OperacoesNota::Texto(operacao));

@@ -128,8 +128,8 @@ public:
     // mrq415_entrega.cpp).
     TPartesLancamento& Partes() { return estado_.Partes; }
     const TClienteNota& ClienteAtual() const { return estado_.Cliente; }
-    QString UFDestinatario() const { return estado_.UFDestinatario; }
-    QString InscricaoDestinatario() const { return estado_.InscricaoDestinatario; }
+    QString UFDestinatario() const { return estado_.UFDestinatario(); }
+    QString InscricaoDestinatario() const { return estado_.InscricaoDestinatario(); }
     void BoxFilialChange() override;
     QString LoadConfiguracaoTranf(int destino);
     QString Validar_BaseCNPJ_FilialDestino() override;
@@ -257,12 +257,12 @@ private:
     void Mostrar_NotaLancada();
     // F6 of the NFC-e homologation: the branch's last test NFC-e cancelled at SEFAZ.
     void Cancelar_UltimaNFCe();
-    // The form's values that the tax rules read, refreshed before each of their calls.
-    void Atualizar_ContextoTributacao();
-    void Escrever_ContextoTributacao() override;
+    // The settings the taxes, the item chain and the lots read, written where the form reads them.
+    void Publicar_Configuracao();
+    // What the header's boxes show that the taxes read, written as they change.
+    void Escrever_TipoNota();
     void Mostrar_CFOPItem();
     void Escrever_VisibilidadeCFOPItem();
-    void Atualizar_SerieHomologacaoNFe() override;
     void Criar_RegrasTributacao();
     void Criar_CadeiaItem();
     void Ligar_ServicosCadeia(TServicosCadeia& s);
@@ -270,7 +270,6 @@ private:
     // What the item chain reads of the screen for a line.
     struct TValoresDigitados Valores_Digitados() const override;
     QString Get_SerieSelecionada() const override;
-    void Atualizar_ConfigCadeia() override;
     bool Passo_SeriePendente();
     // The posting run's parts (mrq415_processar.cpp).
     void Criar_LancamentoNota();

@@ -33,8 +33,8 @@ TEntradaAutomatica TFMRQ415::Entrada_Automatica() const {
     e.TipoNota = Get_IndexTipoNota();
     e.Destino = Decode_FGFromStr(cabecalho_.BoxFilial->currentText());
     e.Serie = Get_SerieSelecionada();
-    e.MesmoEstado = estado_.UFDestinatario.compare(ParametrosHost::Texto(ParametroHost::UFFilialLogada),
-                                                   Qt::CaseInsensitive) == 0;
+    e.MesmoEstado = estado_.UFDestinatario().compare(ParametrosHost::Texto(ParametroHost::UFFilialLogada),
+                                                     Qt::CaseInsensitive) == 0;
     e.Transportadora = Get_TipoEntrega() == RegrasEntrega::Transportadora;
     e.Usuario = Win1252::decode(parametros_.usuario.bytes());
     e.DataHora = estado_.DataHoraLancamento;

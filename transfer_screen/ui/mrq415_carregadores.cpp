@@ -335,7 +335,7 @@ QString TCarregadoresTela::Aplicar_ParteReemissao(int codigo, const QString& val
     // The item CFOP of the file among the natures of the recipient's state (the first when none
     // matches).
     if (linhaItem_.BoxCFOPItem->count() == 0) {
-        st = forma_.LoadNaturezaOperacao(linhaItem_.BoxCFOPItem, estado_.UFDestinatario);
+        st = forma_.LoadNaturezaOperacao(linhaItem_.BoxCFOPItem, estado_.UFDestinatario());
         if (!st.isEmpty()) return st;
     }
     int indice = 0;
@@ -351,7 +351,6 @@ QString TCarregadoresTela::Aplicar_ParteReemissao(int codigo, const QString& val
 // The lots of every line of a handed-in document, under the rules of a typed line; the first
 // refusal names the file's line of the lot, or of the item when it is about the whole line.
 QString TCarregadoresTela::Conferir_LotesEntregues(const QList<TOrigemItem>& origens, bool exigirLotes) {
-    forma_.Atualizar_ConfigCadeia();
     for (int i = 0; i < estado_.QtdeItens() && i < origens.size(); ++i) {
         int entrada = -1;
         const QString recusa =
@@ -376,13 +375,12 @@ QString TCarregadoresTela::Entrar_ItemDocumento(DocumentoEntregue::Carregador ca
     if (!reemissao && estado_.Cliente.Codigo.isEmpty() && cabecalho_.BoxFilial->currentIndex() > 0)
         forma_.BoxFilialChange();
     if (linhaItem_.BoxCFOPItem->count() == 0) {
-        const QString st = forma_.LoadNaturezaOperacao(linhaItem_.BoxCFOPItem, estado_.UFDestinatario);
+        const QString st = forma_.LoadNaturezaOperacao(linhaItem_.BoxCFOPItem, estado_.UFDestinatario());
         if (!st.isEmpty()) return st;
     }
     const Doc::TItemTransferencia lido = Doc::Ler_ItemTransferencia(valor, reemissao);
     const std::int32_t quantidade = lido.Quantidade;
     Log_Solicitacao(QStringLiteral("010=") + valor);
-    forma_.Atualizar_ConfigCadeia();
     Currency unitario;
     QString st = a_.ConvenioEntregue->Consultar_ProdutoEntregue(
         lido.Produto, &unitario, QStringLiteral("Erro mostrando info produto: "));

@@ -33,7 +33,6 @@ public:
     virtual void Set_Tipo_NotaLancar(int tipo) = 0;
     virtual QString LoadNaturezaOperacao(QComboBox* box, const QString& ufDestino) = 0;
     virtual void BoxFilialChange() = 0;
-    virtual void Atualizar_ConfigCadeia() = 0;
     virtual TValoresDigitados Valores_Digitados() const = 0;
     virtual QString Get_SerieSelecionada() const = 0;
     virtual void Calcular_Totais() = 0;

@@ -166,7 +166,6 @@ int TConvenioEntregueTela::Adicionar_ItemComDesconto(const DocumentoEntregue::TI
 
 // One item through the chain as if typed, with the file's own discount.
 QString TConvenioEntregueTela::Entrar_ItemConvenio(const ConvenioEntregue::TItemConvenio& item) {
-    forma_.Atualizar_ConfigCadeia();
     QString st = Consultar_ProdutoEntregue(item.Produto);
     if (!st.isEmpty()) return st;
     bool ok = false;

@@ -21,7 +21,6 @@ struct TValoresDigitados;
 class TFormaConvenio {
 public:
     virtual TValoresDigitados Valores_Digitados() const = 0;
-    virtual void Atualizar_ConfigCadeia() = 0;
     virtual void Calcular_Totais() = 0;
 
 protected:

@@ -80,6 +80,13 @@ void TFMRQ415::Criar_CadeiaItem() {
     objetos_.Cadeia = std::make_unique<TCadeiaItem>(estado_, modo_, *objetos_.Produto, *objetos_.TipoProduto,
                                                     *objetos_.TributacaoProduto);
     objetos_.Lotes = std::make_unique<TLotesItem>(estado_.Itens(), modo_);
+    objetos_.Lotes->Config.Parametros = &parametros_;
+    // The lots follow the entry's operation and whether the return brings its sale's lots.
+    estado_.Observar([this] {
+        TConfigLotes& l = objetos_.Lotes->Config;
+        l.Operacao = estado_.Operacao();
+        l.RetornoPorVenda = estado_.ContextoTributacao.RetornoPorVenda;
+    });
     objetos_.Cadeia->Tributacao = objetos_.TributacaoItem.get();
     Ligar_ServicosCadeia(objetos_.Cadeia->Servicos);
     Ligar_EscolhasLotes(*objetos_.Lotes);
@@ -177,36 +184,6 @@ void TFMRQ415::Ligar_EscolhasLotes(TLotesItem& lotes) {
     lotes.Hoje = [this] { return H_D_S(1, parametros_.filial, 0).date(); };
 }
 
-void TFMRQ415::Atualizar_ConfigCadeia() {
-    TConfigCadeia& c = objetos_.Cadeia->Config;
-    c.Filial = ParametrosHost::FilialLogada();
-    c.UF = config_.UF;
-    c.TipoNota = Get_IndexTipoNota();
-    c.SenhaEstoqueNegativo = config_.SenhaEstoqueNegativo;
-    c.CustoTransferencia = config_.CustoTransferencia;
-    c.CustoPerdas = config_.CustoPerdas;
-    c.SemDireitoValorSaidas = acesso_.flags[19];
-    c.SemDireitoValorRetorno = acesso_.flags[18];
-    c.DireitoExcluirItens = config_.DireitoExcluirItens;
-    c.IgnorarLimiteImpressao = ParametrosHost::Ligado(P::IgnorarLimiteEstrutura);
-    c.LimiteItensImpressao = limiteItensImpressao_;
-    c.VendedorPorItem = ParametrosHost::Ligado(P::VendedorPorItem);
-    c.PedirSenhaVenda = config_.PedirSenhaVenda;
-    c.AvisoSNGPC = ParametrosHost::Ligado(P::ControleLote);
-    c.TributaFrete = config_.TributaFrete;
-    c.RetornoPorVenda = objetos_.TributacaoItem->Contexto.RetornoPorVenda;
-    // What the item's taxes read of the screen, before the chain computes them.
-    Escrever_ContextoTributacao();
-    Atualizar_SerieHomologacaoNFe();
-    TConfigLotes& l = objetos_.Lotes->Config;
-    l.RetornoPorVenda = c.RetornoPorVenda;
-    l.Filial = c.Filial;
-    l.Operacao = estado_.Operacao();
-    l.DispensarLotesAntigos = config_.DispensarLotesAntigos;
-    l.ConsultaPreVenda = ParametrosHost::Ligado(P::ConsultaPreVenda);
-    l.Parametros = &parametros_;
-}
-
 TValoresDigitados TFMRQ415::Valores_Digitados() const {
     TValoresDigitados v;
     v.QtdeDigitada = static_cast<std::int32_t>(linhaItem_.ovtQtde->ValorArmazenado().truncToInteger());
@@ -223,7 +200,6 @@ void TItensTela::ovtBarraKeyPress(QWidget* sender) {
     if (estado_.DigitacaoBloqueada) return;
     estado_.PassoAtual = QStringLiteral("*2*");
     try {
-        forma_.Atualizar_ConfigCadeia();
         if (sender == totais_.ovtViasImpressao) {
             Passo_Vias();
             return;
@@ -594,7 +570,6 @@ void TItensTela::ViewProdutosKeyDown() {
 }
 
 QString TFMRQ415::Validar_Lotes_Informados() {
-    Atualizar_ConfigCadeia();
     return objetos_.Lotes->Validar_Lotes_Informados(estado_.Itens());
 }
 

@@ -21,8 +21,6 @@ struct TValoresDigitados;
 // What the item line asks of the form.
 class TFormaItens {
 public:
-    // The chain's settings from the screen, before each of its steps.
-    virtual void Atualizar_ConfigCadeia() = 0;
     virtual TValoresDigitados Valores_Digitados() const = 0;
     virtual void Calcular_Totais() = 0;
     virtual void Movimento_Padrao() = 0;

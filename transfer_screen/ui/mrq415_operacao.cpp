@@ -38,11 +38,6 @@ using P = ParametroHost;
 namespace Op = OperacoesNota;
 namespace Nota = RegrasNota;
 
-void selecionarSemEvento(QComboBox* box, int indice) {
-    const QSignalBlocker bloqueio(box);
-    box->setCurrentIndex(indice);
-}
-
 }  // namespace
 
 int TOperacaoTela::GetFinalidadePrograma() {
@@ -58,7 +53,7 @@ void TFMRQ415::SetFinalidadePrograma(int operacao) {
     if (indice < 0)
         throw Exception(QStringLiteral("SetFinalidadePrograma: não foi possível atribuir opção para \"%1\"")
                             .arg(Op::Texto(operacao)));
-    selecionarSemEvento(cabecalho_.BoxOpcao, indice);
+    cabecalho_.BoxOpcao->setCurrentIndex(indice);
     BoxOpcaoChange();
 }
 
@@ -67,7 +62,7 @@ void TFMRQ415::BoxOpcaoChange() {
     Show_BoxCFOPItem(false);
     const QString pergunta = estado_.Pergunta_TrocaOperacao();
     if (!pergunta.isEmpty() && Pergunta(pergunta, QStringLiteral("Processo Iniciado"), false) != 'S') {
-        selecionarSemEvento(cabecalho_.BoxOpcao, estado_.PosicaoAnterior());
+        cabecalho_.BoxOpcao->setCurrentIndex(estado_.PosicaoAnterior());
         return;
     }
     estado_.SetPosicaoAnterior(cabecalho_.BoxOpcao->currentIndex());
@@ -265,7 +260,7 @@ void TOperacaoTela::Preparar_Homologacao(int operacao, bool& parar) {
         return;
     }
     a_.Partes->Show_InfoCliente_(status);
-    estado_.UFDestinatario = cliente.UF;
+    estado_.Definir_UFDestinatario(cliente.UF);
     SetHelpContext(paginas_.ovtMatricula, 0);
     parar = false;
 }
@@ -347,11 +342,8 @@ void TOperacaoTela::Carregar_Certificado() {
     const int ambiente = VerificacoesNFe::AmbienteTrabalho(parametros_.filial);
     const QList<int> oferecidos =
         Nota::TiposNota_Oferecidos(operacao, Nota::Modo_NFe(ambiente, operacao), suprimeD1_);
-    {
-        const QSignalBlocker bloqueio(cabecalho_.BoxTipoNota);
-        cabecalho_.BoxTipoNota->clear();
-        for (int tipo : oferecidos) cabecalho_.BoxTipoNota->addItem(Nota::Texto_TipoNota(tipo));
-    }
+    cabecalho_.BoxTipoNota->clear();
+    for (int tipo : oferecidos) cabecalho_.BoxTipoNota->addItem(Nota::Texto_TipoNota(tipo));
     const int inicial = estado_.TipoNota_Inicial(oferecidos, layout_.Tela.objectName());
     if (inicial >= 0) forma_.Set_Tipo_NotaLancar(inicial);
     if (forma_.Get_IndexTipoNota() != Nota::NFe || operacao == Op::SaidaUsoConsumo ||
@@ -382,7 +374,7 @@ void TFMRQ415::Set_Tipo_NotaLancar(int tipo) {
             QStringLiteral("Erro em \"Set_Tipo_NotaLancar\": tipo de nota %1 não suportado por esta "
                            "operação")
                 .arg(Nota::Texto_TipoNota(tipo)));
-    selecionarSemEvento(cabecalho_.BoxTipoNota, indice);
+    cabecalho_.BoxTipoNota->setCurrentIndex(indice);
     areas_->Operacao->BoxTipoNotaChange();
 }
 

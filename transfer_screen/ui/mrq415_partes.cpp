@@ -202,9 +202,8 @@ bool TPartesTela::Hit_Fornecedor(const QString& codigo, QString& status) {
         objetos_.Fornecedor->Get_Registro(registro);
         status = Partes::Status_Fornecedor(registro);
         if (!status.isEmpty()) return false;
-        const QString ufAnterior = estado_.UFDestinatario;
-        estado_.UFDestinatario = registro.RegCidade.UF.toUpper();
-        estado_.InscricaoDestinatario = registro.Inscricao;
+        const QString ufAnterior = estado_.UFDestinatario();
+        estado_.Definir_Destinatario(registro.RegCidade.UF.toUpper(), registro.Inscricao);
         status = forma_.Aplicar_NaturezaDestinatario(ufAnterior, false);
         return status.isEmpty();
     } catch (const std::exception& e) {
@@ -337,9 +336,9 @@ bool TPartesTela::Hit_Cliente(int convenio, qint64 codigo, bool pesquisa, QStrin
         }
         if (admitido) {
             estado_.Cliente = reavaliado;
-            const QString ufAnterior = estado_.UFDestinatario;
-            estado_.InscricaoDestinatario = cliente.Inscricao;
-            estado_.UFDestinatario = TPartesLancamento::UF_Destinatario(cliente.UF, config_.UF);
+            const QString ufAnterior = estado_.UFDestinatario();
+            estado_.Definir_Destinatario(TPartesLancamento::UF_Destinatario(cliente.UF, config_.UF),
+                                         cliente.Inscricao);
             objetos_.TributacaoItem->Contexto.TipoContribuinte = static_cast<std::uint8_t>(
                 estado_.Operacao() == Op::SaidasPerdas ? 0 : cliente.TipoContribuinte);
             status = forma_.Aplicar_NaturezaDestinatario(ufAnterior, true);
@@ -501,9 +500,8 @@ bool TPartesTela::Hit_Convenio(const QString& codigo, QString& status) {
             if (!status.isEmpty()) return false;
             TReg_CARCID cidade;
             objetos_.Cidade->Get_Registro(cidade);
-            const QString ufAnterior = estado_.UFDestinatario;
-            estado_.UFDestinatario = cidade.UF.toUpper();
-            estado_.InscricaoDestinatario = convenio.Inscricao;
+            const QString ufAnterior = estado_.UFDestinatario();
+            estado_.Definir_Destinatario(cidade.UF.toUpper(), convenio.Inscricao);
             status = forma_.Aplicar_NaturezaDestinatario(ufAnterior, false);
             if (!status.isEmpty()) return false;
         }
@@ -650,10 +648,7 @@ void TPartesTela::Processar_RetornoCliente(int operacao) {
         Partes::Ler_RespostaRetorno(Abrir_ModuloIrmao(QStringLiteral("nix427ep"), copia));
     Bloqueia_Form(&janela_, true, desabilitados);
     estado_.RetornoParcial = resposta.Parcial;
-    if (cabecalho_.BoxTipoNota->count() > 1) {
-        const QSignalBlocker quieto(cabecalho_.BoxTipoNota);
-        cabecalho_.BoxTipoNota->setCurrentIndex(1);
-    }
+    if (cabecalho_.BoxTipoNota->count() > 1) cabecalho_.BoxTipoNota->setCurrentIndex(1);
     if (resposta.Avulsa) {
         estado_.RetornoSemVenda = true;
         return;

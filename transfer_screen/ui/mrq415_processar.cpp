@@ -102,10 +102,7 @@ void TFMRQ415::Criar_LancamentoNota() {
         return Pergunta(texto, titulo, padraoSim);
     };
     areas_->Validacao->Ligar_Checagens(t.Checagens);
-    objetos_.Lancamento->Lotes = [this] {
-        Atualizar_ConfigCadeia();
-        return objetos_.Lotes.get();
-    };
+    objetos_.Lancamento->Lotes = [this] { return objetos_.Lotes.get(); };
     t.AposTransacao = [this](TResultadoLancamento resultado) {
         processamentoConcluido_ = resultado == TResultadoLancamento::Lancado;
     };
@@ -248,9 +245,6 @@ void TValidacaoTela::Ligar_Checagens(TChecagensTelaLancamento& c) {
     };
     c.Preparar = [this] {
         if (HelpContext(&janela_) != kFormBloqueado) Bloqueia_Form(&janela_, false, desabilitados_);
-        // What the note's taxes read of the screen, before the run computes them again.
-        forma_.Escrever_ContextoTributacao();
-        forma_.Atualizar_SerieHomologacaoNFe();
         estado_.Dados = forma_.Dados_Lancamento();
     };
 }
@@ -273,7 +267,7 @@ bool TValidacaoTela::Coletar_InfoComplDigitadas() {
     if (!estado_.InfoComplTexto.isEmpty() || !Op::isSaida(estado_.Operacao())) return true;
     std::uint8_t tipo = 0;
     QString status;
-    a_.Operacao->Get_TipoCFOP_ByFinalidade(estado_.UFDestinatario, tipo, status);
+    a_.Operacao->Get_TipoCFOP_ByFinalidade(estado_.UFDestinatario(), tipo, status);
     QStringList cfops;
     if (status.isEmpty()) {
         TClass_CFOP cfop(4);
@@ -450,7 +444,7 @@ TNotaLancada TFMRQ415::Nota_Tela() {
     n.TextoOperacao = cabecalho_.BoxOpcao->currentText();
     n.NomeParte = paginas_.BookOperacao->currentIndex() == 0 ? estado_.Cliente.Nome
                                                              : paginas_.ovtNomeFornecedor->text();
-    n.UFDestino = estado_.UFDestinatario;
+    n.UFDestino = estado_.UFDestinatario();
     n.InfoComplDigitadas = estado_.InfoComplTexto;
     areas_->Checagens->Preencher_DocumentoReferenciado(n);
     areas_->ConvenioEntregue->Preencher_NotaConvenio(n);
@@ -623,7 +617,7 @@ QString TValidacaoTela::Validar_CFOPImobilizado() {
     }
     std::uint8_t tipo = 0;
     QString st;
-    a_.Operacao->Get_TipoCFOP_ByFinalidade(estado_.UFDestinatario, tipo, st);
+    a_.Operacao->Get_TipoCFOP_ByFinalidade(estado_.UFDestinatario(), tipo, st);
     if (!st.isEmpty()) return st;
     TClass_CFOP leitura(4);
     leitura.Consultar(cfop, static_cast<TTipoCFOP>(tipo), st);

@@ -58,7 +58,6 @@ QString TCarregadoresTela::Aplicar_LinhaRetorno(const DocumentoEntregue::TLinha&
 // One returned item as the sale sold it. The unit step's controlled-drug warnings are for items
 // typed at the counter: the sale already went through them, so they stay silent here.
 QString TCarregadoresTela::Entrar_ItemRetorno(const RetornoEntregue::TItemRetorno& item) {
-    forma_.Atualizar_ConfigCadeia();
     // The item's taxation is looked up from its sale item, from the product step on.
     objetos_.Cadeia->Atual().InfoProduto.SeqItemOrigem = item.SequenciaVenda;
     QString st = a_.ConvenioEntregue->Consultar_ProdutoEntregue(item.Produto);

@@ -41,8 +41,8 @@ constexpr int kCanalLotesRetorno = 3;
 }  // namespace
 
 void TCarregadoresTela::Limpar_RetornoVenda() {
+    estado_.Definir_RetornoPorVenda(false);
     TContextoTributacaoItem& c = objetos_.TributacaoItem->Contexto;
-    c.RetornoPorVenda = false;
     c.FilialVendaOrigem = 0;
     c.TipoVendaOrigem = 0;
     c.NotaVendaOrigem = 0;
@@ -91,7 +91,7 @@ QString TCarregadoresTela::ProcessRetornoClienteByVenda(const QString& arquivoSe
     estado_.SequenciasVenda = s.Sequencias;
     objetos_.TributacaoItem->Contexto.CFOPsVendaOrigem = s.CFOPs;
     if (s.PreVenda <= 0) return CadeiaItem::kNoMsgClose;
-    objetos_.TributacaoItem->Contexto.RetornoPorVenda = true;
+    estado_.Definir_RetornoPorVenda(true);
     try {
         st = Carrega_Pre_Venda(s.PreVenda);
     } catch (const std::exception& e) {
@@ -194,7 +194,6 @@ QString TCarregadoresTela::Carrega_Pre_Venda(qint64 numero) {
 // seller, the lots given back, and the unit cost of goods sold of its sale item.
 QString TCarregadoresTela::Entrar_ItemPreVenda(const TReg_ItemVenda& item, int sequenciaVenda,
                                                const QString& listaLotes) {
-    forma_.Atualizar_ConfigCadeia();
     QString st = a_.ConvenioEntregue->Consultar_ProdutoEntregue(QString::number(item.Produto), nullptr);
     if (!st.isEmpty()) return st;
     Currency unitario = item.PrecoUnitario;

@@ -59,6 +59,7 @@ bool TFMRQ415::eventFilter(QObject* obj, QEvent* ev) {
         (ev->type() == QEvent::EnabledChange || ev->type() == QEvent::ShowToParent ||
          ev->type() == QEvent::HideToParent || ev->type() == QEvent::Show || ev->type() == QEvent::Hide))
         Escrever_VisibilidadeCFOPItem();
+    if (obj == cabecalho_.BoxTipoNota && ev->type() == QEvent::EnabledChange) Escrever_TipoNota();
     if (Filtro_CheckBoxes(obj, ev)) return true;
     if (areas_->Manipuladores->Filtro_Manipuladores(obj, ev)) return true;
     if (ev->type() == QEvent::FocusIn || ev->type() == QEvent::FocusOut)
@@ -407,10 +408,12 @@ void TFMRQ415::ovbNovoClick(bool comSender) {
     Ajustar_PosicaoMsgCliente();
     Habilita_Controle(paginas_.ovtVendedor, false, -1, QStringLiteral("NOCHANGE"));
     config_.UF = ParametrosHost::Texto(P::UFFilialLogada).toUpper();
+    Publicar_Configuracao();
     areas_->Operacao->Carregar_Series(false);
     estado_.LimiteItensAtingido = false;
     limiteItensImpressao_ = -1;
     chaveLimiteImpressao_.clear();
+    objetos_.Cadeia->Config.LimiteItensImpressao = -1;
     estado_.DigitacaoBloqueada = false;
     if (comSender) {
         const int operacao = estado_.Operacao();

@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
-#include "documents/RegrasNota.h"
 #include "framework/ParametrosHost.h"
 #include "framework/UtilDLL_Mensagem.h"
 #include "platform/host/Exception.h"
@@ -56,6 +55,19 @@ void TFMRQ415::Criar_RegrasTributacao() {
     connect(linhaItem_.BoxCFOPItem, &QComboBox::currentIndexChanged, this,
             [this](int i) { estado_.CFOPItem.Escolher(i); });
     Escrever_VisibilidadeCFOPItem();
+    // The note type and the operation's text follow their boxes, whoever changes them (the boxes'
+    // handlers run on the user's choice only, `activated`); whether the type may be chosen follows
+    // its box's enabled state (eventFilter).
+    connect(cabecalho_.BoxTipoNota, &QComboBox::currentTextChanged, this, [this] { Escrever_TipoNota(); });
+    connect(cabecalho_.BoxOpcao, &QComboBox::currentTextChanged, this,
+            [this](const QString& texto) { estado_.ContextoTributacao.TextoOperacao = texto; });
+    Escrever_TipoNota();
+    estado_.ContextoTributacao.TextoOperacao = cabecalho_.BoxOpcao->currentText();
+    // Read only when an M1 note's taxes need it: choosing CFOPs or starting an entry reads nothing
+    // for it, and the series row is read once per entry (TOperacaoTela::Serie_HomologacaoNFe).
+    estado_.ContextoTributacao.SerieHomologacaoNFe = [this] {
+        return areas_->Operacao->Serie_HomologacaoNFe();
+    };
     objetos_.TributacaoItem->CriaCadastroTributacao = [this](const QString& codigo, bool mostrar) {
         CriaCadastroTributacao(codigo, mostrar);
     };
@@ -85,39 +97,14 @@ void TFMRQ415::Escrever_VisibilidadeCFOPItem() {
                                           linhaItem_.BoxCFOPItem->isEnabled());
 }
 
-void TFMRQ415::Atualizar_ContextoTributacao() {
-    Escrever_ContextoTributacao();
-    estado_.Atualizar_ContextoTributacao();
-}
-
-// What the screen shows that the taxes read, written into the entry's tax context.
-void TFMRQ415::Escrever_ContextoTributacao() {
-    TContextoTributacaoItem& c = estado_.ContextoTributacao;
-    c.UFDestino = estado_.UFDestinatario.trimmed().toUpper();
-    c.UFFilial = config_.UF;
-    c.TipoNota = Get_IndexTipoNota();
+// The note type the box shows, and whether the user may still choose it (the type is remembered for
+// the next entry only then).
+void TFMRQ415::Escrever_TipoNota() {
+    estado_.ContextoTributacao.TipoNota = Get_IndexTipoNota();
     estado_.TipoNotaEscolhivel = cabecalho_.BoxTipoNota->isEnabled();
-    c.TextoOperacao = cabecalho_.BoxOpcao->currentText();
-    c.IcmsEfetivo = config_.IcmsEfetivo;
-    c.IcmsRetidoAntecipado = config_.IcmsRetidoAntecipado;
-    c.TributaFrete = config_.TributaFrete;
-    c.DestacarFCP = config_.DestacarFCP;
-    c.IsencaoParcial = config_.IsencaoParcial;
-    c.ModoRetornoMRQ600 = modo_.isModo_PrintNFRetornoClienteMRQ600();
-    c.ModoPrintRetornoCliente = modo_.isModo_PrintNFRetornoCliente();
-    c.InscricaoDestinatario = estado_.InscricaoDestinatario;
-}
-
-// Whether an M1 note is issued as NF-e by its series: only where the taxes are computed, so that
-// choosing CFOPs or starting a new entry reads nothing for it, and only for M1 notes; the series row
-// is read once per entry (TOperacaoTela::Serie_HomologacaoNFe).
-void TFMRQ415::Atualizar_SerieHomologacaoNFe() {
-    TContextoTributacaoItem& c = objetos_.TributacaoItem->Contexto;
-    c.SerieHomologacaoNFe = c.TipoNota == RegrasNota::M1 && areas_->Operacao->Serie_HomologacaoNFe();
 }
 
 void TFMRQ415::Criar_TributacaoLancamento() {
-    Atualizar_ContextoTributacao();
     objetos_.TributacaoItem->Garantir_DataLancamento();
     objetos_.TributacaoItem->Criar_TributacaoLancamento(
         estado_.Operacao(), objetos_.TributacaoItem->Contexto.UltimoRetornoSemVenda,
@@ -125,7 +112,6 @@ void TFMRQ415::Criar_TributacaoLancamento() {
 }
 
 QString TFMRQ415::LoadNaturezaOperacao(QComboBox* box, const QString& ufDestino) {
-    Atualizar_ContextoTributacao();
     objetos_.TributacaoItem->Contexto.HasItemImobilizado = estado_.Itens().QtdeImobilizados() > 0;
     if (box == linhaItem_.BoxCFOPItem)
         return objetos_.TributacaoItem->LoadNaturezaOperacao(estado_.CFOPItem, ufDestino);
@@ -136,10 +122,10 @@ QString TFMRQ415::LoadNaturezaOperacao(QComboBox* box, const QString& ufDestino)
 // A new recipient: the natures of operation of its state, and the CFOPs of the lines already
 // entered computed again. Returns removals, "" when done or nothing to do.
 QString TFMRQ415::Aplicar_NaturezaDestinatario(const QString& ufAnterior, bool devolucoesSempre) {
-    if (!TTributacaoItem::Recarregar_Naturezas(estado_.CFOPItem, ufAnterior, estado_.UFDestinatario,
+    if (!TTributacaoItem::Recarregar_Naturezas(estado_.CFOPItem, ufAnterior, estado_.UFDestinatario(),
                                                estado_.Operacao(), devolucoesSempre))
         return QString();
-    QString status = LoadNaturezaOperacao(linhaItem_.BoxCFOPItem, estado_.UFDestinatario);
+    QString status = LoadNaturezaOperacao(linhaItem_.BoxCFOPItem, estado_.UFDestinatario());
     if (!status.isEmpty()) return status;
     Reprocessar_CFOP_Itens(status);
     return status.isEmpty() ? QString() : QStringLiteral("Erro Re-processando CFOP dos itens: ") + status;
@@ -169,19 +155,14 @@ int TFMRQ415::Get_CFOPItem_Selecionado() {
 }
 
 QString TFMRQ415::Process_CFOP_Item(TProdutos_Dig& item, bool selecionar) {
-    Atualizar_ContextoTributacao();
     return objetos_.TributacaoItem->Process_CFOP_Item(estado_.CFOPItem, item, selecionar);
 }
 
 QString TFMRQ415::Admitir_TributacaoItem(TProdutos_Dig& item) {
-    Atualizar_ContextoTributacao();
-    Atualizar_SerieHomologacaoNFe();
     return objetos_.TributacaoItem->Admitir_TributacaoItem(estado_.CFOPItem, item);
 }
 
 void TFMRQ415::CalcularICMS(QString& status) {
-    Atualizar_ContextoTributacao();
-    Atualizar_SerieHomologacaoNFe();
     objetos_.TributacaoItem->Garantir_DataLancamento();
     objetos_.TributacaoItem->CalcularICMS(estado_.Linhas(), status);
 }

@@ -29,8 +29,6 @@ public:
     virtual bool Checar_EmissorFiscal() = 0;
     virtual void ovbNovoClick(bool comSender) = 0;
     virtual void CalcularICMS(QString& status) = 0;
-    virtual void Escrever_ContextoTributacao() = 0;
-    virtual void Atualizar_SerieHomologacaoNFe() = 0;
     virtual TDadosLancamento Dados_Lancamento() = 0;
     virtual bool isTipoNota_NFe() = 0;
     virtual QString Checar_NFe() = 0;
