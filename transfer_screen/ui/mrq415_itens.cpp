@@ -98,7 +98,6 @@ void TFMRQ415::Ligar_ServicosCadeia(TServicosCadeia& s) {
         return freteRetorno(*objetos_.Venda, objetos_.TributacaoItem->Contexto, item, frete);
     };
     s.EscolherLotes = [this](TProdutos_Dig& item, const TMarcasItem&) {
-        objetos_.Lotes->Config.Operacao = estado_.Operacao();
         return objetos_.Lotes->Get_Lote_Vcto_Produto(item);
     };
     s.LiberarEstoqueNegativo = [this] {
