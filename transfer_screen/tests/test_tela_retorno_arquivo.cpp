@@ -101,6 +101,28 @@ TEST_F(TelaRetornoArquivo, ArquivoLidoELancado) {
     EXPECT_FALSE(Em_Transacao());
 }
 
+// A traceability mark in the file clears the freight taxation of the branch before any item: the
+// item taxes and the item chain read it so, as the posting does.
+TEST_F(TelaRetornoArquivo, MarcaDeRastreioTiraOFreteDaTributacao) {
+    execSql("delete from paricm5; insert into paricm5 (icm_tipo_nota, icm_lanca_imposto) values (2, 1)");
+    const TReg_ChaveVenda v = venda501();
+    for (const bool marca : {false, true}) {
+        SCOPED_TRACE(marca);
+        escreverPrograma(
+            "retorno501r.txt",
+            "001=  " + TClass_Venda::Get_ChaveNota(v) + "\r\n002=  29000\r\n003=  2\r\n" +
+                (marca ? QString("016=  TRUE\r\n") : QString()) + "005=  " +
+                itemRetorno("00001003", 1, "14.90", "14.90", "14.90", "CZ2405", "30/09/2027", 2, "5102", 1) +
+                "\r\n009=  02/12/2026\r\n");
+        auto f = abrirRetorno(arquivoPrograma("retorno501r.txt"));
+        ASSERT_TRUE(f->ProcessamentoConcluido()) << textos().join(" / ").toStdString();
+        EXPECT_EQ(f->Config().TributaFrete, !marca);
+        EXPECT_EQ(f->Estado().ContextoTributacao.TributaFrete, !marca);
+        EXPECT_EQ(f->Cadeia().Config.TributaFrete, !marca);
+    }
+    execSql("delete from paricm5");
+}
+
 // A returned item sold at a discount gives back what the customer paid: the file's gross less its
 // net is the line's discount to the cent, whatever the gross.
 TEST_F(TelaRetornoArquivo, DescontoDoItemComoOArquivoDa) {

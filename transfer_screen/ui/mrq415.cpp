@@ -177,8 +177,7 @@ void TFMRQ415::Criar_Areas() {
         *this, a, TLayoutOperacao{*this, posicoesSalvas_, alturaSalva_}, estado_, cabecalho_, paginas_,
         linhaItem_, config_, parametros_, acesso_, objetos_.Filial);
     a.Itens = std::make_unique<TItensTela>(*this, *this, estado_, modo_, config_, parametros_, objetos_,
-                                           cabecalho_, paginas_, linhaItem_, totais_, limiteItensImpressao_,
-                                           chaveLimiteImpressao_, a);
+                                           cabecalho_, paginas_, linhaItem_, totais_, a);
     a.Manipuladores = std::make_unique<TManipuladoresTela>(*this, estado_, cabecalho_, paginas_, totais_,
                                                            esperaAnterior_, esperaRegistrada_);
     a.Checagens = std::make_unique<TChecagensTela>(*this, *this, estado_, config_, modo_, parametros_,

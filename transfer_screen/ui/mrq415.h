@@ -150,8 +150,6 @@ public:
     // Item chain: Enter in the item edits, the list and its totals.
     TCadeiaItem& Cadeia() { return *objetos_.Cadeia; }
     void Calcular_Totais() override;
-    // The posting run's lot check; "" passes.
-    QString Validar_Lotes_Informados();
     // ---- the posting run (mrq415_processar.cpp; the posting itself is TLancamentoNota's) ----
     // Set only when the note the run set out to post was committed whole; the unattended loaders
     // read it.
@@ -200,8 +198,7 @@ public:
     // What the note type calls for: the model 1 note through the note-printing module, the paper
     // receipt of a D1 note. Raises "Erro em Imprimir_Documento " and the failure.
     void Imprimir_Documento();
-    // The receipt report's generation (DKRelatorio) and its line counter.
-    void DKRelatorioGenerate();
+    // The receipt report's line counter.
     void Avancar_LinhaRelatorio(int n);
     // The note the posting run posted last; the run fills it, printing reads it.
     TDocumentoImpresso& DocumentoLancado();
@@ -258,7 +255,7 @@ private:
     // F6 of the NFC-e homologation: the branch's last test NFC-e cancelled at SEFAZ.
     void Cancelar_UltimaNFCe();
     // The settings the taxes, the item chain and the lots read, written where the form reads them.
-    void Publicar_Configuracao();
+    void Publicar_Configuracao() override;
     // What the header's boxes show that the taxes read, written as they change.
     void Escrever_TipoNota();
     void Mostrar_CFOPItem();
@@ -309,8 +306,6 @@ private:
     std::function<void(bool, const QString&, const QString&)> esperaAnterior_;
     bool esperaRegistrada_ = false;
     // Item limit of the printed note; -1 until the print structure is read (each new entry).
-    int limiteItensImpressao_ = -1;
-    QString chaveLimiteImpressao_;  // inputs of the last successful read of the limit
     bool processamentoConcluido_ = false;
     QString passoProcessar_;
     QStringList desabilitadosProcessar_;

@@ -42,6 +42,8 @@ public:
     virtual void Pedir_Fechamento() = 0;
     virtual void Show_MsgCliente(const QString& texto) = 0;
     virtual void Ajustar_PosicaoMsgCliente() = 0;
+    // The settings the taxes and the item chain read, after a loader changed one.
+    virtual void Publicar_Configuracao() = 0;
 
 protected:
     ~TFormaCarregadores() = default;

@@ -59,7 +59,7 @@ void TFMRQ415::Criar_Impressora() {
     botoes_.DKRelatorio = new TDKCustomReport(this);
     botoes_.DKRelatorio->setObjectName(QStringLiteral("DKRelatorio"));
     botoes_.DKRelatorio->Impressora = botoes_.DKImpressora;
-    botoes_.DKRelatorio->OnGenerate = [this] { DKRelatorioGenerate(); };
+    botoes_.DKRelatorio->OnGenerate = [this] { areas_->Impressao->Gerar_Recibo(); };
 }
 
 // The printer component by the printer kind; the page length is the receipt's.
@@ -167,10 +167,6 @@ void TImpressaoTela::Imprimir_ReciboD1() {
         Mensagem(0, QStringLiteral("Erro processando impressão - ") + TextoDaFalha(e), 0, 0);
     }
     objetos_.Recibo.reset();
-}
-
-void TFMRQ415::DKRelatorioGenerate() {
-    areas_->Impressao->Gerar_Recibo();
 }
 
 void TImpressaoTela::Gerar_Recibo() {

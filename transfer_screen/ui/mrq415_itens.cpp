@@ -127,7 +127,7 @@ void TFMRQ415::Ligar_ServicosCadeia(TServicosCadeia& s) {
             return QString();
         }
         const QString mensagem = areas_->Itens->Ler_LimiteItensImpressao();
-        limite = limiteItensImpressao_;
+        limite = areas_->Itens->LimiteItensImpressao();
         return mensagem;
     };
     s.EscolherMotivoPerda = [this](const TProdutos_Dig& item, const TMarcasItem& marcas) {
@@ -566,10 +566,6 @@ void TItensTela::ViewProdutosKeyDown() {
     if (QString::number(vendedor) == paginas_.ovtVendedor->text()) return;
     if (QString falha = objetos_.Cadeia->Servicos.MostrarVendedorNota(vendedor); !falha.isEmpty())
         Mensagem(0, falha, 0, 0);
-}
-
-QString TFMRQ415::Validar_Lotes_Informados() {
-    return objetos_.Lotes->Validar_Lotes_Informados(estado_.Itens());
 }
 
 // ---- the item limit of the printed note ----

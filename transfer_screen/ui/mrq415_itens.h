@@ -39,8 +39,7 @@ public:
     TItensTela(TFormaItens& forma, QWidget& tela, TEstadoLancamento& estado, const TModoInvocacao& modo,
                const TConfigTela& config, const TReg_ParametrosModulo& parametros,
                TObjetosLongosTela& objetos, TControlesCabecalho& cabecalho, TControlesPartes& paginas,
-               TControlesItem& linhaItem, TControlesTotais& totais, int& limiteItensImpressao,
-               QString& chaveLimiteImpressao, TAreasTela& areas)
+               TControlesItem& linhaItem, TControlesTotais& totais, TAreasTela& areas)
         : forma_(forma),
           tela_(tela),
           estado_(estado),
@@ -52,8 +51,6 @@ public:
           paginas_(paginas),
           linhaItem_(linhaItem),
           totais_(totais),
-          limiteItensImpressao_(limiteItensImpressao),
-          chaveLimiteImpressao_(chaveLimiteImpressao),
           a_(areas) {}
 
     void ovtBarraKeyPress(QWidget* sender);
@@ -66,9 +63,15 @@ public:
     void Limpar_CamposItem();
     void Limpar_ProdutoRecusado(bool manterCodigo);
     void ViewProdutosKeyDown();
-    // Reads the item limit of the print structure into the form (-1 while none applies or when it
-    // cannot be read); "" or the message that tells why it cannot be read.
+    // Reads the item limit of the print structure (-1 while none applies or when it cannot be read);
+    // "" or the message that tells why it cannot be read.
     QString Ler_LimiteItensImpressao();
+    int LimiteItensImpressao() const { return limiteItensImpressao_; }
+    // A new entry reads the limit again.
+    void Esquecer_LimiteItensImpressao() {
+        limiteItensImpressao_ = -1;
+        chaveLimiteImpressao_.clear();
+    }
     // The per-item CFOP changed: the item limit of its print structure is read again.
     void BoxCFOPItemChange();
     void Passo_Vias();
@@ -95,10 +98,9 @@ private:
     TControlesPartes& paginas_;
     TControlesItem& linhaItem_;
     TControlesTotais& totais_;
-    // The form's item limit of the printed note as last read, and the inputs of that read (a new
-    // entry clears both).
-    int& limiteItensImpressao_;
-    QString& chaveLimiteImpressao_;
+    // The item limit of the printed note as last read, and the inputs of that read.
+    int limiteItensImpressao_ = -1;
+    QString chaveLimiteImpressao_;
     TAreasTela& a_;
     // The product search is open (its window waits): a second one does not open over it.
     bool pesquisaAberta_ = false;

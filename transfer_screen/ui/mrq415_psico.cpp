@@ -7,6 +7,8 @@
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
 #include "transfer_screen/ui/mrq415.h"
+#include "transfer_screen/ui/mrq415_areas.h"
+#include "transfer_screen/ui/mrq415_itens.h"
 
 QString TFMRQ415::Process_InfoPsico() {
     QCoreApplication::processEvents();
@@ -21,5 +23,5 @@ QString TFMRQ415::Process_InfoPsico() {
 }
 
 int TFMRQ415::Get_LimiteItensImpressao() const {
-    return limiteItensImpressao_;
+    return areas_->Itens->LimiteItensImpressao();
 }

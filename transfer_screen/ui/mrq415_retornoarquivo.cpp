@@ -25,8 +25,10 @@ void TCarregadoresTela::Preparar_RetornoArquivo(const QList<DocumentoEntregue::T
     QStringList marcas;
     for (const DocumentoEntregue::TLinha& l : linhas)
         if (l.Codigo == 16) marcas << l.Valor;
-    if (RetornoEntregue::Marca_Rastreio(marcas) || modo_.isModo_PrintNFRetornoClienteMRQ600())
+    if (RetornoEntregue::Marca_Rastreio(marcas) || modo_.isModo_PrintNFRetornoClienteMRQ600()) {
         config_.TributaFrete = false;
+        forma_.Publicar_Configuracao();
+    }
 }
 
 QString TCarregadoresTela::Aplicar_LinhaRetorno(const DocumentoEntregue::TLinha& linha, QString& serie) {

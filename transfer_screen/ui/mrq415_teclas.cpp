@@ -25,6 +25,7 @@
 #include "framework/UtilDLL_Mensagem.h"
 #include "masterdata/uClass_Vendedor.h"
 #include "platform/host/dk_cmyf.h"
+#include "transfer_screen/CadeiaItem.h"
 #include "transfer_screen/LancamentoNota.h"
 #include "transfer_screen/LancamentoTransferencia.h"
 #include "transfer_screen/ResultadoModulo.h"
@@ -411,8 +412,7 @@ void TFMRQ415::ovbNovoClick(bool comSender) {
     Publicar_Configuracao();
     areas_->Operacao->Carregar_Series(false);
     estado_.LimiteItensAtingido = false;
-    limiteItensImpressao_ = -1;
-    chaveLimiteImpressao_.clear();
+    areas_->Itens->Esquecer_LimiteItensImpressao();
     objetos_.Cadeia->Config.LimiteItensImpressao = -1;
     estado_.DigitacaoBloqueada = false;
     if (comSender) {
