@@ -2,8 +2,8 @@
 // The host program of the build run as a person runs it, on the demo chain: a program folder of its
 // own (the host copied, the module, the host's libraries and the stand-ins linked from the build,
 // the stand-ins' demo settings copied), its configuration naming the test program's database with
-// every demo file loaded, and the chain's central numbering server on loopback. Each run answers
-// its exit code and its two outputs.
+// every demo file loaded, and the chain's central numbering server on loopback watching the
+// server's sessions, as scripts/run starts it. Each run answers its exit code and its two outputs.
 
 #include <QDir>
 #include <QFile>
@@ -53,6 +53,7 @@ public:
             if (!QFile::copy(programa.filePath(nome), Arquivo(nome)))
                 return falha = QStringLiteral("cannot copy ") + nome, false;
         central_ = std::make_unique<mrqservices::ServidorCentralSeq>();
+        central_->vigiarSessoes(sessoesDoServidor());
         if (central_->iniciar() <= 0) return falha = QStringLiteral("central server did not start"), false;
         QFile parametros(demo.filePath(QStringLiteral("dk_cmyf_parametros.ini")));
         QFile ini(Arquivo(QStringLiteral("dk_cmyf.ini")));

@@ -42,20 +42,31 @@ State& state() {
     throw std::runtime_error(what.toStdString() + ": " + (state().conn ? mysql_error(state().conn) : ""));
 }
 
-MYSQL* connectServer(const char* db) {
+// The test server's unless another socket is named.
+MYSQL* connectServer(const char* db, const QString& socket = QString()) {
+    const QString onde = socket.isEmpty() ? dbSocket() : socket;
     MYSQL* c = mysql_init(nullptr);
     unsigned int timeout = 10;
     mysql_options(c, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
     mysql_options(c, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    if (!mysql_real_connect(c, nullptr, "root", "", db, 0, dbSocket().toUtf8().constData(),
+    if (!mysql_real_connect(c, nullptr, "root", "", db, 0, onde.toUtf8().constData(),
                             CLIENT_MULTI_STATEMENTS | CLIENT_FOUND_ROWS)) {
         QString err = mysql_error(c);
         mysql_close(c);
-        throw std::runtime_error(("cannot reach the test database server at " + dbSocket() + ": " + err +
-                                  " (run scripts/db start)")
-                                     .toStdString());
+        throw std::runtime_error(
+            ("cannot reach the test database server at " + onde + ": " + err + " (run scripts/db start)")
+                .toStdString());
     }
     return c;
+}
+
+// A connection that a restart of the server dropped (or none yet) made again; raises when the
+// server cannot be reached.
+void reconectar(MYSQL*& c, const char* db, const QString& socket = QString()) {
+    if (c && mysql_ping(c) == 0) return;
+    if (c) mysql_close(c);
+    c = nullptr;
+    c = connectServer(db, socket);
 }
 
 // The server's message and number on that connection.
@@ -81,11 +92,7 @@ void dropAtExit() {
     Host_Finalizar();
     if (s.conn) {
         const QByteArray drop = ("drop database if exists `" + s.db + "`").toUtf8();
-        // A server that restarted under the test dropped this connection: once more on a new one.
-        if (mysql_ping(s.conn) != 0) {
-            mysql_close(s.conn);
-            s.conn = connectServer(nullptr);
-        }
+        reconectar(s.conn, nullptr);
         runMulti(s.conn, drop, "drop");
         mysql_close(s.conn);
         s.conn = nullptr;
@@ -186,11 +193,12 @@ void execSql(const QString& sql) {
     runMulti(state().conn, sql.toUtf8(), sql.left(80));
 }
 
-QList<QStringList> queryRows(const QString& sql) {
-    useDatabase();
-    MYSQL* c = state().conn;
+namespace {
+
+// Every row of a query on that connection, each as the texts of its columns ("" for NULL).
+QList<QStringList> rowsOn(MYSQL* c, const QString& sql) {
     const QByteArray q = sql.toUtf8();
-    if (mysql_real_query(c, q.constData(), q.size()) != 0) fail("query failed: " + sql);
+    if (mysql_real_query(c, q.constData(), q.size()) != 0) failOn(c, "query failed: " + sql);
     QList<QStringList> out;
     // A result the server could not deliver is a failure, not an empty answer: callers build the
     // next statement from these rows.
@@ -203,8 +211,20 @@ QList<QStringList> queryRows(const QString& sql) {
         }
         mysql_free_result(r);
     }
-    if (mysql_errno(c)) fail("query failed: " + sql);
+    if (mysql_errno(c)) failOn(c, "query failed: " + sql);
     return out;
+}
+
+// The first row's first column; "<none>" when there is no row.
+QString primeiroValor(const QList<QStringList>& rows) {
+    return rows.isEmpty() ? QStringLiteral("<none>") : rows.first().value(0);
+}
+
+}  // namespace
+
+QList<QStringList> queryRows(const QString& sql) {
+    useDatabase();
+    return rowsOn(state().conn, sql);
 }
 
 QStringList queryColumn(const QString& sql) {
@@ -214,8 +234,7 @@ QStringList queryColumn(const QString& sql) {
 }
 
 QString queryValue(const QString& sql) {
-    const QStringList rows = queryColumn(sql);
-    return rows.isEmpty() ? QStringLiteral("<none>") : rows.first();
+    return primeiroValor(queryRows(sql));
 }
 
 void clearTables(const QStringList& tables) {
@@ -225,49 +244,25 @@ void clearTables(const QStringList& tables) {
 std::function<QString(const QString& conexao)> sessoesDoServidor(const QString& socket) {
     struct Vigia {
         std::mutex mutex;
-        QByteArray socket;
+        QString socket;
         MYSQL* conn = nullptr;
         ~Vigia() {
             if (conn) mysql_close(conn);
         }
-        void largar() {
-            if (conn) mysql_close(conn);
-            conn = nullptr;
-        }
     };
     auto v = std::make_shared<Vigia>();
-    v->socket = (socket.isEmpty() ? dbSocket() : socket).toUtf8();
+    v->socket = socket;
     return [v](const QString& conexao) -> QString {
-        bool ok = false;
-        const qint64 id = conexao.trimmed().toLongLong(&ok);
-        if (!ok) return QStringLiteral("");
+        const QString sql = mrqservices::SqlSessao(conexao);
+        if (sql.isNull()) return QStringLiteral("");
         std::lock_guard<std::mutex> l(v->mutex);
-        for (int tentativa = 0; tentativa < 2; ++tentativa) {
-            if (!v->conn) {
-                v->conn = mysql_init(nullptr);
-                unsigned int timeout = 5;
-                mysql_options(v->conn, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
-                if (!mysql_real_connect(v->conn, nullptr, "root", "", nullptr, 0, v->socket.constData(), 0)) {
-                    v->largar();
-                    return QString();
-                }
-            }
-            const QByteArray sql = mrqservices::SqlSessao(id).toUtf8();
-            if (mysql_real_query(v->conn, sql.constData(), sql.size()) != 0) {
-                v->largar();  // a connection the server dropped: made again once
-                continue;
-            }
-            MYSQL_RES* r = mysql_store_result(v->conn);
-            if (!r) {
-                v->largar();
-                continue;
-            }
-            MYSQL_ROW row = mysql_fetch_row(r);
-            const QString sessao = row && row[0] ? QString::fromUtf8(row[0]) : QStringLiteral("");
-            mysql_free_result(r);
-            return sessao;
+        try {
+            reconectar(v->conn, nullptr, v->socket);
+            const QList<QStringList> linhas = rowsOn(v->conn, sql);
+            return linhas.isEmpty() ? QStringLiteral("") : linhas.first().value(0);
+        } catch (const std::runtime_error&) {
+            return QString();
         }
-        return QString();
     };
 }
 
@@ -285,15 +280,7 @@ void OutraConexao::exec(const QString& sql) {
 }
 
 QString OutraConexao::valor(const QString& sql) {
-    auto* c = static_cast<MYSQL*>(conn_);
-    const QByteArray q = sql.toUtf8();
-    if (mysql_real_query(c, q.constData(), q.size()) != 0) failOn(c, "query failed: " + sql.left(80));
-    MYSQL_RES* r = mysql_store_result(c);
-    if (!r) failOn(c, "query failed: " + sql.left(80));
-    MYSQL_ROW row = mysql_fetch_row(r);
-    const QString v = !row ? QStringLiteral("<none>") : row[0] ? QString::fromUtf8(row[0]) : QString();
-    mysql_free_result(r);
-    return v;
+    return primeiroValor(rowsOn(static_cast<MYSQL*>(conn_), sql));
 }
 
 struct ServidorProprio::Dados {

@@ -169,10 +169,12 @@ TReg_InfoComplNF* TFInfoCompl::definicao(const QTreeWidgetItem* linha) {
 // kept up to the limit, and the text after the caret stays whole (cutting the text's end would lose,
 // without a word, what the user typed before).
 void TFInfoCompl::limitarTexto(int posicao, int inseridos) {
-    const int excesso = static_cast<int>(ovmInformacao->toPlainText().size()) - tamanhoMaximo_;
+    // The document counts its closing paragraph mark among its characters; a text set whole counts
+    // it among the inserted ones too.
+    const int tamanho = ovmInformacao->document()->characterCount() - 1;
+    const int excesso = tamanho - tamanhoMaximo_;
     if (excesso <= 0 || inseridos <= 0) return;
-    // A text set whole counts its closing paragraph mark among the inserted characters.
-    const int fim = std::min(posicao + inseridos, ovmInformacao->document()->characterCount() - 1);
+    const int fim = std::min(posicao + inseridos, tamanho);
     QTextCursor corte(ovmInformacao->document());
     corte.setPosition(fim - std::min(excesso, inseridos));
     corte.setPosition(fim, QTextCursor::KeepAnchor);

@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <memory>
 
 #include "platform/codec/Win1252.h"
@@ -63,6 +64,10 @@ public:
     Relatos& operator=(const Relatos&) = delete;
 
     const QStringList& Textos() const { return textos_; }
+    // What the module showed, on standard error, one text after the other.
+    void Imprimir() const {
+        for (const QString& t : textos_) std::fprintf(stderr, "%s\n", t.toUtf8().constData());
+    }
 
 private:
     void anotar(const QString& texto, const QString& classe, const QString& metodo) {
@@ -179,7 +184,7 @@ QString descrever(const QWidget* janela) {
 // Once the keys are spent and nothing waits, the screen's picture is saved (on X11 after a moment
 // for the window to reach the server's screen) and the screen still open is closed. Without a
 // person to answer (the offscreen platform), a window left waiting with no key left for it could
-// only wait forever: `aoEsperar` is told which, once.
+// only wait forever: `aoEsperar` is told which and ends the run (it does not return).
 class Roteiro {
 public:
     Roteiro(QStringList teclas, QString foto, bool semPessoa, std::function<void(const QString&)> aoEsperar)
@@ -244,8 +249,7 @@ private:
             desde_.start();
             return;
         }
-        if (semPessoa_ && !desistiu_ && desde_.elapsed() >= kDesistirMs) {
-            desistiu_ = true;
+        if (semPessoa_ && desde_.elapsed() >= kDesistirMs) {
             // What waits, as the user would see it: the window over the screen.
             if (!arquivo_.isEmpty()) salvar(janela, telaPronta());
             aoEsperar_(descrever(janela));
@@ -281,7 +285,6 @@ private:
     int emTecla_ = 0;
     bool pendente_ = false;
     bool fechada_ = false;
-    bool desistiu_ = false;
     QPointer<QWidget> janela_;
     QElapsedTimer desde_;
     QElapsedTimer espera_;
@@ -332,7 +335,7 @@ private:
                                             : QStringLiteral(" (teclas dadas: %1)").arg(teclas.simplified()));
     AddLogFile(motivo, QStringLiteral("mrq_host"), QStringLiteral("Roteiro"));
     Host_Finalizar();
-    for (const QString& t : relatos.Textos()) std::fprintf(stderr, "%s\n", t.toUtf8().constData());
+    relatos.Imprimir();
     std::fprintf(stderr, "%s\n", motivo.toUtf8().constData());
     std::fflush(stdout);
     std::fflush(stderr);
@@ -427,8 +430,7 @@ int main(int argc, char** argv) {
                      .arg(modulo, cli.value("mode"), cli.value("arg"))
                      .toUtf8()
                      .constData());
-    const QStringList& textos = relatos.Textos();
-    for (const QString& t : textos) std::fprintf(stderr, "%s\n", t.toUtf8().constData());
-    if (textos.isEmpty()) std::fprintf(stderr, "O módulo não mostrou nem informou o motivo.\n");
+    relatos.Imprimir();
+    if (relatos.Textos().isEmpty()) std::fprintf(stderr, "O módulo não mostrou nem informou o motivo.\n");
     return kNaoLancou;
 }

@@ -9,5 +9,5 @@ mkdir -p "$caixa" "$build/run/email/cur" "$build/run/email/tmp"
 anterior="$caixa/anterior-$$.eml"
 printf 'Subject: de uma rodada anterior\n\nguardado\n' > "$anterior"
 trap 'rm -f "$anterior"' EXIT
-env -u DISPLAY -u WAYLAND_DISPLAY MRQ415_BUILD="$build" "$root/scripts/run" --homologacao --keys Esc >/dev/null 2>&1
+env -u DISPLAY -u WAYLAND_DISPLAY MRQ415_BUILD="$build" "$root/scripts/run" --homologacao --keys Esc
 if [ ! -f "$anterior" ]; then echo "FALHA: scripts/run apagou os e-mails de uma rodada anterior"; exit 1; fi

@@ -83,10 +83,11 @@ protected:
     }
 
     // The homologation services of `--nfe` and `--homologacao`, as scripts/run starts them: the
-    // SEFAZ stand-in with the CA that signed the branch's A1, a mail server on loopback, the S@T
-    // service, the terminal's thermal printer on a file, NF-e numbering under the branch's series
-    // and branch 1 set for NFC-e and S@T in the test environment (db/demo/homologacao); and, as
-    // scripts/run undoes them when it ends, the settings gone again for a road without them.
+    // SEFAZ stand-in with the CA that signed the branch's A1 and with the branch's CSC, a mail server
+    // on loopback, the S@T service, the terminal's thermal printer on a file, NF-e numbering under
+    // the branch's series and branch 1 set for NFC-e and S@T in the test environment
+    // (db/demo/homologacao); and, as scripts/run undoes them when it ends, the settings gone again
+    // for a road without them.
     static void servicos(bool ligar) {
         if (ligar && !sat_) iniciarServicos();
         if (ligar) {
@@ -98,6 +99,10 @@ protected:
                 sql += QString::fromUtf8(f.readAll());
             }
             mrqtest::execSql(sql);
+            // The branch's CSC, so that SEFAZ judges an NFC-e's QR code as it does by hand.
+            for (const QStringList& csc :
+                 mrqtest::queryRows("select nfce_ident_token, nfce_token from parnfce where nfce_fg = 1"))
+                programanfe::Atual().sefaz->csc(csc.value(0).toStdString(), csc.value(1).toStdString());
         } else {
             mrqtest::execSql(
                 "delete from parnfce where nfce_fg = 1; delete from nfceparuf where nfc_uf = 'SP'; delete "
@@ -172,7 +177,7 @@ protected:
                 homologacao = true;
             } else if (a == QLatin1String("--arg") && i + 1 < p.argumentos.size() &&
                        p.argumentos[i + 1] == QLatin1String("build/run/pedido_demo.txt")) {
-                // The request file scripts/run writes for its demo.
+                // The request file scripts/run writes on every run.
                 programa_->Escrever("pedido_demo.txt", "001=2\r\n002=PEDIDO DEMO\r\n010=00001007000003\r\n");
                 host << a << programa_->Arquivo("pedido_demo.txt");
                 ++i;
@@ -193,6 +198,15 @@ protected:
     static inline std::unique_ptr<ServidorEmailTeste> email_;
     static inline std::unique_ptr<QProcess> sat_;
 };
+
+// The notes of every kind the roads write: transfers, entries, sales and their fiscal records.
+int notas() {
+    return mrqtest::queryValue(
+               "select (select count(*) from estlct1t) + (select count(*) from estlct1c) + (select count(*) "
+               "from estlct1v) + (select count(*) from nfelct) + (select count(*) from nfcelct) + (select "
+               "count(*) from satlct)")
+        .toInt();
+}
 
 using Desfecho = std::function<void(const Rodada&)>;
 
@@ -280,9 +294,12 @@ TEST_F(ReadmeTeclas, CadaPercursoDoReadmeChegaAoQueEleDiz) {
             QStringList teclas = curto.argumentos[k].split(QLatin1Char(' '), Qt::SkipEmptyParts);
             teclas.removeLast();
             curto.argumentos[k] = teclas.join(QLatin1Char(' '));
+            const int notasAntes = notas();
             const Rodada semUltima = rodar(curto);
             EXPECT_FALSE(semUltima.saida.saida.contains("lancado=1"))
                 << "posted without the last key: " << semUltima.saida.saida.toStdString();
+            // A run the host gave up on in a window prints no result record: the rows tell.
+            EXPECT_EQ(notas(), notasAntes) << "a note written without the last key";
             // The consumer documents of the homologations go to the terminal's thermal printer.
             if (p.nome.startsWith(QString::fromUtf8("Homologação S@T")) ||
                 p.nome.startsWith(QString::fromUtf8("Homologação NFC-e"))) {

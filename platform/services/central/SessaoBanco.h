@@ -8,11 +8,15 @@
 
 namespace mrqservices {
 
-// One column named "sessao"; no row once no session has the id.
-inline QString SqlSessao(qint64 conexao) {
+// The query of the session that holds connection `conexao` (its id as text): one column named
+// "sessao", no row once no session has the id. A null text when `conexao` is no connection id.
+inline QString SqlSessao(const QString& conexao) {
+    bool ok = false;
+    const qint64 id = conexao.trimmed().toLongLong(&ok);
+    if (!ok) return QString();
     return QStringLiteral(
                "select concat(id, ':', tid) as sessao from information_schema.processlist where id = %1")
-        .arg(conexao);
+        .arg(id);
 }
 
 }  // namespace mrqservices

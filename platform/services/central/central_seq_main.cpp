@@ -19,12 +19,11 @@ void pedirParada(int) {
 }
 // Who holds a connection id of the chain's database now; a null text when it cannot be told.
 QString sessao(const QString& conexao) {
-    bool ok = false;
-    const qint64 id = conexao.trimmed().toLongLong(&ok);
-    if (!ok) return QStringLiteral("");
+    const QString sql = mrqservices::SqlSessao(conexao);
+    if (sql.isNull()) return QStringLiteral("");
     try {
         constexpr int c = 1;
-        Envia_Parametro(mrqservices::SqlSessao(id), 1);
+        Envia_Parametro(sql, 1);
         Instr_SQL(c, 1, SQL_SEM_PARAMETROS, QString());
         Exec_SQL(c, EXEC_ABRIR);
         return Exec_SQL(c, EXEC_EOF) ? QStringLiteral("") : Ret_ParametroPChar(c, QStringLiteral("sessao"));
