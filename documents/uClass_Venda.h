@@ -391,4 +391,8 @@ protected:
     QString codBarraFrete_;
     std::unique_ptr<TClass_ListaPromoTabloide> listaPromo_;
     std::unique_ptr<TClass_ListaTabloideBrix> listaBrix_;
+
+private:
+    // Operation 13 itself, without looking for the note: "" or "Nota não processada: " and the reply.
+    QString confirmaNFe(int filial, int numero, const QString& serie);
 };

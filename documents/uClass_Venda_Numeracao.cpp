@@ -241,9 +241,10 @@ int TClass_Venda::numeraNota(int filial, TOperacaoVenda op, const QString& serie
     const int contador = numero;
     const bool nfe = op == O::VendaNFe;
     // A number the central server granted to a session that ended without using it comes back
-    // here, so that a posting that died leaves no gap.
+    // here, so that a posting that died leaves no gap. A forced number asks for none: the one it
+    // granted would stay held by this session, unused.
     bool semReciclagem = false;
-    const int reciclado = nfe ? Get_NFeReciclada_WEB(filial, serie, semReciclagem) : 0;
+    const int reciclado = nfe && numeroForcado == 0 ? Get_NFeReciclada_WEB(filial, serie, semReciclagem) : 0;
     if (reciclado > 0) numero = reciclado;
     if (numeroForcado != 0) numero = numeroForcado;
     for (int i = 0;; ++i) {
@@ -252,8 +253,9 @@ int TClass_Venda::numeraNota(int filial, TOperacaoVenda op, const QString& serie
             if (numeroForcado != 0) return -1;
             // Offered for reuse but taken by a note whose number the server never heard of (its
             // session ended before the confirmation): it hears of it now, so that it is not offered
-            // again to every posting that follows.
-            if (numero == reciclado) Set_SequenciaLctoNFe(filial, numero, serie);
+            // again to every posting that follows. The locking read above found the note; a plain
+            // read of this transaction's snapshot may not, so the note is not looked for again.
+            if (numero == reciclado) confirmaNFe(filial, numero, serie);
             ++numero;
             continue;
         }
@@ -658,18 +660,22 @@ QString TClass_Venda::Set_SequenciaLctoNFe(int filial, int numero, const QString
                                "lct_serie=:serie"),
                 v))
             return QStringLiteral("Número da nota não localizada");
-        TParamSeqWEB p;
-        Init_ParamSeqWEB(p);
-        p.idfgfisica = ParametrosHost::FilialFisica();
-        p.idfglogada = filial;
-        p.idusuariologado = ParametrosHost::UsuarioLogado();
-        p.idoperacao = 13;
-        p.parametro1 = QString::number(numero);
-        p.parametro2 = serie;
-        TRetornoSeqWEB r;
-        ExecPHP_SetSeqWEB(p, kTimeoutSeqWEB, r);
-        QThread::msleep(static_cast<unsigned long>(pausaCentralMs_));
-        if (r.Retorno.trimmed() == QLatin1String("NFE_OK")) return QString();
-        return QStringLiteral("Nota não processada: ") + r.Retorno;
+        return confirmaNFe(filial, numero, serie);
     });
+}
+
+QString TClass_Venda::confirmaNFe(int filial, int numero, const QString& serie) {
+    TParamSeqWEB p;
+    Init_ParamSeqWEB(p);
+    p.idfgfisica = ParametrosHost::FilialFisica();
+    p.idfglogada = filial;
+    p.idusuariologado = ParametrosHost::UsuarioLogado();
+    p.idoperacao = 13;
+    p.parametro1 = QString::number(numero);
+    p.parametro2 = serie;
+    TRetornoSeqWEB r;
+    ExecPHP_SetSeqWEB(p, kTimeoutSeqWEB, r);
+    QThread::msleep(static_cast<unsigned long>(pausaCentralMs_));
+    if (r.Retorno.trimmed() == QLatin1String("NFE_OK")) return QString();
+    return QStringLiteral("Nota não processada: ") + r.Retorno;
 }

@@ -85,17 +85,6 @@ void TClass_Diario::Gravar_Novo(TReg_SCCLCT2& e, bool checarSequencia, bool ulti
     Protege(QStringLiteral("Gravar_Novo"), [&] {
         Valida_Informacao(e, false, status);
         if (!status.isEmpty()) return;
-        if (checarSequencia) {
-            int tentativas = 0;
-            while (sequenciaUsada(e)) {
-                if (++tentativas > kTentativasSequencia) {
-                    status = semSequenciaLivre(e);
-                    return;
-                }
-                QThread::msleep(kPausaSequenciaMs);
-                novaSequencia(e);
-            }
-        }
         inserirCaixa(e, ultimoLcto, checarSequencia, status);
         if (!status.isEmpty()) return;
         if (e.lct_colaborador_autorizou > 0) {
@@ -104,15 +93,6 @@ void TClass_Diario::Gravar_Novo(TReg_SCCLCT2& e, bool checarSequencia, bool ulti
         }
         status.clear();
     });
-}
-
-bool TClass_Diario::sequenciaUsada(const TReg_SCCLCT2& e) {
-    const int c = Canal();
-    return ConsultaLinhas::Abre(
-        c,
-        QStringLiteral("select lct_seq from scclct2 where lct_terminal=:terminal and lct_caixa=:caixa and "
-                       "lct_data=:data and lct_seq=:seq"),
-        [&](MapaLinha::Valores&) { linhaLancamento(QStringLiteral("scclct2"), e).liga(c); });
 }
 
 void TClass_Diario::novaSequencia(TReg_SCCLCT2& e) {
@@ -149,9 +129,9 @@ void TClass_Diario::InserirCaixa_Novo(TReg_SCCLCT2& e, bool ultimoLcto, QString&
     inserirCaixa(e, ultimoLcto, false, status);
 }
 
-// The check before it reads committed rows only: terminals that post on one box at once (the
-// transfer's box is one per branch) can draw the same sequence, and the second insert then meets
-// the first's row. That entry gets a new sequence instead of failing on the key.
+// Terminals that post on one box at once (the transfer's box is one per branch) can draw the same
+// sequence, and the second insert then meets the first's row, committed or not: that entry gets a
+// new sequence instead of failing on the key. The key itself is the check, so no read before it.
 bool TClass_Diario::insereLancamento(TReg_SCCLCT2& e, bool novaSeRepetida) {
     for (int tentativas = 0;; ++tentativas) {
         Linha l = linhaLancamento(QStringLiteral("scclct2"), e);

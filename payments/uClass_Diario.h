@@ -122,9 +122,8 @@ public:
 
 private:
     void novaSequencia(TReg_SCCLCT2& lancamento);
-    bool sequenciaUsada(const TReg_SCCLCT2& lancamento);
-    // InserirCaixa_Novo; with `novaSeRepetida` a sequence that another terminal's entry took
-    // between the check and the insert is drawn again (false: no free one was drawn).
+    // InserirCaixa_Novo; with `novaSeRepetida` a sequence that another entry of the box already
+    // has is drawn again (false: no free one was drawn).
     void inserirCaixa(TReg_SCCLCT2& lancamento, bool ultimoLcto, bool novaSeRepetida, QString& status);
     bool insereLancamento(TReg_SCCLCT2& lancamento, bool novaSeRepetida);
     QString caixaAberto(int filial, TReg_SCCLCT2& caixa, bool pularEncerramento, bool lerAbertura,

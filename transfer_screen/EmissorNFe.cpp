@@ -579,8 +579,7 @@ QString TEmissorNFe::Retransmitir(const TReg_NFELCT& chave) {
         resultado = Enviar_Registro();
     });
     // Authorised now: the central server hears that the number was used, as after a first send.
-    if (resultado.isEmpty() && desfecho_.Situacao == 1 && !isHomologacao(registro_))
-        Confirmar_Numero(registro_.lct_fg, registro_.lct_nota, registro_.lct_serie);
+    if (resultado.isEmpty() && desfecho_.Situacao == 1) Confirmar_Registro();
     return resultado;
 }
 
@@ -600,9 +599,14 @@ void TEmissorNFe::Confirmar_Numero(const TReg_ESTLCT1t& capa) {
     Confirmar_Numero(capa.FG, capa.Nota, capa.Serie);
 }
 
-void TEmissorNFe::Confirmar_Numero(const TNotaLancada& nota) {
-    if (nota.CapaVenda && nota.CapaVenda->Operacao == TOperacaoVenda::HomologacaoNFe) return;
-    if (registro_.lct_nota > 0) Confirmar_Numero(registro_.lct_fg, registro_.lct_nota, registro_.lct_serie);
+// The run's note is the one of the stored record, which tells its family and kind.
+void TEmissorNFe::Confirmar_Numero(const TNotaLancada&) {
+    Confirmar_Registro();
+}
+
+void TEmissorNFe::Confirmar_Registro() {
+    if (registro_.lct_nota <= 0 || isHomologacao(registro_)) return;
+    Confirmar_Numero(registro_.lct_fg, registro_.lct_nota, registro_.lct_serie);
 }
 
 void TEmissorNFe::Confirmar_Numero(int filial, int numero, const QString& serie) {

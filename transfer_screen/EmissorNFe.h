@@ -162,6 +162,8 @@ private:
     };
     TNotaNFe Nota_NFe(const TNotaLancada& nota) const;
     void Confirmar_Numero(int filial, int numero, const QString& serie);
+    // The stored record's number, unless it is a homologation note's (or there is none).
+    void Confirmar_Registro();
     TClass_NFe& Driver();
     void log(const QString& texto) const;
     QString Gravar(const QString& etapa);

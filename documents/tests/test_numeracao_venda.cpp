@@ -333,9 +333,11 @@ TEST_F(NumeracaoVenda, NFeDeSessaoEncerradaVoltaPelaOfertaDoServidor) {
     EXPECT_EQ(numera(O::VendaNFe), 32);
     EXPECT_EQ(resposta(18), "NFE_TO_RECYCLE:31");
     EXPECT_EQ(servidor_->nfeUsadas(kFilial, "1"), (QList<int>{30, 31}));
-    // The other terminal ends: its 10 comes back, and the counter stays.
+    // The other terminal ends: its 10 comes back, and the counter stays. A forced number asks for
+    // no reuse, so the 10 is not held by that posting's session but waits for the next one.
     outroTerminal.reset();
     esperarFim(outro);
+    EXPECT_EQ(numera(O::VendaNFe, "1", 40), 40);
     EXPECT_EQ(numera(O::VendaNFe), 10);
     EXPECT_EQ(valor("select seq_ult_pedido from scfseq where seq_fg=7"), "33");
 }
@@ -884,6 +886,7 @@ TEST_F(TerminaisNumeracao, NumeroGravadoPorTerminalQueTerminouNaoERepetido) {
     esperarFim(conexao);
     EXPECT_EQ(comando(transferencia, "NUMERAR"), QStringList{"NUM:6"});
     EXPECT_EQ(resposta(18), "NFE_TO_RECYCLE:5") << "the offer this case is about";
+    EXPECT_EQ(servidor_->nfeUsadas(kFilial, "1"), QList<int>{5}) << "the server hears that 5 was taken";
     EXPECT_EQ(comando(transferencia, "GRAVAR"), QStringList{});
     encerrar(transferencia);
     EXPECT_EQ(
