@@ -48,6 +48,8 @@ public:
 
     // After the run's last commit or rollback; `lancado` the return is committed whole.
     void Apos_Transacao(bool lancado);
+
+private:
     // The Orizon data of a sale into `info` (created when null); status "" read or not an Orizon sale.
     static void GetInfoTrn_OrizonWS(int filial, qint64 nota, QString& status,
                                     std::unique_ptr<TClass_Info_Orizon>& info, const QString& serie,
@@ -56,8 +58,6 @@ public:
     QString Enviar_CancelamentoOrizon(IPontePBM& ponte, const TClass_Info_Orizon& info,
                                       QStringList& resposta);
     void PBMOrizon_Cancelamento();
-
-private:
     void Log_Orizon(const QString& texto);
 
     TEstadoParceirosVenda& parceiros_;

@@ -176,7 +176,7 @@ QString TEstoqueLinha::Lancar_Lotes(const TDocumentoEstoque& d, const TProdutos_
     TClass_Lote lote(kCanalLote);
     const QString& lista = item.InfoProduto.Lotes;
     const std::int32_t produto = item.Produto.Codigo.trimmed().toInt();
-    const bool saida = R::Finalidade_Saida(d.Operacao);
+    const bool saida = OperacoesNota::isSaida(d.Operacao);
     const int n = TClass_Lote::Get_QtdeLotesString(lista);
     for (int i = 0; i < n; ++i) {
         TReg_LOTMOV m;

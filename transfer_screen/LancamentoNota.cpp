@@ -156,7 +156,7 @@ QString TLancamentoNota::Calcular_ImpostosNota(int cfop) {
 }
 
 void TLancamentoNota::log(const QString& texto) const {
-    AddLogFile(texto, dados_.Tela, QString());
+    AddLogFile(texto, estado_->Dados.Tela, QString());
 }
 
 void TLancamentoNota::Marcar_Passo(int passo) {
@@ -185,7 +185,7 @@ bool TLancamentoNota::Has_Produto_NaLista(const TListaItens& itens, const QStrin
 
 QString TLancamentoNota::Protegido(const QString& local, const QString& falha,
                                    const std::function<QString()>& corpo) {
-    return Falha_Reportada(dados_.Tela, local, falha, corpo);
+    return Falha_Reportada(estado_->Dados.Tela, local, falha, corpo);
 }
 
 QString TLancamentoNota::Checar_EmissorFiscal(TTipoDocumentoFiscal tipo, int operacao, int tipoNota) {
@@ -220,7 +220,6 @@ QString TLancamentoNota::Etapa_Interrompida() const {
 // What a run starts from: the entry, no failure and nothing committed.
 void TLancamentoNota::Iniciar_Lancamento(TEstadoLancamento& estado) {
     estado_ = &estado;
-    dados_ = estado.Dados;
     falha_ = TFalhaLancamento();
     parteConfirmada_.clear();
     respostaNFeGravada_ = false;
@@ -390,7 +389,7 @@ QString TLancamentoNota::Validar_Lotes(TEstadoLancamento& estado) {
     c.Operacao = estado.Operacao();
     c.RetornoPorVenda = estado.ContextoTributacao.RetornoPorVenda;
     c.ConsultaPreVenda = ParametrosHost::Ligado(ParametroHost::ConsultaPreVenda);
-    c.Parametros = &dados_.Parametros;
+    c.Parametros = &estado_->Dados.Parametros;
     return lotes.Validar_Lotes_Informados(estado.Itens());
 }
 
@@ -412,7 +411,8 @@ bool TLancamentoNota::isRetornoPharmalink(TEstadoLancamento& estado) {
         pbm.Carrega_Itens_VdaInf1(filtro, st);
         return st.isEmpty();
     } catch (const std::exception& e) {
-        Mostra_Erro(dados_.Tela, QString::fromUtf8(e.what()), QStringLiteral("isRetornoPharmalink"), e);
+        Mostra_Erro(estado_->Dados.Tela, QString::fromUtf8(e.what()), QStringLiteral("isRetornoPharmalink"),
+                    e);
         return false;
     }
 }
@@ -420,17 +420,12 @@ bool TLancamentoNota::isRetornoPharmalink(TEstadoLancamento& estado) {
 // The run does not cancel a Pharmalink transaction: the clerk chooses to go on without it.
 bool TLancamentoNota::Checar_Pharmalink(TEstadoLancamento& estado) {
     if (estado.Operacao() != Op::RetornoCliente || !isRetornoPharmalink(estado)) return true;
-    return Perguntar(QStringLiteral(
-                         "A venda sendo devolvida foi originada a partir de uma transação Pharmalink. A "
-                         "operação Retorno de Cliente não cancela a transação na Pharmalink. Para cancelar "
-                         "a transação na Pharmalink, acesse o MRQ420 - Cancelamentos. Deseja continuar "
-                         "mesmo assim?"),
-                     QStringLiteral("Pharmalink"), false) == 'S';
-}
-
-char TLancamentoNota::Perguntar(const QString& texto, const QString& titulo, bool padraoSim) const {
-    if (Tela.Perguntar) return Tela.Perguntar(texto, titulo, padraoSim);
-    return padraoSim ? 'S' : 'N';
+    return Pergunta(QStringLiteral(
+                        "A venda sendo devolvida foi originada a partir de uma transação Pharmalink. A "
+                        "operação Retorno de Cliente não cancela a transação na Pharmalink. Para cancelar "
+                        "a transação na Pharmalink, acesse o MRQ420 - Cancelamentos. Deseja continuar "
+                        "mesmo assim?"),
+                    QStringLiteral("Pharmalink"), false) == 'S';
 }
 
 // A refusal before the transaction, as the screen will show it (never when "<.NO_MSG.>"); false.
@@ -457,7 +452,7 @@ bool TLancamentoNota::Checar_AntesTransacao() {
         return status.isEmpty() || Recusar(status, titulo, icone, fechar);
     };
     const QString atencao = QStringLiteral("Atenção");
-    if (!daRun(Checar_CFOPDevolucao(estado, dados_.Tela), QString(), 0, false) ||
+    if (!daRun(Checar_CFOPDevolucao(estado, estado_->Dados.Tela), QString(), 0, false) ||
         !daTela(tela.DocumentoReferenciado))
         return false;
     Marcar_Passo(0);
@@ -505,8 +500,7 @@ bool TLancamentoNota::Checar_Confirmacoes() {
     if (!daTela(tela.EmissorFiscal)) return false;
     if (R::Pergunta_Confirmacao(operacao, modo_.isModo_PrintNFConvenio(),
                                 modo_.isModo_PrintNFRetornoCliente()) &&
-        Perguntar(QStringLiteral("Confirma o processamento?"), QStringLiteral("Processamento"), true) !=
-            'S') {
+        Pergunta(QStringLiteral("Confirma o processamento?"), QStringLiteral("Processamento"), true) != 'S') {
         falha_.Status = kNoMsg;
         if (tela.Desistencia) tela.Desistencia();
         return false;
@@ -523,10 +517,7 @@ bool TLancamentoNota::Checar_Confirmacoes() {
 TResultadoLancamento TLancamentoNota::Lancar(TEstadoLancamento& estado) {
     Iniciar_Lancamento(estado);
     if (!Checar_AntesTransacao()) return TResultadoLancamento::Falhou;
-    if (Tela.Checagens.Preparar) {
-        Tela.Checagens.Preparar();
-        dados_ = estado.Dados;
-    }
+    if (Tela.Checagens.Preparar) Tela.Checagens.Preparar();
     Preparar_Emissores();
     const int familia = R::Get_FamiliaDocumento(estado.Operacao());
     TProcessamentoNota run;
@@ -655,7 +646,7 @@ void TLancamentoNota::Apos_Transacao(TResultadoLancamento resultado) {
             acao();
         } catch (const std::exception& e) {
             log(QStringLiteral("Processar - ") + local + QStringLiteral(": ") + QString::fromUtf8(e.what()));
-            Mostra_Erro(dados_.Tela, QString::fromUtf8(e.what()), local, e);
+            Mostra_Erro(estado_->Dados.Tela, QString::fromUtf8(e.what()), local, e);
         }
     };
     seguro(QStringLiteral("RastroCaixaDiario"), [&] { Rastro_CaixaDiario(confirmou ? 4 : 5); });
@@ -682,7 +673,7 @@ void TLancamentoNota::Apos_Transacao(TResultadoLancamento resultado) {
     if (emissorSAT_) emissor_->Encerrar();
     if (emissorNFCe_) Apos_NFCe(confirmou, seguro);
     seguro(QStringLiteral("CancelamentosParceiros"), [&] {
-        TCancelamentosParceiros(parceiros_, *estado_, tributacao_.Contexto, modo_, dados_.Tela)
+        TCancelamentosParceiros(parceiros_, *estado_, tributacao_.Contexto, modo_, estado_->Dados.Tela)
             .Apos_Transacao(resultado == TResultadoLancamento::Lancado);
     });
     if (Tela.AposTransacao) seguro(QStringLiteral("AposTransacao"), [&] { Tela.AposTransacao(resultado); });
@@ -719,7 +710,7 @@ std::vector<TPassoProcessar> TLancamentoNota::Passos(int familia) {
                           }});
     passos.push_back({QString(), QString(), QStringLiteral("Inf. Complementares / Obs. Fiscais"),
                       [this] { return Lancar_InfoComplementares_ObsFiscais(); }});
-    passos.push_back({QString(), QString(), QStringLiteral("Lancar_Entrega: ") + dados_.TextoEntrega,
+    passos.push_back({QString(), QString(), QStringLiteral("Lancar_Entrega: ") + estado_->Dados.TextoEntrega,
                       [this] { return Lancar_Entrega(); }});
     passos.push_back({QString(), QString(), QStringLiteral("Lancar_Caixa_Diario"), [this] {
                           Marcar_Passo(10);
@@ -767,7 +758,7 @@ QString TLancamentoNota::Lancar_Capa(int familia) {
     else if (familia == R::Venda)
         st = Lancar_Registro_MovimentacaoVda();
     else
-        st = transferenciaTela_->Lancar_Registro_MovimentacaoTrn(dados_.Entrada, estado_->Itens(),
+        st = transferenciaTela_->Lancar_Registro_MovimentacaoTrn(estado_->Dados.Entrada, estado_->Itens(),
                                                                  *notaTransf_);
     if (!st.isEmpty()) return st;
     Guardar_CapaLancada(familia);
@@ -779,7 +770,7 @@ QString TLancamentoNota::Lancar_Itens(int familia) {
     const QString st = familia == R::Compra  ? Lancar_Registro_MovimentacaoItensCompra()
                        : familia == R::Venda ? Lancar_Registro_MovimentacaoItensVenda()
                                              : transferenciaTela_->Lancar_Registro_MovimentacaoItens(
-                                                   dados_.Entrada, estado_->Itens(), *notaTransf_);
+                                                   estado_->Dados.Entrada, estado_->Itens(), *notaTransf_);
     if (st.isEmpty()) Preencher_NotaLancada();
     return st;
 }
@@ -788,7 +779,7 @@ QString TLancamentoNota::Lancar_Registro_MovimentacaoCompra() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     // The entry's posting moment is taken once from the server clock.
     if (!estado_->DataHoraLancamento.isValid()) estado_->DataHoraLancamento = H_D_S(1, 0, 1);
-    const TEntradaVenda& d = dados_.Entrada;
+    const TEntradaVenda& d = estado_->Dados.Entrada;
     TEntradaPerdas e;
     e.Operacao = d.Operacao;
     e.TipoNota = d.TipoNota;
@@ -797,10 +788,10 @@ QString TLancamentoNota::Lancar_Registro_MovimentacaoCompra() {
     e.Fornecedor = d.Fornecedor.toInt();
     e.CFOP = d.CFOPCaixa > 0 ? d.CFOPCaixa : tributacao_.ListaCodigosCFOP().value(0).toInt();
     e.DataHora = estado_->DataHoraLancamento;
-    e.Usuario = dados_.UsuarioLogado;
+    e.Usuario = estado_->Dados.UsuarioLogado;
     e.ValorTotal = d.ValorNota;
     e.NomeOperacao = d.TextoOperacao;
-    e.Tela = dados_.Tela;
+    e.Tela = estado_->Dados.Tela;
     e.NumeroManuscrito = estado_->NumeroManuscrito;
     TLancamentoPerdas perdas(compra_, produto_);
     Preparar_Perdas(perdas);
@@ -814,9 +805,9 @@ QString TLancamentoNota::Lancar_Registro_MovimentacaoCompra() {
 
 void TLancamentoNota::Preparar_Perdas(TLancamentoPerdas& perdas) {
     perdas.NFeReservada = &estado_->NumeroNFeReservado;
-    perdas.ParteRegistro = dados_.Entrada.ParteRegistro;
-    perdas.RegistroPsico = dados_.Entrada.RegistroPsico;
-    perdas.Farmaceutico = dados_.Entrada.Farmaceutico;
+    perdas.ParteRegistro = estado_->Dados.Entrada.ParteRegistro;
+    perdas.RegistroPsico = estado_->Dados.Entrada.RegistroPsico;
+    perdas.Farmaceutico = estado_->Dados.Entrada.Farmaceutico;
 }
 
 QString TLancamentoNota::Lancar_Registro_MovimentacaoItensCompra() {
@@ -837,12 +828,12 @@ QString TLancamentoNota::Lancar_Registro_MovimentacaoVda() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     auto l = Criar_LancamentoVenda();
     l->CalcularImpostos = transferenciaTela_->CalcularImpostos;
-    return l->Lancar_Registro_MovimentacaoVda(dados_.Entrada, estado_->Itens(), *capaVenda_);
+    return l->Lancar_Registro_MovimentacaoVda(estado_->Dados.Entrada, estado_->Itens(), *capaVenda_);
 }
 
 QString TLancamentoNota::Lancar_Registro_MovimentacaoItensVenda() {
-    return Criar_LancamentoVenda()->Lancar_Registro_MovimentacaoItensVenda(dados_.Entrada, estado_->Itens(),
-                                                                           *capaVenda_);
+    return Criar_LancamentoVenda()->Lancar_Registro_MovimentacaoItensVenda(estado_->Dados.Entrada,
+                                                                           estado_->Itens(), *capaVenda_);
 }
 
 // The posted header as the delivery row, the links and the printing read it.
@@ -865,15 +856,15 @@ void TLancamentoNota::Guardar_CapaLancada(int familia) {
 
 void TLancamentoNota::Preencher_NotaLancada() {
     TNotaLancada& n = notaLancada_;
-    n = dados_.Nota;
+    n = estado_->Dados.Nota;
     n.Operacao = estado_->Operacao();
     n.Familia = R::Get_FamiliaDocumento(n.Operacao);
-    n.TipoNota = dados_.Entrada.TipoNota;
+    n.TipoNota = estado_->Dados.Entrada.TipoNota;
     n.CapaTransferencia = n.Familia == R::Transferencia ? &notaTransf_->Capa : nullptr;
     n.CapaCompra = n.Familia == R::Compra ? capaCompra_.get() : nullptr;
     n.CapaVenda = n.Familia == R::Venda ? capaVenda_.get() : nullptr;
     n.Itens = &estado_->Itens();
-    n.Parametros = dados_.Parametros;
+    n.Parametros = estado_->Dados.Parametros;
     // The transfer header step read its account's options; the other families' headers name theirs.
     if (n.Familia == R::Transferencia) {
         n.PlanoLancaCaixa = notaTransf_->LancaCaixa;
@@ -911,8 +902,8 @@ void TLancamentoNota::Devolver_NSU() {
     // Only a number taken in a transaction of its own needs giving back.
     if (!filialSC() || !nsu_ || !nsu_->isSequenciaObtida()) return;
     QString st;
-    nsu_->Rollback_Sequencia_NSU_Lancar(dados_.Parametros.filial, modo_.isNotModo_PrintNFRetornoCliente(),
-                                        st);
+    nsu_->Rollback_Sequencia_NSU_Lancar(estado_->Dados.Parametros.filial,
+                                        modo_.isNotModo_PrintNFRetornoCliente(), st);
     if (!st.isEmpty()) log(QStringLiteral("Processar - NSU: ") + st);
 }
 
@@ -921,9 +912,9 @@ void TLancamentoNota::Devolver_NSU() {
 QString TLancamentoNota::Marka_EstornarVenda() {
     estornoFidelidade_.reset();
     if (estado_->Operacao() != Op::RetornoCliente || modo_.isModo_PrintNFRetornoClienteMRQ600() ||
-        !(dados_.RetornoPorVenda || modo_.isModo_PrintNFRetornoClienteMRQ448()))
+        !(estado_->Dados.RetornoPorVenda || modo_.isModo_PrintNFRetornoClienteMRQ448()))
         return QString();
-    TRetornoParceiros retorno = dados_.Parceiros;
+    TRetornoParceiros retorno = estado_->Dados.Parceiros;
     retorno.FilialRetorno = capaVenda_->FG;
     retorno.OperacaoRetorno = static_cast<int>(capaVenda_->Operacao);
     retorno.NotaRetorno = capaVenda_->Nota;
@@ -1022,23 +1013,22 @@ QString TLancamentoNota::Lancar_InfoComplementares_ObsFiscais() {
 
 QString TLancamentoNota::Lancar_Entrega(TEstadoLancamento& estado) {
     estado_ = &estado;
-    dados_ = estado.Dados;
     return Lancar_Entrega();
 }
 
 QString TLancamentoNota::Lancar_Entrega() {
     Marcar_Passo(9);
-    switch (dados_.TipoEntrega) {
+    switch (estado_->Dados.TipoEntrega) {
         case Entrega::TeleEntrega:
             return Protegido(QStringLiteral("Lancar_Tele_Entrega"), kErroDefault, [&] {
                 TeleEntregaNota::TNotaTeleEntrega nota;
-                nota.Filial = dados_.Parametros.filial;
+                nota.Filial = estado_->Dados.Parametros.filial;
                 nota.Lancamento = estado_->DataHoraLancamento;
-                nota.NomeCliente = dados_.NomeClienteTela;
-                nota.Transferencia = dados_.TeleEntregaTransferencia;
-                return TeleEntregaNota::Lancar_Entrega_TeleEntrega(dados_.TipoEntrega, estado_->Operacao(),
-                                                                   estado_->TeleEntrega, notaTransf_->Capa,
-                                                                   nota, estado_->Cliente);
+                nota.NomeCliente = estado_->Dados.NomeClienteTela;
+                nota.Transferencia = estado_->Dados.TeleEntregaTransferencia;
+                return TeleEntregaNota::Lancar_Entrega_TeleEntrega(estado_->Dados.TipoEntrega,
+                                                                   estado_->Operacao(), estado_->TeleEntrega,
+                                                                   notaTransf_->Capa, nota, estado_->Cliente);
             });
         case Entrega::Transportadora: {
             Entrega::TNotaEntrega nota;
@@ -1055,7 +1045,7 @@ QString TLancamentoNota::Lancar_Entrega() {
                 nota.TipoTransf = TClass_Transferencia::Get_NumTipo(notaTransf_->Capa.Tipo);
             }
             nota.DataHora = estado_->DataHoraLancamento;
-            return Entrega::Lancar_Entrega_Transportadora(transferencia_, nota, dados_.TipoEntrega,
+            return Entrega::Lancar_Entrega_Transportadora(transferencia_, nota, estado_->Dados.TipoEntrega,
                                                           estado_->Transportadora);
         }
         default:
@@ -1082,7 +1072,7 @@ void TLancamentoNota::Rastro_CaixaDiario(int nivel) {
 QString TLancamentoNota::Lancar_InfoECFs_NotaConvenio() {
     if (!modo_.isModo_PrintNFConvenio()) return QString();
     return Protegido(QStringLiteral("Lancar_InfoECFs_NotaConvenio"), kErroDefault, [&] {
-        return Criar_LancamentoVenda()->Lancar_InfoECFs_NotaConvenio(dados_.Entrada, *capaVenda_,
+        return Criar_LancamentoVenda()->Lancar_InfoECFs_NotaConvenio(estado_->Dados.Entrada, *capaVenda_,
                                                                      estado_->InfoECFsConvenio);
     });
 }
@@ -1113,7 +1103,7 @@ QString TLancamentoNota::Lancar_TRNINF1_ByStringList(const QStringList& linhas) 
 QString TLancamentoNota::Atualizar_OperacaoProduto() {
     return Protegido(QStringLiteral("Atualizar_OperacaoProduto"), kNoMsg, [&] {
         const TListaItens& itens = estado_->Itens();
-        return TBalancoPerdas(dados_.Parametros, modo_.Argumento(), dados_.Parametros.filial)
+        return TBalancoPerdas(estado_->Dados.Parametros, modo_.Argumento(), estado_->Dados.Parametros.filial)
             .Atualizar_OperacaoProduto(
                 *capaCompra_, [&itens](const QString& codigo) { return Has_Produto_NaLista(itens, codigo); },
                 produto_);
@@ -1153,7 +1143,7 @@ void TLancamentoNota::Passos_Finais() {
 // One more use of the program this month for the logged branch.
 void TLancamentoNota::Gravar_EstatisticaUso() {
     try {
-        const int filial = dados_.Parametros.filial;
+        const int filial = estado_->Dados.Parametros.filial;
         const QString st = produto_.Update_EstatisticaQuorWare(
             filial, R::Programa_Estatistica(estado_->Operacao()), H_D_S(5, filial, 0).date(), 0);
         if (!st.isEmpty()) throw Exception(st);

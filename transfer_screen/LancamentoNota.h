@@ -2,8 +2,8 @@
 // The posting run of the screen as one controller, apart from the widgets. It takes the entry's
 // state (operation, lines, posting moment, and what the form gathered in TEstadoLancamento::Dados)
 // and the invocation mode; runs every check before the transaction in one order, its own and, at
-// their places, the screen's (TChecagensTelaLancamento), asking the clerk through
-// TTelaLancamento::Perguntar; then runs the steps of the note's family inside one transaction
+// their places, the screen's (TChecagensTelaLancamento), asking the clerk through the box policy's
+// question; then runs the steps of the note's family inside one transaction
 // (TProcessamentoNota): the automatic split, header, links, lines with stock and lots, information
 // rows, delivery, cash diary, the fiscal stage, the destination's pre-entry, the closing records;
 // and answers what became of the note. The form fills the callbacks, asks the controller and shows
@@ -22,7 +22,6 @@
 #include "framework/TransacaoHost.h"
 #include "platform/host/HostRecords.h"
 #include "transfer_screen/CancelamentosParceiros.h"
-#include "transfer_screen/DadosLancamento.h"
 #include "transfer_screen/EmissorFiscal.h"
 #include "transfer_screen/LancamentoVenda.h"
 #include "transfer_screen/ModosInvocacao.h"
@@ -96,9 +95,6 @@ struct TChecagensTelaLancamento {
 
 // What the run asks of the screen around it.
 struct TTelaLancamento {
-    // Asks the clerk a yes/no question: 'S' or 'N'. Unset: the default answer, as an unattended
-    // run takes it.
-    std::function<char(const QString& texto, const QString& titulo, bool padraoSim)> Perguntar;
     TChecagensTelaLancamento Checagens;
     // The processing window up (true) or down.
     std::function<void(bool mostrar)> Processando;
@@ -151,22 +147,6 @@ public:
     // The S@T coupon of the last posting (null when the note was no S@T).
     TEmissorSAT* EmissorSAT() { return emissorSAT_; }
 
-    // The checks of the entry that need no window; Lancar runs them, with the screen's (Tela.
-    // Checagens), in one order before its transaction, so that no posting goes without them.
-    // The lines' CFOPs against the return CFOPs: a mix, or a losses note of return CFOPs, is
-    // refused; sets the entry's DevolucaoCFOP. "" or the refusal ("<.NO_MSG.>" once a failure to
-    // read them was shown, as from `tela`).
-    QString Checar_CFOPDevolucao(TEstadoLancamento& estado, const QString& tela);
-    // A returned sale paid through the QR technology is refused: its return has its own screen.
-    QString Checar_PagamentoQR(TEstadoLancamento& estado);
-    // Every seller a customer return's lines name must exist; seller 990 is never accepted.
-    QString Validar_VendedoresRetorno(const TEstadoLancamento& estado);
-    // A losses note goes to the branch itself: the entry's supplier must be this branch.
-    QString Checar_DestinoPerdas(const TEstadoLancamento& estado);
-    // The lots of the lines that need them (chosen where missing) against the branch's stock.
-    QString Validar_Lotes(TEstadoLancamento& estado);
-    // A customer return of a sale made through Pharmalink goes on only when the clerk says so.
-    bool Checar_Pharmalink(TEstadoLancamento& estado);
     // The lot rules of the entry's lines (the screen's, with its lot dialogs and its settings brought
     // up to date); unset: the run's own, with the host's settings.
     std::function<TLotesItem*()> Lotes;
@@ -214,11 +194,26 @@ private:
     std::optional<TReg_DesdobraAux> ModeloEmissaoNFCe() const;
     void Preparar_Emissores();
     bool Checar_AntesTransacao();
+    // The checks of the entry that need no window, run with the screen's (Tela.Checagens) in one
+    // order before the transaction, so that no posting goes without them.
+    // The lines' CFOPs against the return CFOPs: a mix, or a losses note of return CFOPs, is
+    // refused; sets the entry's DevolucaoCFOP. "" or the refusal ("<.NO_MSG.>" once a failure to
+    // read them was shown, as from `tela`).
+    QString Checar_CFOPDevolucao(TEstadoLancamento& estado, const QString& tela);
+    // A returned sale paid through the QR technology is refused: its return has its own screen.
+    QString Checar_PagamentoQR(TEstadoLancamento& estado);
+    // Every seller a customer return's lines name must exist; seller 990 is never accepted.
+    QString Validar_VendedoresRetorno(const TEstadoLancamento& estado);
+    // A losses note goes to the branch itself: the entry's supplier must be this branch.
+    QString Checar_DestinoPerdas(const TEstadoLancamento& estado);
+    // The lots of the lines that need them (chosen where missing) against the branch's stock.
+    QString Validar_Lotes(TEstadoLancamento& estado);
+    // A customer return of a sale made through Pharmalink goes on only when the clerk says so.
+    bool Checar_Pharmalink(TEstadoLancamento& estado);
     bool Checar_Confirmacoes();
     bool Recusar(const QString& status, const QString& titulo, int icone, bool fechar);
     bool Checar_Tela(const std::function<bool()>& checar);
     bool isRetornoPharmalink(TEstadoLancamento& estado);
-    char Perguntar(const QString& texto, const QString& titulo, bool padraoSim) const;
     void Ligar_Processamento(TProcessamentoNota& run);
     void Descrever_LancamentoEmParte();
     std::vector<TPassoProcessar> Passos(int familia);
@@ -280,6 +275,7 @@ private:
     QString Lancar_TRNINF1_ByStringList(const QStringList& linhas);
     QString Atualizar_OperacaoProduto();
     bool DesdobraTransferenciaAutomatica();
+    TEntradaAutomatica EntradaAutomatica() const;
     void Gravar_EstatisticaUso();
     void Gravar_PrdsAtendidosTransf();
     void Guardar_CapaLancada(int familia);
@@ -303,7 +299,6 @@ private:
 
     // The run in progress.
     TEstadoLancamento* estado_ = nullptr;
-    TDadosLancamento dados_;  // the state's, as the run took it after the checks
     TFalhaLancamento falha_;
     QString passo_;
     int execucoes_ = 0;

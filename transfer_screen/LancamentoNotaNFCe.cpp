@@ -17,9 +17,9 @@ void TLancamentoNota::Preparar_EmissorNFCe() {
     emissorNFCe_ = dynamic_cast<TEmissorNFCe*>(emissor_.get());
     if (!emissorNFCe_) return;
     TContextoNFCe c;
-    c.Tela = dados_.Tela;
-    c.Filial = dados_.Parametros.filial;
-    c.Usuario = dados_.UsuarioLogado;
+    c.Tela = estado_->Dados.Tela;
+    c.Filial = estado_->Dados.Parametros.filial;
+    c.Usuario = estado_->Dados.UsuarioLogado;
     if (DesdobramentoValores())
         c.Pagamentos = PagamentoHomologacao::Valores_Desdobramento(*DesdobramentoValores());
     c.NomeCliente = estado_->Cliente.Nome;
@@ -30,7 +30,7 @@ void TLancamentoNota::Preparar_EmissorNFCe() {
         c.EmailCliente = DisponibilidadeNFCe()->Texto.trimmed();
     }
     c.AvisoAutomatica = ParametrosHost::Ligado(ParametroHost::TransferenciaAutomatica);
-    c.ValorLiquido = dados_.Entrada.Bruto - dados_.Entrada.Desconto;
+    c.ValorLiquido = estado_->Dados.Entrada.Bruto - estado_->Dados.Entrada.Desconto;
     if (ModeloEmissaoNFCe()) {
         c.OpcaoDANFE = ModeloEmissaoNFCe()->Texto;
         c.ModeloEmissao = ModeloEmissaoNFCe()->Texto;

@@ -22,15 +22,15 @@ void TLancamentoNota::Preparar_EmissorNFe() {
     emissorNFe_ = dynamic_cast<TEmissorNFe*>(emissor_.get());
     if (!emissorNFe_) return;
     TContextoNFe c;
-    c.Tela = dados_.Tela;
-    c.Filial = dados_.Parametros.filial;
-    c.Usuario = dados_.UsuarioLogado;
+    c.Tela = estado_->Dados.Tela;
+    c.Filial = estado_->Dados.Parametros.filial;
+    c.Usuario = estado_->Dados.UsuarioLogado;
     c.Operacao = estado_->Operacao();
-    c.UFFilial = dados_.Entrada.UF;
-    c.UFDestino = estado_->Cliente.UF.isEmpty() ? dados_.Entrada.UF : estado_->Cliente.UF;
+    c.UFFilial = estado_->Dados.Entrada.UF;
+    c.UFDestino = estado_->Cliente.UF.isEmpty() ? estado_->Dados.Entrada.UF : estado_->Cliente.UF;
     c.InscricaoDestino = estado_->Cliente.Inscricao;
-    c.Convenio = dados_.Entrada.Empresa;
-    c.Cliente = dados_.Entrada.Cliente;
+    c.Convenio = estado_->Dados.Entrada.Empresa;
+    c.Cliente = estado_->Dados.Entrada.Cliente;
     c.DevolucaoCFOP = estado_->DevolucaoCFOP;
     c.RetornoClienteImpresso = modo_.isModo_PrintNFRetornoCliente();
     c.AvisoAutomatica = ParametrosHost::Ligado(ParametroHost::TransferenciaAutomatica);
@@ -108,7 +108,7 @@ void TLancamentoNota::Auditar_FalhaNFe() {
     try {
         Executar_Transacao([&] {
             Lanca_Log(
-                1, 3, dados_.Tela, QStringLiteral("ovbProcessarClick"),
+                1, 3, estado_->Dados.Tela, QStringLiteral("ovbProcessarClick"),
                 QStringLiteral(" Falha ao lançar a Transferência número %1 - ").arg(notaTransf_->Numero) +
                     motivo);
         });
@@ -119,14 +119,26 @@ void TLancamentoNota::Auditar_FalhaNFe() {
 
 // ---- the automatic transfer ----
 
+// What the pre-entry and the receiving module read: the entry the form gathered, with the run's
+// NF-e once it is stored and SEFAZ has answered.
+TEntradaAutomatica TLancamentoNota::EntradaAutomatica() const {
+    TEntradaAutomatica e = estado_->Dados.EntradaAutomatica;
+    if (automatica_->NFeGravada) {
+        e.TipoNota = RegrasNota::NFe;
+        e.ChaveNFe = automatica_->ChaveNFe;
+    }
+    e.NFeAutorizada = automatica_->NFeAutorizada;
+    return e;
+}
+
 bool TLancamentoNota::DesdobraTransferenciaAutomatica() {
-    if (!dados_.DestinoEscolhido) return false;
+    if (!estado_->Dados.DestinoEscolhido) return false;
     // A run again after a conflict keeps the split's answer: the split is not asked twice.
     if (desdobrada_) return true;
     TReg_DesdobraRom& troca = automatica_->Troca;
-    troca = dados_.Troca;
+    troca = estado_->Dados.Troca;
     const QString status = TTransferenciaAutomatica::Executar_DesdobraRom(
-        TTransferenciaAutomatica::Parametros_Desdobra(dados_.EntradaAutomatica), troca);
+        TTransferenciaAutomatica::Parametros_Desdobra(estado_->Dados.EntradaAutomatica), troca);
     if (status.isEmpty()) return desdobrada_ = true;
     Mensagem_Titulo(status, 2, QStringLiteral("Transferencia_Automatica"));
     return false;
@@ -136,12 +148,12 @@ bool TLancamentoNota::DesdobraTransferenciaAutomatica() {
 // pre-entry and the commit that hands the notes over, 3 the receiving module before the closing
 // steps.
 void TLancamentoNota::Passos_Automatica(std::vector<TPassoProcessar>& passos, int etapa) {
-    if (!dados_.Automatica) return;
+    if (!estado_->Dados.Automatica) return;
     switch (etapa) {
         case 0:
             automatica_ = std::make_unique<TEstadoAutomatica>();
             automatica_->Regras =
-                std::make_unique<TTransferenciaAutomatica>(compra_, transferencia_, dados_.Tela);
+                std::make_unique<TTransferenciaAutomatica>(compra_, transferencia_, estado_->Dados.Tela);
             automatica_->Regras->Log = [this](const QString& texto) { log(texto); };
             automatica_->Regras->Tributacao = &tributacao_;
             passos.push_back({QString(), QString(), QString(), [this] {
@@ -156,10 +168,11 @@ void TLancamentoNota::Passos_Automatica(std::vector<TPassoProcessar>& passos, in
             TPassoProcessar duplicada{
                 QStringLiteral("Processar - Has_NotaIgual_FilialDestino"),
                 QStringLiteral("Processar - Has_NotaIgual_FilialDestino: "), QString(), [this] {
-                    TEntradaDestino destino(compra_, transferencia_, dados_.Tela);
+                    TEntradaDestino destino(compra_, transferencia_, estado_->Dados.Tela);
                     return destino.Has_NotaIgual_FilialDestino(
-                        dados_.EntradaAutomatica.Destino, notaTransf_->Numero, automatica_->Troca.Fornecedor,
-                        dados_.EntradaAutomatica.Serie, estado_->DataHoraLancamento.date());
+                        estado_->Dados.EntradaAutomatica.Destino, notaTransf_->Numero,
+                        automatica_->Troca.Fornecedor, estado_->Dados.EntradaAutomatica.Serie,
+                        estado_->DataHoraLancamento.date());
                 }};
             // The number taken in the destination is a warning: the user picks another and posts again.
             duplicada.Icone = 0;
@@ -170,7 +183,7 @@ void TLancamentoNota::Passos_Automatica(std::vector<TPassoProcessar>& passos, in
             passos.push_back({QStringLiteral("Processar - MoveProdutosToPreCompra"), QString(), QString(),
                               [this] {
                                   if (automatica_->Regras->MoveProdutosToPreCompra(
-                                          dados_.EntradaAutomatica, automatica_->Troca, *notaTransf_,
+                                          EntradaAutomatica(), automatica_->Troca, *notaTransf_,
                                           estado_->Itens(), automatica_->PreEntrada))
                                       return QString();
                                   log(
@@ -190,7 +203,7 @@ void TLancamentoNota::Passos_Automatica(std::vector<TPassoProcessar>& passos, in
                      Confirmar_Parte(QStringLiteral("A nota de transferência %1 e a sua pré-entrada "
                                                     "na filial %2")
                                          .arg(documento_)
-                                         .arg(dados_.EntradaAutomatica.Destino));
+                                         .arg(estado_->Dados.EntradaAutomatica.Destino));
                      if (emissorNFe_ && Tela.MarcoNFe) Tela.MarcoNFe(QStringLiteral("Commit"));
                  }});
             return;
@@ -199,7 +212,7 @@ void TLancamentoNota::Passos_Automatica(std::vector<TPassoProcessar>& passos, in
             passos.push_back(
                 {QStringLiteral("Processar - ExecTransferencia_Automatica"), QString(), QString(), [this] {
                      if (automatica_->Regras->ExecTransferencia_Automatica(
-                             dados_.EntradaAutomatica, automatica_->PreEntrada, *notaTransf_,
+                             EntradaAutomatica(), automatica_->PreEntrada, *notaTransf_,
                              automatica_->EntradaDestino))
                          return QString();
                      log(
@@ -236,13 +249,14 @@ void TLancamentoNota::Passos_Transmissao(std::vector<TPassoProcessar>& passos, i
     if (!emissorNFe_) return;
     switch (etapa) {
         case 0:
-            passos.push_back(Passo_Simples([this] {
-                dados_.EntradaAutomatica.TipoNota = RegrasNota::NFe;
-                dados_.EntradaAutomatica.ChaveNFe = emissorNFe_->Registro().lct_chave_nfe;
-            }));
+            if (automatica_)
+                passos.push_back(Passo_Simples([this] {
+                    automatica_->NFeGravada = true;
+                    automatica_->ChaveNFe = emissorNFe_->Registro().lct_chave_nfe;
+                }));
             return;
         case 1:
-            if (!dados_.Automatica)
+            if (!estado_->Dados.Automatica)
                 passos.push_back(
                     {QStringLiteral("Processar - NF-e Commit - canProcessTransaction/Call_TranfAutomatica"),
                      QString(), QString(), [] { return QString(); }, true,
@@ -254,24 +268,26 @@ void TLancamentoNota::Passos_Transmissao(std::vector<TPassoProcessar>& passos, i
             {
                 TPassoProcessar transmitir{QString(), QString(), QStringLiteral("Atenção"), [this] {
                                                const QString st = emissorNFe_->Transmitir(notaLancada_);
-                                               dados_.EntradaAutomatica.NFeAutorizada =
-                                                   emissorNFe_->Desfecho().Situacao == 1;
+                                               if (automatica_)
+                                                   automatica_->NFeAutorizada =
+                                                       emissorNFe_->Desfecho().Situacao == 1;
                                                return st;
                                            }};
                 transmitir.Etapa = QStringLiteral("a gravação da resposta da SEFAZ");
                 // SEFAZ's answer is committed as soon as it is stored: the pre-entry's change that
                 // follows must not roll back the protocol of a note SEFAZ has already authorised.
-                if (dados_.Automatica) transmitir.Confirmado = [this] { Marcar_RespostaNFeGravada(); };
+                if (estado_->Dados.Automatica)
+                    transmitir.Confirmado = [this] { Marcar_RespostaNFeGravada(); };
                 passos.push_back(std::move(transmitir));
                 passos.push_back(Passo_Simples(
                     [this] {
-                        if (dados_.EntradaAutomatica.NFeAutorizada) Atualizar_TiposPreEntrada();
+                        if (automatica_ && automatica_->NFeAutorizada) Atualizar_TiposPreEntrada();
                     },
                     QStringLiteral("o ajuste da pré-entrada na filial destino")));
                 return;
             }
         default:
-            if (!dados_.Automatica) passos.push_back(passoCommitFinalNFe());
+            if (!estado_->Dados.Automatica) passos.push_back(passoCommitFinalNFe());
             return;
     }
 }
@@ -287,7 +303,7 @@ void TLancamentoNota::Atualizar_TiposPreEntrada() {
     {
         PontoTransacao ponto(compra_.Canal(), QStringLiteral("tipos_pre_entrada"));
         log(QStringLiteral("Processar - NF-e Ajusta_Movimento_Transferencia_Requisicao"));
-        st = TEntradaDestino(compra_, transferencia_, dados_.Tela)
+        st = TEntradaDestino(compra_, transferencia_, estado_->Dados.Tela)
                  .Ajusta_Movimento_Transferencia_Requisicao(pre);
         if (st.isEmpty()) {
             log(QStringLiteral("Processar - NF-e Compra Atualiza_TiposNFe"));

@@ -45,8 +45,8 @@ QString TLancamentoNota::Atualizar_NFCeOrigem() {
     const OrigemVendaEletronica::TSituacaoNFCeOrigem nova{r.SituacaoNFCe, r.NumeroNFCe, r.TextoNFCe1,
                                                           r.TextoNFCe2};
     st = Protegido(QStringLiteral("AtualizarSituacaoNFCeOrigem"), QStringLiteral("--ERRO DEFAULT"), [&] {
-        return OrigemVendaEletronica::AtualizarSituacaoNFCeOrigem(venda, nova, dados_.Parametros.filial,
-                                                                  dados_.Tela);
+        return OrigemVendaEletronica::AtualizarSituacaoNFCeOrigem(
+            venda, nova, estado_->Dados.Parametros.filial, estado_->Dados.Tela);
     });
     if (!st.isEmpty())
         return QStringLiteral("Houve erro ao atualizar informações da NFC-e de origem: ") + st + kAbortado;

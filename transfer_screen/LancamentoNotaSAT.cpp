@@ -9,7 +9,7 @@ void TLancamentoNota::Preparar_EmissorSAT() {
     emissorSAT_ = dynamic_cast<TEmissorSAT*>(emissor_.get());
     if (!emissorSAT_) return;
     TContextoSAT c;
-    c.Usuario = dados_.UsuarioLogado;
+    c.Usuario = estado_->Dados.UsuarioLogado;
     c.NomeCliente = estado_->Cliente.Nome;
     c.CPFCNPJ = estado_->Cliente.CPFCNPJ;
     emissorSAT_->Set_Contexto(std::move(c));

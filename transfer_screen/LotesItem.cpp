@@ -30,10 +30,6 @@ bool mesmoProduto(const QString& contado, const QString& produto, const QString&
 
 }  // namespace
 
-bool TLotesItem::isFinalidadeSaida(int operacao) {
-    return OperacoesNota::isSaida(operacao);
-}
-
 QString TLotesItem::Rotulo_Quantidade(int operacao) {
     return QString::fromUtf8(OperacoesNota::Descritor(operacao).rotuloQuantidade);
 }
@@ -59,12 +55,12 @@ QString TLotesItem::Get_Lote_Vcto_Produto(TProdutos_Dig& item) {
         std::int32_t livreTotal = 0;
         if (QString status = Calcular_Livres(item, lotes, preVenda, livres, livreTotal); !status.isEmpty())
             return status;
-        if (isFinalidadeSaida(op) && livreTotal <= 0)
+        if (OperacoesNota::isSaida(op) && livreTotal <= 0)
             return QStringLiteral(
                 "Todas as quantidades dos lotes deste produto já foram informadas nesta nota e/ou em "
                 "Pré-Venda(s) Ativa(s). Verifique a quantidade em estoque e os lotes cadastrados para este "
                 "produto");
-        const QString status = isFinalidadeSaida(op) ? Escolher(item, livres) : Desdobrar_Retorno(item);
+        const QString status = OperacoesNota::isSaida(op) ? Escolher(item, livres) : Desdobrar_Retorno(item);
         if (!status.isEmpty()) return status;
         if ((op == OperacoesNota::Transferencia || op == OperacoesNota::SaidasFidelidade) &&
             Vencido_Recusado(item.InfoProduto.Lotes))
@@ -144,7 +140,7 @@ QString TLotesItem::Carregar_LotesEstoque(const TProdutos_Dig& item, TClass_Lote
     filtro.Produtos = produto;
     lotes.Carrega_Lista_ESTLOT(filtro, status);
     if (status == CadeiaItem::kEOF) {
-        if (isFinalidadeSaida(Config.Operacao) && !modo_.isModo_PerdasBalancoTOV535())
+        if (OperacoesNota::isSaida(Config.Operacao) && !modo_.isModo_PerdasBalancoTOV535())
             return QStringLiteral(
                 "Este produto utiliza controle de Lotes e não há lotes cadastrados no sistema para o mesmo.\r"
                 "Acesse o Cadastro de Produtos (TOV405) - Guia \"Lotes - Vctos\" e informe os lotes "
@@ -196,7 +192,7 @@ QString TLotesItem::Conferir_LotesEntregues(const TListaItens& lista, int i, boo
     const int n = TClass_Lote::Get_QtdeLotesString(texto);
     if (n == 0) {
         if (!exigirLotes || !precisa || op == OperacoesNota::NotaConvenio) return QString();
-        return isFinalidadeSaida(op)
+        return OperacoesNota::isSaida(op)
                    ? QStringLiteral("o produto controla lotes e o arquivo não informa o lote de saída")
                    : QStringLiteral("É necessário informar os lotes para o retorno cliente");
     }
@@ -215,7 +211,7 @@ QString TLotesItem::Conferir_LotesEntregues(const TListaItens& lista, int i, boo
                    "a soma das quantidades dos lotes (%1) não confere com a quantidade do item (%2)")
             .arg(soma)
             .arg(item.InfoProduto.Quantidade);
-    if (!precisa || !isFinalidadeSaida(op)) return QString();
+    if (!precisa || !OperacoesNota::isSaida(op)) return QString();
     const QString produto = item.Produto.Codigo;
     TClass_Lote lotes(kCanalLote);
     TReg_Filtro_ESTLOT filtro;
@@ -409,7 +405,8 @@ QString TLotesItem::Validar_Lotes_Informados(TListaItens& lista) {
             n.Quantidade += quantidade;
         }
     }
-    if (produtos.isEmpty() || !isFinalidadeSaida(op) || modo_.isModo_PerdasBalancoTOV535()) return QString();
+    if (produtos.isEmpty() || !OperacoesNota::isSaida(op) || modo_.isModo_PerdasBalancoTOV535())
+        return QString();
     TClass_Lote lotes(kCanalLote);
     TReg_Filtro_ESTLOT filtro;
     TClass_Lote::Init_Filtro_ESTLOT(filtro);

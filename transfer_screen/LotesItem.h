@@ -72,7 +72,6 @@ public:
     static bool Carregar_Lotes_Solicitacao(int filial, std::int32_t produto, std::int32_t quantidade,
                                            const QString& lotes);
 
-    static bool isFinalidadeSaida(int operacao);
     static QString Rotulo_Quantidade(int operacao);
 
 private:

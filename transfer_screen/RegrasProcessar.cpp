@@ -78,10 +78,6 @@ std::optional<std::uint8_t> Movimento_Psico(int operacao) {
     return codigo(Op::Descritor(operacao).psico);
 }
 
-bool Finalidade_Saida(int operacao) {
-    return Op::isSaida(operacao);
-}
-
 bool Pergunta_Confirmacao(int operacao, bool modoConvenio, bool modoRetornoCliente) {
     if (modoConvenio || modoRetornoCliente) return false;
     return Op::Tem(Op::Descritor(operacao).pergunta);

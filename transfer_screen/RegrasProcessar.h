@@ -43,8 +43,6 @@ std::optional<TipoOperacaoTransf> Tipo_Transferencia(int operacao, int tipoNota)
 std::optional<std::uint8_t> Operacao_Estoque(int operacao);
 // Movement type of the controlled-drug register; none for the operations without one.
 std::optional<std::uint8_t> Movimento_Psico(int operacao);
-// Exits subtract from the lot balance (operations 0 to 4); the others add.
-bool Finalidade_Saida(int operacao);
 
 // "Confirma o processamento?" is asked outside the agreement and customer-return print modes,
 // for every operation but the transfer and the three homologations.

@@ -108,10 +108,14 @@ private:
     int cfopEntrada_ = 0;
 };
 
-// What the posting run keeps of an automatic transfer: the split's answer, the pre-entry's key
-// and the entry the receiving module posted.
+// What the posting run keeps of an automatic transfer: the split's answer, the run's NF-e as the
+// pre-entry and the receiving module take it, the pre-entry's key and the entry the receiving
+// module posted.
 struct TEstadoAutomatica {
     TReg_DesdobraRom Troca{};
+    bool NFeGravada = false;  // the exit note's NF-e is stored: the pre-entry is of an NF-e
+    QString ChaveNFe;
+    bool NFeAutorizada = false;  // SEFAZ authorised it
     TReg_ChaveCompra PreEntrada;
     TReg_ChaveCompra EntradaDestino;
     std::unique_ptr<TTransferenciaAutomatica> Regras;

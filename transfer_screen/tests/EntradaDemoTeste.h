@@ -9,6 +9,7 @@
 #include <QDateTime>
 
 #include "documents/uClass_Venda.h"
+#include "framework/PoliticaCaixas.h"
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/EstadoLancamento.h"
 #include "transfer_screen/LancamentoNota.h"
@@ -29,6 +30,13 @@ inline void novaEntradaLancamento(TEstadoLancamento& estado) {
     estado.DevolucaoCFOP = false;
     estado.HomologacaoNFCe = {};
     estado.RetornoEntregue = RetornoEntregue::TRetornoEntregue();
+}
+
+// The clerk says yes to "Confirma o processamento?": the run asks it before its transaction, ahead
+// of its other boxes, of every operation but the transfers and the homologations.
+inline void confirmarProcessamento() {
+    PoliticaCaixas::Enfileirar(PoliticaCaixas::Resposta::Valor(
+        "S", [](const PoliticaCaixas::Caixa& c) { EXPECT_EQ(c.texto, "Confirma o processamento?"); }));
 }
 
 inline void entradaDemo(TEstadoLancamento& estado, TTributacaoItem& tela, CaixaCFOPTeste& caixa,

@@ -26,6 +26,7 @@
 #include "transfer_screen/LancamentoNota.h"
 #include "transfer_screen/ResultadoModulo.h"
 #include "transfer_screen/TributacaoItem.h"
+#include "transfer_screen/tests/EntradaDemoTeste.h"
 #include "transfer_screen/tests/ItemTributacaoTeste.h"
 
 namespace {
@@ -140,6 +141,7 @@ protected:
 TEST_F(LancamentoNFePerdas, LossNoteAuthorisedWithItsRecord) {
     preparar();
     ASSERT_EQ(controlador().Checar_EmissorFiscal(TTipoDocumentoFiscal::NFe, 2), QString());
+    mrqtest::confirmarProcessamento();
     PoliticaCaixas::Enfileirar(PoliticaCaixas::Resposta::Valor(QString()));  // the outcome box
     ASSERT_EQ(controlador().Lancar(estado), TResultadoLancamento::Lancado)
         << controlador().Falha().Status.toStdString();
@@ -192,6 +194,7 @@ TEST_F(LancamentoNFePerdas, LossNoteLeftPendingIsNamedByItsOwnNumber) {
         if (mostrar && comando.startsWith("Transmitindo")) throw Exception("conexão perdida");
     };
     const QString antes = q("select coalesce(max(lct_nota), 0) from estlct1c where lct_fg=1");
+    mrqtest::confirmarProcessamento();
     ASSERT_EQ(controlador().Lancar(estado), TResultadoLancamento::LancadoEmParte);
     const QString nota = q("select max(lct_nota) from estlct1c where lct_fg=1");
     ASSERT_NE(nota, antes) << "the loss note was committed";
@@ -226,6 +229,7 @@ TEST_F(LancamentoNFePerdas, CountLinkFailingRollsBackBeforeTheNFeIsSent) {
     controlador().Tela.MarcoNFe = [&marcos](const QString& m) { marcos << m; };
     const QString notas = q("select count(*) from estlct1c");
     const QString registros = q("select count(*) from nfelct");
+    mrqtest::confirmarProcessamento();
     EXPECT_EQ(controlador().Lancar(estado), TResultadoLancamento::Falhou);
     EXPECT_TRUE(
         controlador().Falha().Status.startsWith("Houve erro ao gravar vinculo da nota com o balanço: "))

@@ -115,6 +115,7 @@ protected:
     TLancamentoNota& controlador(const TModoInvocacao& modo = TModoInvocacao()) {
         if (lancamento) return *lancamento;
         lancamento = std::make_unique<TLancamentoNota>(transferencia, produto, venda, compra, tela, modo);
+        entregue_ = modo.isModo_PrintNFRetornoCliente();
         lancamento->CriarDriverNFe = [](int filial) {
             TReg_PARNFE r = programanfe::Configuracao();
             // No case here waits for SEFAZ in vain: a long time-out keeps a slow answer on a busy machine
@@ -146,6 +147,8 @@ protected:
     // the official schema and the branch's signature.
     TReg_NFELCT lancarAutorizada(int operacao, int tipoNota = 2) {
         EXPECT_EQ(controlador().Checar_EmissorFiscal(TTipoDocumentoFiscal::NFe, operacao, tipoNota), "");
+        // The homologation and a return the return module hands in are not confirmed; the others are.
+        if (operacao != 9 && !entregue_) mrqtest::confirmarProcessamento();
         Enfileirar(Resposta::Valor(QString()));
         EXPECT_EQ(controlador().Lancar(estado), TResultadoLancamento::Lancado)
             << controlador().Falha().Status.toStdString();
@@ -194,6 +197,7 @@ protected:
     TClass_Venda venda{3};
     TClass_Compra compra{3};
     std::unique_ptr<TLancamentoNota> lancamento;
+    bool entregue_ = false;  // the controller's return is handed in by the return module
     static inline std::unique_ptr<mrqservices::ServidorCentralSeq> central_;
 };
 

@@ -182,6 +182,21 @@ protected:
         return *lancamento;
     }
     TResultadoLancamento lancar() { return controlador().Lancar(estado); }
+    // The returns and the losses ask the clerk to confirm the processing; the transfers do not.
+    static bool pedeConfirmacao(Familia familia) {
+        return familia == Familia::Retorno || familia == Familia::Perdas;
+    }
+    static void confirmar(Familia familia) {
+        if (pedeConfirmacao(familia)) mrqtest::confirmarProcessamento();
+    }
+    // A run whose statements fail in turn: a failed read shown before the confirmation takes "S"
+    // as the confirmation does, and the boxes after the confirmation take "".
+    static Resposta confirmarAposFalhas() {
+        return Resposta::Valor("S", [](const Caixa& c) {
+            if (c.texto != "Confirma o processamento?") return Enfileirar(confirmarAposFalhas());
+            for (int i = 0; i < 4; ++i) Enfileirar(Resposta::Valor(QString()));
+        });
+    }
 
     static QString q(const QString& sql) { return mrqtest::queryValue(sql); }
     static QString logHost() {
@@ -216,7 +231,10 @@ protected:
         const auto postar = [&]() -> QString {
             Resultado_Modulo() = TResultadoModulo();
             LimparRoteiro();
-            for (int i = 0; i < 4; ++i) Enfileirar(Resposta::Valor(QString()));
+            if (pedeConfirmacao(familia))
+                Enfileirar(confirmarAposFalhas());
+            else
+                for (int i = 0; i < 4; ++i) Enfileirar(Resposta::Valor(QString()));
             const TResultadoLancamento r = lancar();
             LimparRoteiro();
             if (r == TResultadoLancamento::Lancado) return QString();
@@ -296,6 +314,8 @@ TEST_F(LancamentoNotaTeste, CadaFamiliaLancaSuaNota) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         novaEntrada(c.familia);
+        LimparTranscricao();
+        confirmar(c.familia);
         const QStringList antes = notas().split('|');
         ASSERT_EQ(lancar(), TResultadoLancamento::Lancado) << controlador().Falha().Status.toStdString();
         const QStringList depois = notas().split('|');
@@ -308,7 +328,8 @@ TEST_F(LancamentoNotaTeste, CadaFamiliaLancaSuaNota) {
         EXPECT_EQ(vistoAposTransacao, std::vector<TResultadoLancamento>{TResultadoLancamento::Lancado});
         EXPECT_EQ(controlador().NotaLancada().Itens, &estado.Itens());
         EXPECT_TRUE(logHost().contains("Processar - Finally - Transacao=1-Commit"));
-        EXPECT_EQ(textos(), QStringList{});
+        EXPECT_EQ(textos(),
+                  pedeConfirmacao(c.familia) ? QStringList{"Confirma o processamento?"} : QStringList{});
         EXPECT_FALSE(Em_Transacao());
     }
     // The automatic transfer's exit note, under the transfer CFOP, and its pre-entry in branch 2
@@ -406,6 +427,7 @@ TEST_F(LancamentoNotaTeste, RetornoDaVendaGravaAjusteEDevolvePatrimonio) {
             "update scfemp set scf_enquadramento=3 where scf_fg=1");
     });
 
+    confirmar(Familia::Retorno);
     ASSERT_EQ(lancar(), TResultadoLancamento::Lancado) << controlador().Falha().Status.toStdString();
     EXPECT_FALSE(Em_Transacao());
     const TReg_CapaVenda& capa = controlador().CapaVenda();
@@ -502,6 +524,7 @@ TEST_F(LancamentoNotaTeste, RetornoDaVendaInteiraCancelaAsReceitas) {
         e.ValorNota = e.Bruto = estado.Itens().Bruto();
         e.TemVendaRetornada = true;
         e.VendaRetornada = mrqtest::vendaM1(503);
+        confirmar(Familia::Retorno);
         ASSERT_EQ(lancar(), TResultadoLancamento::Lancado) << controlador().Falha().Status.toStdString();
         EXPECT_EQ(q("select group_concat(rec_situacao order by rec_receita) from psirec where "
                     "rec_chave_venda='" +
@@ -582,6 +605,7 @@ TEST_F(LancamentoNotaTeste, CancelamentosDosParceirosDepoisDoCommit) {
         parceiros.VexoZarivov = std::make_unique<VexoPendente>(removidas, liberado);
         parceiros.VendaCartao = TReg_ChaveNotaVenda{1, TOperacaoVenda::VendaFormularioM1, 500, "--"};
         if (c.falharComando) Host_FalharComando(c.falharComando);
+        confirmar(Familia::Retorno);
         // A step that fails inside the transaction is raised to the caller after the rollback.
         R r = R::Falhou;
         try {
@@ -940,6 +964,7 @@ TEST_F(LancamentoNotaTeste, RespostaDoCommitPerdidaVerificadaPelaNota) {
         const QStringList antes = notas().split('|');
         const QString gel = estoqueGel();
         LimparTranscricao();
+        confirmar(c.familia);
         TResultadoLancamento r = R::Falhou;
         QString erro;
         try {
@@ -1085,10 +1110,9 @@ TEST_F(LancamentoNotaTeste, ChecagensDaTelaAntesDaTransacao) {
          },
          ""},
         {"processing not confirmed", Familia::Perdas,
-         [this] {
-             controlador().Tela.Perguntar = [](const QString& texto, const QString&, bool) {
-                 return texto == "Confirma o processamento?" ? 'N' : 'S';
-             };
+         [] {
+             Enfileirar(Resposta::Valor(
+                 "N", [](const Caixa& c) { EXPECT_EQ(c.texto, "Confirma o processamento?"); }));
              return std::function<void()>([] {});
          },
          "<.NO_MSG.>"},
@@ -1156,10 +1180,6 @@ TEST_F(LancamentoNotaTeste, ChecagensDaTelaNaOrdemDoLancamento) {
         c.Preparar = [&] {
             vistos << "Preparar";
             EXPECT_FALSE(Em_Transacao());
-        };
-        controlador().Tela.Perguntar = [&](const QString& texto, const QString&, bool) {
-            vistos << texto;
-            return 'S';
         };
     };
     // The whole order (a transfer asks no confirmation and has no controlled line).

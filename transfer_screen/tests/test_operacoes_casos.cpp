@@ -120,8 +120,7 @@ TEST(OperacoesCasos, CadaOperacaoRespondeComoAntes) {
         EXPECT_EQ(tipo ? int(*tipo) : X, c.tipoTransf);
         EXPECT_EQ(ouNenhum(R::Operacao_Estoque(op)), c.estoque);
         EXPECT_EQ(ouNenhum(R::Movimento_Psico(op)), c.psico);
-        EXPECT_EQ(R::Finalidade_Saida(op), c.saida);
-        EXPECT_EQ(TLotesItem::isFinalidadeSaida(op), c.saida);
+        EXPECT_EQ(Op::isSaida(op), c.saida);
         EXPECT_EQ(R::Pergunta_Confirmacao(op, false, false), c.pergunta);
         EXPECT_EQ(R::Lanca_CaixaDiario(op), c.caixa);
         EXPECT_EQ(R::Imprime(op), c.imprime);

@@ -129,6 +129,9 @@ protected:
         lancamento = std::make_unique<TLancamentoNota>(transferencia, produto, objVenda, compra, tela, modo);
         // The sale as the return chooser loaded it.
         estado.Guardar_VendaRetornada(vendida);
+        LimparRoteiro();
+        // A return the return module hands in is not confirmed; one typed at the screen is.
+        if (!modo.isModo_PrintNFRetornoCliente()) mrqtest::confirmarProcessamento();
         for (int i = 0; i < 4; ++i) Enfileirar(Resposta::Valor(QString()));
         return lancamento->Lancar(estado);
     }

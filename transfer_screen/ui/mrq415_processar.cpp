@@ -98,9 +98,6 @@ void TFMRQ415::Criar_LancamentoNota() {
         else
             Fecha_WaitSefaz(true);
     };
-    t.Perguntar = [](const QString& texto, const QString& titulo, bool padraoSim) {
-        return Pergunta(texto, titulo, padraoSim);
-    };
     areas_->Validacao->Ligar_Checagens(t.Checagens);
     objetos_.Lancamento->Lotes = [this] { return objetos_.Lotes.get(); };
     t.AposTransacao = [this](TResultadoLancamento resultado) {
