@@ -599,11 +599,6 @@ void TEmissorNFe::Confirmar_Numero(const TReg_ESTLCT1t& capa) {
     Confirmar_Numero(capa.FG, capa.Nota, capa.Serie);
 }
 
-// The run's note is the one of the stored record, which tells its family and kind.
-void TEmissorNFe::Confirmar_Numero(const TNotaLancada&) {
-    Confirmar_Registro();
-}
-
 void TEmissorNFe::Confirmar_Registro() {
     if (registro_.lct_nota <= 0 || isHomologacao(registro_)) return;
     Confirmar_Numero(registro_.lct_fg, registro_.lct_nota, registro_.lct_serie);

@@ -94,9 +94,9 @@ public:
     // Tells the central server that the note's number was used (operation 0 does it on sending,
     // the others once the run committed); a failure becomes a warning after the outcome.
     void Confirmar_Numero(const TReg_ESTLCT1t& capa);
-    // The same for the note of the stored record (any family): a homologation note's number is
-    // the branch's own, never the central server's, and is not confirmed.
-    void Confirmar_Numero(const TNotaLancada& nota);
+    // The same for the stored record's note (any family), if it has a number: a homologation
+    // note's number is the branch's own, never the central server's, and is not confirmed.
+    void Confirmar_Registro();
     // A warning about what followed the NF-e, shown after its outcome.
     void Acrescentar_Aviso(const QString& aviso) { desfecho_.Avisos << aviso; }
     // Shows the outcome box of the transmission (nothing before one); without `texto` only the
@@ -162,8 +162,6 @@ private:
     };
     TNotaNFe Nota_NFe(const TNotaLancada& nota) const;
     void Confirmar_Numero(int filial, int numero, const QString& serie);
-    // The stored record's number, unless it is a homologation note's (or there is none).
-    void Confirmar_Registro();
     TClass_NFe& Driver();
     void log(const QString& texto) const;
     QString Gravar(const QString& etapa);

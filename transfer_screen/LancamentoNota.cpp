@@ -657,7 +657,7 @@ void TLancamentoNota::Apos_Transacao(TResultadoLancamento resultado) {
             if (!confirmou) return;
             if (resultado == TResultadoLancamento::Lancado && estado_->Operacao() != Op::Transferencia) {
                 log(QStringLiteral("Processar - Atualiza sequenciamento"));
-                emissorNFe_->Confirmar_Numero(notaLancada_);
+                emissorNFe_->Confirmar_Registro();
             }
             // An authorised NF-e whose run then broke is told once, by the run's own message: the
             // outcome box would promise a DANFE that is not printed.

@@ -208,6 +208,8 @@ TEST_F(LancamentoNFeVenda, NotaDeHomologacaoAutorizada) {
     EXPECT_TRUE(
         r.lct_xml.contains("<xNome>NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL</xNome>"));
     EXPECT_TRUE(r.lct_xml.contains("<vNF>35.00</vNF>"));
+    EXPECT_FALSE(central_->nfeUsadas(1, r.lct_serie).contains(r.lct_nota))
+        << "a homologation note's number is the branch's own, not confirmed centrally";
 }
 
 // A homologation NF-e delivered by a carrier: the carrier and cargo rows belong to the posted sale
