@@ -17,7 +17,9 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMessageBox>
@@ -120,9 +122,9 @@ void fechar(QWidget* w) {
 
 // On X11 the X server's screen as a person sees it (the window, whatever lies over it, the screen
 // around it); elsewhere the window drawn by itself.
-QPixmap foto(QWidget* w) {
-    if (emX11() && w->screen()) return w->screen()->grabWindow(0);
-    return w->grab();
+QImage foto(QWidget* w) {
+    if (emX11() && w->screen()) return w->screen()->grabWindow(0).toImage();
+    return w->grab().toImage();
 }
 
 // One key pressed and released in `janela` (a window that waits, or the screen), on the widget that
@@ -181,22 +183,47 @@ QString descrever(const QWidget* janela) {
 // Types the keys as a person would: each key goes to the window that waits for one (a dialog open
 // over the screen, else the screen once it stands ready), and only once the key before it has run
 // its course (an F4 posts the whole note before the next key) or stopped in a window that waits.
-// Once the keys are spent and nothing waits, the screen's picture is saved (on X11 after a moment
-// for the window to reach the server's screen) and the screen still open is closed. Without a
-// person to answer (the offscreen platform), a window left waiting with no key left for it could
-// only wait forever: `aoEsperar` is told which and ends the run (it does not return).
-class Roteiro {
+// Once the keys are spent and nothing waits, a person at the display has the screen and its outcome
+// for himself; without one, or when a picture is asked for, the screen's picture is saved (on X11
+// after a moment for the window to reach the server's screen) and the screen still open is closed.
+// A screen the module closes itself is pictured as it was when it went. Without a person to answer
+// (the offscreen platform), a window left waiting with no key left for it could only wait forever:
+// `aoEsperar` is told which and ends the run (it does not return).
+class Roteiro : public QObject {
 public:
     Roteiro(QStringList teclas, QString foto, bool semPessoa, std::function<void(const QString&)> aoEsperar)
         : teclas_(std::move(teclas)),
           arquivo_(std::move(foto)),
           semPessoa_(semPessoa),
           aoEsperar_(std::move(aoEsperar)) {
+        qApp->installEventFilter(this);
         timer_.setInterval(teclas_.isEmpty() ? 20 : 100);
         QObject::connect(&timer_, &QTimer::timeout, [this] { passo(); });
         timer_.start();
     }
     QStringList Restantes() const { return teclas_.mid(proxima_); }
+    // Once the module has returned: the picture of the screen it closed itself, if no other was saved.
+    void Concluir() {
+        timer_.stop();
+        if (!salva_ && !ultima_.isNull()) salvar(ultima_);
+    }
+
+protected:
+    // The windows in the order they came up, the last on top, as a window manager stacks them; and
+    // the screen pictured as it goes, when it was not the host that closed it.
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        if ((ev->type() != QEvent::Show && ev->type() != QEvent::Hide) || !obj->isWidgetType()) return false;
+        auto* w = static_cast<QWidget*>(obj);
+        if (!w->isWindow() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip) return false;
+        pilha_.removeAll(w);
+        pilha_.removeIf([](const QPointer<QWidget>& p) { return p.isNull(); });
+        if (ev->type() == QEvent::Show) {
+            pilha_.append(w);
+        } else if (!fechada_ && !arquivo_.isEmpty() && w->property("Pronta").toBool()) {
+            ultima_ = w->grab().toImage();
+        }
+        return false;
+    }
 
 private:
     // How long a window is let be before a key goes to it (it is still being set up), and how long
@@ -220,26 +247,50 @@ private:
         if (!tela || emTecla_ > 0) return;
         if (proxima_ < teclas_.size()) return teclar();
         if (fechada_) return;
+        // The keys spent: the screen stays with the person who sees it.
+        if (!semPessoa_ && arquivo_.isEmpty()) return timer_.stop();
         if (!arquivo_.isEmpty()) {
             if (!espera_.isValid()) espera_.start();
             if (emX11() && espera_.elapsed() < 500) return;
-            salvar(tela, nullptr);
+            salvar(foto(tela));
         }
         fechada_ = true;
         fechar(tela);
     }
 
-    // The picture of `janela`, over `fundo` when there is one.
-    void salvar(QWidget* janela, QWidget* fundo) const {
-        QPixmap imagem = foto(fundo ? fundo : janela);
-        if (fundo && !emX11()) {
-            QPainter pintor(&imagem);
-            pintor.drawPixmap(janela->mapToGlobal(QPoint()) - fundo->mapToGlobal(QPoint()), janela->grab());
-        }
+    void salvar(const QImage& imagem) {
         QDir().mkpath(QFileInfo(arquivo_).absolutePath());
         imagem.save(arquivo_);
+        salva_ = true;
         std::printf("imagem=%s\n", qPrintable(QFileInfo(arquivo_).absoluteFilePath()));
         std::fflush(stdout);
+    }
+
+    // What waits as the user would see it: on X11 the server's screen; elsewhere every window still
+    // up, each where it stands, `janela` on top, on one canvas that holds them all whole (a window
+    // larger than the screen or beside it included).
+    QImage sobreposicao(QWidget* janela) const {
+        if (emX11()) return foto(janela);
+        QList<QWidget*> camadas;
+        for (QWidget* w : pilha_)
+            if (w && w != janela && w->isVisible()) camadas << w;
+        camadas << janela;
+        // Each window with a one-pixel edge, as a window manager would frame it (offscreen none does).
+        const auto moldura = [](const QWidget* w) {
+            return QRect(w->mapToGlobal(QPoint()), w->size()).adjusted(-1, -1, 1, 1);
+        };
+        QRect todas;
+        for (const QWidget* w : camadas) todas |= moldura(w);
+        QImage imagem(todas.size(), QImage::Format_RGB32);
+        imagem.fill(QColor(0x40, 0x40, 0x40));
+        QPainter pintor(&imagem);
+        pintor.setPen(Qt::black);
+        for (QWidget* w : camadas) {
+            const QRect r = moldura(w).translated(-todas.topLeft());
+            pintor.drawRect(r.adjusted(0, 0, -1, -1));
+            pintor.drawPixmap(r.topLeft() + QPoint(1, 1), w->grab());
+        }
+        return imagem;
     }
 
     void passoJanela(QWidget* janela) {
@@ -250,8 +301,7 @@ private:
             return;
         }
         if (semPessoa_ && desde_.elapsed() >= kDesistirMs) {
-            // What waits, as the user would see it: the window over the screen.
-            if (!arquivo_.isEmpty()) salvar(janela, telaPronta());
+            if (!arquivo_.isEmpty()) salvar(sobreposicao(janela));
             aoEsperar_(descrever(janela));
         }
     }
@@ -285,6 +335,9 @@ private:
     int emTecla_ = 0;
     bool pendente_ = false;
     bool fechada_ = false;
+    bool salva_ = false;
+    QImage ultima_;
+    QList<QPointer<QWidget>> pilha_;
     QPointer<QWidget> janela_;
     QElapsedTimer desde_;
     QElapsedTimer espera_;
@@ -373,10 +426,12 @@ int main(int argc, char** argv) {
     cli.addOption({"module", "Module code.", "module", "mrq415"});
     cli.addOption({"picture", "Save a picture of the screen once ready, then close it.", "file"});
     cli.addOption({"keys",
-                   "Once the screen is ready press these keys (blank-separated, as \"2 Return F4\"), "
-                   "then close it.",
+                   "Once the screen is ready press these keys (blank-separated, as \"2 Return F4\"); "
+                   "without a display then picture and close it.",
                    "keys"});
     cli.process(app);
+    // The picture is this run's or none: one left by an earlier run would pass for it.
+    if (cli.isSet("picture")) QFile::remove(cli.value("picture"));
     if (emX11()) app.installEventFilter(new FocoX11(&app));
 
     const QString pasta = QCoreApplication::applicationDirPath();
@@ -398,6 +453,7 @@ int main(int argc, char** argv) {
     }
     const Relatos relatos;
     // Without a display nobody is there to type: the screen is closed once the keys are spent.
+    // With one, the person at it takes over once they are.
     const bool semPessoa = QGuiApplication::platformName() == QLatin1String("offscreen");
     std::unique_ptr<Roteiro> roteiro;
     if (semPessoa || cli.isSet("picture") || cli.isSet("keys"))
@@ -414,6 +470,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "O módulo %s falhou com uma exceção desconhecida\n", qPrintable(modulo));
         return kModuloFalhou;
     }
+    if (roteiro) roteiro->Concluir();
     if (roteiro && !roteiro->Restantes().isEmpty())
         std::fprintf(stderr, "%s\n",
                      QStringLiteral("O módulo fechou a tela antes de receber as teclas: %1")

@@ -1,9 +1,13 @@
-// A stand-in module for the host program's tests on X11. Its window has a text field.
+// A stand-in module for the host program's tests. Its window has a text field.
 //   mode "foto": the window, painted green, gets a box on top of it at (300, 300) and then stands
 //     ready (property "Pronta") for the host's picture;
-//   otherwise: once the window is shown a box comes up and goes away by itself, the module writes
-//     "digite" on standard output and takes what the keyboard types into the field, up to Enter,
-//     as the document it posted (nothing after 15 seconds).
+//   mode "espera": before the window (green, at (40, 40), 640 x 480) stands ready, a blue dialog of
+//     400 x 300 at (500, 300), beyond the window and the offscreen screen, waits over it;
+//   mode "teclas": the window stands ready at once, for the host's keys;
+//   otherwise: once the window is shown a box comes up and goes away by itself and the module writes
+//     "digite" on standard output.
+// Then the module takes what is typed into the field, up to Enter, as the document it posted
+// (nothing after 15 seconds), and writes "campo=" and the field's text at each change.
 #include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -43,6 +47,18 @@ void caixaQueSeFecha(QDialog& janela) {
     QTimer::singleShot(15000, &janela, &QDialog::reject);
 }
 
+void dialogoQueEspera(QDialog& janela) {
+    janela.setStyleSheet(QStringLiteral("QDialog { background: #00c000; }"));
+    QTimer::singleShot(0, &janela, [&janela] {
+        QDialog dialogo(&janela);
+        dialogo.setObjectName(QStringLiteral("dlgEspera"));
+        dialogo.setWindowTitle(QStringLiteral("Espera"));
+        dialogo.setStyleSheet(QStringLiteral("QDialog { background: #0000c0; }"));
+        dialogo.setGeometry(500, 300, 400, 300);
+        dialogo.exec();
+    });
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) void criar_modfoco(
@@ -55,11 +71,23 @@ extern "C" __attribute__((visibility("default"))) void criar_modfoco(
     janela.setGeometry(40, 40, 640, 480);
     auto* campo = new QLineEdit(&janela);
     (new QVBoxLayout(&janela))->addWidget(campo);
+    // The field has the window's focus before any window manager activates it.
+    campo->setFocus();
     QObject::connect(campo, &QLineEdit::returnPressed, &janela, &QDialog::accept);
-    if (parametros.modo.bytes() == "foto")
+    QObject::connect(campo, &QLineEdit::textChanged, [](const QString& texto) {
+        std::printf("campo=%s\n", texto.toLatin1().constData());
+        std::fflush(stdout);
+    });
+    if (parametros.modo.bytes() == "foto") {
         caixaSobreAJanela(janela);
-    else
+    } else if (parametros.modo.bytes() == "espera") {
+        dialogoQueEspera(janela);
+    } else if (parametros.modo.bytes() == "teclas") {
+        janela.setProperty("Pronta", true);
+        QTimer::singleShot(15000, &janela, &QDialog::reject);
+    } else {
         caixaQueSeFecha(janela);
+    }
     janela.exec();
     retorno->lancado = 1;
     retorno->documento.set(campo->text().toLatin1());

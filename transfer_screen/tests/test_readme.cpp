@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -151,6 +152,7 @@ protected:
 
 public:
     static QString termica() { return pasta_.filePath("termica.bin"); }
+    static QString foto() { return pasta_.filePath("mrq415.png"); }
     static qint64 tamanhoTermica() { return QFileInfo(termica()).size(); }
     // The mails received so far.
     static QStringList emails() {
@@ -187,6 +189,8 @@ protected:
         }
         servicos(nfe || homologacao);
         marcarHomologacao(nfe);
+        // Without a display scripts/run asks for the screen's picture.
+        host << QStringLiteral("--picture") << foto();
         Rodada r;
         r.saida = programa_->Rodar(host, 120000);
         r.documento = r.saida.saida.section("documento=", 1).section('\n', 0, 0).trimmed();
@@ -285,6 +289,11 @@ TEST_F(ReadmeTeclas, CadaPercursoDoReadmeChegaAoQueEleDiz) {
             ASSERT_GE(r.documento.size(), 14) << r.saida.saida.toStdString();
             EXPECT_FALSE(r.saida.erros.contains(QString::fromUtf8("antes de receber as teclas")))
                 << r.saida.erros.toStdString();
+            // The screen's picture, this run's (the host removes an earlier one first), also when the
+            // module closed the screen itself.
+            EXPECT_TRUE(r.saida.saida.contains("imagem=" + ReadmeTeclas::foto()))
+                << r.saida.saida.toStdString();
+            EXPECT_FALSE(QImage(ReadmeTeclas::foto()).isNull());
             desfecho->second(r);
             // Every key counts: the road without its last one posts nothing (a key left over would
             // type on into the next entry).

@@ -42,6 +42,39 @@ TEST(HostMain, CadaCaminhoTerminaComSuaMensagemESeuCodigo) {
     }
 }
 
+// Without a display, a window left waiting over the screen is pictured whole, over what lies under
+// it, on a canvas that holds both: here a dialog that comes up before the window stands ready and
+// reaches past it and past the offscreen screen (800 x 600).
+TEST(HostMain, AJanelaQueEsperaSaiInteiraSobreATela) {
+    const QString foto =
+        QDir(QDir::tempPath())
+            .filePath(QString("mrq_host_espera_%1.png").arg(QCoreApplication::applicationPid()));
+    QProcess p;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(ambiente);
+    p.start(
+        qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/mrq_host",
+        {"--module", "modfoco", "--user", "DEMO", "--branch", "1", "--mode", "espera", "--picture", foto});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 6) << p.readAllStandardError().toStdString();
+    const QImage imagem(foto);
+    QFile::remove(foto);
+    ASSERT_FALSE(imagem.isNull());
+    // The window at (40, 40), 640 x 480, and the dialog at (500, 300), 400 x 300: (40, 40) to (900, 600).
+    EXPECT_GE(imagem.width(), 860);
+    EXPECT_GE(imagem.height(), 560);
+    int azuis = 0, verdes = 0;
+    for (int y = 0; y < imagem.height(); ++y)
+        for (int x = 0; x < imagem.width(); ++x) {
+            const QColor c = imagem.pixelColor(x, y);
+            azuis += c == QColor(0, 0, 0xc0);
+            verdes += c == QColor(0, 0xc0, 0);
+        }
+    EXPECT_EQ(azuis, 400 * 300) << "the whole dialog";
+    EXPECT_GT(verdes, 200000) << "the window under it";
+}
+
 // The host on a virtual X server without a window manager (Xvfb), as scripts/run --xvfb and a
 // person at a VNC viewer use it, with a module that opens a window and boxes.
 class HostX11 : public ::testing::Test {
@@ -72,25 +105,49 @@ protected:
         p.start("xdotool", argumentos);
         EXPECT_TRUE(p.waitForFinished(10000)) << argumentos.join(' ').toStdString();
     }
+    // What the host wrote until `marca` came (a failure when it did not).
+    QByteArray esperar(const QByteArray& marca) {
+        QByteArray saida;
+        while (!saida.contains(marca)) {
+            if (!host_.waitForReadyRead(30000)) {
+                ADD_FAILURE() << "no " << marca.toStdString() << " in: " << saida.toStdString();
+                break;
+            }
+            saida += host_.readAllStandardOutput();
+        }
+        return saida;
+    }
+    // `texto` and Enter typed at the X server with the pointer off the window (only the X focus can
+    // carry them), then what the host wrote to its end.
+    QByteArray digitarAteOFim(const QString& texto) {
+        xdotool({"mousemove", "1000", "700"});
+        xdotool({"type", "--delay", "30", texto});
+        xdotool({"key", "Return"});
+        EXPECT_TRUE(host_.waitForFinished(30000));
+        return host_.readAllStandardOutput();
+    }
 
     QProcess xvfb_, host_;
     QProcessEnvironment ambiente_;
 };
 
 // A box that closes leaves the keyboard in the window below it: what the keyboard types next
-// reaches its field (the pointer is kept off the window, so only the X focus can carry the keys).
+// reaches its field.
 TEST_F(HostX11, OTecladoFicaNaJanelaQuandoUmaCaixaFecha) {
     iniciarHost({});
-    QByteArray saida;
-    while (!saida.contains("digite\n")) {
-        ASSERT_TRUE(host_.waitForReadyRead(30000)) << saida.toStdString();
-        saida += host_.readAllStandardOutput();
-    }
-    xdotool({"mousemove", "1000", "700"});
-    xdotool({"type", "--delay", "30", "abc"});
-    xdotool({"key", "Return"});
-    ASSERT_TRUE(host_.waitForFinished(30000));
-    saida += host_.readAllStandardOutput();
+    QByteArray saida = esperar("digite\n");
+    saida += digitarAteOFim("abc");
+    EXPECT_TRUE(saida.contains("documento=abc\n")) << saida.toStdString();
+}
+
+// With a display the keys are typed and the window stays with the person at it: what he types
+// next goes on from where the keys left the field.
+TEST_F(HostX11, AJanelaFicaComAPessoaDepoisDasTeclas) {
+    iniciarHost({"--mode", "teclas", "--keys", "ab"});
+    QByteArray saida = esperar("campo=ab\n");
+    // A host that closed the screen once the keys were spent would end at its next step (0.1 s).
+    EXPECT_FALSE(host_.waitForFinished(1000)) << (saida + host_.readAllStandardOutput()).toStdString();
+    saida += digitarAteOFim("c");
     EXPECT_TRUE(saida.contains("documento=abc\n")) << saida.toStdString();
 }
 
@@ -210,6 +267,10 @@ TEST_F(HostModos, ARedeDemoTransfereParaMGEAutomaticamenteEImprimeANota) {
     ASSERT_EQ(s.codigo, 0) << s.erros.toStdString();
     EXPECT_TRUE(s.saida.contains("arquivo=" + programa_->Arquivo("PrdsAtendidosTransf.par")))
         << s.saida.toStdString();
+    // F4 posts and the mode closes the screen itself: the picture is the screen as it went (an
+    // earlier run's is removed first, so none passes for it).
+    EXPECT_TRUE(s.saida.contains("imagem=" + programa_->Arquivo("tela.png"))) << s.saida.toStdString();
+    EXPECT_FALSE(QImage(programa_->Arquivo("tela.png")).isNull());
     doc = s.saida.section("documento=", 1).section('\n', 0, 0);
     ASSERT_EQ(doc.size(), 14) << s.saida.toStdString();
     const int nota = doc.mid(6).toInt();
