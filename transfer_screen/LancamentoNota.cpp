@@ -171,10 +171,6 @@ TReg_ChaveCompra TLancamentoNota::EntradaDestino() const {
     return automatica_ ? automatica_->EntradaDestino : TReg_ChaveCompra{};
 }
 
-void TLancamentoNota::Esquecer_NumeroNFe() {
-    transferenciaTela_->NumeroNFeGuardado = 0;
-}
-
 bool TLancamentoNota::Has_Produto_NaLista(const TListaItens& itens, const QString& codigo) {
     const QString c = codigo.trimmed();
     const QString numero = QString::number(c.toLongLong());
@@ -224,9 +220,11 @@ void TLancamentoNota::Iniciar_Lancamento(TEstadoLancamento& estado) {
     parteConfirmada_.clear();
     respostaNFeGravada_ = false;
     interrupcao_.clear();
+    avisoNumeracao_.clear();
     passo_.clear();
     desdobrada_ = false;
     automatica_.reset();
+    transferenciaTela_->NFeReservada = &estado.NumeroNFeReservado;
 }
 
 std::optional<TReg_DesdobraAux> TLancamentoNota::DesdobramentoValores() const {
@@ -752,6 +750,7 @@ std::vector<TPassoProcessar> TLancamentoNota::Passos(int familia) {
 
 QString TLancamentoNota::Lancar_Capa(int familia) {
     Marcar_Passo(7);
+    const int guardado = estado_->NumeroNFeReservado;
     QString st;
     if (familia == R::Compra)
         st = Lancar_Registro_MovimentacaoCompra();
@@ -761,8 +760,21 @@ QString TLancamentoNota::Lancar_Capa(int familia) {
         st = transferenciaTela_->Lancar_Registro_MovimentacaoTrn(estado_->Dados.Entrada, estado_->Itens(),
                                                                  *notaTransf_);
     if (!st.isEmpty()) return st;
+    Avisar_Renumeracao(guardado);
     Guardar_CapaLancada(familia);
     return Lancar_NSU_NotaSaida();
+}
+
+// Not a failure: the entry's note simply carries the number the numbering found free.
+void TLancamentoNota::Avisar_Renumeracao(int guardado) {
+    const int numero = estado_->NumeroNFeReservado;
+    if (guardado <= 0 || numero == guardado) return;
+    avisoNumeracao_ = QStringLiteral(
+                          "A nota recebeu o número %1: o número %2, reservado na tentativa anterior, foi "
+                          "usado por outra nota.")
+                          .arg(numero)
+                          .arg(guardado);
+    log(avisoNumeracao_);
 }
 
 QString TLancamentoNota::Lancar_Itens(int familia) {

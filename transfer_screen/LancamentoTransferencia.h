@@ -96,8 +96,13 @@ public:
     // Host log line (AddLogFile with the form's name).
     std::function<void(const QString& texto)> Log;
 
-    // The NF-e number kept for this entry, reused by a second attempt; 0 forgets it.
-    int NumeroNFeGuardado = 0;
+    // The NF-e number the entry kept (its state's, shared with the other families); null: none.
+    int* NFeReservada = nullptr;
+
+    // The entry's NF-e number (Venda NF-e of the branch's series) on `venda` and `objFilial`: the one
+    // an earlier attempt kept in `*reservada` while it is still free, else the next one; kept there.
+    static int Numerar_NFe(TClass_Venda& venda, TClass_Filial& objFilial, int filial, const QString& serie,
+                           int* reservada);
 
     // Group and account of the operation and their posting options; "" also without accounts.
     QString Get_PlanoContas_Finalidade(const TEntradaNota& e, TNotaTransferenciaLancada& nota);

@@ -412,7 +412,6 @@ TEST_F(LancamentoNFeVenda, RetornoEntregueDeVendaNFCe) {
         const QString antes = q(nfceOrigem);
         estado.Free_CreatePtr();
         estado.Esquecer_VendaRetornada();
-        estado.NumeroNFeReservado = 0;  // a new entry
         mrqtest::novaEntradaLancamento(estado);
         lancamento.reset();
         entrada(6, "Retorno Cliente");

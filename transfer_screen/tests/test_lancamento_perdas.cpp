@@ -10,6 +10,7 @@
 #include "framework/PoliticaCaixas.h"
 #include "framework/TransacaoHost.h"
 #include "platform/host/dk_cmyf.h"
+#include "platform/services/central/ServidorCentralSeq.h"
 #include "products/uClass_Lote.h"
 #include "products/uClass_Produto.h"
 #include "tax/TributacaoPARICM.h"
@@ -358,8 +359,13 @@ TEST_F(LancamentoPerdas, InformacoesEIsencaoDaLinha) {
               QStringList{"9.3000|1.6700"});
 }
 
-// An NF-e loss reuses the NF-e number the run already reserved (a second attempt after a failure).
+// An NF-e loss posts the NF-e number the entry's earlier attempt kept while it is still free,
+// reserved again at the central server for this session.
 TEST_F(LancamentoPerdas, NFeReusaONumeroReservado) {
+    mrqservices::ServidorCentralSeq central;
+    ASSERT_GT(central.iniciar(), 0);
+    ParametrosHost::Definir(P::EnderecoServidorCentral,
+                            QStringLiteral("http://127.0.0.1:%1/seq/").arg(central.porta()));
     linha("1004", 1, "35.00", QString(), 0);
     int reservada = 1600;
     perdas.NFeReservada = &reservada;
@@ -369,6 +375,10 @@ TEST_F(LancamentoPerdas, NFeReusaONumeroReservado) {
     EXPECT_EQ(linhas("select concat_ws('|', lct_tipo, lct_nota, lct_modelo) from estlct1c"),
               QStringList{"15|1600|55"});
     EXPECT_EQ(reservada, 1600);
+    QStringList reservas;
+    for (const auto& r : central.requisicoes())
+        if (r.campo("idoperacao") == "19") reservas << r.campo("parametro1");
+    EXPECT_EQ(reservas, QStringList{"1600"});
 }
 
 }  // namespace
