@@ -74,7 +74,7 @@ protected:
         LimparTranscricao();
         Resultado_Modulo() = TResultadoModulo();
         Enfileirar(Resposta::Valor("S"));
-        for (int i = 0; i < 3; ++i) Enfileirar(Resposta::Valor(""));
+        for (int i = 0; i < 4; ++i) Enfileirar(Resposta::Valor(""));
         QTest::keyClick(w<QWidget>(f, "ovbProcessar1"), Qt::Key_F4);
         LimparRoteiro();
         EXPECT_TRUE(f.ProcessamentoConcluido()) << textos().join(" | ").toStdString();
@@ -112,6 +112,21 @@ TEST_F(TelaNumeroNFe, CadaNFeDoFormularioComSeuNumero) {
         (QStringList{"0|1|100", "0|1|100", "1|1|100", "1|1|100"}));
     EXPECT_EQ(q("select count(distinct lct_nota) from nfelct where lct_fg=1"), "4");
     EXPECT_FALSE(Em_Transacao());
+
+    // An entry whose earlier attempt kept a number that another note carries now: posted under a
+    // number of its own, and the clerk is told why after the posting.
+    retorno500(*f);
+    f->Estado().NumeroNFeReservado = notas[0];
+    const int nota = postar(*f);
+    EXPECT_FALSE(notas.contains(nota));
+    EXPECT_EQ(
+        textos().value(textos().size() - 1),
+        QString("A nota recebeu o número %1: o número %2, reservado na tentativa anterior, foi usado por "
+                "outra nota.")
+            .arg(nota)
+            .arg(notas[0]))
+        << textos().join(" | ").toStdString();
+    EXPECT_EQ(q("select count(*) from nfelct where lct_fg=1 and lct_situacao=1"), "5");
 }
 
 }  // namespace

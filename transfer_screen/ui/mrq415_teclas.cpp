@@ -452,12 +452,11 @@ void TFMRQ415::Mostrar_NotaLancada() {
                      : n.CapaCompra      ? n.CapaCompra->Nota
                                          : 0;
     if (nota <= 0) return;
-    QString texto = QStringLiteral("Última nota lançada: nº %1 (%2)")
-                        .arg(nota)
-                        .arg(RegrasNota::Texto_TipoNota(n.TipoNota));
+    cabecalho_.lblUltimaNota->setText(QStringLiteral("Última nota lançada: nº %1 (%2)")
+                                          .arg(nota)
+                                          .arg(RegrasNota::Texto_TipoNota(n.TipoNota)));
     // The number an earlier attempt kept went to another note: the clerk learns why this one differs.
     const QString aviso = objetos_.Lancamento ? objetos_.Lancamento->Aviso_Numeracao() : QString();
-    cabecalho_.lblUltimaNota->setText(texto);
     cabecalho_.lblUltimaNota->setToolTip(aviso.isEmpty() ? n.TextoOperacao
                                                          : n.TextoOperacao + QStringLiteral("\n") + aviso);
     if (!aviso.isEmpty()) Mensagem(0, aviso, 1, 6);
