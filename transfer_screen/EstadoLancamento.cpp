@@ -60,7 +60,7 @@ QString TEstadoLancamento::Pergunta_NovaDigitacao() const {
 }
 
 void TEstadoLancamento::Nova_Digitacao() {
-    NumeroNFeReservado = 0;
+    NFeReservada = TNFeReservada();
     InfoComplTexto.clear();
     InfoReemissao.clear();
     InfoECFsConvenio.clear();

@@ -102,7 +102,7 @@ public:
     QDateTime EmissaoManuscrita;
     // The NF-e number the entry's first posting attempt took, for every family of note: a second
     // attempt posts it again while it is still free. Only a new entry forgets it.
-    int NumeroNFeReservado = 0;
+    TNFeReservada NFeReservada;
     QString PassoAtual;
     // The patient a re-emitted transfer's prescriptions name: the controlled-drug register takes it
     // in place of the customer's name. Empty otherwise.

@@ -224,7 +224,7 @@ void TLancamentoNota::Iniciar_Lancamento(TEstadoLancamento& estado) {
     passo_.clear();
     desdobrada_ = false;
     automatica_.reset();
-    transferenciaTela_->NFeReservada = &estado.NumeroNFeReservado;
+    transferenciaTela_->NFeReservada = &estado.NFeReservada;
 }
 
 std::optional<TReg_DesdobraAux> TLancamentoNota::DesdobramentoValores() const {
@@ -750,7 +750,7 @@ std::vector<TPassoProcessar> TLancamentoNota::Passos(int familia) {
 
 QString TLancamentoNota::Lancar_Capa(int familia) {
     Marcar_Passo(7);
-    const int guardado = estado_->NumeroNFeReservado;
+    const TNFeReservada guardado = estado_->NFeReservada;
     QString st;
     if (familia == R::Compra)
         st = Lancar_Registro_MovimentacaoCompra();
@@ -766,14 +766,14 @@ QString TLancamentoNota::Lancar_Capa(int familia) {
 }
 
 // Not a failure: the entry's note simply carries the number the numbering found free.
-void TLancamentoNota::Avisar_Renumeracao(int guardado) {
-    const int numero = estado_->NumeroNFeReservado;
-    if (guardado <= 0 || numero == guardado) return;
+void TLancamentoNota::Avisar_Renumeracao(const TNFeReservada& guardado) {
+    const TNFeReservada& agora = estado_->NFeReservada;
+    if (guardado.Numero <= 0 || agora.Serie != guardado.Serie || agora.Numero == guardado.Numero) return;
     avisoNumeracao_ = QStringLiteral(
                           "A nota recebeu o número %1: o número %2, reservado na tentativa anterior, foi "
                           "usado por outra nota.")
-                          .arg(numero)
-                          .arg(guardado);
+                          .arg(agora.Numero)
+                          .arg(guardado.Numero);
     log(avisoNumeracao_);
 }
 
@@ -816,7 +816,7 @@ QString TLancamentoNota::Lancar_Registro_MovimentacaoCompra() {
 }
 
 void TLancamentoNota::Preparar_Perdas(TLancamentoPerdas& perdas) {
-    perdas.NFeReservada = &estado_->NumeroNFeReservado;
+    perdas.NFeReservada = &estado_->NFeReservada;
     perdas.ParteRegistro = estado_->Dados.Entrada.ParteRegistro;
     perdas.RegistroPsico = estado_->Dados.Entrada.RegistroPsico;
     perdas.Farmaceutico = estado_->Dados.Entrada.Farmaceutico;
@@ -831,7 +831,7 @@ QString TLancamentoNota::Lancar_Registro_MovimentacaoItensCompra() {
 
 std::unique_ptr<TLancamentoVenda> TLancamentoNota::Criar_LancamentoVenda() {
     auto l = std::make_unique<TLancamentoVenda>(venda_, *transferenciaTela_);
-    l->NFeReservada = &estado_->NumeroNFeReservado;
+    l->NFeReservada = &estado_->NFeReservada;
     l->Log = [this](const QString& texto) { log(texto); };
     return l;
 }

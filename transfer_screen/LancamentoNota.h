@@ -256,7 +256,7 @@ private:
 
     // The steps.
     QString Lancar_Capa(int familia);
-    void Avisar_Renumeracao(int guardado);
+    void Avisar_Renumeracao(const TNFeReservada& guardado);
     QString Lancar_Itens(int familia);
     QString Lancar_Registro_MovimentacaoCompra();
     QString Lancar_Registro_MovimentacaoItensCompra();

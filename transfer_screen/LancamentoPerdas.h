@@ -69,7 +69,7 @@ public:
                                                  int nota, const QString& serie, int sequencia, int cfop)>;
     TLancarEstoque LancarEstoque;
     // The NF-e number the entry kept (shared with the other families); null: none.
-    int* NFeReservada = nullptr;
+    TNFeReservada* NFeReservada = nullptr;
     // What the controlled-drug register entries take of the entry: the supplier they name, the
     // branch's register switch and its pharmacist on duty.
     TParteRegistro ParteRegistro;

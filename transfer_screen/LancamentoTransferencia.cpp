@@ -174,9 +174,11 @@ QString TLancamentoTransferencia::Debitar_Pontos(const TEntradaNota& e, const TL
 }
 
 int TLancamentoTransferencia::Numerar_NFe(TClass_Venda& venda, TClass_Filial& objFilial, int filial,
-                                          const QString& serie, int* reservada) {
-    const int nota = venda.Get_SequenciaNFe_Guardada(filial, serie, &objFilial, reservada ? *reservada : 0);
-    if (reservada) *reservada = nota;
+                                          const QString& serie, TNFeReservada* reservada) {
+    // A number of another series is no number of this one.
+    const int guardado = reservada && reservada->Serie == serie ? reservada->Numero : 0;
+    const int nota = venda.Get_SequenciaNFe_Guardada(filial, serie, &objFilial, guardado);
+    if (reservada) *reservada = TNFeReservada{nota, serie};
     return nota;
 }
 

@@ -124,7 +124,7 @@ QString TLancamentoVenda::Numerar_M1(int filial, const QString& serie, int numer
     return kNoMsg;
 }
 
-int TLancamentoVenda::Numerar_NFe(int filial, const QString& serie, int* reservada) {
+int TLancamentoVenda::Numerar_NFe(int filial, const QString& serie, TNFeReservada* reservada) {
     TClass_Filial objFilial(kCanalFilial);
     TClass_Venda venda(kCanalNumeracao);
     return TLancamentoTransferencia::Numerar_NFe(venda, objFilial, filial, serie, reservada);

@@ -265,10 +265,10 @@ TEST_F(LancamentoNFeVenda, NumeroGuardadoTomadoPorOutraNotaENumeradoDeNovo) {
         }
     } desfazer{tipoTransf};
     entrada(6, "Retorno Cliente");
-    estado.NumeroNFeReservado = 9000;
+    estado.NFeReservada = TNFeReservada{9000, "1"};
     const TReg_NFELCT r = lancarAutorizada(6);
     EXPECT_NE(r.lct_nota, 9000);
-    EXPECT_EQ(estado.NumeroNFeReservado, r.lct_nota) << "the entry keeps the number it posted";
+    EXPECT_EQ(estado.NFeReservada.Numero, r.lct_nota) << "the entry keeps the number it posted";
     const QString aviso = QString(
                               "A nota recebeu o número %1: o número 9000, reservado na tentativa anterior, "
                               "foi usado por outra nota.")
@@ -499,7 +499,7 @@ TEST_F(LancamentoNFeVenda, RetornoDeVendaNFeAutorizado) {
             .arg(TClass_Venda::Get_NumTipo(TOperacaoVenda::VendaNFe))
             .arg(chaveNFe));
     origem = {1, TOperacaoVenda::VendaNFe, 700, "1"};
-    estado.NumeroNFeReservado = 0;
+    estado.NFeReservada = TNFeReservada();
     TContextoTributacaoItem& c = tela.Contexto;
     c.RetornoPorVenda = true;
     c.CFOPsVendaOrigem = QStringList{"1411"};  // the sunscreen, sold under ST
@@ -532,7 +532,7 @@ TEST_F(LancamentoNFeVenda, RetornoDeVendaNFeAutorizado) {
 // A return chosen from a paper sale refers to the sale's M1 note by its number: the link is keyed
 // as the return's header is stored and the authorised NF-e carries the reference.
 TEST_F(LancamentoNFeVenda, RetornoDeVendaEmPapelReferenciaANota) {
-    estado.NumeroNFeReservado = 0;
+    estado.NFeReservada = TNFeReservada();
     TContextoTributacaoItem& c = tela.Contexto;
     c.RetornoPorVenda = true;
     c.CFOPsVendaOrigem = QStringList{"1411"};

@@ -116,7 +116,7 @@ TEST_F(TelaNumeroNFe, CadaNFeDoFormularioComSeuNumero) {
     // An entry whose earlier attempt kept a number that another note carries now: posted under a
     // number of its own, and the clerk is told why after the posting.
     retorno500(*f);
-    f->Estado().NumeroNFeReservado = notas[0];
+    f->Estado().NFeReservada = TNFeReservada{notas[0], "1"};
     const int nota = postar(*f);
     EXPECT_FALSE(notas.contains(nota));
     EXPECT_EQ(
