@@ -241,6 +241,12 @@ public:
     int Get_SequenciaLcto_NoTransaction(int filial, TOperacaoVenda operacao, const QString& serie,
                                         TClass_Filial* objFilial, bool transacaoPropria,
                                         int numeroForcado = 0, bool preVendaDatada = false);
+    // The NF-e number of an entry whose earlier attempt kept `numeroGuardado` (Venda NF-e): that
+    // number while no note uses it and the central server grants it again to this session (the
+    // counter then moves past it when at or above it); else the next number, as
+    // Get_SequenciaLcto_NoTransaction gives it. Inside the caller's transaction.
+    int Get_SequenciaNFe_Guardada(int filial, const QString& serie, TClass_Filial* objFilial,
+                                  int numeroGuardado);
     // Ends an NFC-e reservation once the note is issued and moves the series counter past it
     // (not for series "800"); the counter's failure text, or "".
     QString Consolida_NFCe(int filial, const QString& serie, int numero, TClass_Filial* objFilial);
@@ -359,9 +365,11 @@ protected:
     // " and <coluna>=:serie" with the series switch.
     QString condicaoSerie(const QString& coluna) const;
 
+    int sequencia(int filial, TOperacaoVenda operacao, const QString& serie, TClass_Filial* objFilial,
+                  bool transacaoPropria, int numeroForcado, bool preVendaDatada, int numeroGuardado);
     int numeraSerie(int filial, TOperacaoVenda op, const QString& serie, TClass_Filial* objFilial);
     int numeraNota(int filial, TOperacaoVenda op, const QString& serie, TClass_Filial* objFilial,
-                   int numeroForcado);
+                   int numeroForcado, int numeroGuardado);
     int numeraPedido(int filial, TOperacaoVenda op, const QString& serie, TClass_Filial* objFilial,
                      bool datada);
     int reservaNFCeComReparo(int filial, TOperacaoVenda op, const QString& serie);

@@ -183,6 +183,19 @@ void gravaContador(int canal, const QString& tabela, const QString& coluna, int 
 int TClass_Venda::Get_SequenciaLcto_NoTransaction(int filial, TOperacaoVenda operacao, const QString& serie,
                                                   TClass_Filial* objFilial, bool transacaoPropria,
                                                   int numeroForcado, bool preVendaDatada) {
+    return sequencia(filial, operacao, serie, objFilial, transacaoPropria, numeroForcado, preVendaDatada, 0);
+}
+
+// An entry that lost its attempt after its number was granted asks for that number again: the
+// session the server granted it to may have ended, and the number gone to another note since.
+int TClass_Venda::Get_SequenciaNFe_Guardada(int filial, const QString& serie, TClass_Filial* objFilial,
+                                            int numeroGuardado) {
+    return sequencia(filial, O::VendaNFe, serie, objFilial, false, 0, false, numeroGuardado);
+}
+
+int TClass_Venda::sequencia(int filial, TOperacaoVenda operacao, const QString& serie,
+                            TClass_Filial* objFilial, bool transacaoPropria, int numeroForcado,
+                            bool preVendaDatada, int numeroGuardado) {
     return Protege(kMetodoLog, [&]() -> int {
         AddLogFile(QStringLiteral("INICIO - Obtenção do número da nota."), kClasseLog, kMetodoLog);
         std::unique_ptr<TransacaoHost> transacao;
@@ -198,7 +211,7 @@ int TClass_Venda::Get_SequenciaLcto_NoTransaction(int filial, TOperacaoVenda ope
                 throw Exception(QStringLiteral(
                     "Erro em Get_SequenciaLcto_NoTransaction - Faltou informar a série da NF"));
             numero = isPedido(op) ? numeraPedido(filial, op, serie, objFilial, preVendaDatada)
-                                  : numeraNota(filial, op, serie, objFilial, numeroForcado);
+                                  : numeraNota(filial, op, serie, objFilial, numeroForcado, numeroGuardado);
         }
         if (transacao) transacao->Commit();
         AddLogFile(QStringLiteral("FIM - Obtenção do número da nota. Número=") + QString::number(numero),
@@ -226,9 +239,10 @@ QString TClass_Venda::semNumeroLivre() {
 }
 
 // Notes: the kind's counter, the central server's reuse and reservation for NF-e, the used-number
-// check; the counter moves past the number unless it was forced or reused.
+// check; the counter moves past the number unless it was forced or reused. A kept number is tried
+// first, as any candidate; refused, the numbering goes on from where it would have started.
 int TClass_Venda::numeraNota(int filial, TOperacaoVenda op, const QString& serie, TClass_Filial* objFilial,
-                             int numeroForcado) {
+                             int numeroForcado, int numeroGuardado) {
     Get_NumTipo(op);  // the kinds without a type code stop here
     const TReg_ChaveSEQ3 chave{filial, serieDe(op), serie};
     int numero = 0;
@@ -247,6 +261,17 @@ int TClass_Venda::numeraNota(int filial, TOperacaoVenda op, const QString& serie
     const int reciclado = nfe && numeroForcado == 0 ? Get_NFeReciclada_WEB(filial, serie, semReciclagem) : 0;
     if (reciclado > 0) numero = reciclado;
     if (numeroForcado != 0) numero = numeroForcado;
+    const int guardado = numeroForcado == 0 && numeroGuardado > 0 ? numeroGuardado : 0;
+    if (guardado > 0) numero = guardado;
+    // The candidate after a refused one: after the kept number, the start it stood in for; else
+    // the next.
+    bool emGuardado = guardado > 0;
+    const auto seguinte = [&] {
+        if (!emGuardado) return numero + 1;
+        emGuardado = false;
+        const int inicio = reciclado > 0 && reciclado != guardado ? reciclado : contador;
+        return inicio == guardado ? guardado + 1 : inicio;
+    };
     for (int i = 0;; ++i) {
         if (i >= kMaxTentativas) throw Exception(semNumeroLivre());
         if (Has_NotaLancada(filial, op, numero, serie)) {
@@ -256,19 +281,21 @@ int TClass_Venda::numeraNota(int filial, TOperacaoVenda op, const QString& serie
             // again to every posting that follows. The locking read above found the note; a plain
             // read of this transaction's snapshot may not, so the note is not looked for again.
             if (numero == reciclado) confirmaNFe(filial, numero, serie);
-            ++numero;
+            numero = seguinte();
             continue;
         }
         if (numero == reciclado) break;
         if (nfe && Reserva_NFe_WEB(filial, numero, serie, semReciclagem)) {
             if (numeroForcado != 0) return -1;
-            ++numero;
+            numero = seguinte();
             continue;
         }
         break;
     }
-    // A number below the counter (past a reused one that a note had taken) never moves it back.
-    if (numeroForcado != 0 || numero == reciclado || numero < contador) return numero;
+    // A number below the counter (past a reused one that a note had taken) never moves it back; a
+    // kept number taken again moves it past, as a number it gave would.
+    const bool reusado = numero == reciclado && numero != guardado;
+    if (numeroForcado != 0 || reusado || numero < contador) return numero;
     if (serieNaChave_)
         gravaSerie(*objFilial, chave, numero + 1);
     else

@@ -59,6 +59,15 @@ QString TEstadoLancamento::Pergunta_NovaDigitacao() const {
     return QStringLiteral("Há uma Digitação Iniciada, Tem certeza que deseja iniciar Outra?");
 }
 
+void TEstadoLancamento::Nova_Digitacao() {
+    NFeReservada = TNFeReservada();
+    InfoComplTexto.clear();
+    InfoReemissao.clear();
+    InfoECFsConvenio.clear();
+    VinculosDigitados = TVinculosDigitados();
+    LiberouLoteAntigo = false;
+}
+
 QString TEstadoLancamento::Pergunta_Fechar(const TModoInvocacao& modo) const {
     if (itens_.Vazia()) return QString();
     if (modo.isModo_SolicTransfTOV408() || modo.isModo_Wyn450_Tov471() ||

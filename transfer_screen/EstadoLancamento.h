@@ -64,6 +64,10 @@ public:
     QString Pergunta_TrocaOperacao();
     // The question of a new entry over items; "" when none is asked.
     QString Pergunta_NovaDigitacao() const;
+    // A new entry: forgets what the entry kept for its note (the kept NF-e number, the complementary
+    // texts, the agreement's coupons and links, an older lot's release). The posting date-time stays
+    // until a posting resets it; the lines go with Free_CreatePtr.
+    void Nova_Digitacao();
     // The question of the close guard; "" when the form closes without asking.
     QString Pergunta_Fechar(const TModoInvocacao& modo) const;
 
@@ -96,8 +100,9 @@ public:
     // The number typed for a note of a hand-written M1 series; 0 when none.
     int NumeroManuscrito = 0;
     QDateTime EmissaoManuscrita;
-    // The NF-e number reserved by the first posting attempt of the run, reused by the next one.
-    int NumeroNFeReservado = 0;
+    // The NF-e number the entry's first posting attempt took, for every family of note: a second
+    // attempt posts it again while it is still free. Only a new entry forgets it.
+    TNFeReservada NFeReservada;
     QString PassoAtual;
     // The patient a re-emitted transfer's prescriptions name: the controlled-drug register takes it
     // in place of the customer's name. Empty otherwise.

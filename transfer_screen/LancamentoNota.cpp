@@ -171,10 +171,6 @@ TReg_ChaveCompra TLancamentoNota::EntradaDestino() const {
     return automatica_ ? automatica_->EntradaDestino : TReg_ChaveCompra{};
 }
 
-void TLancamentoNota::Esquecer_NumeroNFe() {
-    transferenciaTela_->NumeroNFeGuardado = 0;
-}
-
 bool TLancamentoNota::Has_Produto_NaLista(const TListaItens& itens, const QString& codigo) {
     const QString c = codigo.trimmed();
     const QString numero = QString::number(c.toLongLong());
@@ -224,9 +220,11 @@ void TLancamentoNota::Iniciar_Lancamento(TEstadoLancamento& estado) {
     parteConfirmada_.clear();
     respostaNFeGravada_ = false;
     interrupcao_.clear();
+    avisoNumeracao_.clear();
     passo_.clear();
     desdobrada_ = false;
     automatica_.reset();
+    transferenciaTela_->NFeReservada = &estado.NFeReservada;
 }
 
 std::optional<TReg_DesdobraAux> TLancamentoNota::DesdobramentoValores() const {
@@ -752,6 +750,7 @@ std::vector<TPassoProcessar> TLancamentoNota::Passos(int familia) {
 
 QString TLancamentoNota::Lancar_Capa(int familia) {
     Marcar_Passo(7);
+    const TNFeReservada guardado = estado_->NFeReservada;
     QString st;
     if (familia == R::Compra)
         st = Lancar_Registro_MovimentacaoCompra();
@@ -761,8 +760,21 @@ QString TLancamentoNota::Lancar_Capa(int familia) {
         st = transferenciaTela_->Lancar_Registro_MovimentacaoTrn(estado_->Dados.Entrada, estado_->Itens(),
                                                                  *notaTransf_);
     if (!st.isEmpty()) return st;
+    Avisar_Renumeracao(guardado);
     Guardar_CapaLancada(familia);
     return Lancar_NSU_NotaSaida();
+}
+
+// Not a failure: the entry's note simply carries the number the numbering found free.
+void TLancamentoNota::Avisar_Renumeracao(const TNFeReservada& guardado) {
+    const TNFeReservada& agora = estado_->NFeReservada;
+    if (guardado.Numero <= 0 || agora.Serie != guardado.Serie || agora.Numero == guardado.Numero) return;
+    avisoNumeracao_ = QStringLiteral(
+                          "A nota recebeu o número %1: o número %2, reservado na tentativa anterior, foi "
+                          "usado por outra nota.")
+                          .arg(agora.Numero)
+                          .arg(guardado.Numero);
+    log(avisoNumeracao_);
 }
 
 QString TLancamentoNota::Lancar_Itens(int familia) {
@@ -804,7 +816,7 @@ QString TLancamentoNota::Lancar_Registro_MovimentacaoCompra() {
 }
 
 void TLancamentoNota::Preparar_Perdas(TLancamentoPerdas& perdas) {
-    perdas.NFeReservada = &estado_->NumeroNFeReservado;
+    perdas.NFeReservada = &estado_->NFeReservada;
     perdas.ParteRegistro = estado_->Dados.Entrada.ParteRegistro;
     perdas.RegistroPsico = estado_->Dados.Entrada.RegistroPsico;
     perdas.Farmaceutico = estado_->Dados.Entrada.Farmaceutico;
@@ -819,7 +831,7 @@ QString TLancamentoNota::Lancar_Registro_MovimentacaoItensCompra() {
 
 std::unique_ptr<TLancamentoVenda> TLancamentoNota::Criar_LancamentoVenda() {
     auto l = std::make_unique<TLancamentoVenda>(venda_, *transferenciaTela_);
-    l->NFeReservada = &estado_->NumeroNFeReservado;
+    l->NFeReservada = &estado_->NFeReservada;
     l->Log = [this](const QString& texto) { log(texto); };
     return l;
 }

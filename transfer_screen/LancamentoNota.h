@@ -178,8 +178,9 @@ public:
     const TDocumentoImpresso& Documento() const { return *documentoImpresso_; }
     // The entry the automatic transfer posted in the destination (number 0 when none).
     TReg_ChaveCompra EntradaDestino() const;
-    // The NF-e number kept for the entry, reused by the next attempt; 0 forgets it (new entry).
-    void Esquecer_NumeroNFe();
+    // The note posted under another number than the one an earlier attempt of the entry kept
+    // (another note took it meanwhile): what the clerk is told with the outcome; "" otherwise.
+    const QString& Aviso_Numeracao() const { return avisoNumeracao_; }
 
     // Whether a product (by code or bar code, possibly with a scanner's zeros) is in the list.
     static bool Has_Produto_NaLista(const TListaItens& itens, const QString& codigo);
@@ -255,6 +256,7 @@ private:
 
     // The steps.
     QString Lancar_Capa(int familia);
+    void Avisar_Renumeracao(const TNFeReservada& guardado);
     QString Lancar_Itens(int familia);
     QString Lancar_Registro_MovimentacaoCompra();
     QString Lancar_Registro_MovimentacaoItensCompra();
@@ -314,6 +316,7 @@ private:
     QString parteConfirmada_;  // what a commit of the run made permanent ("" none)
     bool respostaNFeGravada_ = false;  // a commit made SEFAZ's stored answer permanent
     QString interrupcao_;              // where a run that committed a part stopped, as the user is told
+    QString avisoNumeracao_;           // the kept NF-e number went to another note
 
     // The posted note.
     QString documento_;

@@ -68,8 +68,8 @@ public:
     using TLancarEstoque = std::function<QString(const TProdutos_Dig& item, const TMarcasItem& marcas,
                                                  int nota, const QString& serie, int sequencia, int cfop)>;
     TLancarEstoque LancarEstoque;
-    // The NF-e number reserved in this run (shared with the other families); 0 when none.
-    int* NFeReservada = nullptr;
+    // The NF-e number the entry kept (shared with the other families); null: none.
+    TNFeReservada* NFeReservada = nullptr;
     // What the controlled-drug register entries take of the entry: the supplier they name, the
     // branch's register switch and its pharmacist on duty.
     TParteRegistro ParteRegistro;

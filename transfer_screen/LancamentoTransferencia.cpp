@@ -173,6 +173,15 @@ QString TLancamentoTransferencia::Debitar_Pontos(const TEntradaNota& e, const TL
     return QString();
 }
 
+int TLancamentoTransferencia::Numerar_NFe(TClass_Venda& venda, TClass_Filial& objFilial, int filial,
+                                          const QString& serie, TNFeReservada* reservada) {
+    // A number of another series is no number of this one.
+    const int guardado = reservada && reservada->Serie == serie ? reservada->Numero : 0;
+    const int nota = venda.Get_SequenciaNFe_Guardada(filial, serie, &objFilial, guardado);
+    if (reservada) *reservada = TNFeReservada{nota, serie};
+    return nota;
+}
+
 QString TLancamentoTransferencia::Numerar(const TEntradaNota& e, TNotaTransferenciaLancada& nota) {
     TClass_Filial& filial = this->filial(filialNumero_, kCanalFilial);
     TClass_Filial* porSerie = transferencia_.isSerieNaChave() ? &filial : nullptr;
@@ -194,10 +203,7 @@ QString TLancamentoTransferencia::Numerar(const TEntradaNota& e, TNotaTransferen
                                                                     porSerie, e.Serie);
             break;
         default:
-            if (NumeroNFeGuardado <= 0)
-                NumeroNFeGuardado = venda_.Get_SequenciaLcto_NoTransaction(
-                    e.FilialLogada, TOperacaoVenda::VendaNFe, e.Serie, &filial, false);
-            numero = NumeroNFeGuardado;
+            numero = Numerar_NFe(venda_, filial, e.FilialLogada, e.Serie, NFeReservada);
             break;
     }
     nota.Capa.FG = e.FilialLogada;

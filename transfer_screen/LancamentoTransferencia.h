@@ -22,6 +22,13 @@ class TListaItens;
 class TProdutos_Dig;
 struct TMarcasItem;
 
+// The NF-e number an entry's posting attempt took, with its series: a later attempt of the entry on
+// the same series posts it again while it is still free. 0: none.
+struct TNFeReservada {
+    int Numero = 0;
+    QString Serie;
+};
+
 // What the header and the items read of the entry (the form fills it before the transaction).
 struct TEntradaNota {
     int Operacao = 0;
@@ -96,8 +103,14 @@ public:
     // Host log line (AddLogFile with the form's name).
     std::function<void(const QString& texto)> Log;
 
-    // The NF-e number kept for this entry, reused by a second attempt; 0 forgets it.
-    int NumeroNFeGuardado = 0;
+    // The NF-e number the entry kept (its state's, shared with the other families); null: none.
+    TNFeReservada* NFeReservada = nullptr;
+
+    // The entry's NF-e number (Venda NF-e of the branch's series) on `venda` and `objFilial`: the one
+    // an earlier attempt on the same series kept in `*reservada` while it is still free, else the
+    // next one; kept there.
+    static int Numerar_NFe(TClass_Venda& venda, TClass_Filial& objFilial, int filial, const QString& serie,
+                           TNFeReservada* reservada);
 
     // Group and account of the operation and their posting options; "" also without accounts.
     QString Get_PlanoContas_Finalidade(const TEntradaNota& e, TNotaTransferenciaLancada& nota);

@@ -124,13 +124,10 @@ QString TLancamentoVenda::Numerar_M1(int filial, const QString& serie, int numer
     return kNoMsg;
 }
 
-int TLancamentoVenda::Numerar_NFe(int filial, const QString& serie, int* reservada) {
-    if (reservada && *reservada > 0) return *reservada;
+int TLancamentoVenda::Numerar_NFe(int filial, const QString& serie, TNFeReservada* reservada) {
     TClass_Filial objFilial(kCanalFilial);
     TClass_Venda venda(kCanalNumeracao);
-    const int nota = venda.Get_SequenciaLcto_NoTransaction(filial, O::VendaNFe, serie, &objFilial, false);
-    if (reservada) *reservada = nota;
-    return nota;
+    return TLancamentoTransferencia::Numerar_NFe(venda, objFilial, filial, serie, reservada);
 }
 
 QString TLancamentoVenda::Numerar(const TEntradaVenda& e, int& nota) {

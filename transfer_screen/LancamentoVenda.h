@@ -62,8 +62,8 @@ public:
     std::function<QString(int cfop)> CalcularImpostos;
     // Host log line (AddLogFile with the form's name).
     std::function<void(const QString& texto)> Log;
-    // The NF-e number reserved in this run (shared with the other families); 0 when none.
-    int* NFeReservada = nullptr;
+    // The NF-e number the entry kept (shared with the other families); null: none.
+    TNFeReservada* NFeReservada = nullptr;
 
     // The sale kind of the operation and note type; false where the table has none.
     static bool Tipo_Venda(int operacao, int tipoNota, TOperacaoVenda& tipo);
@@ -75,8 +75,8 @@ public:
     static QString Numerar_M1(int filial, const QString& serie, int numeroManuscrito, int& nota);
     // The lines' worth in the returned sale, summed; 0 when the sum is not positive.
     static Currency Get_TotalValorItens(const TListaItens& itens);
-    // The NF-e number reserved in this run, else the next one of the branch's series, then kept.
-    static int Numerar_NFe(int filial, const QString& serie, int* reservada);
+    // TLancamentoTransferencia::Numerar_NFe on objects of its own (branch on channel 2, sale side on 3).
+    static int Numerar_NFe(int filial, const QString& serie, TNFeReservada* reservada);
     // The header of an offline NFC-e homologation an hour back: "23:00:00" of the day before when
     // posted before 01:00.
     static void Atrasar_UmaHora(TReg_CapaVenda& c);

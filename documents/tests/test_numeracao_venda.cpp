@@ -19,6 +19,7 @@
 #include <set>
 #include <string>
 
+#include "documents/uClass_Transferencia.h"
 #include "documents/uClass_Venda.h"
 #include "framework/LeituraCampos.h"
 #include "framework/MapaLinha.h"
@@ -342,6 +343,63 @@ TEST_F(NumeracaoVenda, NFeDeSessaoEncerradaVoltaPelaOfertaDoServidor) {
     EXPECT_EQ(valor("select seq_ult_pedido from scfseq where seq_fg=7"), "33");
 }
 
+// An entry's second attempt asks again for the number its first one kept (the counter, rolled back
+// with that attempt, stands at 30 again): it keeps the number while no note of any family uses it
+// and no other live session holds it at the central server, reserved again for this session;
+// otherwise the entry is numbered anew. The counter never goes back, and passes a kept number taken
+// again at or above it.
+TEST_F(NumeracaoVenda, NumeroGuardadoSoVoltaEnquantoLivre) {
+    enum class Antes { Nada, NotaDeTransferencia, SessaoViva, SessaoEncerrada };
+    struct Caso {
+        const char* nome;
+        Antes antes;
+        int guardado;
+        int esperado;
+        const char* contador;
+    };
+    const Caso casos[] = {
+        {"livre", Antes::Nada, 30, 30, "31"},
+        {"livre, abaixo do contador", Antes::Nada, 25, 25, "30"},
+        {"usado por uma transferência NF-e", Antes::NotaDeTransferencia, 30, 31, "32"},
+        {"reservado por outra sessão viva", Antes::SessaoViva, 30, 31, "32"},
+        {"reservado por uma sessão que terminou", Antes::SessaoEncerrada, 30, 30, "31"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        mrqtest::clearTables(kTabelasNumeracao);
+        // A central server of the case's own: its ledger starts empty.
+        servidor_ = std::make_unique<ServidorCentralSeq>();
+        ASSERT_GT(servidor_->iniciar(), 0);
+        servidor_->vigiarSessoes(mrqtest::sessoesDoServidor());
+        parametros();
+        mrqtest::execSql("insert into scfseq (seq_fg, seq_ult_pedido) values (7, 30)");
+        if (c.antes == Antes::NotaDeTransferencia)
+            mrqtest::execSql(
+                QStringLiteral("insert into estlct1t (lct_fg, lct_tipo, lct_nota) values (7, %1, %2)")
+                    .arg(TClass_Transferencia::Get_NumTipo(TipoOperacaoTransf::TransferenciaNFe))
+                    .arg(c.guardado));
+        std::unique_ptr<mrqtest::OutraConexao> outro;
+        if (c.antes == Antes::SessaoViva || c.antes == Antes::SessaoEncerrada) {
+            outro = std::make_unique<mrqtest::OutraConexao>();
+            const QString conexao = outro->valor("select connection_id()");
+            ASSERT_EQ(reservaDe(conexao, c.guardado), "NFE_OK");
+            if (c.antes == Antes::SessaoEncerrada) {
+                outro.reset();
+                esperarFim(conexao);
+            }
+        }
+        {
+            TransacaoHost t;
+            EXPECT_EQ(venda_->Get_SequenciaNFe_Guardada(kFilial, "1", filial_.get(), c.guardado), c.esperado);
+            t.Commit();
+        }
+        EXPECT_EQ(valor("select seq_ult_pedido from scfseq where seq_fg=7"), c.contador);
+        // The number it gave is this session's at the central server: any other is refused it.
+        mrqtest::OutraConexao terceiro;
+        EXPECT_EQ(reservaDe(terceiro.valor("select connection_id()"), c.esperado), "NFE_LOCK");
+    }
+}
+
 TEST_F(NumeracaoVenda, FalhaDoServidorCentralDesfazATransacaoPropria) {
     mrqtest::execSql("insert into scfseq (seq_fg, seq_ult_pedido) values (7, 20)");
     servidor_->responder("get_ids.php", "NFE_NO");
@@ -588,10 +646,14 @@ public:
         transacao_.emplace();
         primeiraLeitura();
     }
-    // The note of the open posting numbered and written.
-    int Numerar(Nota nota) {
-        const int n = venda_.Get_SequenciaLcto_NoTransaction(
-            kFilial, nota == Nota::NFCe ? O::NFCe : O::VendaNFe, QStringLiteral("1"), &filial_, false);
+    // The note of the open posting numbered and written; an NF-e with the number an earlier attempt
+    // of the same note kept, when it gives one.
+    int Numerar(Nota nota, int guardado = 0) {
+        const int n =
+            guardado > 0 && nota != Nota::NFCe
+                ? venda_.Get_SequenciaNFe_Guardada(kFilial, QStringLiteral("1"), &filial_, guardado)
+                : venda_.Get_SequenciaLcto_NoTransaction(kFilial, nota == Nota::NFCe ? O::NFCe : O::VendaNFe,
+                                                         QStringLiteral("1"), &filial_, false);
         switch (nota) {
             case Nota::Venda:
                 executaNoTerminal(
@@ -633,6 +695,11 @@ public:
     void Gravar() {
         transacao_->Commit();
         transacao_.reset();
+    }
+    // The connection lost in the middle of the posting: its transaction and its session end.
+    void Perder() {
+        transacao_.reset();
+        Host_Finalizar();
     }
     // `qtde` postings one after the other, each as a run of the module that ends with its session:
     // its transaction, a first read, its note, the commit; every second NF-e is then confirmed to the
@@ -691,6 +758,8 @@ private:
 //   LOTE <qtde> <ms>  waits <ms>, then posts <qtde> notes one after the other (Terminal::Lote)
 //   ABRIR, NUMERAR, GRAVAR   one posting step by step: its transaction and first read, its note,
 //                            its commit (the NF-e number is not confirmed)
+//   GUARDADO <n>      as NUMERAR, for a note whose earlier attempt kept number <n>
+//   PERDER            the connection lost before the commit: the posting and its session end
 //   FIM               ends, its session with it
 // It prints "CONEXAO:<id>" and "PRONTO" once connected, "NUM:<n>" for each note, "FALHA:<text>"
 // for each failure and "OK" after each command. On the program folder it is given (the database of
@@ -724,8 +793,12 @@ TEST(TerminalNumeracao, DISABLED_Filho) {
                 terminal.Abrir();
             } else if (comando == QLatin1String("NUMERAR")) {
                 std::printf("NUM:%d\n", terminal.Numerar(notaDe(tipo, posto++)));
+            } else if (comando == QLatin1String("GUARDADO")) {
+                std::printf("NUM:%d\n", terminal.Numerar(notaDe(tipo, posto++), c.value(1).toInt()));
             } else if (comando == QLatin1String("GRAVAR")) {
                 terminal.Gravar();
+            } else if (comando == QLatin1String("PERDER")) {
+                terminal.Perder();
             } else if (comando == QLatin1String("NOTAS")) {
                 std::printf("NOTAS:%s\n", qPrintable(terminal.Notas().join(QLatin1Char(','))));
             }
@@ -892,6 +965,53 @@ TEST_F(TerminaisNumeracao, NumeroGravadoPorTerminalQueTerminouNaoERepetido) {
     EXPECT_EQ(
         mrqtest::queryColumn("select concat(lct_base_oper, ':', lct_nota) from nfelct order by lct_nota"),
         (QStringList{"0:5", "2:6"}));
+}
+
+// A posting loses its connection after the central server granted its number, before its commit;
+// the clerk presses again and the second attempt asks for the kept number. When a terminal of either
+// kind posted in between (the server offered it that number, its session having ended), the second
+// attempt is numbered anew; with nobody in between it keeps its number. No number on two notes.
+TEST_F(TerminaisNumeracao, NumeroGuardadoDeTentativaPerdida) {
+    const struct {
+        const char* primeiro;
+        const char* entre;  // nullptr: nobody posts in between
+    } casos[] = {
+        {"transf", "venda"}, {"transf", "transf"}, {"venda", "transf"},
+        {"venda", "venda"},  {"transf", nullptr},  {"venda", nullptr},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.primeiro) + " / " + (c.entre ? c.entre : "-"));
+        Filho primeiro = abrir(c.primeiro);
+        EXPECT_EQ(comando(primeiro, "ABRIR"), QStringList{});
+        const QList<int> concedido = numeros(comando(primeiro, "NUMERAR"));
+        ASSERT_EQ(concedido.size(), 1);
+        const int guardado = concedido[0];
+        EXPECT_EQ(comando(primeiro, "PERDER"), QStringList{});
+        esperarFim(primeiro.conexao);
+        if (c.entre) {
+            Filho outro = abrir(c.entre);
+            EXPECT_EQ(numeros(comando(outro, "LOTE 1 0")), QList<int>{guardado}) << "offered to the next";
+            encerrar(outro);
+        }
+        EXPECT_EQ(comando(primeiro, "ABRIR"), QStringList{});
+        const QStringList segunda = comando(primeiro, QStringLiteral("GUARDADO %1").arg(guardado));
+        EXPECT_EQ(falhas(segunda), QStringList{});
+        const QList<int> numero = numeros(segunda);
+        ASSERT_EQ(numero.size(), 1);
+        if (c.entre)
+            EXPECT_NE(numero[0], guardado);
+        else
+            EXPECT_EQ(numero[0], guardado);
+        EXPECT_EQ(comando(primeiro, "GRAVAR"), QStringList{});
+        encerrar(primeiro);
+        const QStringList notas = mrqtest::queryColumn(
+            "select lct_nota from estlct1v where lct_fg=7 union all select lct_nota from estlct1t where "
+            "lct_fg=7");
+        EXPECT_EQ(QSet<QString>(notas.begin(), notas.end()).size(), notas.size())
+            << notas.join(',').toStdString();
+        EXPECT_TRUE(notas.contains(QString::number(numero[0])));
+        if (HasFailure()) break;
+    }
 }
 
 TEST_F(TerminaisNumeracao, NFCeSemNumeroRepetido) {

@@ -21,12 +21,12 @@ namespace mrqtest {
 // A new entry for the posting: what the run reads of the state besides the lines starts empty, as
 // the form's new entry leaves it.
 inline void novaEntradaLancamento(TEstadoLancamento& estado) {
+    estado.Nova_Digitacao();
     estado.Dados = TDadosLancamento();
     estado.HoraLancamento.clear();
     estado.DocumentoFiscal = TTipoDocumentoFiscal::Papel;
     estado.Cliente = TClienteNota();
     estado.Transportadora = TReg_DadosTransportadora();
-    estado.VinculosDigitados = TVinculosDigitados();
     estado.DevolucaoCFOP = false;
     estado.HomologacaoNFCe = {};
     estado.RetornoEntregue = RetornoEntregue::TRetornoEntregue();

@@ -4,6 +4,7 @@
 // record keeps the situation, protocol and authorised XML.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QRegularExpression>
 
 #include "documents/uClass_Compra.h"
@@ -15,6 +16,7 @@
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
 #include "framework/UtilDLL_Texto.h"
+#include "platform/codec/Win1252.h"
 #include "platform/engines/nfe/Esquemas.h"
 #include "platform/host/dk_cmyf.h"
 #include "platform/services/central/ServidorCentralSeq.h"
@@ -248,6 +250,35 @@ TEST_F(LancamentoNFeVenda, RetornoDeClienteAutorizado) {
         EXPECT_TRUE(r.lct_xml.contains(trecho)) << trecho;
 }
 
+// A second attempt whose kept number a transfer NF-e took meanwhile is numbered anew, and the run
+// says so as the note's outcome, not as a failure.
+TEST_F(LancamentoNFeVenda, NumeroGuardadoTomadoPorOutraNotaENumeradoDeNovo) {
+    const int tipoTransf = TTiposNotaTransf::Get_NumTipo(TipoOperacaoTransf::TransferenciaNFe);
+    mrqtest::execSql(QString("insert into estlct1t (lct_fg, lct_tipo, lct_nota, lct_serie) values (1, %1, "
+                             "9000, '1')")
+                         .arg(tipoTransf));
+    struct Desfazer {
+        int tipo;
+        ~Desfazer() {
+            mrqtest::execSql(
+                QString("delete from estlct1t where lct_fg=1 and lct_tipo=%1 and lct_nota=9000").arg(tipo));
+        }
+    } desfazer{tipoTransf};
+    entrada(6, "Retorno Cliente");
+    estado.NFeReservada = TNFeReservada{9000, "1"};
+    const TReg_NFELCT r = lancarAutorizada(6);
+    EXPECT_NE(r.lct_nota, 9000);
+    EXPECT_EQ(estado.NFeReservada.Numero, r.lct_nota) << "the entry keeps the number it posted";
+    const QString aviso = QString(
+                              "A nota recebeu o número %1: o número 9000, reservado na tentativa anterior, "
+                              "foi usado por outra nota.")
+                              .arg(r.lct_nota);
+    EXPECT_EQ(controlador().Aviso_Numeracao(), aviso);
+    QFile log(Host_ArquivoLog());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(Win1252::decode(log.readAll()).contains(aviso));
+}
+
 // An agreement note goes to the agreement company, paid on credit by the instalment plan.
 TEST_F(LancamentoNFeVenda, NotaConvenioAutorizada) {
     entrada(5, "Nota Convênio");
@@ -412,7 +443,6 @@ TEST_F(LancamentoNFeVenda, RetornoEntregueDeVendaNFCe) {
         const QString antes = q(nfceOrigem);
         estado.Free_CreatePtr();
         estado.Esquecer_VendaRetornada();
-        estado.NumeroNFeReservado = 0;  // a new entry
         mrqtest::novaEntradaLancamento(estado);
         lancamento.reset();
         entrada(6, "Retorno Cliente");
@@ -469,7 +499,7 @@ TEST_F(LancamentoNFeVenda, RetornoDeVendaNFeAutorizado) {
             .arg(TClass_Venda::Get_NumTipo(TOperacaoVenda::VendaNFe))
             .arg(chaveNFe));
     origem = {1, TOperacaoVenda::VendaNFe, 700, "1"};
-    estado.NumeroNFeReservado = 0;
+    estado.NFeReservada = TNFeReservada();
     TContextoTributacaoItem& c = tela.Contexto;
     c.RetornoPorVenda = true;
     c.CFOPsVendaOrigem = QStringList{"1411"};  // the sunscreen, sold under ST
@@ -502,7 +532,7 @@ TEST_F(LancamentoNFeVenda, RetornoDeVendaNFeAutorizado) {
 // A return chosen from a paper sale refers to the sale's M1 note by its number: the link is keyed
 // as the return's header is stored and the authorised NF-e carries the reference.
 TEST_F(LancamentoNFeVenda, RetornoDeVendaEmPapelReferenciaANota) {
-    estado.NumeroNFeReservado = 0;
+    estado.NFeReservada = TNFeReservada();
     TContextoTributacaoItem& c = tela.Contexto;
     c.RetornoPorVenda = true;
     c.CFOPsVendaOrigem = QStringList{"1411"};

@@ -10,6 +10,7 @@
 #include "framework/PoliticaCaixas.h"
 #include "framework/TransacaoHost.h"
 #include "platform/host/dk_cmyf.h"
+#include "platform/services/central/ServidorCentralSeq.h"
 #include "products/uClass_Lote.h"
 #include "products/uClass_Produto.h"
 #include "tax/TributacaoPARICM.h"
@@ -358,17 +359,39 @@ TEST_F(LancamentoPerdas, InformacoesEIsencaoDaLinha) {
               QStringList{"9.3000|1.6700"});
 }
 
-// An NF-e loss reuses the NF-e number the run already reserved (a second attempt after a failure).
+// An NF-e loss posts the NF-e number the entry's earlier attempt kept on its series while it is
+// still free, reserved again at the central server for this session; a number kept on another
+// series (the clerk changed it) is no number of this one and is not asked for.
 TEST_F(LancamentoPerdas, NFeReusaONumeroReservado) {
-    linha("1004", 1, "35.00", QString(), 0);
-    int reservada = 1600;
-    perdas.NFeReservada = &reservada;
-    TEntradaPerdas e = entrada(2);
-    e.Serie = "1";
-    ASSERT_EQ(postar(e), "");
-    EXPECT_EQ(linhas("select concat_ws('|', lct_tipo, lct_nota, lct_modelo) from estlct1c"),
-              QStringList{"15|1600|55"});
-    EXPECT_EQ(reservada, 1600);
+    mrqservices::ServidorCentralSeq central;
+    ASSERT_GT(central.iniciar(), 0);
+    ParametrosHost::Definir(P::EnderecoServidorCentral,
+                            QStringLiteral("http://127.0.0.1:%1/seq/").arg(central.porta()));
+    const struct {
+        const char* nome;
+        const char* serieGuardada;
+        bool mantido;
+    } casos[] = {{"same series", "1", true}, {"another series", "2", false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        limparPerdas();
+        itens.Limpar();
+        const qsizetype antes = central.requisicoes().size();
+        linha("1004", 1, "35.00", QString(), 0);
+        TNFeReservada reservada{1600, c.serieGuardada};
+        perdas.NFeReservada = &reservada;
+        TEntradaPerdas e = entrada(2);
+        e.Serie = "1";
+        ASSERT_EQ(postar(e), "");
+        const QString nota = mrqtest::queryValue("select lct_nota from estlct1c");
+        EXPECT_EQ(nota == "1600", c.mantido) << nota.toStdString();
+        EXPECT_EQ(reservada.Numero, nota.toInt());
+        EXPECT_EQ(reservada.Serie, "1");
+        QStringList reservas;
+        for (const auto& r : central.requisicoes().mid(antes))
+            if (r.campo("idoperacao") == "19") reservas << r.campo("parametro1");
+        EXPECT_EQ(reservas, QStringList{nota});
+    }
 }
 
 }  // namespace

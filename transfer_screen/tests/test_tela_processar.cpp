@@ -146,19 +146,6 @@ public:
         EXPECT_EQ(w<QComboBox>(*f, "BoxCFOPItem")->currentText(), "5927");
         return f;
     }
-    // A line scanned on a losses note: its reason is chosen on the reason page (`passos` up or
-    // down from "Vencimento", then Enter).
-    static void biparPerda(TFMRQ415& f, const QString& codigo, int passos) {
-        mrqtest::conduzirModal<QDialog>(
-            [passos](QDialog* d) {
-                auto* box = d->findChild<QComboBox*>("boxMotivoPerda");
-                ASSERT_NE(box, nullptr);
-                for (int i = 0; i < std::abs(passos); ++i)
-                    QTest::keyClick(box, passos < 0 ? Qt::Key_Up : Qt::Key_Down);
-                QTest::keyClick(box, Qt::Key_Return);
-            },
-            [&] { bipar(f, codigo); });
-    }
     // The perfume lost by damage, the amoxicillin by expiry.
     static void duasLinhas(TFMRQ415& f) {
         somar(f);
@@ -175,47 +162,6 @@ public:
     static inline const QString kAmoxicilina = "7891000200200";  // one lot covers a loss
     static inline const QString kTipoPerdasM1 =
         QString::number(TClass_Compra::Get_NumTipo(TOperacaoCompra::PerdasMod01));
-
-    // Branch 1 issues NF-e with the A1 of the NF-e program stored as its certificate, against the
-    // SEFAZ stand-in; `baseHomologacao` marks the database as a homologation database (without the
-    // mark the branch's homologation configuration is not live yet).
-    static programanfe::Programa& configurarNFe(bool baseHomologacao) {
-        programanfe::Programa& p = programanfe::Preparar("demo-a1");
-        p.sefaz->cenario(mrqservices::CenarioSefaz{});
-        const QDate hoje = QDate::currentDate();
-        execSql(
-            "delete from parnfe where nfe_fg=1; delete from parnfe1 where nfe_fg=1; delete from resptecnico; "
-            "delete from csrtuf; delete from certificadodigital; delete from nfelct; delete from "
-            "nfestatussefaz");
-        mrqtest::carregarDemo({"08_fiscal_nfe.sql"});
-        // The model the demo's NF-e series names (its id is the model's number).
-        execSql(
-            "insert ignore into parmodnf (mod_id, mod_tipo_documento, mod_descricao, mod_modelo_livro, "
-            "mod_especie_livro, "
-            "mod_modelo_sintegra, mod_modelo_sped) values (55, 1, 'NF-e 55', '55', 'NFE', '55', '55')");
-        execSql(QString("update parnfe set nfe_nserie_certificado='%1', nfe_emissao_certificado='%2', "
-                        "nfe_validade_certificado='%3', nfe_timeout=5000 where nfe_fg=1; "
-                        "insert into certificadodigital (cd_fg, cd_cnpj_base, cd_tipo_certificado, "
-                        "cd_nome_arquivo, cd_numero_serie, cd_senha, cd_dt_emissao, cd_dt_validade, "
-                        "cd_md5_certificado, cd_dados_certificado) select 0, '11222333', 0, 'cd_%1.pfx', "
-                        "'%1', nfe_senha_certificado, '%2', '%3', '%4', '' from parnfe where nfe_fg=1")
-                    .arg(p.serie, hoje.addDays(-2).toString(Qt::ISODate),
-                         hoje.addDays(365).toString(Qt::ISODate), GetMD5File(p.arquivoA1)));
-        if (baseHomologacao)
-            execSql(
-                "insert into parkey (key_fg, key_usuario, key_session, key_key) values (0, "
-                "'HOMOLOGACAOSEFAZNFE', 'HOMOLOGACAOSEFAZNFE', 'HOMOLOGACAOSEFAZNFE')");
-        return p;
-    }
-    // The branch back to paper when the test ends, whatever happened in it.
-    struct SemNFe {
-        ~SemNFe() {
-            ParametrosHost::Definir(P::SerieNaChave, "0");
-            execSql(
-                "delete from parkey where key_usuario='HOMOLOGACAOSEFAZNFE'; delete from parnfe where "
-                "nfe_fg=1");
-        }
-    };
 
 protected:
     static void f4(TFMRQ415& f) { QTest::keyClick(w<QLineEdit>(f, "ovtBarra"), Qt::Key_F4); }

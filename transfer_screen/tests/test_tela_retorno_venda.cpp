@@ -19,8 +19,6 @@ namespace {
 using namespace PoliticaCaixas;
 using namespace mrqtest;
 
-constexpr int kPreVendaRetorno = 900;
-
 class TelaRetornoVenda : public TelaDemo {
 protected:
     static void SetUpTestSuite() {
@@ -29,41 +27,6 @@ protected:
         // The document models of the chain: the return's link names the model of the sale's type.
         execSql("delete from parmodnf");
         carregarDemo({"08_fiscal_modelos.sql"});
-    }
-    static QString chaveVenda500(TOperacaoVenda kind = TOperacaoVenda::VendaFormularioM1) {
-        TReg_ChaveVenda v;
-        v.FG = 1;
-        v.Operacao = kind;
-        v.Nota = 500;
-        v.Serie = "--";
-        return TClass_Venda::Get_ChaveNota(v);
-    }
-    // What the chooser leaves behind when the user picks sale 500 and its two items: the pre-sale
-    // (customer 2 of agreement 9000, seller 2; two dipyrone of lot DP2401A with 0.20 off, one
-    // sunscreen) and the selection file.
-    static void escolherVenda500(const QString& preVenda = QString::number(kPreVendaRetorno)) {
-        const int tipoPre = TClass_Venda::Get_NumTipo(TOperacaoVenda::PreVenda);
-        execSql(QString("delete from estped where ped_fg=1 and ped_pedido=%1").arg(kPreVendaRetorno));
-        execSql(QString("delete from estped1 where ped_fg=1 and ped_pedido=%1").arg(kPreVendaRetorno));
-        execSql(QString("delete from lotmov where mov_fg=1 and mov_nota=%1").arg(kPreVendaRetorno));
-        execSql(
-            QString("insert into estped (ped_fg, ped_pedido, ped_tipo_lcto, ped_empresa, ped_cod_cliente, "
-                    "ped_dt_emissao, ped_cod_vend, ped_vlr_nota) values (1, %1, 0, 9000, 2, '2026-12-01', 2, "
-                    "41.00)")
-                .arg(kPreVendaRetorno));
-        execSql(
-            QString(
-                "insert into estped1 (ped_fg, ped_pedido, ped_seq, ped_codigo, ped_preco_venda, ped_qtde, "
-                "ped_vlr_total, ped_vlr_descto, ped_perc_desc, ped_cod_vend) values "
-                "(1, %1, 1, 1001, 3.10, 2, 6.20, 0.20, 3.23, 2), (1, %1, 2, 1004, 35.00, 1, 35.00, 0, 0, 2)")
-                .arg(kPreVendaRetorno));
-        execSql(
-            QString("insert into lotmov (mov_fg, mov_base_oper, mov_nota, mov_tipo, mov_serie, mov_codigo, "
-                    "mov_seq_in_nf, mov_lote, mov_vcto, mov_qtde_lote) values "
-                    "(1, 0, %1, %2, '01', 1001, 1, 'DP2401A', '2027-06-30', 2)")
-                .arg(kPreVendaRetorno)
-                .arg(tipoPre));
-        escreverPrograma("selecao_venda.txt", preVenda + "\n" + chaveVenda500() + "\n1,2\n\n5102,5405\n");
     }
     static void pedirRetorno(TFMRQ415& f) { escolherOperacao(f, "Retorno Cliente"); }
     // The demo sale 500 (with its lines and tax records) recorded as a sale of `kind`.

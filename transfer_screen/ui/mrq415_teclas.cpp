@@ -396,13 +396,7 @@ void TFMRQ415::ovbNovoClick(bool comSender) {
     estado_.Vias = Op::Vias_Impressao(estado_.Operacao(), ParametrosHost::Texto(P::ViasTransferencia));
     Show_ViasImpressao(false, true);
     Resultado_Modulo().DocumentoLancado.clear();
-    if (objetos_.Lancamento) objetos_.Lancamento->Esquecer_NumeroNFe();
-    estado_.InfoComplTexto.clear();
-    estado_.InfoReemissao.clear();
-    estado_.InfoECFsConvenio.clear();
-    estado_.VinculosDigitados = TVinculosDigitados();
-    // A supervisor's release of an older lot served the entry that ends here.
-    estado_.LiberouLoteAntigo = false;
+    estado_.Nova_Digitacao();
     areas_->Carregadores->Limpar_RetornoVenda();
     Limpar_Campos();
     Show_MsgCliente(QString());
@@ -461,7 +455,11 @@ void TFMRQ415::Mostrar_NotaLancada() {
     cabecalho_.lblUltimaNota->setText(QStringLiteral("Última nota lançada: nº %1 (%2)")
                                           .arg(nota)
                                           .arg(RegrasNota::Texto_TipoNota(n.TipoNota)));
-    cabecalho_.lblUltimaNota->setToolTip(n.TextoOperacao);
+    // The number an earlier attempt kept went to another note: the clerk learns why this one differs.
+    const QString aviso = objetos_.Lancamento ? objetos_.Lancamento->Aviso_Numeracao() : QString();
+    cabecalho_.lblUltimaNota->setToolTip(aviso.isEmpty() ? n.TextoOperacao
+                                                         : n.TextoOperacao + QStringLiteral("\n") + aviso);
+    if (!aviso.isEmpty()) Mensagem(0, aviso, 1, 6);
 }
 
 void TFMRQ415::Limpar_Campos() {
