@@ -204,7 +204,8 @@ int TClass_Venda::Get_NFeReciclada_WEB(int filial, const QString& serie, bool& s
         pedirNFe(filial, 18, serie.trimmed(), QString(), Get_IdConexao(), pausaCentralMs_).trimmed();
     // An empty answer (which the post library reports as a failure of its own) is a server that
     // does not offer reuse.
-    if (resposta.isEmpty() || isRespostaVazia(resposta)) {
+    semReciclagemVisto_ = resposta.isEmpty() || isRespostaVazia(resposta);
+    if (semReciclagemVisto_) {
         semReciclagem = true;
         return 0;
     }

@@ -396,6 +396,9 @@ protected:
     bool infoOperacao9_ = true;
     int pausaFilaMs_ = 2000;
     int pausaCentralMs_ = 500;
+    // Whether the central server's last reuse offer in this process came back empty (a server
+    // without reuse, whose reservations are operation 16).
+    static inline bool semReciclagemVisto_ = false;
     QString codBarraFrete_;
     std::unique_ptr<TClass_ListaPromoTabloide> listaPromo_;
     std::unique_ptr<TClass_ListaTabloideBrix> listaBrix_;

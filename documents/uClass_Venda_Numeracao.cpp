@@ -257,11 +257,17 @@ int TClass_Venda::numeraNota(int filial, TOperacaoVenda op, const QString& serie
     // A number the central server granted to a session that ended without using it comes back
     // here, so that a posting that died leaves no gap. A forced number asks for none: the one it
     // granted would stay held by this session, unused.
-    bool semReciclagem = false;
-    const int reciclado = nfe && numeroForcado == 0 ? Get_NFeReciclada_WEB(filial, serie, semReciclagem) : 0;
+    // A kept number is tried before the offer is asked for, for the same reason; its reservation
+    // takes the operation the server's last offer in this process showed it answers to.
+    bool semReciclagem = semReciclagemVisto_;
+    int reciclado = 0;
+    const auto pedirReciclado = [&] {
+        if (nfe && numeroForcado == 0) reciclado = Get_NFeReciclada_WEB(filial, serie, semReciclagem);
+    };
+    const int guardado = numeroForcado == 0 && numeroGuardado > 0 ? numeroGuardado : 0;
+    if (guardado == 0) pedirReciclado();
     if (reciclado > 0) numero = reciclado;
     if (numeroForcado != 0) numero = numeroForcado;
-    const int guardado = numeroForcado == 0 && numeroGuardado > 0 ? numeroGuardado : 0;
     if (guardado > 0) numero = guardado;
     // The candidate after a refused one: after the kept number, the start it stood in for; else
     // the next.
@@ -269,6 +275,7 @@ int TClass_Venda::numeraNota(int filial, TOperacaoVenda op, const QString& serie
     const auto seguinte = [&] {
         if (!emGuardado) return numero + 1;
         emGuardado = false;
+        pedirReciclado();
         const int inicio = reciclado > 0 && reciclado != guardado ? reciclado : contador;
         return inicio == guardado ? guardado + 1 : inicio;
     };

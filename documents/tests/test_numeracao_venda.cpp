@@ -393,6 +393,9 @@ TEST_F(NumeracaoVenda, NumeroGuardadoSoVoltaEnquantoLivre) {
             EXPECT_EQ(venda_->Get_SequenciaNFe_Guardada(kFilial, "1", filial_.get(), c.guardado), c.esperado);
             t.Commit();
         }
+        // The reuse offer only once the kept number is refused: a number offered would be granted
+        // to this session and, unused, held until it ends.
+        EXPECT_EQ(pedidos(18), c.esperado == c.guardado ? 0 : 1);
         EXPECT_EQ(valor("select seq_ult_pedido from scfseq where seq_fg=7"), c.contador);
         // The number it gave is this session's at the central server: any other is refused it.
         mrqtest::OutraConexao terceiro;
