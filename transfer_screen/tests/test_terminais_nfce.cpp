@@ -154,12 +154,14 @@ protected:
             f.processo->start(QCoreApplication::applicationFilePath(), {filtro});
         }
         for (Filho& f : filhos) EXPECT_TRUE(pronto(f)) << f.lido.toStdString();
+        // Written out at once (a write waits in the process object until it is pushed).
         for (Filho& f : filhos) {
             f.processo->write("\n");
-            f.processo->closeWriteChannel();
+            EXPECT_TRUE(f.processo->waitForBytesWritten(10000));
         }
         std::vector<QStringList> r;
         for (Filho& f : filhos) {
+            f.processo->closeWriteChannel();
             EXPECT_TRUE(f.processo->waitForFinished(300000));
             f.lido += f.processo->readAllStandardOutput();
             QStringList linhas;
