@@ -487,10 +487,11 @@ QString tiposNFCe() {
 // The branch's NFC-e series counter row, locked until the transaction ends (created when missing):
 // the terminals of one branch and series reserve, check and post their numbers one after the other.
 // Without it two postings took the locking used-number read's gap locks after the last NFC-e
-// together, then both inserted into that gap, and the server killed one of them.
+// together, then both inserted into that gap, and the server killed one of them. One statement
+// makes the row or locks it exclusively: a locking read of a missing row would lock only the gap
+// where it goes, and the terminals of a series' first NFC-e would meet there the same way.
 void TClass_Venda::travaSerieNFCe(int filial, const QString& serie) {
-    TClass_Filial objFilial(Canal());
-    leSerieTravada(objFilial, {filial, S::NFCE_S, serie});
+    TClass_Filial(Canal()).Cria_SeqProxNF({filial, S::NFCE_S, serie});
 }
 
 // True when a posted sale of any NFC-e kind, or an NFC-e record, has the number.

@@ -178,7 +178,7 @@ protected:
     static inline QString enderecoCentral_;
 };
 
-// Four, then eight terminals post their sales at once, each twice; the first run also creates the
+// Eight, then four terminals post their sales at once, each twice; the first run also makes the
 // series row that the terminals of the series queue on. Before that row, two terminals' checks that
 // a number was free each let the other's sale in and then the server killed one of them: sales
 // failed after the conflict retry, and an authorised NFC-e was left pending without its protocol.
@@ -187,7 +187,7 @@ TEST_F(NFCeEntreTerminais, QuatroEOitoTerminaisVendemSemFalhaRepeticaoNemLacuna)
     const QString chave = QStringLiteral("lct_fg=1 and lct_tipo=16 and lct_serie='800'");
     const int primeira = q("select ifnull(max(lct_nota), 0) + 1 from estlct1v where " + chave).toInt();
     int total = 0;
-    for (const int terminais : {4, 4, 8, 8}) {
+    for (const int terminais : {8, 4, 8, 4}) {
         SCOPED_TRACE(QStringLiteral("%1 terminais, venda %2").arg(terminais).arg(total + 1).toStdString());
         const std::size_t autorizadasAntes = programanfe::Atual().sefaz->autorizadas("homologacao").size();
         const std::vector<QStringList> saidas = rodar(terminais, kVendas);
