@@ -64,12 +64,12 @@ void TProcessamentoNota::Tentar(const std::vector<TPassoProcessar>& passos, cons
     };
     try {
         for (const TPassoProcessar& p : passos) {
-            if (!p.Log.isEmpty()) log(p.Log);
-            interrupcao_ = p.Etapa;
             if (p.Escrituracao && confirmou_) {
                 adiados_.push_back(&p);
                 continue;
             }
+            if (!p.Log.isEmpty()) log(p.Log);
+            interrupcao_ = p.Etapa;
             if (p.Isolado && confirmou_) {
                 interrupcao_ = kEtapaCommit;
                 transacao->Commit(CommitGravado);
