@@ -376,6 +376,7 @@ protected:
     int reservaNFCe(int filial, const QString& serie);
     void reconstroiSeqNFCe(int filial);
     bool nfceLancada(int filial, int numero, const QString& serie);
+    void travaSerieNFCe(int filial, const QString& serie);
     static QString semNumeroLivre();
 
     bool serieNaChave_ = false;     // host parameter 198 "1"

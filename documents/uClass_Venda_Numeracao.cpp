@@ -476,6 +476,7 @@ int TClass_Venda::reservaNFCeComReparo(int filial, TOperacaoVenda op, const QStr
 
 int TClass_Venda::Reserva_NumeroNFCe(int filial, TOperacaoVenda op, const QString& serie) {
     return Protege(QStringLiteral("Reserva_NumeroNFCe"), [&] {
+        travaSerieNFCe(filial, serie);
         for (int i = 0; i <= kMaxReconstrucoes; ++i) {
             const int numero = reservaNFCe(filial, serie);
             ValoresNomeados v;
@@ -517,6 +518,16 @@ QString tiposNFCe() {
 
 }  // namespace
 
+// The branch's NFC-e series counter row, locked until the transaction ends (created when missing):
+// the terminals of one branch and series reserve, check and post their numbers one after the other.
+// Without it two postings took the locking used-number read's gap locks after the last NFC-e
+// together, then both inserted into that gap, and the server killed one of them. One statement
+// makes the row or locks it exclusively: a locking read of a missing row would lock only the gap
+// where it goes, and the terminals of a series' first NFC-e would meet there the same way.
+void TClass_Venda::travaSerieNFCe(int filial, const QString& serie) {
+    TClass_Filial(Canal()).Cria_SeqProxNF({filial, S::NFCE_S, serie});
+}
+
 // True when a posted sale of any NFC-e kind, or an NFC-e record, has the number.
 bool TClass_Venda::nfceLancada(int filial, int numero, const QString& serie) {
     ValoresNomeados v;
@@ -524,7 +535,9 @@ bool TClass_Venda::nfceLancada(int filial, int numero, const QString& serie) {
     v.inteiro(QStringLiteral("nota"), numero);
     v.texto(QStringLiteral("serie"), serie);
     const QString tipos = tiposNFCe();
-    // Locking reads, as the used-number check of the notes (Has_NotaLancada).
+    // Locking reads, as the used-number check of the notes (Has_NotaLancada): they see what another
+    // terminal committed after this transaction's snapshot. Their gap locks meet no other terminal
+    // of the series, which waits on the series row (travaSerieNFCe).
     return temLinha(
         Canal(),
         QStringLiteral("(select lct_nota from nfcelct where lct_fg=:fg and lct_nota=:nota and "
@@ -632,15 +645,24 @@ QString TClass_Venda::Consolida_NFCe(int filial, const QString& serie, int numer
         v.inteiro(QStringLiteral("fg"), filial);
         v.texto(QStringLiteral("serie"), serie);
         v.inteiro(QStringLiteral("nota"), numero);
+        const bool moveContador = serie != QLatin1String("800");
+        const TReg_ChaveSEQ3 chave{filial, S::NFCE_S, serie};
+        int proximo = 0;
+        if (moveContador) {
+            exigeFilial(objFilial);
+            // Locked first, as the reservation locks it: the two never wait on each other crosswise.
+            proximo = objFilial->Get_SeqProxNF(chave, true);
+        }
         executa(Canal(),
                 QStringLiteral(
                     "update seqnfce set seq_timeout=null where seq_filial=:fg and seq_serie=:serie and "
                     "seq_numero=:nota"),
                 v);
-        if (serie == QLatin1String("800")) return QString();
-        exigeFilial(objFilial);
+        // Terminals release their numbers in any order: a later number's release already moved the
+        // counter past this one, and it never goes back.
+        if (!moveContador || proximo > numero) return QString();
         QString st;
-        objFilial->Set_SeqProxNF({filial, S::NFCE_S, serie}, numero + 1, st);
+        objFilial->Set_SeqProxNF(chave, numero + 1, st);
         return st;
     });
 }

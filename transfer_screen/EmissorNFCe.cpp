@@ -301,7 +301,12 @@ QString TEmissorNFCe::Emitir(const TNotaLancada& nota) {
     return QString();
 }
 
-QString TEmissorNFCe::Transmitir(const TNotaLancada&) {
+QString TEmissorNFCe::Transmitir(const TNotaLancada& nota) {
+    const QString st = Enviar(nota);
+    return st.isEmpty() ? Gravar_Resposta() : st;
+}
+
+QString TEmissorNFCe::Enviar(const TNotaLancada&) {
     if (!emitida_) return QString();
     TReg_RetornoEnvio resposta;
     QString status;
@@ -326,6 +331,11 @@ QString TEmissorNFCe::Transmitir(const TNotaLancada&) {
     desfecho_.Texto = Texto_Desfecho(desfecho_.Situacao, resposta.CodigoMensagem, registro_.lct_last_status,
                                      contexto_.AvisoAutomatica);
     desfecho_.Icone = desfecho_.Situacao == kSituacaoNFCeAutorizada ? kIconeInformacao : kIconeErro;
+    return QString();
+}
+
+QString TEmissorNFCe::Gravar_Resposta() {
+    if (!desfecho_.Transmitida) return QString();
     const QString st = Gravar();
     return st.isEmpty() ? QString() : falhaGravarNFCe(st);
 }

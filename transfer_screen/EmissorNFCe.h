@@ -57,8 +57,16 @@ public:
     QString Disponivel() const override { return QString(); }
     QString Emitir(const TNotaLancada& nota) override;
     bool Transmite() const override { return true; }
+    // Enviar, then Gravar_Resposta.
     QString Transmitir(const TNotaLancada& nota) override;
     void Encerrar() override;
+
+    // Sends the issued NFC-e to SEFAZ and keeps its answer in the record and the outcome; stores
+    // nothing.
+    QString Enviar(const TNotaLancada& nota);
+    // Stores the answer Enviar kept; "" when stored or nothing was sent. It may run again (in a new
+    // transaction after a conflict with another terminal) without asking SEFAZ again.
+    QString Gravar_Resposta();
 
     // The wait window around the engine's long steps (shown when `mostrar`).
     std::function<void(bool mostrar, const QString& texto)> Espera;

@@ -741,8 +741,15 @@ std::vector<TPassoProcessar> TLancamentoNota::Passos(int familia) {
         info.Etapa = QStringLiteral("a gravação das informações complementares da nota");
         passos.push_back(std::move(info));
     }
-    passos.push_back(Passo_Simples([this] { Passos_Finais(); },
-                                   QStringLiteral("a gravação das estatísticas de uso do programa")));
+    // Bookkeeping: once a part of the note is committed it never fails the note (the usage
+    // statistics meet other terminals on their row).
+    TPassoProcessar estatistica =
+        Passo_Simples([this] { Gravar_EstatisticaUso(); },
+                      QStringLiteral("a gravação das estatísticas de uso do programa"));
+    estatistica.Escrituracao = true;
+    estatistica.LogFalha = QStringLiteral("Processar - Gravar_EstatisticaUso: ");
+    passos.push_back(std::move(estatistica));
+    passos.push_back(Passo_Simples([this] { Passos_Finais(); }));
     return passos;
 }
 
@@ -1143,10 +1150,9 @@ void TLancamentoNota::Passo_BalancoPerdas(std::vector<TPassoProcessar>& passos) 
 
 // ---- inside the transaction, after the fiscal stage: statistics and the last note type ----
 
+// After the usage statistics (their own step, which follows the run's last commit once a part of
+// the note was committed).
 void TLancamentoNota::Passos_Finais() {
-    Marcar_Passo(12);
-    produto_.Set_EntradaInicial(QString(), QString());
-    Gravar_EstatisticaUso();
     if (modo_.isModo_SolicTransfTOV408() || modo_.isModo_Wyn450_Tov471()) Gravar_PrdsAtendidosTransf();
     // Inside the transaction, with the statistics: a rerun writes it again.
     estado_->Lembrar_TipoNota();
@@ -1154,6 +1160,8 @@ void TLancamentoNota::Passos_Finais() {
 
 // One more use of the program this month for the logged branch.
 void TLancamentoNota::Gravar_EstatisticaUso() {
+    Marcar_Passo(12);
+    produto_.Set_EntradaInicial(QString(), QString());
     try {
         const int filial = estado_->Dados.Parametros.filial;
         const QString st = produto_.Update_EstatisticaQuorWare(

@@ -1,6 +1,7 @@
 // The NFC-e stage of the posting run: the payment rows and the record are committed with the note,
 // SEFAZ is asked in the next transaction, and an authorised note's DANFE is printed after the run.
 #include "framework/ParametrosHost.h"
+#include "framework/TransacaoHost.h"
 #include "masterdata/uClass_Filial.h"
 #include "platform/host/dk_cmyf.h"
 #include "transfer_screen/EmissorNFCe.h"
@@ -37,9 +38,14 @@ void TLancamentoNota::Preparar_EmissorNFCe() {
     }
     emissorNFCe_->Set_Contexto(std::move(c));
     if (CriarDriverNFCe) emissorNFCe_->CriarDriver = CriarDriverNFCe;
+    // After the run: in a transaction of its own, again after a conflict with another terminal.
     emissorNFCe_->ConsolidarNumero = [this](int filial, const QString& serie, int numero) {
-        TClass_Filial objFilial(kCanalConsolidacao);
-        return venda_.Consolida_NFCe(filial, serie, numero, &objFilial);
+        QString st;
+        Executar_Transacao([&] {
+            TClass_Filial objFilial(kCanalConsolidacao);
+            st = venda_.Consolida_NFCe(filial, serie, numero, &objFilial);
+        });
+        return st;
     };
     emissorNFCe_->Espera = [this](bool mostrar, const QString& texto) {
         if (Tela.EsperaSefaz) Tela.EsperaSefaz(mostrar, texto);
@@ -57,12 +63,18 @@ void TLancamentoNota::Passos_NFCe(std::vector<TPassoProcessar>& passos) {
                       }});
     TPassoProcessar transmitir{QStringLiteral("Processar - NFC-e Transmissão"), QString(),
                                QStringLiteral("Atenção"),
-                               [this] { return emissorNFCe_->Transmitir(notaLancada_); }};
+                               [this] { return emissorNFCe_->Enviar(notaLancada_); }};
     transmitir.Aplicacao = true;
-    // SEFAZ's answer is committed as soon as it is stored: a later step that fails must not roll
-    // back the protocol of a note SEFAZ has already authorised.
-    transmitir.Confirmado = [] {};
     passos.push_back(std::move(transmitir));
+    // SEFAZ's answer is committed as soon as it is stored: a later step that fails must not roll
+    // back the protocol of a note SEFAZ has already authorised. Another terminal met while storing
+    // it makes only the storing run again, with the answer kept: SEFAZ is not asked twice.
+    TPassoProcessar resposta{QString(), QString(), QStringLiteral("Atenção"),
+                             [this] { return emissorNFCe_->Gravar_Resposta(); }};
+    resposta.Aplicacao = true;
+    resposta.Isolado = true;
+    resposta.Confirmado = [] {};
+    passos.push_back(std::move(resposta));
 }
 
 // After the run: a committed note shows SEFAZ's outcome, ends its number's reservation and reaches the

@@ -36,6 +36,7 @@ void TProcessamentoNota::Tentar(const std::vector<TPassoProcessar>& passos, cons
     ++execucoes_;
     interrupcao_.clear();
     confirmou_ = false;
+    adiados_.clear();
     falho = nullptr;
     status.clear();
     bool confirmar = false;
@@ -63,8 +64,27 @@ void TProcessamentoNota::Tentar(const std::vector<TPassoProcessar>& passos, cons
     };
     try {
         for (const TPassoProcessar& p : passos) {
+            if (p.Escrituracao && confirmou_) {
+                adiados_.push_back(&p);
+                continue;
+            }
             if (!p.Log.isEmpty()) log(p.Log);
             interrupcao_ = p.Etapa;
+            if (p.Isolado && confirmou_) {
+                interrupcao_ = kEtapaCommit;
+                transacao->Commit(CommitGravado);
+                transacao.reset();
+                interrupcao_ = p.Etapa;
+                status = Isolar(p);
+                if (!status.isEmpty()) {
+                    falho = &p;
+                    break;
+                }
+                if (p.Confirmado) p.Confirmado();
+                interrupcao_ = kEtapaNovaTransacao;
+                transacao.emplace();
+                continue;
+            }
             status = p.Executar();
             if (status.isEmpty()) {
                 if (p.Confirmado) {
@@ -98,6 +118,40 @@ void TProcessamentoNota::Tentar(const std::vector<TPassoProcessar>& passos, cons
     finalizar();
 }
 
+QString TProcessamentoNota::Isolar(const TPassoProcessar& p) {
+    QString status;
+    Repetir_SeConflito(
+        [&] {
+            TransacaoHost transacao;
+            status = p.Executar();
+            if (status.isEmpty()) transacao.Commit();
+        },
+        Tentativas,
+        [&](const std::exception& e) {
+            log(QStringLiteral("Processar - Conflito com outro terminal, a etapa é refeita: ") +
+                QString::fromUtf8(e.what()));
+            return true;
+        });
+    return status;
+}
+
+void TProcessamentoNota::Escriturar() {
+    for (const TPassoProcessar* p : adiados_) {
+        if (!p->Log.isEmpty()) log(p->Log);
+        QString falha;
+        try {
+            falha = Isolar(*p);
+        } catch (const std::exception& e) {
+            falha = QString::fromUtf8(e.what());
+        }
+        if (!falha.isEmpty())
+            log((p->LogFalha.isEmpty() ? QStringLiteral("Processar - Falha após a gravação da nota: ")
+                                       : p->LogFalha) +
+                falha);
+    }
+    adiados_.clear();
+}
+
 TDesfecho TProcessamentoNota::Executar(const std::vector<TPassoProcessar>& passos) {
     execucoes_ = 0;
     const TPassoProcessar* falho = nullptr;
@@ -117,7 +171,10 @@ TDesfecho TProcessamentoNota::Executar(const std::vector<TPassoProcessar>& passo
     } catch (...) {
         excecao = std::current_exception();
     }
-    if (!excecao && !falho) interrupcao_.clear();
+    if (!excecao && !falho) {
+        interrupcao_.clear();
+        Escriturar();
+    }
     desfecho_ = !excecao && !falho ? TDesfecho::Confirmado
                 : confirmou_       ? TDesfecho::Parcial
                                    : TDesfecho::Desfeito;

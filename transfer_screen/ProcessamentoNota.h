@@ -27,6 +27,15 @@ struct TPassoProcessar {
     bool Aplicacao = false;  // the failure is shown as the application's own message
     // What the step does, as the user is told when the run stops in it after a commit ("" none).
     QString Etapa{};
+    // Set: once a commit of the run went through, what is open is committed and the step runs
+    // alone in a transaction of its own, committed when it passes and run again alone after a
+    // conflict with another terminal (a rerun of the whole run would post the committed part
+    // twice). Before any commit it is one more step of the run's transaction.
+    bool Isolado = false;
+    // Set: bookkeeping. Once a commit of the run went through, it runs after the run's last commit,
+    // alone in a transaction of its own as an isolated step, and never fails the posted note: its
+    // last failure goes to the log. Before any commit it is one more step of the run's transaction.
+    bool Escrituracao = false;
 };
 
 // A step without a status of its own (what it raises stops the run); `etapa` names it to the user.
@@ -72,10 +81,15 @@ public:
 private:
     // One attempt: the steps inside a transaction, the commit or the rollback.
     void Tentar(const std::vector<TPassoProcessar>& passos, const TPassoProcessar*& falho, QString& status);
+    // An isolated step after a commit (TPassoProcessar::Isolado): its status.
+    QString Isolar(const TPassoProcessar& passo);
+    // The bookkeeping put off to after the run's last commit (TPassoProcessar::Escrituracao).
+    void Escriturar();
     void log(const QString& texto) const;
 
     TDesfecho desfecho_ = TDesfecho::Desfeito;
-    bool confirmou_ = false;  // a step's commit went through in this attempt
+    bool confirmou_ = false;                       // a step's commit went through in this attempt
+    std::vector<const TPassoProcessar*> adiados_;  // bookkeeping of this attempt, after its end
     QString interrupcao_;
     int execucoes_ = 0;
 };

@@ -586,6 +586,26 @@ TEST_F(NumeracaoVenda, NumeroJaEmitidoReconstroiAsReservas) {
     EXPECT_EQ(serie3(TTipoSequencia::NFCE_S, "800"), "<none>");
 }
 
+// The reservation locks the series row of the branch's NFC-e series (made when missing, the
+// homologation series' too), on which the terminals of the series queue; terminals release their
+// numbers in any order, and the series' next number never goes back.
+TEST_F(NumeracaoVenda, SerieDaNFCeTravadaEContadorNuncaVolta) {
+    EXPECT_EQ(serie3(TTipoSequencia::NFCE_S, "800"), "<none>");
+    numera(O::NFCe, "800");
+    EXPECT_EQ(serie3(TTipoSequencia::NFCE_S, "800"), "1");
+    const struct {
+        int numero;
+        const char* proximo;
+    } liberacoes[] = {{5, "6"}, {3, "6"}, {5, "6"}, {8, "9"}};
+    for (const auto& l : liberacoes) {
+        SCOPED_TRACE(l.numero);
+        TransacaoHost t;
+        EXPECT_EQ(venda_->Consolida_NFCe(kFilial, "1", l.numero, filial_.get()), "");
+        t.Commit();
+        EXPECT_EQ(serie3(TTipoSequencia::NFCE_S, "1"), l.proximo);
+    }
+}
+
 // Maintenance statements would commit the posting's open transaction: inside one, a failed
 // reservation raises and the posting rolls back whole.
 TEST_F(NumeracaoVenda, FalhaDaReservaDentroDaTransacaoNaoVerificaATabela) {

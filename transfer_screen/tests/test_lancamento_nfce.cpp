@@ -12,216 +12,14 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 
-#include "consumer_fiscal/tests/ImpressoEscPos.h"
-#include "consumer_fiscal/tests/NFCeEnvioTeste.h"
-#include "consumer_fiscal/uClass_NFCe.h"
-#include "documents/uClass_Compra.h"
-#include "documents/uClass_Transferencia.h"
-#include "documents/uClass_Venda.h"
-#include "framework/ParametrosHost.h"
-#include "framework/PoliticaCaixas.h"
-#include "masterdata/uClass_Filial.h"
-#include "platform/host/Exception.h"
-#include "platform/host/dk_cmyf.h"
-#include "platform/services/ServidorEmailTeste.h"
-#include "products/uClass_Produto.h"
-#include "testing/TestEnvironment.h"
-#include "transfer_screen/EmissorNFCe.h"
-#include "transfer_screen/EstadoLancamento.h"
-#include "transfer_screen/LancamentoNota.h"
-#include "transfer_screen/ResultadoModulo.h"
-#include "transfer_screen/TributacaoItem.h"
-#include "transfer_screen/tests/ItemTributacaoTeste.h"
-#include "transfer_screen/tests/TelaTeste.h"
+#include "transfer_screen/tests/LancamentoNFCeTeste.h"
 
 namespace {
 
 using P = ParametroHost;
 using namespace PoliticaCaixas;
-
-const QString kCSC = QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
-
-class LancamentoNFCe : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        mrqtest::carregarDemoComSaldos({"03_masterdata.sql", "03_masterdata_cadastros.sql", "04_products.sql",
-                                        "07_transfer_screen_partes.sql", "07_transfer_screen_tributacao.sql",
-                                        "07_transfer_screen_processar.sql", "07_transfer_screen_venda.sql",
-                                        "11_payments.sql", "10_customers.sql", "09_consumer_fiscal_paf.sql"},
-                                       "nfce");
-        nfceteste::PrepararPrograma();
-        nfceteste::ConfigurarFilialDemo(kCSC);
-        // The branch keeps the series in the note's key (the sale objects read it when made): the
-        // NFC-e's series 800 is the header's.
-        ParametrosHost::Definir(P::SerieNaChave, "1");
-    }
-    static void TearDownTestSuite() { programanfe::Encerrar(); }
-
-    void SetUp() override {
-        mrqtest::prepararTela(
-            {{P::SerieTresCaracteres, "0"}, {P::IntegracaoKV7, "0"}, {P::SerieNaChave, "1"}});
-        LimparRoteiro();
-        LimparTranscricao();
-        mrqtest::restaurarSaldos("nfce");
-        mrqtest::clearTables(
-            {"nfcelct", "nfcelct1", "nfcelct3", "nfcelogenvio", "nfceenviaremail", "estlct5v", "mapimpctrl"});
-        Resultado_Modulo() = TResultadoModulo();
-        programanfe::Atual().sefaz->cenario(mrqservices::CenarioSefaz{});
-        impressora();
-        entrada();
-    }
-    // The next fixture's sale object reads the switch before its SetUp: a test that turned it off
-    // turns it back on.
-    void TearDown() override {
-        LimparRoteiro();
-        ParametrosHost::Definir(P::SerieNaChave, "1");
-    }
-
-    // The terminal's thermal printer is a file port.
-    void impressora() {
-        const QString pasta = mrqtest::programFolder();
-        const QString destino = QDir(pasta).filePath("QuorIMP001.so");
-        if (!QFile::exists(destino)) {
-            ASSERT_TRUE(
-                QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/QuorIMP001.so", destino));
-        }
-        QFile::remove(QDir(pasta).filePath("QuorIMP001.cfg"));
-        porta = QDir(pasta).filePath("danfe_nfce.bin");
-        QFile::remove(porta);
-        for (ParametroHost p : {P::EnderecoImpressoraTermica, P::TraceImpressoraTermica,
-                                P::HandleBibliotecaImpressora, P::BibliotecaImpressoraDoHost})
-            ParametrosHost::Definir(p, QString());
-        ParametrosHost::Definir(P::ImpressoraTermica, "TERMICA CAIXA 1");
-        ParametrosHost::Definir(P::BibliotecaImpressoraTermica, "1");
-        ParametrosHost::Definir(P::PortaImpressoraTermica, "arquivo:" + porta);
-    }
-
-    // Three items to the demo customer, paid 30.00 in cash and the rest by cheque.
-    void entrada() {
-        constexpr int operacao = 11;
-        estado.SetOperacao(operacao);
-        estado.DataHoraLancamento = QDateTime::currentDateTime();
-        TContextoTributacaoItem& c = tela.Contexto;
-        c.Operacao = operacao;
-        c.UFDestino = c.UFFilial = "SP";
-        c.TipoNota = 3;
-        c.TextoOperacao = "Homologação NFC-e";
-        c.DataHoraLancamento = estado.DataHoraLancamento;
-        tela.Criar_TributacaoLancamento(operacao, false, 1, estado.DataHoraLancamento.date());
-        ASSERT_EQ(tela.LoadNaturezaOperacao(caixa, "SP"), QString());
-        TEntradaVenda& e = dados.Entrada;
-        e.Operacao = operacao;
-        e.TipoNota = 3;
-        e.FilialLogada = 1;
-        e.FilialFisica = "1";
-        e.UF = "SP";
-        e.Vendedor = 2;
-        e.DataHora = estado.DataHoraLancamento;
-        e.Hora = estado.DataHoraLancamento.time().toString("hh:mm:ss");
-        e.Usuario = "DEMO";
-        e.TextoOperacao = c.TextoOperacao;
-        e.Aplicacao = "FMRQ415";
-        e.Serie = "800";  // the homologation NFC-e's series
-        e.Empresa = "10";
-        e.Cliente = "1002";
-        e.ParteRegistro.Nome = "JOSE PEREIRA";
-        dados.Tela = "FMRQ415";
-        dados.Parametros.usuario.set("DEMO");
-        dados.Parametros.filial = 1;
-        estado.HoraLancamento = e.Hora;
-        dados.UsuarioLogado = "DEMO";
-        dados.Nota.TextoOperacao = c.TextoOperacao;
-        estado.DocumentoFiscal = TTipoDocumentoFiscal::NFCe;
-        estado.Cliente.Nome = "JOSE PEREIRA";
-        estado.Cliente.CPFCNPJ = "11144477735";
-        mrqtest::adicionarLinha(estado.Itens(), tela, caixa, "1004", 1, "35.00", QString(), 0, -1);
-        mrqtest::adicionarLinha(estado.Itens(), tela, caixa, "1001", 2, "6.99", QString(), 0, -1);
-        mrqtest::adicionarLinha(estado.Itens(), tela, caixa, "1005", 1, "12.50", QString(), 0, -1);
-        e.CFOPCaixa = caixa.itens.value(0).left(4).toInt();
-        e.ValorNota = e.Bruto = estado.Itens().Bruto();
-        TReg_DesdobraAux split;
-        Init_Reg_DesdobraAux(split);
-        split.Texto = "30.00";
-        split.Campos[1] = (e.ValorNota - Currency::fromInteger(30)).toString(2);
-        estado.HomologacaoNFCe[1] = split;
-    }
-    // The sale object reads the series switch when made: a test that turns it off passes its own.
-    TLancamentoNota& controlador(TClass_Venda* outraVenda = nullptr, const TModoInvocacao& modo = {}) {
-        if (lancamento) return *lancamento;
-        lancamento = std::make_unique<TLancamentoNota>(transferencia, produto,
-                                                       outraVenda ? *outraVenda : venda, compra, tela, modo);
-        lancamento->CriarDriverNFCe = [this](int filial) {
-            auto d =
-                std::make_unique<TClass_NFCe>(4, QString::number(filial), false, false, QString(), false);
-            nfceteste::Configurar(*d, kEsperaSefazMs, portaEmail);
-            return d;
-        };
-        lancamento->Tela.EsperaSefaz = [this](bool mostrar, const QString& texto) {
-            if (mostrar) esperas << texto;
-        };
-        return *lancamento;
-    }
-    static QString q(const QString& sql) { return mrqtest::queryValue(sql); }
-
-    // Posts the entry as an NFC-e homologation, `caixas` boxes answered by default.
-    void lancarNFCe(int caixas) {
-        for (int i = 0; i < caixas; ++i) Enfileirar(Resposta::Valor(QString()));
-        ASSERT_EQ(controlador().Checar_EmissorFiscal(TTipoDocumentoFiscal::NFCe, 11), "");
-        ASSERT_EQ(controlador().Lancar(estado), TResultadoLancamento::Lancado)
-            << controlador().Falha().Status.toStdString();
-    }
-    // Posts the entry with the emission-model answer `modelo`, the boxes answered by default.
-    void lancarComModelo(const char* modelo) {
-        TReg_DesdobraAux pagina;
-        Init_Reg_DesdobraAux(pagina);
-        pagina.Texto = modelo;
-        estado.HomologacaoNFCe[0] = pagina;
-        lancarNFCe(3);
-    }
-
-    // The posted note with its stored XML lost is cancelled all the same: the XML is built again
-    // with the same access key and the cancellation is stored.
-    void cancelarSemXML(const TReg_NFCELCT& r) {
-        const QString onde = QStringLiteral(
-                                 " from nfcelct where lct_fg=1 and lct_tipo=16 and lct_nota=%1 and "
-                                 "lct_serie='%2'")
-                                 .arg(r.lct_nota)
-                                 .arg(r.lct_serie);
-        mrqtest::execSql("update nfcelct set lct_xml = ''" + onde.mid(onde.indexOf(" where")));
-        const auto driver = nfceteste::DriverConfigurado(kEsperaSefazMs, portaEmail);
-        TReg_RetornoCancelamento retorno;
-        QString status;
-        driver->CancelarNota({r.lct_fg, r.lct_nota, r.lct_tipo, r.lct_serie},
-                             "Cancelamento de nota em ambiente de Homologação", status, retorno);
-        EXPECT_EQ(status, "");
-        EXPECT_EQ(q("select lct_situacao" + onde), QString::number(kSituacaoNFCeCancelada));
-        EXPECT_EQ(q("select lct_chave_nfe" + onde), r.lct_chave_nfe);
-        EXPECT_FALSE(q("select lct_xml" + onde).isEmpty());
-    }
-
-    TEstadoLancamento estado;
-    // The item taxes over the entry's tax context, as the screen has them.
-    TTributacaoItem tela{estado.ContextoTributacao};
-    mrqtest::CaixaCFOPTeste caixa;
-    TDadosLancamento& dados = estado.Dados;
-    TClass_Transferencia transferencia{4};
-    TClass_Produto produto{2};
-    TClass_Venda venda{3};
-    TClass_Compra compra{3};
-    std::unique_ptr<TLancamentoNota> lancamento;
-    QString porta;
-    int portaEmail = 0;
-    // No case here waits for SEFAZ in vain: a long time-out keeps a loaded machine from turning an
-    // answer into "no answer".
-    static constexpr int kEsperaSefazMs = 10000;
-    QStringList esperas;
-};
-
-QStringList textosDasCaixas() {
-    QStringList t;
-    for (const Registro& r : Transcricao()) t << r.caixa.texto;
-    return t;
-}
+using lancamentonfce::LancamentoNFCe;
+using lancamentonfce::textosDasCaixas;
 
 QString elemento(const QString& xml, const QString& nome) {
     const QRegularExpressionMatch m =
@@ -282,7 +80,8 @@ TEST_F(LancamentoNFCe, AuthorisedAndItsDanfePrintedOnTheTerminal) {
               (QStringList{"DINHEIRO|30.00",
                            "CHEQUE|" + (dados.Entrada.ValorNota - Currency::fromInteger(30)).toString(2)}));
 
-    // The number's reservation ended with the note; the homologation series moves no counter.
+    // The number's reservation ended with the note; the homologation series' counter row only
+    // serialises the terminals of the series and never moves.
     EXPECT_EQ(r.lct_serie, "800");
     EXPECT_EQ(q(QStringLiteral("select count(*) from seqnfce where seq_filial=1 and seq_serie='800' and "
                                "seq_numero=%1 and seq_timeout is null")
@@ -290,7 +89,7 @@ TEST_F(LancamentoNFCe, AuthorisedAndItsDanfePrintedOnTheTerminal) {
               "1");
     QString contador;
     TClass_Filial(2).Encode_KeySCFKEY3({1, TTipoSequencia::NFCE_S, "800"}, contador);
-    EXPECT_EQ(q("select count(*) from scfseq3 where seq_id_processo='" + contador + "'"), "0");
+    EXPECT_EQ(q("select seq_val_processo from scfseq3 where seq_id_processo='" + contador + "'"), "1");
 
     // Printed after the run: the paper tells the same note.
     const Impresso p = decodificar(lerBytes(porta));
@@ -526,11 +325,12 @@ TEST_F(LancamentoNFCe, RequestModeWritesServedProductsOnceCommitted) {
     }
 }
 
-// SEFAZ's answer is kept once it came: a step after the transmission that fails (the usage
-// statistics, shared by every terminal of the branch) leaves the authorised NFC-e stored as
-// authorised with its protocol and XML, not as a note never sent.
+// SEFAZ's answer is kept once it came, and the bookkeeping after it never fails the posted sale:
+// the usage statistics (shared by every terminal of the branch) failing after the commit leave the
+// authorised NFC-e stored as authorised with its protocol and XML, the sale posted and told so, and
+// the failure in the log.
 TEST_F(LancamentoNFCe, AnswerStaysWhenALaterStepFails) {
-    for (int i = 0; i < 4; ++i) Enfileirar(Resposta::Valor(QString()));
+    for (int i = 0; i < 2; ++i) Enfileirar(Resposta::Valor(QString()));
     bool falhou = false;
     const Host_GanchoComando anterior = Host_SetGanchoComando([&](const Host_Comando& c) {
         if (!falhou && c.texto().startsWith(QLatin1String("update scfest1"))) {
@@ -543,7 +343,8 @@ TEST_F(LancamentoNFCe, AnswerStaysWhenALaterStepFails) {
     Host_SetGanchoComando(anterior);
     Host_FalharComando(0);
     ASSERT_TRUE(falhou);
-    EXPECT_EQ(resultado, TResultadoLancamento::LancadoEmParte);
+    EXPECT_EQ(resultado, TResultadoLancamento::Lancado);
+    EXPECT_EQ(Resultado_Modulo().Lancado, 1);
     EXPECT_FALSE(Em_Transacao());
     const TEmissorNFCe* nfce = controlador().EmissorNFCe();
     ASSERT_EQ(nfce->Desfecho().Situacao, kSituacaoNFCeAutorizada);
@@ -553,10 +354,14 @@ TEST_F(LancamentoNFCe, AnswerStaysWhenALaterStepFails) {
     EXPECT_EQ(q("select lct_protocolo_transmissao" + onde), nfce->Desfecho().Protocolo);
     EXPECT_FALSE(nfce->Desfecho().Protocolo.isEmpty());
     EXPECT_EQ(q("select lct_last_status_cod" + onde), "100");
-    // Its DANFE is still printed after the run: the user is not told otherwise.
-    EXPECT_TRUE(controlador().Falha().MensagemParte.contains("O restante foi desfeito."))
-        << controlador().Falha().MensagemParte.toStdString();
-    EXPECT_FALSE(controlador().Falha().MensagemParte.contains("não será impressa"));
+    const QStringList caixas = textosDasCaixas();
+    ASSERT_EQ(caixas.size(), 2) << caixas.join('\n').toStdString();
+    EXPECT_TRUE(caixas[0].contains("seu uso foi Autorizado"));
+    EXPECT_FALSE(caixas.join('\n').contains("não foi concluído"));
+    QFile log(Host_ArquivoLog());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromLatin1(log.readAll())
+                    .contains("Processar - Gravar_EstatisticaUso: Erro em Gravar_EstatisticaUso"));
 }
 
 // A document that cannot be built is never sent: the note is undone and the user told why, not

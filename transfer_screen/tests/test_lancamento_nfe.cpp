@@ -701,7 +701,7 @@ TEST_F(LancamentoNFeTeste, AutorizacaoNaoGravadaFicaPendenteParaARetransmissao) 
 }
 
 // SEFAZ authorised the note and a later step breaks: the commit that keeps the answer, the next
-// transaction, the usage statistics, the last commit. The user reads one message saying that the
+// transaction, the last commit (the usage statistics follow it and never fail the note). The user reads one message saying that the
 // NF-e was authorised, whether its authorisation is kept, and which step failed; never the outcome
 // box that offers the DANFE, nor that the note could not be sent to SEFAZ.
 TEST_F(LancamentoNFeTeste, FalhaDepoisDaAutorizacaoDizQueFoiAutorizada) {
@@ -728,8 +728,6 @@ TEST_F(LancamentoNFeTeste, FalhaDepoisDaAutorizacaoDizQueFoiAutorizada) {
     const Caso casos[] = {
         {"the commit of the answer", "commit", 1, naoGravada, "a confirmação da transação (commit)", 0},
         {"the next transaction", "start transaction", 1, gravada, "o início de uma nova transação", 1},
-        {"the usage statistics", "update scfest1", 1, gravada,
-         "a gravação das estatísticas de uso do programa", 1},
         {"the last commit", "commit", 2, gravada, "a confirmação final da transação (commit)", 1},
     };
     for (const Caso& c : casos) {

@@ -640,8 +640,11 @@ TEST_F(LancamentoNotaTeste, CadaComandoDeCadaFamiliaFalhaEmSuaVez) {
 // was sent: before the commit the server undid the transaction, and the run fails with nothing
 // left; a commit whose answer was lost is looked up by the note's header, and the note is posted
 // once when it landed. After the automatic transfer's hand-over the exit note and its pre-entry
-// stay, as with a server error.
+// stay, as with a server error; the usage statistics then follow the run's last commit in a
+// transaction of their own, and losing them leaves the note posted.
 TEST_F(LancamentoNotaTeste, ConexaoPerdidaEmCadaComando) {
+    const QStringList estatisticas = {"start transaction", "select date_format(now(), '%Y-%m-%d",
+                                      "update scfest1 set", "commit"};
     for (const bool respondido : {true, false}) {
         SCOPED_TRACE(respondido ? "answer lost" : "dropped when sent");
         for (Familia familia : {Familia::Transferencia, Familia::Automatica}) {
@@ -649,7 +652,8 @@ TEST_F(LancamentoNotaTeste, ConexaoPerdidaEmCadaComando) {
                 familia, [respondido](int n) { return Host_PerderResposta(n, respondido); });
             // Dropped as it was sent, a commit may or may not have landed; either is told as it is.
             for (const QString& a : r.Absorvidas) {
-                EXPECT_EQ(a, "commit") << "only a commit ends posted";
+                EXPECT_TRUE(a == "commit" || (familia == Familia::Automatica && estatisticas.contains(a)))
+                    << a.toStdString() << ": only a commit, or the statistics after it, end posted";
             }
             // How many times the walk meets a commit is not fixed: on a busy machine a run was seen to
             // send one statement more, and the walk then met the same commit twice, or stepped over it.
@@ -725,16 +729,17 @@ TEST_F(LancamentoNotaTeste, ProcessoMortoEmCadaComando) {
     EXPECT_FALSE(Em_Transacao());
 }
 
-// A failure after the automatic transfer's hand-over (the usage statistics, the last step) is not
-// success: the run answers that the exit note and its pre-entry were committed and the rest rolled
-// back, names them in its message and its log, the result record says exactly that note was
-// posted, and the screen's hook hears the same.
+// A failure after the automatic transfer's hand-over (the run's last commit) is not success: the
+// run answers that the exit note and its pre-entry were committed and the rest rolled back, names
+// them in its message and its log, the result record says exactly that note was posted, and the
+// screen's hook hears the same. The usage statistics, which follow that commit, are not written.
 TEST_F(LancamentoNotaTeste, FalhaDepoisDaEntregaNaoEhSucesso) {
     preparar(Familia::Automatica);
     const QString usos = q("select ifnull(sum(est_ocorrencia), 0) from scfest1");
     bool falhou = false;
+    int commits = 0;  // the hand-over's, then the run's last
     Host_SetGanchoComando([&](const Host_Comando& c) {
-        if (!falhou && c.texto().startsWith(QLatin1String("update scfest1"))) {
+        if (!falhou && c.texto() == QLatin1String("commit") && ++commits == 2) {
             Host_FalharComando(1);
             falhou = true;
         }
@@ -750,7 +755,9 @@ TEST_F(LancamentoNotaTeste, FalhaDepoisDaEntregaNaoEhSucesso) {
     try {
         std::rethrow_exception(f.Excecao);
     } catch (const std::exception& e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith("Erro em Gravar_EstatisticaUso")) << e.what();
+        const auto* db = dynamic_cast<const EZSQLException*>(&e);
+        ASSERT_NE(db, nullptr) << e.what();
+        EXPECT_EQ(db->ErrorCode(), Host_kErroSimulado) << e.what();
     }
     EXPECT_TRUE(logHost().contains("Processar - Lançamento incompleto: gravado " + f.Parte));
     EXPECT_EQ(Resultado_Modulo().Lancado, 1);
@@ -832,18 +839,23 @@ TEST_F(LancamentoNotaTeste, ConflitoComOutroTerminalRefazOLancamentoInteiro) {
         QFile::remove(Host_ArquivoLog());
         preparar(c.familia);
         TLancamentoNota& l = controlador();
-        // The conflict meets the last step, when the whole note is written (for the automatic
-        // transfer, after its hand-over): the commit that follows the usage statistics.
+        // The conflict meets the run's last commit, when the whole note is written (for the
+        // automatic transfer, after its hand-over).
         int vezes = 0;
         bool ultimoPasso = false;
+        const Host_GanchoLog logAnterior =
+            Host_SetGanchoLog([&](const QString& texto, const QString&, const QString&) {
+                if (texto == QLatin1String("Processar - Transacao")) ultimoPasso = true;
+            });
         Host_SetGanchoComando([&](const Host_Comando& comando) {
-            const QString texto = comando.texto();
-            if (texto.contains("scfest1")) ultimoPasso = true;
-            if (texto != "commit" || !ultimoPasso) return;
+            if (comando.texto() != "commit" || !ultimoPasso) return;
             ultimoPasso = false;
             if (++vezes <= c.falhas) throw EZSQLException(QStringLiteral("conflito"), c.codigo);
         });
-        const auto semGancho = qScopeGuard([] { Host_SetGanchoComando({}); });
+        const auto semGancho = qScopeGuard([&] {
+            Host_SetGanchoComando({});
+            Host_SetGanchoLog(logAnterior);
+        });
         const QString antes = notas();
         const QString gel = estoqueGel();
         LimparTranscricao();

@@ -445,10 +445,11 @@ TEST_F(LancamentoSAT, EquipamentoRecusaDepoisDoCommit) {
 }
 
 // A server error after the note and its coupon row were committed: queuing the first command, taking
-// the device's answer to the sale, beginning the next transaction, the usage statistics, the last
-// commit. The run stops there, and the user is told what stands: the sale and its coupon issued by
-// the device (the coupon row says so), or, when the device was never reached, the note and its row
-// without a coupon; and which step failed. Never that the whole process was aborted.
+// the device's answer to the sale, beginning the next transaction, the last commit (the usage
+// statistics follow it and never fail the note). The run stops there, and the user is told what
+// stands: the sale and its coupon issued by the device (the coupon row says so), or, when the device
+// was never reached, the note and its row without a coupon; and which step failed. Never that the
+// whole process was aborted.
 TEST_F(LancamentoSAT, FalhaDepoisDoCupomDizOQueFicou) {
     const QString emitido =
         "Atenção!\r\rA venda %1 e o seu cupom S@T já foram emitidos, porém o processamento não foi "
@@ -472,8 +473,6 @@ TEST_F(LancamentoSAT, FalhaDepoisDoCupomDizOQueFicou) {
         {"queuing the first command", "insert into satcmd", 1, naoEmitido, fila, "0"},
         {"taking the answer to the sale", "delete from satcmd", 2, emitido, fila, "1"},
         {"the next transaction", "start transaction", 1, emitido, "o início de uma nova transação", "1"},
-        {"the usage statistics", "update scfest1", 1, emitido,
-         "a gravação das estatísticas de uso do programa", "1"},
         {"the last commit", "commit", 1, emitido, "a confirmação final da transação (commit)", "1"},
     };
     satteste::ServicoSAT servico;

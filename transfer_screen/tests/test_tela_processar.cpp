@@ -676,9 +676,9 @@ TEST_F(TelaAutomatica, RecebimentoNaoAbertoRecusadoOuEspelhado) {
     }
 }
 
-// The usage statistics fail after the destination posted its entry: the exit note stays committed,
-// the failure is logged and reported, the rest is rolled back, and the mirror of the entry is not
-// offered for a run that did not end in its commit. The run is no success: the unattended caller
+// The run's last commit fails after the destination posted its entry: the exit note stays
+// committed, the failure is logged and reported, the rest is rolled back, and the mirror of the
+// entry is not offered for a run that did not end in its commit. The run is no success: the unattended caller
 // reads a failure, the message and the log name what stayed committed, the result record names
 // exactly that note as posted, and the M1 note is not printed.
 TEST_F(TelaAutomatica, FalhaAposAEntradaNaoOfereceEspelho) {
@@ -690,8 +690,9 @@ TEST_F(TelaAutomatica, FalhaAposAEntradaNaoOfereceEspelho) {
     tresLinhas(*f);
     const QString antes = ultimaNota();
     bool falhou = false;
+    int commits = 0;  // the exit note's hand-over, then the run's last
     Host_SetGanchoComando([&](const Host_Comando& c) {
-        if (!falhou && c.texto().startsWith(QLatin1String("update scfest1"))) {
+        if (!falhou && c.texto() == QLatin1String("commit") && ++commits == 2) {
             Host_FalharComando(1);
             falhou = true;
         }
