@@ -701,9 +701,10 @@ TEST_F(LancamentoNFeTeste, AutorizacaoNaoGravadaFicaPendenteParaARetransmissao) 
 }
 
 // SEFAZ authorised the note and a later step breaks: the commit that keeps the answer, the next
-// transaction, the last commit (the usage statistics follow it and never fail the note). The user reads one message saying that the
-// NF-e was authorised, whether its authorisation is kept, and which step failed; never the outcome
-// box that offers the DANFE, nor that the note could not be sent to SEFAZ.
+// transaction, the last commit (the usage statistics follow it and never fail the note). The user
+// reads one message saying that the NF-e was authorised, whether its authorisation is kept, and
+// which step failed; never the outcome box that offers the DANFE, nor that the note could not be
+// sent to SEFAZ.
 TEST_F(LancamentoNFeTeste, FalhaDepoisDaAutorizacaoDizQueFoiAutorizada) {
     const QString gravada =
         "Atenção!\r\rA NF-e da nota %1 foi autorizada pela SEFAZ e a autorização está gravada no sistema, "
