@@ -26,6 +26,7 @@
 #include "platform/host/dk_cmyf.h"
 #include "platform/services/central/ServidorCentralSeq.h"
 #include "products/uClass_Produto.h"
+#include "testing/LinhasDoFilho.h"
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/EmissorNFe.h"
 #include "transfer_screen/EstadoLancamento.h"
@@ -267,26 +268,11 @@ protected:
         esperar(f, "PRONTO");
         return f;
     }
-    // Every line up to the one that begins with `fim`.
+    // The lines printed before the next one that begins with `fim`.
     static QStringList esperar(Filho& f, const QString& fim) {
-        QStringList r;
-        for (;;) {
-            const qsizetype n = f.lido.indexOf('\n');
-            if (n >= 0) {
-                const QString l = QString::fromUtf8(f.lido.left(n));
-                f.lido.remove(0, n + 1);
-                f.saida << l;
-                if (l.startsWith(fim)) return r;
-                r << l;
-                continue;
-            }
-            if (!f.processo->waitForReadyRead(120000)) {
-                ADD_FAILURE() << "no " << fim.toStdString()
-                              << " from the terminal: " << f.saida.join('\n').toStdString();
-                return r;
-            }
-            f.lido += f.processo->readAllStandardOutput();
-        }
+        const qsizetype antes = f.saida.size();
+        mrqtest::esperarLinha(*f.processo, f.lido, f.saida, fim);
+        return f.saida.mid(antes, f.saida.size() - antes - 1);
     }
     static Relato comando(Filho& f, const QString& linha) {
         f.processo->write(linha.toLatin1() + '\n');
@@ -385,12 +371,17 @@ TEST_F(TerminaisNFeGuardada, SegundaTentativaNaoRepeteONumeroDeOutraNota) {
         }
         encerrar(primeiro);
 
-        // Every number of the branch's NF-e series on one note, one NF-e record, authorised once.
-        EXPECT_EQ(mrqtest::queryColumn(
-                      "select lct_nota from (select lct_nota from estlct1t where lct_fg=1 and lct_serie='1' "
-                      "union all select lct_nota from estlct1v where lct_fg=1 and lct_serie='1') n group by "
-                      "lct_nota having count(*) > 1"),
-                  QStringList{});
+        // Every number of the branch's NF-e series on one note (its header, transfer or sale side,
+        // names no series: its NF-e record does), one NF-e record, authorised once.
+        EXPECT_EQ(
+            mrqtest::queryColumn(
+                "select nota from (select t.lct_nota nota from estlct1t t join nfelct n on "
+                "n.lct_fg=t.lct_fg and n.lct_nota=t.lct_nota and n.lct_tipo=t.lct_tipo and "
+                "n.lct_base_oper=2 where t.lct_fg=1 and n.lct_serie='1' union all select v.lct_nota from "
+                "estlct1v v join nfelct n on n.lct_fg=v.lct_fg and n.lct_nota=v.lct_nota and "
+                "n.lct_tipo=v.lct_tipo and n.lct_base_oper=0 where v.lct_fg=1 and n.lct_serie='1') notas "
+                "group by nota having count(*) > 1"),
+            QStringList{});
         EXPECT_EQ(
             mrqtest::queryColumn("select lct_nota from nfelct where lct_fg=1 and lct_serie='1' group by "
                                  "lct_nota having count(*) > 1"),
