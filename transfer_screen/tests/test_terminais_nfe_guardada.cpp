@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QThread>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
