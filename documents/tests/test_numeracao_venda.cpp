@@ -31,6 +31,7 @@
 #include "platform/host/Exception.h"
 #include "platform/host/dk_cmyf.h"
 #include "platform/services/central/ServidorCentralSeq.h"
+#include "testing/LinhasDoFilho.h"
 #include "testing/Printers.h"
 #include "testing/TestEnvironment.h"
 
@@ -873,22 +874,7 @@ protected:
     }
     // The next line that begins with `inicio` (each line read is kept in `saida`).
     static QString esperar(Filho& f, const QString& inicio) {
-        for (;;) {
-            const qsizetype fim = f.lido.indexOf('\n');
-            if (fim >= 0) {
-                const QString linha = QString::fromUtf8(f.lido.left(fim));
-                f.lido.remove(0, fim + 1);
-                f.saida << linha;
-                if (linha.startsWith(inicio)) return linha;
-                continue;
-            }
-            if (!f.processo->waitForReadyRead(120000)) {
-                ADD_FAILURE() << "no " << inicio.toStdString()
-                              << " from the terminal: " << f.saida.join('\n').toStdString();
-                return QString();
-            }
-            f.lido += f.processo->readAllStandardOutput();
-        }
+        return mrqtest::esperarLinha(*f.processo, f.lido, f.saida, inicio);
     }
     // Runs a command and answers what it printed.
     static QStringList comando(Filho& f, const QString& linha) {
