@@ -255,10 +255,10 @@ int TClass_Venda::numeraNota(int filial, TOperacaoVenda op, const QString& serie
     const int contador = numero;
     const bool nfe = op == O::VendaNFe;
     // A number the central server granted to a session that ended without using it comes back
-    // here, so that a posting that died leaves no gap. A forced number asks for none: the one it
-    // granted would stay held by this session, unused.
-    // A kept number is tried before the offer is asked for, for the same reason; its reservation
-    // takes the operation the server's last offer in this process showed it answers to.
+    // here, so that a posting that died leaves no gap. A forced number asks for none, and a kept
+    // number asks only once it is refused: a number offered is granted to this session and, unused,
+    // would stay held by it. The kept number's reservation takes the operation the server's last
+    // offer in this process showed it answers to.
     bool semReciclagem = semReciclagemVisto_;
     int reciclado = 0;
     const auto pedirReciclado = [&] {
