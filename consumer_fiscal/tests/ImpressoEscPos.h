@@ -88,10 +88,11 @@ inline void emOrdem(const QStringList& linhas, const QStringList& esperadas) {
     }
 }
 
-// The QR codes an outside reader finds in a picture, one a line.
+// The QR codes an outside reader finds in a picture, one a line. Only QR codes are looked for: the
+// reader's linear symbologies now and then take a row of printed text for a Codabar code.
 inline QString zbar(const QString& arquivo) {
     QProcess p;
-    p.start("zbarimg", {"--raw", "-q", arquivo});
+    p.start("zbarimg", {"--raw", "-q", "-Sdisable", "-Sqrcode.enable", arquivo});
     if (!p.waitForFinished(60000)) return "<zbarimg não terminou>";
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
