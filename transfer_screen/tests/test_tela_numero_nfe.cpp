@@ -93,15 +93,22 @@ TEST_F(TelaNumeroNFe, CadaNFeDoFormularioComSeuNumero) {
     ParametrosHost::Definir(P::SerieNaChave, "1");
     auto f = abrir();
     QList<int> notas;
+    // Each new entry starts without a kept number: nothing to renumber, nothing to tell.
+    const auto semAviso = [] {
+        EXPECT_FALSE(textos().join(" | ").contains("reservado na tentativa anterior"))
+            << textos().join(" | ").toStdString();
+    };
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         retorno500(*f);
         notas << postar(*f);
+        semAviso();
     }
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         perdas(*f);
         notas << postar(*f);
+        semAviso();
     }
     EXPECT_EQ(QSet<int>(notas.begin(), notas.end()).size(), 4);
     EXPECT_FALSE(notas.contains(0));
