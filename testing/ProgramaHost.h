@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
@@ -83,11 +84,16 @@ public:
             texto.replace(atual, linha);
         else
             texto += linha + QStringLiteral("\r\n");
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(texto.toUtf8());
+        Escrever(QStringLiteral("dk_cmyf.ini"), texto.toUtf8());
     }
+    // Written whole under another name and then put in place: a stand-in starting meanwhile reads
+    // the old file or the new one, never one cut short (it reads its configuration once).
     void Escrever(const QString& nome, const QByteArray& conteudo) const {
-        QFile f(Arquivo(nome));
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(conteudo);
+        QSaveFile f(Arquivo(nome));
+        if (f.open(QIODevice::WriteOnly)) {
+            f.write(conteudo);
+            f.commit();
+        }
     }
 
     SaidaHost Rodar(const QStringList& argumentos, int limiteMs = 60000) const {

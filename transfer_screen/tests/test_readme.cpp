@@ -138,6 +138,9 @@ protected:
                  {238, "TERMICA CAIXA 1"}, {239, "1"}, {240, "arquivo:" + termica()}, {244, "1"}})
             programa_->DefinirParametro(numero, valor);
         sat_ = std::make_unique<QProcess>();
+        // Its answers are not read here; what it could not do goes to the test's log.
+        sat_->setStandardOutputFile(QProcess::nullDevice());
+        sat_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         sat_->start(programa_->Arquivo("sat_servico"), {"--pasta", programa_->Arquivo(QString())});
         ASSERT_TRUE(sat_->waitForStarted());
     }
