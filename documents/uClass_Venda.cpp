@@ -204,11 +204,8 @@ int TClass_Venda::Get_NFeReciclada_WEB(int filial, const QString& serie, bool& s
         pedirNFe(filial, 18, serie.trimmed(), QString(), Get_IdConexao(), pausaCentralMs_).trimmed();
     // An empty answer (which the post library reports as a failure of its own) is a server that
     // does not offer reuse.
-    semReciclagemVisto_ = resposta.isEmpty() || isRespostaVazia(resposta);
-    if (semReciclagemVisto_) {
-        semReciclagem = true;
-        return 0;
-    }
+    semReciclagem = semReciclagemVisto_ = resposta.isEmpty() || isRespostaVazia(resposta);
+    if (semReciclagem) return 0;
     if (resposta == QLatin1String("NFE_NO")) return 0;
     if (resposta.contains(QLatin1String("NFE_TO_RECYCLE:"))) {
         bool ok = false;

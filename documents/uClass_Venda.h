@@ -221,8 +221,8 @@ public:
 
     // Database connection id of the object's channel; 0 when the statement gives no row.
     int Get_IdConexao();
-    // A number the central server offers for reuse, 0 when none. An empty reply also gives 0 and
-    // sets `semReciclagem`: the reservations of the same run then use operation 16.
+    // A number the central server offers for reuse, 0 when none. `semReciclagem` tells whether the
+    // reply was empty (0 too): the reservations that follow it then use operation 16, not 19.
     int Get_NFeReciclada_WEB(int filial, const QString& serie, bool& semReciclagem);
     // True when another terminal holds the candidate number (the caller tries the next one).
     bool Reserva_NFe_WEB(int filial, int numero, const QString& serie, bool semReciclagem);

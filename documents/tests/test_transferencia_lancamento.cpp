@@ -1134,10 +1134,13 @@ TEST_F(TransferenciaLancamento, NFeNumberReuseAndReservationReplies) {
         {"", 0, true},
     };
     for (const auto& k : reuso) {
-        servidor_->responder("get_ids.php", QString::fromLatin1(k.resposta));
-        bool sem = false;
-        EXPECT_EQ(venda.Get_NFeReciclada_WEB(5, " 1 ", sem), k.numero) << k.resposta;
-        EXPECT_EQ(sem, k.semReciclagem) << k.resposta;
+        // Each reply tells it anew, whatever an earlier one said.
+        for (const bool antes : {false, true}) {
+            servidor_->responder("get_ids.php", QString::fromLatin1(k.resposta));
+            bool sem = antes;
+            EXPECT_EQ(venda.Get_NFeReciclada_WEB(5, " 1 ", sem), k.numero) << k.resposta;
+            EXPECT_EQ(sem, k.semReciclagem) << k.resposta;
+        }
     }
     servidor_->responder("get_ids.php", QStringLiteral(" quebrado "));
     try {
