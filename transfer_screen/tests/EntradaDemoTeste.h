@@ -8,8 +8,11 @@
 
 #include <QDateTime>
 
+#include "documents/uClass_Compra.h"
+#include "documents/uClass_Transferencia.h"
 #include "documents/uClass_Venda.h"
 #include "framework/PoliticaCaixas.h"
+#include "products/uClass_Produto.h"
 #include "testing/TestEnvironment.h"
 #include "transfer_screen/EstadoLancamento.h"
 #include "transfer_screen/LancamentoNota.h"
@@ -17,6 +20,21 @@
 #include "transfer_screen/tests/ItemTributacaoTeste.h"
 
 namespace mrqtest {
+
+// What a posting controller without a window is made of: the entry's state, the item taxes over its
+// tax context as the screen has them, the CFOP box, the document objects on the form's channels and
+// the controller once made.
+struct ObjetosLancamento {
+    TEstadoLancamento estado;
+    TTributacaoItem tela{estado.ContextoTributacao};
+    CaixaCFOPTeste caixa;
+    TDadosLancamento& dados = estado.Dados;
+    TClass_Transferencia transferencia{4};
+    TClass_Produto produto{2};
+    TClass_Venda venda{3};
+    TClass_Compra compra{3};
+    std::unique_ptr<TLancamentoNota> lancamento;
+};
 
 // A new entry for the posting: what the run reads of the state besides the lines starts empty, as
 // the form's new entry leaves it.

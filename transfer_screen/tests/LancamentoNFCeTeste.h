@@ -29,6 +29,7 @@
 #include "transfer_screen/LancamentoNota.h"
 #include "transfer_screen/ResultadoModulo.h"
 #include "transfer_screen/TributacaoItem.h"
+#include "transfer_screen/tests/EntradaDemoTeste.h"
 #include "transfer_screen/tests/ItemTributacaoTeste.h"
 #include "transfer_screen/tests/TelaTeste.h"
 
@@ -38,7 +39,7 @@ using P = ParametroHost;
 
 inline const QString kCSC = QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
 
-class LancamentoNFCe : public ::testing::Test {
+class LancamentoNFCe : public ::testing::Test, protected mrqtest::ObjetosLancamento {
 protected:
     static void SetUpTestSuite() {
         mrqtest::carregarDemoComSaldos({"03_masterdata.sql", "03_masterdata_cadastros.sql", "04_products.sql",
@@ -197,16 +198,6 @@ protected:
         EXPECT_FALSE(q("select lct_xml" + onde).isEmpty());
     }
 
-    TEstadoLancamento estado;
-    // The item taxes over the entry's tax context, as the screen has them.
-    TTributacaoItem tela{estado.ContextoTributacao};
-    mrqtest::CaixaCFOPTeste caixa;
-    TDadosLancamento& dados = estado.Dados;
-    TClass_Transferencia transferencia{4};
-    TClass_Produto produto{2};
-    TClass_Venda venda{3};
-    TClass_Compra compra{3};
-    std::unique_ptr<TLancamentoNota> lancamento;
     QString porta;
     int portaEmail = 0;
     // No case here waits for SEFAZ in vain: a long time-out keeps a loaded machine from turning an

@@ -57,7 +57,7 @@ namespace {
 using P = ParametroHost;
 using namespace PoliticaCaixas;
 
-class LancamentoNFeTeste : public ::testing::Test {
+class LancamentoNFeTeste : public ::testing::Test, protected mrqtest::ObjetosLancamento {
 protected:
     static void SetUpTestSuite() {
         mrqtest::carregarDemoComSaldos(
@@ -221,16 +221,6 @@ protected:
         return programanfe::LerRegistro(chave);
     }
 
-    TEstadoLancamento estado;
-    // The item taxes over the entry's tax context, as the screen has them.
-    TTributacaoItem tela{estado.ContextoTributacao};
-    mrqtest::CaixaCFOPTeste caixa;
-    TDadosLancamento& dados = estado.Dados;
-    TClass_Transferencia transferencia{4};
-    TClass_Produto produto{2};
-    TClass_Venda venda{3};
-    TClass_Compra compra{3};
-    std::unique_ptr<TLancamentoNota> lancamento;
     TModoInvocacao modo;  // the invocation mode of the controller
     QStringList esperas;
     static inline std::unique_ptr<mrqservices::ServidorCentralSeq> central_;

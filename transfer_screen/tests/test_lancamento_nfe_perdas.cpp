@@ -41,7 +41,7 @@ std::pair<int, QString> rodar(const QString& programa, const QStringList& args) 
     return {p.exitCode(), QString::fromUtf8(p.readAll())};
 }
 
-class LancamentoNFePerdas : public ::testing::Test {
+class LancamentoNFePerdas : public ::testing::Test, protected mrqtest::ObjetosLancamento {
 protected:
     static void SetUpTestSuite() {
         mrqtest::carregarDemoComSaldos(
@@ -124,17 +124,7 @@ protected:
     }
     static QString q(const QString& sql) { return mrqtest::queryValue(sql); }
 
-    TEstadoLancamento estado;
-    // The item taxes over the entry's tax context, as the screen has them.
-    TTributacaoItem tela{estado.ContextoTributacao};
-    mrqtest::CaixaCFOPTeste caixa;
-    TDadosLancamento& dados = estado.Dados;
-    TClass_Transferencia transferencia{4};
-    TClass_Produto produto{2};
-    TClass_Venda venda{3};
-    TClass_Compra compra{3};
     TModoInvocacao modo;
-    std::unique_ptr<TLancamentoNota> lancamento;
     static inline std::unique_ptr<mrqservices::ServidorCentralSeq> central_;
 };
 

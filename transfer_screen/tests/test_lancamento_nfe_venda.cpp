@@ -37,7 +37,7 @@ namespace teste_lancamento_nfe_venda {
 using P = ParametroHost;
 using namespace PoliticaCaixas;
 
-class LancamentoNFeVenda : public ::testing::Test {
+class LancamentoNFeVenda : public ::testing::Test, protected mrqtest::ObjetosLancamento {
 protected:
     static void SetUpTestSuite() {
         mrqtest::carregarDemoComSaldos(
@@ -189,16 +189,6 @@ protected:
     const QDateTime kQuando{QDate::currentDate(), QTime(10, 20, 30)};
     // The sale a return takes back: the demo's paper sale 500 unless a test names another.
     TReg_ChaveVenda origem{1, TOperacaoVenda::VendaFormularioM1, 500, "--"};
-    TEstadoLancamento estado;
-    // The item taxes over the entry's tax context, as the screen has them.
-    TTributacaoItem tela{estado.ContextoTributacao};
-    mrqtest::CaixaCFOPTeste caixa;
-    TDadosLancamento& dados = estado.Dados;
-    TClass_Transferencia transferencia{4};
-    TClass_Produto produto{2};
-    TClass_Venda venda{3};
-    TClass_Compra compra{3};
-    std::unique_ptr<TLancamentoNota> lancamento;
     bool entregue_ = false;  // the controller's return is handed in by the return module
     static inline std::unique_ptr<mrqservices::ServidorCentralSeq> central_;
 };

@@ -47,7 +47,7 @@ using namespace PoliticaCaixas;
 // The families of the run, as the tests build their entries.
 enum class Familia { Transferencia, Retorno, Perdas, Automatica };
 
-class LancamentoNotaTeste : public ::testing::Test {
+class LancamentoNotaTeste : public ::testing::Test, protected mrqtest::ObjetosLancamento {
 protected:
     static void SetUpTestSuite() {
         mrqtest::carregarDemoComSaldos(
@@ -267,16 +267,6 @@ protected:
     }
 
     const QDateTime kQuando{QDate(2026, 12, 12), QTime(10, 20, 30)};
-    TEstadoLancamento estado;
-    // The item taxes over the entry's tax context, as the screen has them.
-    TTributacaoItem tela{estado.ContextoTributacao};
-    mrqtest::CaixaCFOPTeste caixa;
-    TDadosLancamento& dados = estado.Dados;
-    TClass_Transferencia transferencia{4};
-    TClass_Produto produto{2};
-    TClass_Venda venda{3};
-    TClass_Compra compra{3};
-    std::unique_ptr<TLancamentoNota> lancamento;
     std::vector<TResultadoLancamento> vistoAposTransacao;
     TServicosLancamento servicos_;
     static inline std::unique_ptr<mrqservices::ServidorCentralSeq> central_;

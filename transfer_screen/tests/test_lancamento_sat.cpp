@@ -115,7 +115,7 @@ TEST_F(ComandosSAT, TresDesfechos) {
 
 // ---- a homologation S@T note posted from the controller ----
 
-class LancamentoSAT : public ::testing::Test {
+class LancamentoSAT : public ::testing::Test, protected mrqtest::ObjetosLancamento {
 protected:
     static void SetUpTestSuite() {
         mrqtest::carregarDemoComSaldos(
@@ -194,16 +194,6 @@ protected:
     static QString q(const QString& sql) { return mrqtest::queryValue(sql); }
 
     const QDateTime kQuando{QDate(2026, 12, 12), QTime(10, 20, 30)};
-    TEstadoLancamento estado;
-    // The item taxes over the entry's tax context, as the screen has them.
-    TTributacaoItem tela{estado.ContextoTributacao};
-    mrqtest::CaixaCFOPTeste caixa;
-    TDadosLancamento& dados = estado.Dados;
-    TClass_Transferencia transferencia{4};
-    TClass_Produto produto{2};
-    TClass_Venda venda{3};
-    TClass_Compra compra{3};
-    std::unique_ptr<TLancamentoNota> lancamento;
     TServicosLancamento servicos_;
 };
 

@@ -43,7 +43,7 @@ struct LinhaDevolvida {
     QString cfopVenda = "5102";
 };
 
-class RetornoVendaEletronica : public ::testing::Test {
+class RetornoVendaEletronica : public ::testing::Test, protected mrqtest::ObjetosLancamento {
 protected:
     static void SetUpTestSuite() {
         mrqtest::carregarDemoComSaldos({"03_masterdata.sql", "03_masterdata_cadastros.sql", "04_products.sql",
@@ -88,7 +88,7 @@ protected:
 
     static int tipo(TOperacaoVenda kind) { return TClass_Venda::Get_NumTipo(kind); }
     static QString q(const QString& sql) { return mrqtest::queryValue(sql); }
-    static TReg_CapaVenda venda(TOperacaoVenda kind, int nota) {
+    static TReg_CapaVenda capaVenda(TOperacaoVenda kind, int nota) {
         TReg_CapaVenda v;
         v.FG = 1;
         v.Operacao = kind;
@@ -126,7 +126,7 @@ protected:
                                 linha.seq);
         e.CFOPCaixa = caixa.itens.value(0).left(4).toInt();
         e.ValorNota = e.Bruto = estado.Itens().Bruto();
-        lancamento = std::make_unique<TLancamentoNota>(transferencia, produto, objVenda, compra, tela, modo);
+        lancamento = std::make_unique<TLancamentoNota>(transferencia, produto, venda, compra, tela, modo);
         // The sale as the return chooser loaded it.
         estado.Guardar_VendaRetornada(vendida);
         LimparRoteiro();
@@ -137,16 +137,6 @@ protected:
     }
 
     const QDateTime kQuando{QDate(2026, 12, 12), QTime(10, 20, 30)};
-    TEstadoLancamento estado;
-    // The item taxes over the entry's tax context, as the screen has them.
-    TTributacaoItem tela{estado.ContextoTributacao};
-    mrqtest::CaixaCFOPTeste caixa;
-    TDadosLancamento& dados = estado.Dados;
-    TClass_Transferencia transferencia{4};
-    TClass_Produto produto{2};
-    TClass_Venda objVenda{3};
-    TClass_Compra compra{3};
-    std::unique_ptr<TLancamentoNota> lancamento;
 };
 
 // The key of each kind's record; a record that is missing is named by its kind; other sales leave
@@ -170,7 +160,7 @@ TEST_F(RetornoVendaEletronica, ChaveDoRegistroDaVenda) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nota);
         QString chave = "antes";
-        EXPECT_EQ(O::Ler_ChaveAcesso(venda(c.kind, c.nota), 1, chave), c.status);
+        EXPECT_EQ(O::Ler_ChaveAcesso(capaVenda(c.kind, c.nota), 1, chave), c.status);
         EXPECT_EQ(chave, c.chave);
     }
     EXPECT_FALSE(Em_Transacao());
@@ -206,7 +196,7 @@ TEST_F(RetornoVendaEletronica, RetornoPostadoComAChaveDaOrigem) {
             q("select concat((select count(*) from estlct1v), '|', (select count(*) from vinclct))");
         const bool porVenda = QString(c.modo).isEmpty();
         const TResultadoLancamento r =
-            postar(venda(c.kind, c.nota), TModoInvocacao(c.modo, QString()), porVenda, c.carregada);
+            postar(capaVenda(c.kind, c.nota), TModoInvocacao(c.modo, QString()), porVenda, c.carregada);
         if (!c.status.isEmpty()) {
             EXPECT_EQ(r, TResultadoLancamento::Falhou);
             EXPECT_EQ(lancamento->Falha().Status, c.status);
@@ -254,12 +244,12 @@ TEST_F(RetornoVendaEletronica, ItensDoDemoDevolvidos) {
     };
     const Caso casos[] = {
         {"ST item of the NFC-e sale",
-         venda(TOperacaoVenda::NFCe, 701),
+         capaVenda(TOperacaoVenda::NFCe, 701),
          kChaveNFCe,
          {"1004", "35.00", 2, "5405"},
          "1004|1411|20"},
         {"fixed asset of the NF-e sale",
-         venda(TOperacaoVenda::VendaNFe, 700),
+         capaVenda(TOperacaoVenda::VendaNFe, 700),
          kChaveNFe,
          {"1006", "4200.00", 3, "5102"},
          "1006|1202|40"},
@@ -332,7 +322,7 @@ TEST_F(RetornoVendaEletronica, SituacaoDaNFCeDeOrigem) {
             QString st;
             {
                 TransacaoHost transacao;
-                st = O::AtualizarSituacaoNFCeOrigem(venda(TOperacaoVenda::NFCe, 701), nova, 1, "FMRQ415");
+                st = O::AtualizarSituacaoNFCeOrigem(capaVenda(TOperacaoVenda::NFCe, 701), nova, 1, "FMRQ415");
                 transacao.Commit();
             }
             EXPECT_EQ(st, "");
@@ -349,13 +339,14 @@ TEST_F(RetornoVendaEletronica, SituacaoDaNFCeDeOrigem) {
         }
     // An authorised or cancelled record is not touched; a record that is missing is a failure.
     mrqtest::execSql("update nfcelct set lct_situacao=5, lct_protocolo_transmissao='' where lct_nota=701");
-    EXPECT_EQ(O::AtualizarSituacaoNFCeOrigem(venda(TOperacaoVenda::NFCe, 701), autorizada, 1, "FMRQ415"), "");
+    EXPECT_EQ(O::AtualizarSituacaoNFCeOrigem(capaVenda(TOperacaoVenda::NFCe, 701), autorizada, 1, "FMRQ415"),
+              "");
     EXPECT_EQ(q("select concat(lct_situacao, lct_protocolo_transmissao) from nfcelct where lct_nota=701"),
               "5");
-    EXPECT_EQ(O::AtualizarSituacaoNFCeOrigem(venda(TOperacaoVenda::NFCe, 799), autorizada, 1, "FMRQ415"),
+    EXPECT_EQ(O::AtualizarSituacaoNFCeOrigem(capaVenda(TOperacaoVenda::NFCe, 799), autorizada, 1, "FMRQ415"),
               "Lançamento da NFC-e de origem não localizado.");
     O::TSituacaoNFCeOrigem nenhuma;
-    EXPECT_EQ(O::AtualizarSituacaoNFCeOrigem(venda(TOperacaoVenda::NFCe, 799), nenhuma, 1, "FMRQ415"), "")
+    EXPECT_EQ(O::AtualizarSituacaoNFCeOrigem(capaVenda(TOperacaoVenda::NFCe, 799), nenhuma, 1, "FMRQ415"), "")
         << "no situation handed in: the record is not even read";
     EXPECT_FALSE(Em_Transacao());
 }

@@ -56,14 +56,13 @@ bool esperarFimDaSessao(const std::function<QString(const QString&)>& valor, con
 // One terminal of the branch: an entry typed once (a transfer NF-e to branch 2, or a customer
 // return NF-e of the demo's sale 500) and its presses of the post key, on the controller's own
 // connection.
-class Terminal {
+class Terminal : mrqtest::ObjetosLancamento {
 public:
     explicit Terminal(const QString& tipo) : retorno_(tipo == QLatin1String("retorno")) {
-        venda_.Set_PausaCentral(0);
+        venda.Set_PausaCentral(0);
         entrada();
-        lancamento_ =
-            std::make_unique<TLancamentoNota>(transferencia_, produto_, venda_, compra_, tela_, modo_);
-        lancamento_->CriarDriverNFe = [](int filial) {
+        lancamento = std::make_unique<TLancamentoNota>(transferencia, produto, venda, compra, tela, modo_);
+        lancamento->CriarDriverNFe = [](int filial) {
             TReg_PARNFE r = programanfe::Configuracao();
             r.Timeout = 10000;  // a slow answer on a busy machine is not taken for none
             return std::make_unique<TClass_NFe>(2, QString::number(filial), false, false, true, QString(),
@@ -94,25 +93,25 @@ public:
         LimparRoteiro();
         LimparTranscricao();
         if (retorno_) {
-            EXPECT_EQ(lancamento_->Checar_EmissorFiscal(TTipoDocumentoFiscal::NFe, 6, 2), "");
+            EXPECT_EQ(lancamento->Checar_EmissorFiscal(TTipoDocumentoFiscal::NFe, 6, 2), "");
             mrqtest::confirmarProcessamento();
         }
         for (int i = 0; i < 6; ++i) Enfileirar(Resposta::Valor(QString()));
         TResultadoLancamento r = TResultadoLancamento::Falhou;
         try {
-            r = lancamento_->Lancar(estado_);
+            r = lancamento->Lancar(estado);
         } catch (const std::exception& e) {
             linha(QStringLiteral("EXCECAO:") + QString::fromUtf8(e.what()));
         }
         LimparRoteiro();
         if (r == TResultadoLancamento::Lancado) {
-            const TEmissorNFe* emissor = lancamento_->EmissorNFe();
+            const TEmissorNFe* emissor = lancamento->EmissorNFe();
             linha("NUM:" + QString::number(emissor ? emissor->Registro().lct_nota : 0));
         } else {
-            linha("FALHOU:" + lancamento_->Falha().Status);
+            linha("FALHOU:" + lancamento->Falha().Status);
         }
         for (const Registro& c : Transcricao()) linha("CAIXA:" + c.caixa.texto);
-        linha("AVISO:" + lancamento_->Aviso_Numeracao());
+        linha("AVISO:" + lancamento->Aviso_Numeracao());
     }
 
     // A text on one line of the terminal's output.
@@ -126,53 +125,44 @@ private:
     // As the form hands the entry over: branch 1's NF-e series "1", customer 9000/2 of SP, one
     // sunscreen at 35.00 (for a return, line 2 of the paper sale 500 it takes back).
     void entrada() {
-        TContextoTributacaoItem& c = tela_.Contexto;
+        TContextoTributacaoItem& c = tela.Contexto;
         if (retorno_) {
             c.FilialVendaOrigem = 1;
             c.TipoVendaOrigem = static_cast<int>(TOperacaoVenda::VendaFormularioM1);
             c.NotaVendaOrigem = 500;
             c.SerieVendaOrigem = "--";
-            estado_.DevolucaoCFOP = true;
-            TReg_VinculoLcto& o = estado_.VinculosDigitados.Origem;
+            estado.DevolucaoCFOP = true;
+            TReg_VinculoLcto& o = estado.VinculosDigitados.Origem;
             o.VincFG = 1;
             o.VincNota = 500;
             o.VincTipo = TClass_Venda::Get_NumTipo(TOperacaoVenda::VendaFormularioM1);
             o.VincSerie = "--";
             o.VincDataEmissao = QDateTime::currentDateTime();
         }
-        mrqtest::entradaDemo(estado_, tela_, caixa_, dados_, retorno_ ? 6 : 0,
+        mrqtest::entradaDemo(estado, tela, caixa, dados, retorno_ ? 6 : 0,
                              retorno_ ? "Retorno Cliente" : "Transferência de Mercadorias",
                              QDateTime::currentDateTime());
-        TEntradaVenda& e = dados_.Entrada;
+        TEntradaVenda& e = dados.Entrada;
         c.TipoNota = e.TipoNota = 2;
         e.Serie = "1";
         e.Empresa = "9000";
         e.Cliente = "2";
         if (!retorno_) e.FilialDestino = 2;
         e.ParteRegistro.Nome = "DROGARIA EXEMPLO LTDA - CAMPINAS";
-        estado_.DocumentoFiscal = TTipoDocumentoFiscal::NFe;
-        estado_.Cliente.Nome = e.ParteRegistro.Nome;
-        estado_.Cliente.UF = "SP";
-        estado_.Cliente.CPFCNPJ = "11222333000262";
-        estado_.Cliente.Inscricao = "110042505014";
-        mrqtest::adicionarLinha(estado_.Itens(), tela_, caixa_, "1004", 1, "35.00", QString(), 0,
+        estado.DocumentoFiscal = TTipoDocumentoFiscal::NFe;
+        estado.Cliente.Nome = e.ParteRegistro.Nome;
+        estado.Cliente.UF = "SP";
+        estado.Cliente.CPFCNPJ = "11222333000262";
+        estado.Cliente.Inscricao = "110042505014";
+        mrqtest::adicionarLinha(estado.Itens(), tela, caixa, "1004", 1, "35.00", QString(), 0,
                                 retorno_ ? 2 : -1);
-        e.CFOPCaixa = caixa_.itens.value(0).left(4).toInt();
-        e.ValorNota = e.Bruto = estado_.Itens().Bruto();
+        e.CFOPCaixa = caixa.itens.value(0).left(4).toInt();
+        e.ValorNota = e.Bruto = estado.Itens().Bruto();
     }
 
     bool retorno_;
     bool perder_ = false;
-    TEstadoLancamento estado_;
-    TTributacaoItem tela_{estado_.ContextoTributacao};
-    mrqtest::CaixaCFOPTeste caixa_;
-    TDadosLancamento& dados_ = estado_.Dados;
-    TClass_Transferencia transferencia_{4};
-    TClass_Produto produto_{2};
-    TClass_Venda venda_{3};
-    TClass_Compra compra_{3};
     TModoInvocacao modo_;
-    std::unique_ptr<TLancamentoNota> lancamento_;
 };
 
 // One terminal in a process of its own (MRQ_TERMINAL_TIPO "transf" or "retorno"), on the parent's
