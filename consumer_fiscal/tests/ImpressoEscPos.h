@@ -12,7 +12,9 @@
 
 #include "consumer_fiscal/uClass_IMP.h"
 #include "fiscal/UtilNFe.h"
+#include "framework/ParametrosHost.h"
 #include "platform/codec/Win1252.h"
+#include "testing/TestEnvironment.h"
 
 namespace impressoteste {
 
@@ -95,6 +97,28 @@ inline QString zbar(const QString& arquivo) {
     p.start("zbarimg", {"--raw", "-q", "-Sdisable", "-Sqrcode.enable", arquivo});
     if (!p.waitForFinished(60000)) return "<zbarimg não terminou>";
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// The terminal's thermal printer `impressora` through printing library 1 on a file port: the library
+// in the program folder without settings of its own, the port file `arquivo` there, emptied; its
+// path in `porta`.
+inline void impressoraEmArquivo(const QString& arquivo, const QString& impressora, QString& porta) {
+    const QDir pasta(mrqtest::programFolder());
+    const QString destino = pasta.filePath("QuorIMP001.so");
+    if (!QFile::exists(destino)) {
+        ASSERT_TRUE(
+            QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/QuorIMP001.so", destino));
+    }
+    QFile::remove(pasta.filePath("QuorIMP001.cfg"));
+    porta = pasta.filePath(arquivo);
+    QFile::remove(porta);
+    for (ParametroHost p :
+         {ParametroHost::EnderecoImpressoraTermica, ParametroHost::TraceImpressoraTermica,
+          ParametroHost::HandleBibliotecaImpressora, ParametroHost::BibliotecaImpressoraDoHost})
+        ParametrosHost::Definir(p, QString());
+    ParametrosHost::Definir(ParametroHost::ImpressoraTermica, impressora);
+    ParametrosHost::Definir(ParametroHost::BibliotecaImpressoraTermica, "1");
+    ParametrosHost::Definir(ParametroHost::PortaImpressoraTermica, "arquivo:" + porta);
 }
 
 inline QString valorResposta(const QString& nome) {

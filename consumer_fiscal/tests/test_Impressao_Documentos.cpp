@@ -113,21 +113,7 @@ protected:
     void SetUp() override {
         mrqtest::useDatabase();
         mrqtest::clearTables({"nfcelct", "nfcelct1", "nfcelct2", "nfcelct3", "satlct", "mapimpctrl"});
-        const QString destino = QDir(mrqtest::programFolder()).filePath("QuorIMP001.so");
-        if (!QFile::exists(destino)) {
-            ASSERT_TRUE(
-                QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/QuorIMP001.so", destino));
-        }
-        QFile::remove(QDir(mrqtest::programFolder()).filePath("QuorIMP001.cfg"));
-        impressora = QDir(mrqtest::programFolder()).filePath("impressora.bin");
-        QFile::remove(impressora);
-        for (ParametroHost p :
-             {ParametroHost::EnderecoImpressoraTermica, ParametroHost::TraceImpressoraTermica,
-              ParametroHost::HandleBibliotecaImpressora, ParametroHost::BibliotecaImpressoraDoHost})
-            ParametrosHost::Definir(p, QString());
-        ParametrosHost::Definir(ParametroHost::ImpressoraTermica, "TERMICA CAIXA 1");
-        ParametrosHost::Definir(ParametroHost::BibliotecaImpressoraTermica, "1");
-        ParametrosHost::Definir(ParametroHost::PortaImpressoraTermica, "arquivo:" + impressora);
+        impressoraEmArquivo("impressora.bin", "TERMICA CAIXA 1", impressora);
     }
     static void gravarNFCe(int ambiente, const QString& xml = QString()) {
         TClass_NFCe nfce(1, "99", false, false, QString(), false);

@@ -57,22 +57,22 @@ inline void confirmarProcessamento() {
         "S", [](const PoliticaCaixas::Caixa& c) { EXPECT_EQ(c.texto, "Confirma o processamento?"); }));
 }
 
-inline void entradaDemo(TEstadoLancamento& estado, TTributacaoItem& tela, CaixaCFOPTeste& caixa,
-                        TDadosLancamento& dados, int operacao, const QString& texto,
-                        const QDateTime& quando) {
-    estado.SetOperacao(operacao);
-    estado.DataHoraLancamento = quando;
-    TContextoTributacaoItem& c = tela.Contexto;
+// `tipoNota`: the note type of the tax context and of the entry.
+inline void entradaDemo(ObjetosLancamento& o, int operacao, const QString& texto, const QDateTime& quando,
+                        int tipoNota = 1) {
+    o.estado.SetOperacao(operacao);
+    o.estado.DataHoraLancamento = quando;
+    TContextoTributacaoItem& c = o.tela.Contexto;
     c.Operacao = operacao;
     c.UFDestino = c.UFFilial = "SP";
-    c.TipoNota = 1;
+    c.TipoNota = tipoNota;
     c.TextoOperacao = texto;
     c.DataHoraLancamento = quando;
-    tela.Criar_TributacaoLancamento(operacao, false, 1, quando.date());
-    ASSERT_EQ(tela.LoadNaturezaOperacao(caixa, "SP"), QString());
-    TEntradaVenda& e = dados.Entrada;
+    o.tela.Criar_TributacaoLancamento(operacao, false, 1, quando.date());
+    ASSERT_EQ(o.tela.LoadNaturezaOperacao(o.caixa, "SP"), QString());
+    TEntradaVenda& e = o.dados.Entrada;
     e.Operacao = operacao;
-    e.TipoNota = 1;
+    e.TipoNota = tipoNota;
     e.FilialLogada = 1;
     e.FilialFisica = "1";
     e.UF = "SP";
@@ -82,12 +82,12 @@ inline void entradaDemo(TEstadoLancamento& estado, TTributacaoItem& tela, CaixaC
     e.Usuario = "DEMO";
     e.TextoOperacao = texto;
     e.Aplicacao = "FMRQ415";
-    dados.Tela = "FMRQ415";
-    dados.Parametros.usuario.set("DEMO");
-    dados.Parametros.filial = 1;
-    estado.HoraLancamento = e.Hora;
-    dados.UsuarioLogado = "DEMO";
-    dados.Nota.TextoOperacao = texto;
+    o.dados.Tela = "FMRQ415";
+    o.dados.Parametros.usuario.set("DEMO");
+    o.dados.Parametros.filial = 1;
+    o.estado.HoraLancamento = e.Hora;
+    o.dados.UsuarioLogado = "DEMO";
+    o.dados.Nota.TextoOperacao = texto;
 }
 
 // The demo's sale 500 of branch 1 again as sale `nota` of `tipo`, series "1", with its lines and tax

@@ -76,59 +76,16 @@ protected:
     }
 
     // The terminal's thermal printer is a file port.
-    void impressora() {
-        const QString pasta = mrqtest::programFolder();
-        const QString destino = QDir(pasta).filePath("QuorIMP001.so");
-        if (!QFile::exists(destino)) {
-            ASSERT_TRUE(
-                QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/QuorIMP001.so", destino));
-        }
-        QFile::remove(QDir(pasta).filePath("QuorIMP001.cfg"));
-        porta = QDir(pasta).filePath("danfe_nfce.bin");
-        QFile::remove(porta);
-        for (ParametroHost p : {P::EnderecoImpressoraTermica, P::TraceImpressoraTermica,
-                                P::HandleBibliotecaImpressora, P::BibliotecaImpressoraDoHost})
-            ParametrosHost::Definir(p, QString());
-        ParametrosHost::Definir(P::ImpressoraTermica, "TERMICA CAIXA 1");
-        ParametrosHost::Definir(P::BibliotecaImpressoraTermica, "1");
-        ParametrosHost::Definir(P::PortaImpressoraTermica, "arquivo:" + porta);
-    }
+    void impressora() { impressoteste::impressoraEmArquivo("danfe_nfce.bin", "TERMICA CAIXA 1", porta); }
 
     // Three items to the demo customer, paid 30.00 in cash and the rest by cheque.
     void entrada() {
-        constexpr int operacao = 11;
-        estado.SetOperacao(operacao);
-        estado.DataHoraLancamento = QDateTime::currentDateTime();
-        TContextoTributacaoItem& c = tela.Contexto;
-        c.Operacao = operacao;
-        c.UFDestino = c.UFFilial = "SP";
-        c.TipoNota = 3;
-        c.TextoOperacao = "Homologação NFC-e";
-        c.DataHoraLancamento = estado.DataHoraLancamento;
-        tela.Criar_TributacaoLancamento(operacao, false, 1, estado.DataHoraLancamento.date());
-        ASSERT_EQ(tela.LoadNaturezaOperacao(caixa, "SP"), QString());
+        mrqtest::entradaDemo(*this, 11, "Homologação NFC-e", QDateTime::currentDateTime(), 3);
         TEntradaVenda& e = dados.Entrada;
-        e.Operacao = operacao;
-        e.TipoNota = 3;
-        e.FilialLogada = 1;
-        e.FilialFisica = "1";
-        e.UF = "SP";
-        e.Vendedor = 2;
-        e.DataHora = estado.DataHoraLancamento;
-        e.Hora = estado.DataHoraLancamento.time().toString("hh:mm:ss");
-        e.Usuario = "DEMO";
-        e.TextoOperacao = c.TextoOperacao;
-        e.Aplicacao = "FMRQ415";
         e.Serie = "800";  // the homologation NFC-e's series
         e.Empresa = "10";
         e.Cliente = "1002";
         e.ParteRegistro.Nome = "JOSE PEREIRA";
-        dados.Tela = "FMRQ415";
-        dados.Parametros.usuario.set("DEMO");
-        dados.Parametros.filial = 1;
-        estado.HoraLancamento = e.Hora;
-        dados.UsuarioLogado = "DEMO";
-        dados.Nota.TextoOperacao = c.TextoOperacao;
         estado.DocumentoFiscal = TTipoDocumentoFiscal::NFCe;
         estado.Cliente.Nome = "JOSE PEREIRA";
         estado.Cliente.CPFCNPJ = "11144477735";

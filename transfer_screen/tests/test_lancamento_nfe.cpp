@@ -29,7 +29,6 @@
 #include "fiscal/UtilNFe.h"
 #include "fiscal/tests/ProgramaNFeTeste.h"
 #include "fiscal/uClass_NFe.h"
-#include "framework/DateUtil.h"
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
 #include "framework/TransacaoHost.h"
@@ -106,39 +105,13 @@ protected:
         estado.Free_CreatePtr();
         mrqtest::novaEntradaLancamento(estado);
         lancamento.reset();
-        estado.SetOperacao(0);
-        estado.DataHoraLancamento = QDateTime::currentDateTime();
-        TContextoTributacaoItem& c = tela.Contexto;
-        c.Operacao = 0;
-        c.UFDestino = c.UFFilial = "SP";
-        c.TipoNota = 2;
-        c.TextoOperacao = "Transferência de Mercadorias";
-        c.DataHoraLancamento = estado.DataHoraLancamento;
-        tela.Criar_TributacaoLancamento(0, false, 1, estado.DataHoraLancamento.date());
-        ASSERT_EQ(tela.LoadNaturezaOperacao(caixa, "SP"), QString());
+        mrqtest::entradaDemo(*this, 0, "Transferência de Mercadorias", QDateTime::currentDateTime(), 2);
         TEntradaVenda& e = dados.Entrada;
-        e.Operacao = 0;
-        e.TipoNota = 2;
-        e.FilialLogada = 1;
-        e.FilialFisica = "1";
         e.FilialDestino = 2;
-        e.UF = "SP";
-        e.Vendedor = 2;
         e.Serie = "1";  // the branch's NF-e series
         e.Empresa = "9000";
         e.Cliente = "2";
-        e.DataHora = estado.DataHoraLancamento;
-        e.Hora = DateUtil::textoHora(e.DataHora.time());
-        e.Usuario = "DEMO";
-        e.TextoOperacao = c.TextoOperacao;
-        e.Aplicacao = "FMRQ415";
-        dados.Tela = "FMRQ415";
-        dados.Parametros.usuario.set("DEMO");
-        dados.Parametros.filial = 1;
-        estado.HoraLancamento = e.Hora;
-        dados.UsuarioLogado = "DEMO";
         estado.DocumentoFiscal = TTipoDocumentoFiscal::NFe;
-        dados.Nota.TextoOperacao = c.TextoOperacao;
         estado.Cliente.UF = "SP";
         estado.Cliente.Inscricao = "110042490115";
         mrqtest::adicionarLinha(estado.Itens(), tela, caixa, "1004", 1, "35.00");

@@ -13,7 +13,6 @@
 #include "documents/uClass_Venda.h"
 #include "fiscal/tests/ProgramaNFeTeste.h"
 #include "fiscal/uClass_NFe.h"
-#include "framework/DateUtil.h"
 #include "framework/ParametrosHost.h"
 #include "framework/PoliticaCaixas.h"
 #include "platform/engines/nfe/Esquemas.h"
@@ -75,38 +74,14 @@ protected:
     // A loss of one sunscreen (reason "Avaria") as NF-e, to supplier 100.
     void preparar() {
         estado.Free_CreatePtr();
-        estado.SetOperacao(2);
-        estado.DataHoraLancamento = QDateTime::currentDateTime();
-        TContextoTributacaoItem& c = tela.Contexto;
-        c.Operacao = 2;
-        c.UFDestino = c.UFFilial = "SP";
-        c.TipoNota = 2;
-        c.TextoOperacao = "Saídas por Perdas";
-        c.DataHoraLancamento = estado.DataHoraLancamento;
-        tela.Criar_TributacaoLancamento(2, false, 1, estado.DataHoraLancamento.date());
-        ASSERT_EQ(tela.LoadNaturezaOperacao(caixa, "SP"), QString());
+        mrqtest::entradaDemo(*this, 2, "Saídas por Perdas", QDateTime::currentDateTime(), 2);
         TEntradaVenda& e = dados.Entrada;
-        e.Operacao = 2;
-        e.TipoNota = 2;
-        e.FilialLogada = 1;
-        e.FilialFisica = "1";
-        e.UF = "SP";
+        e.Vendedor = 0;  // a losses note names no seller
         e.Serie = "1";
         e.Fornecedor = estado.CodigoFornecedor = "100";
         // A losses note goes to the branch itself: here branch 1 is supplier 100.
         ParametrosHost::Definir(P::CNPJFilial, "60.701.190/0001-04");
-        e.DataHora = estado.DataHoraLancamento;
-        e.Hora = DateUtil::textoHora(e.DataHora.time());
-        e.Usuario = "DEMO";
-        e.TextoOperacao = c.TextoOperacao;
-        e.Aplicacao = "FMRQ415";
-        dados.Tela = "FMRQ415";
-        dados.Parametros.usuario.set("DEMO");
-        dados.Parametros.filial = 1;
-        estado.HoraLancamento = e.Hora;
-        dados.UsuarioLogado = "DEMO";
         estado.DocumentoFiscal = TTipoDocumentoFiscal::NFe;
-        dados.Nota.TextoOperacao = c.TextoOperacao;
         estado.Cliente.UF = "SP";
         mrqtest::adicionarLinha(estado.Itens(), tela, caixa, "1004", 1, "35.00", QString(), 1);
         e.CFOPCaixa = caixa.itens.value(0).left(4).toInt();

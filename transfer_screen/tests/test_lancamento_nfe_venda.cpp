@@ -95,7 +95,7 @@ protected:
             o.VincSerie = origem.Serie;
             o.VincDataEmissao = kQuando;
         }
-        mrqtest::entradaDemo(estado, tela, caixa, dados, operacao, texto, kQuando);
+        mrqtest::entradaDemo(*this, operacao, texto, kQuando);
         TEntradaVenda& e = dados.Entrada;
         c.TipoNota = e.TipoNota = 2;
         e.Serie = "1";

@@ -144,7 +144,7 @@ protected:
         preparar(familia);
     }
     void entrada(int operacao, const QString& texto) {
-        mrqtest::entradaDemo(estado, tela, caixa, dados, operacao, texto, kQuando);
+        mrqtest::entradaDemo(*this, operacao, texto, kQuando);
     }
     static QString lote(const char* nome, int qtde) {
         QString lotes;

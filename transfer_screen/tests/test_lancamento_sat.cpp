@@ -144,38 +144,12 @@ protected:
     }
     TCriarImpressoraSAT impressoraDoTerminal_;
     void entrada() {
-        constexpr int operacao = 12;
-        estado.SetOperacao(operacao);
-        estado.DataHoraLancamento = kQuando;
-        TContextoTributacaoItem& c = tela.Contexto;
-        c.Operacao = operacao;
-        c.UFDestino = c.UFFilial = "SP";
-        c.TipoNota = 1;
-        c.TextoOperacao = "Homologação S@T";
-        c.DataHoraLancamento = kQuando;
-        tela.Criar_TributacaoLancamento(operacao, false, 1, kQuando.date());
-        ASSERT_EQ(tela.LoadNaturezaOperacao(caixa, "SP"), QString());
+        mrqtest::entradaDemo(*this, 12, "Homologação S@T", kQuando);
         TEntradaVenda& e = dados.Entrada;
-        e.Operacao = operacao;
         e.TipoNota = 4;
-        e.FilialLogada = 1;
-        e.FilialFisica = "1";
-        e.UF = "SP";
-        e.Vendedor = 2;
-        e.DataHora = kQuando;
-        e.Hora = "10:20:30";
-        e.Usuario = "DEMO";
-        e.TextoOperacao = c.TextoOperacao;
-        e.Aplicacao = "FMRQ415";
         e.Empresa = "1";
         e.Cliente = "7";
         e.ParteRegistro.Nome = "CLIENTE DEMO";
-        dados.Tela = "FMRQ415";
-        dados.Parametros.usuario.set("DEMO");
-        dados.Parametros.filial = 1;
-        estado.HoraLancamento = "10:20:30";
-        dados.UsuarioLogado = "DEMO";
-        dados.Nota.TextoOperacao = c.TextoOperacao;
         estado.DocumentoFiscal = TTipoDocumentoFiscal::SAT;
         estado.Cliente.Nome = "CLIENTE DEMO";
         estado.Cliente.CPFCNPJ = "52998224725";
@@ -275,22 +249,9 @@ TEST_F(LancamentoSAT, NotaDeHomologacaoRespondidaPeloServico) {
 // printer received read back to the coupon the service issued.
 TEST_F(LancamentoSAT, ExtratoImpressoNaImpressoraDoTerminal) {
     using namespace impressoteste;
-    const QString pasta = mrqtest::programFolder();
-    const QString destino = QDir(pasta).filePath("QuorIMP001.so");
-    if (!QFile::exists(destino)) {
-        ASSERT_TRUE(
-            QFile::copy(qEnvironmentVariable("MRQ415_BUILD_DIR") + "/program/QuorIMP001.so", destino));
-    }
-    QFile::remove(QDir(pasta).filePath("QuorIMP001.cfg"));
-    const QString porta = QDir(pasta).filePath("extrato_sat.bin");
-    QFile::remove(porta);
+    QString porta;
+    ASSERT_NO_FATAL_FAILURE(impressoraEmArquivo("extrato_sat.bin", "TERMICA CAIXA 4", porta));
     mrqtest::clearTables({"mapimpctrl"});
-    for (ParametroHost p : {P::EnderecoImpressoraTermica, P::TraceImpressoraTermica,
-                            P::HandleBibliotecaImpressora, P::BibliotecaImpressoraDoHost})
-        ParametrosHost::Definir(p, QString());
-    ParametrosHost::Definir(P::ImpressoraTermica, "TERMICA CAIXA 4");
-    ParametrosHost::Definir(P::BibliotecaImpressoraTermica, "1");
-    ParametrosHost::Definir(P::PortaImpressoraTermica, "arquivo:" + porta);
 
     // A second item of another unit and quantity: the coupon is built from the sale's items.
     mrqtest::adicionarLinha(estado.Itens(), tela, caixa, "1001", 2, "6.99", QString(), 0, -1);

@@ -111,7 +111,7 @@ protected:
         c.TipoVendaOrigem = static_cast<int>(vendida.Operacao);
         c.NotaVendaOrigem = vendida.Nota;
         c.SerieVendaOrigem = vendida.Serie;
-        mrqtest::entradaDemo(estado, tela, caixa, dados, 6, "Retorno Cliente", kQuando);
+        mrqtest::entradaDemo(*this, 6, "Retorno Cliente", kQuando);
         TEntradaVenda& e = dados.Entrada;
         e.Serie = "--";
         e.Empresa = "1";

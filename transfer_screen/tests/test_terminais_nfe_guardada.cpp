@@ -139,7 +139,7 @@ private:
             o.VincSerie = "--";
             o.VincDataEmissao = QDateTime::currentDateTime();
         }
-        mrqtest::entradaDemo(estado, tela, caixa, dados, retorno_ ? 6 : 0,
+        mrqtest::entradaDemo(*this, retorno_ ? 6 : 0,
                              retorno_ ? "Retorno Cliente" : "Transferência de Mercadorias",
                              QDateTime::currentDateTime());
         TEntradaVenda& e = dados.Entrada;
